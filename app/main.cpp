@@ -1,0 +1,32 @@
+// The program's entry: the main window first, then the splash window while
+// the forms that live for the whole run are created, then the event loop.
+
+#include "application.h"
+#include "ucimlap_zq.h"
+#include "udolgozom.h"
+#include "ufomenu.h"
+
+#include <QIcon>
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvadin számla V 4.1.0"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Korvadin számla V 4.1.0"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kepek/program.png")));
+
+    Tfomenu fomenuAblak;
+
+    cimlap_zq = new Tcimlap_zq;
+    cimlap_zq->show();
+    app.processEvents();
+
+    dolgozom = new Tdolgozom(&fomenuAblak);
+
+    cimlap_zq->hide();
+    delete cimlap_zq;
+    cimlap_zq = nullptr;
+
+    fomenuAblak.show();
+    return app.exec();
+}

@@ -1,0 +1,346 @@
+#include "connection.h"
+
+#include "dataset.h"
+#include "errors.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <sqlite3.h>
+
+namespace {
+// Case-insensitive comparison of UTF-8 texts, whole or as a prefix.
+bool isAscii(const unsigned char *s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (s[i] >= 0x80)
+            return false;
+    return true;
+}
+
+bool matchText(const unsigned char *col, int colLen, const unsigned char *key, int keyLen,
+               bool caseInsensitive, bool partial)
+{
+    if (!caseInsensitive) {
+        if (partial)
+            return colLen >= keyLen && std::equal(key, key + keyLen, col);
+        return colLen == keyLen && std::equal(key, key + keyLen, col);
+    }
+    if (isAscii(col, colLen) && isAscii(key, keyLen)) {
+        if (partial ? colLen < keyLen : colLen != keyLen)
+            return false;
+        for (int i = 0; i < keyLen; ++i) {
+            unsigned char a = col[i], b = key[i];
+            if (a >= 'A' && a <= 'Z')
+                a += 32;
+            if (b >= 'A' && b <= 'Z')
+                b += 32;
+            if (a != b)
+                return false;
+        }
+        return true;
+    }
+    const QString c = QString::fromUtf8(reinterpret_cast<const char *>(col), colLen);
+    const QString k = QString::fromUtf8(reinterpret_cast<const char *>(key), keyLen);
+    if (partial)
+        return c.startsWith(k, Qt::CaseInsensitive);
+    return c.compare(k, Qt::CaseInsensitive) == 0;
+}
+
+// szamla_match(value, key, caseInsensitive, partial): the comparison of a
+// dataset's locate, done inside SQLite so that large tables are scanned fast.
+void sqlMatch(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const unsigned char *col = sqlite3_value_text(argv[0]);
+    const int colLen = col ? sqlite3_value_bytes(argv[0]) : 0;
+    const unsigned char *key = sqlite3_value_text(argv[1]);
+    const int keyLen = key ? sqlite3_value_bytes(argv[1]) : 0;
+    static const unsigned char empty[1] = {0};
+    const bool ci = sqlite3_value_int(argv[2]) != 0;
+    const bool partial = sqlite3_value_int(argv[3]) != 0;
+    sqlite3_result_int(ctx, matchText(col ? col : empty, colLen, key ? key : empty, keyLen, ci, partial));
+}
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(Connection &connection, const QString &sql)
+    : m_connection(connection), m_sql(sql)
+{
+    if (!connection.handle())
+        connection.connect();
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(connection.handle(), utf8.constData(), int(utf8.size()), &m_stmt, nullptr)
+        != SQLITE_OK) {
+        m_stmt = nullptr;
+        connection.raise(sql);
+    }
+}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(m_stmt, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::Long:
+            rc = sqlite3_bind_int64(m_stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = value.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = value.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        m_connection.raise(m_sql);
+}
+
+void Statement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(m_stmt);
+    m_connection.raise(m_sql);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+void Statement::run()
+{
+    m_connection.checkFailure(m_sql);
+    while (step()) {
+    }
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_stmt); }
+
+QVariant Statement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT:
+        return QVariant(text(column));
+    case SQLITE_BLOB:
+        return QVariant(bytes(column));
+    default:
+        return QVariant();
+    }
+}
+
+qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
+double Statement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
+
+QString Statement::text(int column) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column)) : QString();
+}
+
+QByteArray Statement::bytes(int column) const
+{
+    const auto *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+    return p ? QByteArray(p, sqlite3_column_bytes(m_stmt, column)) : QByteArray();
+}
+
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+// --------------------------------------------------------------- Connection
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    for (Dataset *ds : m_datasets)
+        ds->detachConnection();
+    m_cache.clear();
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+void Connection::connect()
+{
+    if (m_db)
+        return;
+    if (BeforeConnect)
+        BeforeConnect();
+    if (Database.isEmpty())
+        throw DatabaseError(QStringLiteral("Nincs megadva az adatbázis fájl."));
+    const QString path = QDir::current().absoluteFilePath(Database);
+    if (!QFileInfo(path).isFile())
+        throw DatabaseError(QStringLiteral("Az adatbázis nem nyitható meg: %1\r(a fájl nem létezik)").arg(Database));
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("ismeretlen ok");
+        if (db)
+            sqlite3_close_v2(db);
+        throw DatabaseError(QStringLiteral("Az adatbázis nem nyitható meg: %1\r(%2)").arg(Database, why));
+    }
+    // Reading the schema tells a database from any other file.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+        throw DatabaseError(QStringLiteral("Az adatbázis nem nyitható meg: %1\r(%2)").arg(Database, why));
+    }
+    sqlite3_busy_timeout(db, 3000);
+    sqlite3_create_function(db, "szamla_match", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &sqlMatch, nullptr, nullptr);
+    m_db = db;
+}
+
+void Connection::disconnect()
+{
+    const auto datasets = m_datasets;
+    for (Dataset *ds : datasets)
+        ds->close();
+    m_cache.clear();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+    m_txDepth = 0;
+}
+
+void Connection::raise(const QString &what) const
+{
+    const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("nincs kapcsolat");
+    throw DatabaseError(QStringLiteral("Adatbázis hiba: %1\r%2").arg(msg, what.simplified()));
+}
+
+void Connection::checkFailure(const QString &sql) const
+{
+    if (m_failureHook && m_failureHook(sql))
+        throw DatabaseError(QStringLiteral("Adatbázis hiba: írási hiba\r%1").arg(sql.simplified()));
+}
+
+void Connection::executeDirect(const QString &sql)
+{
+    if (!m_db)
+        connect();
+    checkFailure(sql);
+    char *err = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString();
+        sqlite3_free(err);
+        throw DatabaseError(QStringLiteral("Adatbázis hiba: %1\r%2").arg(msg, sql.simplified()));
+    }
+}
+
+void Connection::exec(const QString &sql, const QVariantList &params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    st.run();
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &params)
+{
+    Statement st(*this, sql);
+    st.bindAll(params);
+    return st.step() ? st.value(0) : QVariant();
+}
+
+void Connection::transaction(const std::function<void()> &body)
+{
+    if (!m_db)
+        connect();
+    const QString sp = QStringLiteral("sp%1").arg(m_txDepth);
+    executeDirect(m_txDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + sp);
+    ++m_txDepth;
+    try {
+        body();
+    } catch (...) {
+        --m_txDepth;
+        if (m_db) {
+            if (m_txDepth == 0)
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            else
+                sqlite3_exec(m_db, (QStringLiteral("ROLLBACK TO ") + sp + QStringLiteral("; RELEASE ") + sp)
+                                       .toUtf8().constData(), nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
+    --m_txDepth;
+    if (m_txDepth == 0) {
+        char *err = nullptr;
+        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = err ? QString::fromUtf8(err) : QString();
+            sqlite3_free(err);
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw DatabaseError(QStringLiteral("Adatbázis hiba: %1\rCOMMIT").arg(msg));
+        }
+    } else {
+        executeDirect(QStringLiteral("RELEASE ") + sp);
+    }
+}
+
+Statement &Connection::cached(const QString &sql)
+{
+    const std::string key = sql.toStdString();
+    auto it = m_cache.find(key);
+    if (it == m_cache.end())
+        it = m_cache.emplace(key, std::make_unique<Statement>(*this, sql)).first;
+    it->second->reset();
+    return *it->second;
+}
+
+qint64 Connection::lastInsertRowid() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+void Connection::attach(Dataset *ds)
+{
+    if (std::find(m_datasets.begin(), m_datasets.end(), ds) == m_datasets.end())
+        m_datasets.push_back(ds);
+}
+
+void Connection::detach(Dataset *ds)
+{
+    m_datasets.erase(std::remove(m_datasets.begin(), m_datasets.end(), ds), m_datasets.end());
+}

@@ -1,0 +1,138 @@
+#pragma once
+// Table datasets over the SQLite connection: a cursor over one table with a
+// declared field list, client-side order, record filter, calculated fields,
+// locate, bookmarks and master-detail on a code column. Rows are addressed
+// by rowid; the dataset keeps the rowids of its view and reads a row when it
+// becomes current (or when a grid paints it).
+
+#include "connection.h"
+#include "datasetbase.h"
+
+#include <QHash>
+#include <list>
+
+class Dataset : public DatasetBase {
+    Q_OBJECT
+public:
+    Dataset(Connection *connection, const QString &tableName, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    // ---- definition
+    Connection *connection() const { return m_conn; }
+    void setConnection(Connection *c);
+    QString tableName() const { return m_table; }
+    void setTableName(const QString &name);
+    QString displayName() const override { return m_table; }
+    // Declares every column the table has, with kinds from the declared
+    // column types; resolved when the dataset opens.
+    void declareAllColumns(bool on = true) { m_allColumns = on; }
+    // Bytes a text field keeps per character of its width (4, or 1).
+    void setBytesPerChar(int n) { m_bytesPerChar = n; }
+    int bytesPerChar() const { return m_bytesPerChar; }
+
+    // ---- life and cursor
+    void open() override;
+    void close() override;
+    void first() override;
+    void last() override;
+    void next() override;
+    void prior() override;
+    bool isEmpty() const override;
+    int recordCount() const override;
+    int recNo() const override;
+    void setRecNo(int recNo) override;
+
+    // ---- editing
+    void append() override;
+    void edit() override;
+    void post() override;
+    void cancel() override;
+    void del() override;
+    void refresh() override;
+
+    // ---- bookmarks (the row's rowid)
+    qint64 bookmark() const;
+    bool bookmarkValid(qint64 bm) const;
+    void gotoBookmark(qint64 bm);
+
+    // ---- order, filter, master-detail
+    // "kod Asc;id Asc" or "kod Asc, id Asc"; field names in any case; texts
+    // compare byte by byte; the sort is stable; the current row stays.
+    void setOrder(const QString &order);
+    QString order() const { return m_orderText; }
+    void setOnFilterRecord(std::function<bool(DatasetBase &)> handler);
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    void setMaster(DatasetBase *master, const QString &masterField, const QString &detailField);
+    DatasetBase *master() const { return m_master; }
+
+    // A miss leaves the cursor where it was.
+    bool locate(const QString &fieldName, const QVariant &value, LocateOptions options) override;
+
+    // ---- rows for grids
+    int gridRowCount() const override;
+    int currentGridRow() const override;
+    QVariant gridValue(int row, int fieldIndex) override;
+
+    // Used by the connection when it goes away first.
+    void detachConnection() { m_conn = nullptr; }
+
+    static FieldKind kindFromDeclaredType(const QString &declared, int *width);
+
+    std::function<void(Dataset &)> BeforeOpen;
+
+protected:
+    QString cutText(const QString &text, int width) const override;
+    void masterChanged() override;
+
+private:
+    struct SortKey {
+        int column = -1;   // field index
+        bool descending = false;
+        FieldKind kind = FieldKind::String;
+    };
+    using Keys = std::vector<QVariant>;
+
+    void rebuildView();
+    QString selectList() const;
+    QString masterWhere() const;
+    QVariant masterValue() const;
+    bool masterEmpty() const;
+    void loadCurrent();
+    bool fetchRow(qint64 rowid, Row &row);
+    void moveTo(int index);
+    void placeRow(qint64 rowid);
+    void removeFromView(qint64 rowid);
+    Keys sortKeysOf(const Row &row) const;
+    bool keyLess(const Keys &a, const Keys &b) const;
+    void parseOrder();
+    void invalidateCache();
+    int indexOfRow(qint64 rowid) const;
+
+    Connection *m_conn = nullptr;
+    QString m_table;        // as declared
+    QString m_realTable;    // as in the database
+    std::vector<int> m_stored; // field indexes of stored fields
+    bool m_allColumns = false;
+    int m_bytesPerChar = 4;
+
+    std::vector<qint64> m_view;
+    std::vector<Keys> m_viewKeys;   // aligned with m_view when ordered
+    int m_cur = -1;
+    int m_insertReturn = -1;  // row to return to when an append is cancelled
+
+    QString m_orderText;
+    std::vector<SortKey> m_sort;
+
+    std::function<bool(DatasetBase &)> m_onFilter;
+    bool m_filtered = false;
+
+    DatasetBase *m_master = nullptr;
+    QString m_detailField;
+    QVariant m_linkValue;
+    bool m_linkSet = false;
+
+    QString m_loadSql;
+    QHash<qint64, Row> m_cache;
+    std::list<qint64> m_cacheOrder;
+};

@@ -1,0 +1,498 @@
+#include "datasetbase.h"
+
+#include "errors.h"
+#include "formats.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+bool isTextKind(FieldKind k) { return k == FieldKind::String || k == FieldKind::Memo; }
+bool isDateKind(FieldKind k) { return k == FieldKind::Date || k == FieldKind::DateTime; }
+}
+
+// A stored date or date-time: ISO text, "yyyy.mm.dd" text, or a day count
+// from 1899.12.30.
+QDateTime DatasetBase::storedDateTime(const QVariant &v, bool *ok)
+{
+    *ok = true;
+    if (!v.isValid() || v.isNull()) {
+        *ok = false;
+        return {};
+    }
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        const double d = v.toDouble();
+        const double days = std::floor(d);
+        QDateTime dt(Formats::unsetDate().addDays(qint64(days)), QTime(0, 0));
+        return dt.addMSecs(qint64(std::llround((d - days) * 86400000.0)));
+    }
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty()) {
+        *ok = false;
+        return {};
+    }
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?"));
+    const auto m = iso.match(s);
+    if (m.hasMatch()) {
+        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const QTime t = m.captured(4).isEmpty()
+                            ? QTime(0, 0)
+                            : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (d.isValid())
+            return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+    }
+    QDate d;
+    if (Formats::tryStrToDate(s.section(QLatin1Char(' '), 0, 0), &d))
+        return QDateTime(d, QTime(0, 0));
+    *ok = false;
+    return {};
+}
+
+// ===================================================================== Field
+
+QString Field::fieldName() const { return m_ds->m_defs[size_t(m_index)].name; }
+FieldKind Field::kind() const { return m_ds->m_defs[size_t(m_index)].kind; }
+int Field::width() const { return m_ds->m_defs[size_t(m_index)].width; }
+bool Field::isCalculated() const { return m_ds->m_defs[size_t(m_index)].calculated; }
+void Field::setDisplayFormat(const QString &mask) { m_ds->m_defs[size_t(m_index)].displayFormat = mask; }
+QString Field::displayFormat() const { return m_ds->m_defs[size_t(m_index)].displayFormat; }
+
+bool Field::isNull() const
+{
+    const QVariant v = m_ds->rawValue(m_index);
+    return !v.isValid() || v.isNull();
+}
+
+QVariant Field::value() const { return m_ds->rawValue(m_index); }
+
+QString Field::asString() const { return m_ds->textOf(m_index, m_ds->rawValue(m_index), false); }
+QString Field::displayText() const { return m_ds->textOf(m_index, m_ds->rawValue(m_index), true); }
+
+qint64 Field::asInteger() const
+{
+    const QVariant v = m_ds->rawValue(m_index);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    const FieldKind k = kind();
+    if (isTextKind(k)) {
+        const QString t = v.toString();
+        return t.trimmed().isEmpty() ? 0 : Formats::strToInt(t);
+    }
+    if (k == FieldKind::Boolean)
+        return v.toLongLong() != 0 ? 1 : 0;
+    if (isDateKind(k))
+        return Formats::unsetDate().daysTo(asDate());
+    if (v.typeId() == QMetaType::QString) {
+        double d = 0;
+        if (!Formats::tryStrToFloat(v.toString(), &d))
+            throw ConvertError(QStringLiteral("„%1” nem érvényes egész szám.").arg(v.toString()));
+        return std::llround(d);
+    }
+    if (v.typeId() == QMetaType::Double)
+        return std::llround(v.toDouble());
+    return v.toLongLong();
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = m_ds->rawValue(m_index);
+    if (!v.isValid() || v.isNull())
+        return 0.0;
+    const FieldKind k = kind();
+    if (isTextKind(k) || v.typeId() == QMetaType::QString) {
+        if (isDateKind(k))
+            return double(Formats::unsetDate().daysTo(asDate()));
+        const QString t = v.toString();
+        return t.trimmed().isEmpty() ? 0.0 : Formats::strToFloat(t);
+    }
+    return v.toDouble();
+}
+
+QDate Field::asDate() const { return asDateTime().date(); }
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = m_ds->rawValue(m_index);
+    bool ok = false;
+    const QDateTime dt = DatasetBase::storedDateTime(v, &ok);
+    if (ok)
+        return dt;
+    if (v.isValid() && !v.isNull() && !v.toString().trimmed().isEmpty())
+        throw ConvertError(QStringLiteral("„%1” nem érvényes dátum.").arg(v.toString()));
+    return QDateTime(Formats::unsetDate(), QTime(0, 0));
+}
+
+bool Field::asBoolean() const
+{
+    const QVariant v = m_ds->rawValue(m_index);
+    if (!v.isValid() || v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed().toUpper();
+        return t == QLatin1String("TRUE") || t == QLatin1String("T") || t == QLatin1String("Y")
+               || t == QLatin1String("1") || t == QLatin1String("IGEN");
+    }
+    return v.toDouble() != 0.0;
+}
+
+QString Field::editText() const
+{
+    const FieldKind k = kind();
+    if (isDateKind(k))
+        return displayText();
+    return asString();
+}
+
+void Field::setAsString(const QString &text)
+{
+    const FieldKind k = kind();
+    if (isTextKind(k)) {
+        m_ds->setRawValue(m_index, text);
+        return;
+    }
+    if (text.trimmed().isEmpty()) {
+        m_ds->setRawValue(m_index, QVariant());
+        return;
+    }
+    switch (k) {
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
+        m_ds->setRawValue(m_index, qlonglong(Formats::strToInt(text)));
+        break;
+    case FieldKind::Float:
+    case FieldKind::Currency:
+        m_ds->setRawValue(m_index, Formats::strToFloat(text));
+        break;
+    case FieldKind::Boolean: {
+        const QString t = text.trimmed().toUpper();
+        m_ds->setRawValue(m_index, t == QLatin1String("TRUE") || t == QLatin1String("T")
+                                       || t == QLatin1String("1") || t == QLatin1String("IGEN"));
+        break;
+    }
+    case FieldKind::Date:
+    case FieldKind::DateTime:
+        m_ds->setRawValue(m_index, QDateTime(Formats::strToDate(text.section(QLatin1Char(' '), 0, 0)), QTime(0, 0)));
+        break;
+    default:
+        m_ds->setRawValue(m_index, text);
+    }
+}
+
+void Field::setAsInteger(qint64 v)
+{
+    if (isTextKind(kind()))
+        m_ds->setRawValue(m_index, QString::number(v));
+    else
+        m_ds->setRawValue(m_index, qlonglong(v));
+}
+
+void Field::setAsFloat(double v)
+{
+    if (isTextKind(kind()))
+        m_ds->setRawValue(m_index, Formats::floatToStr(v));
+    else
+        m_ds->setRawValue(m_index, v);
+}
+
+void Field::setAsDate(const QDate &d)
+{
+    if (isTextKind(kind())) {
+        m_ds->setRawValue(m_index, Formats::dateToStr(d));
+        return;
+    }
+    m_ds->setRawValue(m_index, Formats::isUnset(d) ? QVariant() : QVariant(QDateTime(d, QTime(0, 0))));
+}
+
+void Field::setAsDateTime(const QDateTime &dt)
+{
+    if (isTextKind(kind())) {
+        m_ds->setRawValue(m_index, Formats::dateTimeToStr(dt));
+        return;
+    }
+    m_ds->setRawValue(m_index, Formats::isUnset(dt.date()) ? QVariant() : QVariant(dt));
+}
+
+void Field::setAsBoolean(bool v)
+{
+    if (isTextKind(kind()))
+        m_ds->setRawValue(m_index, v ? QStringLiteral("True") : QStringLiteral("False"));
+    else
+        m_ds->setRawValue(m_index, v);
+}
+
+void Field::setValue(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        m_ds->setRawValue(m_index, QVariant());
+    else if (v.typeId() == QMetaType::QString && !isTextKind(kind()))
+        setAsString(v.toString());
+    else if (v.typeId() == QMetaType::QDate)
+        setAsDate(v.toDate());
+    else
+        m_ds->setRawValue(m_index, v);
+}
+
+void Field::clear() { m_ds->setRawValue(m_index, QVariant()); }
+
+
+// =============================================================== DatasetBase
+
+DatasetBase::DatasetBase(QObject *parent) : QObject(parent) {}
+
+DatasetBase::~DatasetBase() = default;
+
+Field DatasetBase::addField(const QString &name, FieldKind kind, int width)
+{
+    if (active())
+        throw DatabaseError(QStringLiteral("Nyitott adathalmazhoz nem adható mező: %1").arg(name));
+    const int existing = fieldIndex(name);
+    if (existing >= 0)
+        return Field(this, existing);
+    FieldDef def;
+    def.name = name;
+    def.kind = kind;
+    def.width = width;
+    m_defs.push_back(def);
+    return Field(this, int(m_defs.size()) - 1);
+}
+
+Field DatasetBase::addCalcField(const QString &name, FieldKind kind, int width)
+{
+    Field f = addField(name, kind, width);
+    m_defs[size_t(f.index())].calculated = true;
+    return f;
+}
+
+int DatasetBase::fieldIndex(const QString &name) const
+{
+    for (size_t i = 0; i < m_defs.size(); ++i)
+        if (m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+Field DatasetBase::fieldByName(const QString &name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DatabaseError(QStringLiteral("A(z) „%1” mező nem található (%2).").arg(name, displayName()));
+    return Field(this, i);
+}
+
+Field DatasetBase::findField(const QString &name)
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? Field() : Field(this, i);
+}
+
+QString DatasetBase::cutToBytes(const QString &text, int maxBytes)
+{
+    QByteArray u = text.toUtf8();
+    if (maxBytes <= 0 || u.size() <= maxBytes)
+        return text;
+    int cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(u.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    u.truncate(cut);
+    return QString::fromUtf8(u);
+}
+
+void DatasetBase::requireActive() const
+{
+    if (!active())
+        throw DatabaseError(QStringLiteral("A(z) „%1” tábla nincs megnyitva.").arg(displayName()));
+}
+
+void DatasetBase::checkBrowseMode()
+{
+    if (editing())
+        post();
+}
+
+void DatasetBase::runCalc(Row &row)
+{
+    if (!m_onCalc)
+        return;
+    const State saved = m_state;
+    Row *savedActive = m_active;
+    m_state = CalcFields;
+    m_active = &row;
+    try {
+        m_onCalc(*this);
+    } catch (...) {
+        m_state = saved;
+        m_active = savedActive;
+        throw;
+    }
+    m_state = saved;
+    m_active = savedActive;
+}
+
+void DatasetBase::emitRecord()
+{
+    if (m_disabled == 0)
+        emit recordChanged();
+    const auto details = m_details;
+    for (DatasetBase *d : details)
+        d->masterChanged();
+}
+
+void DatasetBase::emitLayout()
+{
+    if (m_disabled == 0)
+        emit layoutChanged();
+}
+
+void DatasetBase::emitState()
+{
+    if (m_disabled == 0)
+        emit stateChanged();
+}
+
+void DatasetBase::notifyDetails(int changedField)
+{
+    const auto details = m_details;
+    for (DatasetBase *d : details)
+        if (d->m_masterField.compare(m_defs[size_t(changedField)].name, Qt::CaseInsensitive) == 0)
+            d->masterChanged();
+}
+
+void DatasetBase::disableControls() { ++m_disabled; }
+
+void DatasetBase::enableControls()
+{
+    if (m_disabled == 0)
+        return;
+    if (--m_disabled == 0) {
+        emit layoutChanged();
+        emit stateChanged();
+        emit recordChanged();
+    }
+}
+
+QString DatasetBase::gridText(int row, int fieldIndex)
+{
+    return textOf(fieldIndex, gridValue(row, fieldIndex), true);
+}
+
+QVariant DatasetBase::rawValue(int i) const
+{
+    if (i < 0 || size_t(i) >= m_active->size())
+        return QVariant();
+    return (*m_active)[size_t(i)];
+}
+
+QVariant DatasetBase::storageValue(int i, const QVariant &v) const
+{
+    if (!v.isValid() || v.isNull())
+        return QVariant();
+    const FieldDef &def = m_defs[size_t(i)];
+    switch (def.kind) {
+    case FieldKind::String:
+        return def.width > 0 ? cutText(v.toString(), def.width) : v.toString();
+    case FieldKind::Memo:
+        return v.toString();
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
+        if (v.typeId() == QMetaType::Double)
+            return qlonglong(std::llround(v.toDouble()));
+        return qlonglong(v.toLongLong());
+    case FieldKind::Float:
+    case FieldKind::Currency:
+        return v.toDouble();
+    case FieldKind::Boolean:
+        return qlonglong(v.toBool() ? 1 : 0);
+    case FieldKind::Date: {
+        const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+        if (Formats::isUnset(d))
+            return QVariant();
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    case FieldKind::DateTime: {
+        const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        if (!dt.isValid() || Formats::isUnset(dt.date()))
+            return QVariant();
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    }
+    return v;
+}
+
+void DatasetBase::setRawValue(int i, const QVariant &v)
+{
+    if (i < 0 || size_t(i) >= m_defs.size())
+        return;
+    if (m_state == CalcFields || m_state == Filter) {
+        (*m_active)[size_t(i)] = storageValue(i, v);
+        return;
+    }
+    requireActive();
+    if (!editing() && !m_defs[size_t(i)].calculated)
+        throw DatabaseError(QStringLiteral("A(z) „%1” tábla adatai nincsenek szerkesztés vagy beszúrás módban.").arg(displayName()));
+    m_buf[size_t(i)] = storageValue(i, v);
+    if (m_disabled == 0)
+        emit fieldChanged(i);
+    notifyDetails(i);
+}
+
+QString DatasetBase::textOf(int i, const QVariant &v, bool display) const
+{
+    if (i < 0 || size_t(i) >= m_defs.size())
+        return {};
+    const FieldDef &def = m_defs[size_t(i)];
+    const bool null = !v.isValid() || v.isNull();
+    switch (def.kind) {
+    case FieldKind::String:
+    case FieldKind::Memo:
+        return null ? QString() : v.toString();
+    case FieldKind::SmallInt:
+    case FieldKind::Integer:
+    case FieldKind::LargeInt:
+        if (null)
+            return {};
+        if (display && !def.displayFormat.isEmpty())
+            return Formats::formatFloat(def.displayFormat, v.toDouble());
+        if (v.typeId() == QMetaType::QString)
+            return v.toString();
+        return QString::number(v.typeId() == QMetaType::Double ? std::llround(v.toDouble()) : v.toLongLong());
+    case FieldKind::Float:
+    case FieldKind::Currency: {
+        if (null)
+            return {};
+        double d = v.toDouble();
+        if (v.typeId() == QMetaType::QString && !Formats::tryStrToFloat(v.toString(), &d))
+            return v.toString();
+        if (display && !def.displayFormat.isEmpty())
+            return Formats::formatFloat(def.displayFormat, d);
+        if (display && def.kind == FieldKind::Currency)
+            return Formats::formatFloat(QStringLiteral("0.00"), d);
+        return Formats::floatToStr(d);
+    }
+    case FieldKind::Boolean:
+        if (null)
+            return display ? QString() : QStringLiteral("False");
+        return v.toDouble() != 0.0 || v.toString() == QLatin1String("True") ? QStringLiteral("True")
+                                                                            : QStringLiteral("False");
+    case FieldKind::Date:
+    case FieldKind::DateTime: {
+        bool ok = false;
+        const QDateTime dt = storedDateTime(v, &ok);
+        if (!ok) {
+            if (!null && !v.toString().trimmed().isEmpty())
+                return v.toString();
+            return display ? QString() : Formats::dateToStr(Formats::unsetDate());
+        }
+        if (display && Formats::isUnset(dt.date()))
+            return {};
+        return def.kind == FieldKind::Date ? Formats::dateToStr(dt.date()) : Formats::dateTimeToStr(dt);
+    }
+    }
+    return {};
+}

@@ -1,0 +1,186 @@
+#pragma once
+// What every dataset of the program shares, whatever stores its rows: the
+// declared field list, the current row's buffer, the state, the field
+// conversions, calculated fields and the notifications that bound controls
+// and detail datasets follow. The SQLite table dataset and the dBase table
+// derive from it.
+//
+// Buffer form of values: texts QString, whole numbers qlonglong, reals
+// double, flags 0/1, dates "yyyy-mm-dd", date-times "yyyy-mm-dd hh:mm:ss",
+// NULL for nothing (an unset date is NULL).
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+enum class FieldKind { String, Memo, SmallInt, Integer, LargeInt, Float, Currency, Boolean, Date, DateTime };
+
+struct FieldDef {
+    QString name;          // as declared
+    FieldKind kind = FieldKind::String;
+    int width = 0;         // characters, text fields
+    int decimals = 0;      // numeric fields of files that keep them
+    bool calculated = false;
+    QString displayFormat; // picture mask of numbers
+    QString column;        // the stored column, bound on open
+};
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
+class DatasetBase;
+
+// A handle on one field of a dataset; reads and writes the current row.
+class Field {
+public:
+    Field() = default;
+    Field(DatasetBase *ds, int index) : m_ds(ds), m_index(index) {}
+    bool isValid() const { return m_ds && m_index >= 0; }
+    int index() const { return m_index; }
+    DatasetBase *dataset() const { return m_ds; }
+
+    QString fieldName() const;
+    FieldKind kind() const;
+    int width() const;
+    bool isCalculated() const;
+    bool isNull() const;
+    QVariant value() const;
+
+    QString asString() const;
+    qint64 asInteger() const;
+    double asFloat() const;
+    QDate asDate() const;         // NULL gives the unset date 1899.12.30
+    QDateTime asDateTime() const;
+    bool asBoolean() const;
+    QString displayText() const;  // through the display mask; unset dates empty
+    QString editText() const;     // what an edit box shows for typing
+
+    void setAsString(const QString &text);
+    void setAsInteger(qint64 v);
+    void setAsFloat(double v);
+    void setAsDate(const QDate &d);   // the unset date stores NULL
+    void setAsDateTime(const QDateTime &dt);
+    void setAsBoolean(bool v);
+    void setValue(const QVariant &v);
+    void clear();
+
+    void setDisplayFormat(const QString &mask);
+    QString displayFormat() const;
+
+private:
+    DatasetBase *m_ds = nullptr;
+    int m_index = -1;
+};
+
+class DatasetBase : public QObject {
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Edit, Insert, CalcFields, Filter };
+
+    explicit DatasetBase(QObject *parent = nullptr);
+    ~DatasetBase() override;
+
+    // ---- fields
+    Field addField(const QString &name, FieldKind kind, int width = 0);
+    Field addCalcField(const QString &name, FieldKind kind, int width = 0);
+    int fieldCount() const { return int(m_defs.size()); }
+    const FieldDef &fieldDef(int i) const { return m_defs.at(size_t(i)); }
+    Field field(int i) { return Field(this, i); }
+    Field fieldByName(const QString &name);   // throws when missing
+    Field findField(const QString &name);     // invalid when missing
+    int fieldIndex(const QString &name) const;
+    virtual QString displayName() const = 0;  // for messages
+
+    // ---- life and cursor
+    virtual void open() = 0;
+    virtual void close() = 0;
+    bool active() const { return m_state != Inactive; }
+    State state() const { return m_state; }
+    bool editing() const { return m_state == Edit || m_state == Insert; }
+    virtual void first() = 0;
+    virtual void last() = 0;
+    virtual void next() = 0;
+    virtual void prior() = 0;
+    bool bof() const { return m_bof; }
+    bool eof() const { return m_eof; }
+    virtual bool isEmpty() const = 0;
+    virtual int recordCount() const = 0;
+    virtual int recNo() const = 0;             // 1-based; 0 when empty
+    virtual void setRecNo(int recNo) = 0;
+
+    // ---- editing
+    virtual void append() = 0;
+    virtual void edit() = 0;                   // on an empty dataset: append
+    virtual void post() = 0;
+    virtual void cancel() = 0;
+    virtual void del() = 0;
+    void checkBrowseMode();                    // posts a pending row
+    virtual void refresh() = 0;
+    virtual bool locate(const QString &fieldName, const QVariant &value, LocateOptions options) = 0;
+
+    void setOnCalcFields(std::function<void(DatasetBase &)> handler) { m_onCalc = std::move(handler); }
+
+    // ---- controls
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disabled > 0; }
+
+    // ---- rows for grids (0-based view index; a pending new row last)
+    virtual int gridRowCount() const = 0;
+    virtual int currentGridRow() const = 0;
+    virtual QVariant gridValue(int row, int fieldIndex) = 0;
+    QString gridText(int row, int fieldIndex);
+
+    // ---- field access used by Field
+    QVariant rawValue(int i) const;
+    void setRawValue(int i, const QVariant &v);
+    QString textOf(int i, const QVariant &v, bool display) const;
+
+    static QString cutToBytes(const QString &text, int maxBytes);
+    static QDateTime storedDateTime(const QVariant &v, bool *ok);
+
+signals:
+    void stateChanged();
+    void recordChanged();        // another row became current, or it was reloaded
+    void fieldChanged(int index);
+    void layoutChanged();        // the rows of the view changed
+    void updateRecord();         // before a post: bound controls write their text
+
+protected:
+    using Row = std::vector<QVariant>;
+
+    // The stored form of a value assigned to field i.
+    QVariant storageValue(int i, const QVariant &v) const;
+    // Cuts a text assigned to a text field of the given width.
+    virtual QString cutText(const QString &text, int width) const = 0;
+    void requireActive() const;
+    void runCalc(Row &row);
+    void emitRecord();
+    void emitLayout();
+    void emitState();
+    void notifyDetails(int changedField);
+
+    // Datasets that follow this one (master-detail).
+    friend class Dataset;
+    virtual void masterChanged() {}
+    std::vector<DatasetBase *> m_details;
+    QString m_masterField;   // set on a detail: the master's field it follows
+
+    std::vector<FieldDef> m_defs;
+    State m_state = Inactive;
+    bool m_bof = true;
+    bool m_eof = true;
+    Row m_buf;
+    Row m_orig;
+    Row *m_active = &m_buf;
+    std::function<void(DatasetBase &)> m_onCalc;
+    int m_disabled = 0;
+
+    friend class Field;
+};

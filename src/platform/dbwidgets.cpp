@@ -1,0 +1,633 @@
+#include "dbwidgets.h"
+
+#include "errors.h"
+#include "form.h"
+#include "formats.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+// ------------------------------------------------------------------ link
+
+FieldLink::FieldLink(QWidget *control, std::function<void()> show, std::function<void()> write)
+    : QObject(control), m_show(std::move(show)), m_write(std::move(write))
+{
+}
+
+void FieldLink::bind(DataSource *source, const QString &fieldName)
+{
+    for (const auto &c : m_links)
+        disconnect(c);
+    m_links.clear();
+    m_source = source;
+    m_fieldName = fieldName;
+    auto refill = [this] {
+        modified = false;
+        showing = true;
+        m_show();
+        showing = false;
+    };
+    if (source) {
+        m_links << connect(source, &DataSource::recordChanged, this, refill)
+                << connect(source, &DataSource::layoutChanged, this, refill)
+                << connect(source, &DataSource::stateChanged, this, [this, refill] {
+                       DatasetBase *ds = m_source ? m_source->dataset() : nullptr;
+                       if (!ds || !ds->editing())
+                           refill();
+                   })
+                << connect(source, &DataSource::fieldChanged, this, [this, refill](int i) {
+                       const Field f = field();
+                       if (f.isValid() && f.index() == i)
+                           refill();
+                   })
+                << connect(source, &DataSource::updateRecord, this, [this] { flush(); });
+    }
+    refill();
+}
+
+Field FieldLink::field() const
+{
+    if (!m_source || !m_source->dataset())
+        return {};
+    return m_source->dataset()->findField(m_fieldName);
+}
+
+bool FieldLink::beginEdit()
+{
+    DatasetBase *ds = m_source ? m_source->dataset() : nullptr;
+    if (!ds || !ds->active())
+        return false;
+    if (!ds->editing()) {
+        if (!m_source->AutoEdit)
+            return false;
+        bool ok = true;
+        guarded([&] { ds->edit(); });
+        ok = ds->editing();
+        return ok;
+    }
+    return true;
+}
+
+void FieldLink::flush()
+{
+    if (!modified)
+        return;
+    DatasetBase *ds = m_source ? m_source->dataset() : nullptr;
+    if (!ds || !ds->active())
+        return;
+    if (!ds->editing() && !beginEdit())
+        return;
+    modified = false;
+    m_write();
+}
+
+// ------------------------------------------------------------------ edit
+
+DbEdit::DbEdit(QWidget *parent)
+    : QLineEdit(parent),
+      m_link(this,
+             [this] {
+                 const Field f = m_link.field();
+                 setText(f.isValid() && f.dataset()->active() ? f.editText() : QString());
+                 setCursorPosition(0);
+             },
+             [this] {
+                 Field f = m_link.field();
+                 if (f.isValid())
+                     f.setAsString(text());
+             })
+{
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (!m_link.showing && m_link.beginEdit())
+            m_link.modified = true;
+    });
+}
+
+void DbEdit::focusOutEvent(QFocusEvent *e)
+{
+    guarded([this] { m_link.flush(); });
+    QLineEdit::focusOutEvent(e);
+}
+
+void DbEdit::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        guarded([this] { m_link.flush(); });
+    QLineEdit::keyPressEvent(e);
+}
+
+// ------------------------------------------------------------------ memo
+
+DbMemo::DbMemo(QWidget *parent)
+    : QPlainTextEdit(parent),
+      m_link(this,
+             [this] {
+                 const Field f = m_link.field();
+                 setPlainText(f.isValid() && f.dataset()->active() ? f.asString() : QString());
+             },
+             [this] {
+                 Field f = m_link.field();
+                 if (f.isValid())
+                     f.setAsString(toPlainText());
+             })
+{
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_link.showing && hasFocus() && m_link.beginEdit())
+            m_link.modified = true;
+    });
+}
+
+void DbMemo::focusOutEvent(QFocusEvent *e)
+{
+    guarded([this] { m_link.flush(); });
+    QPlainTextEdit::focusOutEvent(e);
+}
+
+// -------------------------------------------------------------- check box
+
+DbCheckBox::DbCheckBox(const QString &caption, QWidget *parent)
+    : QCheckBox(caption, parent),
+      m_link(this,
+             [this] {
+                 const Field f = m_link.field();
+                 setChecked(f.isValid() && f.dataset()->active() && f.asBoolean());
+             },
+             [this] {
+                 Field f = m_link.field();
+                 if (f.isValid())
+                     f.setAsBoolean(isChecked());
+             })
+{
+    connect(this, &QCheckBox::clicked, this, [this] {
+        if (m_link.beginEdit()) {
+            m_link.modified = true;
+            guarded([this] { m_link.flush(); });
+        }
+    });
+}
+
+// -------------------------------------------------------------- combo box
+
+DbComboBox::DbComboBox(QWidget *parent)
+    : QComboBox(parent),
+      m_link(this,
+             [this] {
+                 const Field f = m_link.field();
+                 const QString t = f.isValid() && f.dataset()->active() ? f.editText() : QString();
+                 if (isEditable())
+                     setEditText(t);
+                 else
+                     setCurrentIndex(findText(t));
+             },
+             [this] {
+                 Field f = m_link.field();
+                 if (f.isValid())
+                     f.setAsString(currentText());
+             })
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    connect(this, &QComboBox::textActivated, this, [this] {
+        if (!m_link.showing && m_link.beginEdit()) {
+            m_link.modified = true;
+            guarded([this] { m_link.flush(); });
+        }
+    });
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (!m_link.showing && hasFocus() && m_link.beginEdit())
+            m_link.modified = true;
+    });
+}
+
+void DbComboBox::focusOutEvent(QFocusEvent *e)
+{
+    guarded([this] { m_link.flush(); });
+    QComboBox::focusOutEvent(e);
+}
+
+// ------------------------------------------------------------------ label
+
+DbLabel::DbLabel(QWidget *parent)
+    : QLabel(parent),
+      m_link(this,
+             [this] {
+                 const Field f = m_link.field();
+                 setText(f.isValid() && f.dataset()->active() ? f.displayText() : QString());
+             },
+             [] {})
+{
+}
+
+// ------------------------------------------------------------------ model
+
+DatasetModel::DatasetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void DatasetModel::setSource(DataSource *source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    if (source) {
+        connect(source, &DataSource::layoutChanged, this, &DatasetModel::reset);
+        connect(source, &DataSource::stateChanged, this, &DatasetModel::reset);
+        connect(source, &DataSource::fieldChanged, this, [this] {
+            if (dataset())
+                rowChanged(dataset()->currentGridRow());
+        });
+        connect(source, &DataSource::recordChanged, this, [this] {
+            if (dataset())
+                rowChanged(dataset()->currentGridRow());
+        });
+    }
+    reset();
+}
+
+DatasetBase *DatasetModel::dataset() const
+{
+    return m_source ? m_source->dataset() : nullptr;
+}
+
+void DatasetModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void DatasetModel::reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void DatasetModel::rowChanged(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int DatasetModel::fieldIndexOf(int column) const
+{
+    DatasetBase *ds = dataset();
+    if (!ds || column < 0 || column >= m_columns.size())
+        return -1;
+    return ds->fieldIndex(m_columns.at(column).field);
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    DatasetBase *ds = dataset();
+    return parent.isValid() || !ds || !ds->active() ? 0 : ds->gridRowCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    DatasetBase *ds = dataset();
+    const int fi = fieldIndexOf(index.column());
+    const GridColumn &col = m_columns.at(index.column());
+    if (role == Qt::BackgroundRole && col.background.isValid())
+        return col.background;
+    if (!ds || fi < 0)
+        return {};
+    const FieldKind kind = ds->fieldDef(fi).kind;
+    const bool numeric = kind != FieldKind::String && kind != FieldKind::Memo && kind != FieldKind::Date
+                         && kind != FieldKind::DateTime && kind != FieldKind::Boolean;
+    if (role == Qt::TextAlignmentRole)
+        return int((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (role == Qt::DisplayRole) {
+        const QVariant v = const_cast<DatasetBase *>(ds)->gridValue(index.row(), fi);
+        if (!col.displayFormat.isEmpty() && numeric && v.isValid() && !v.isNull())
+            return Formats::formatFloat(col.displayFormat, v.toDouble());
+        return ds->textOf(fi, v, true);
+    }
+    if (role == Qt::EditRole) {
+        const QVariant v = const_cast<DatasetBase *>(ds)->gridValue(index.row(), fi);
+        if (kind == FieldKind::Date || kind == FieldKind::DateTime)
+            return ds->textOf(fi, v, true);
+        return ds->textOf(fi, v, false);
+    }
+    return {};
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    DatasetBase *ds = dataset();
+    const int fi = fieldIndexOf(index.column());
+    if (role != Qt::EditRole || !ds || fi < 0)
+        return false;
+    bool ok = false;
+    guarded([&] {
+        if (ds->currentGridRow() != index.row())
+            ds->setRecNo(index.row() + 1);
+        if (!ds->editing())
+            ds->edit();
+        Field f = ds->field(fi);
+        if (f.editText() != value.toString())
+            f.setAsString(value.toString());
+        ok = true;
+    });
+    return ok;
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns.at(section).title;
+    return {};
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    DatasetBase *ds = dataset();
+    const int fi = fieldIndexOf(index.column());
+    if (m_editable && fi >= 0 && !m_columns.at(index.column()).readOnly && ds
+        && !ds->fieldDef(fi).calculated)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+// ------------------------------------------------------------------- grid
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(DbGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        const QList<GridColumn> &cols = m_grid->columns();
+        if (index.column() < cols.size() && !cols.at(index.column()).pickList.isEmpty()) {
+            auto *combo = new QComboBox(parent);
+            combo->setEditable(true);
+            combo->addItems(cols.at(index.column()).pickList);
+            return combo;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            combo->setEditText(index.data(Qt::EditRole).toString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+            model->setData(index, combo->currentText(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            const int key = ke->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Escape) {
+                auto *editor = qobject_cast<QWidget *>(object);
+                if (key != Qt::Key_Escape)
+                    emit const_cast<GridDelegate *>(this)->commitData(editor);
+                emit const_cast<GridDelegate *>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);
+                const auto mods = ke->modifiers();
+                QPointer<DbGrid> grid = m_grid;
+                QTimer::singleShot(0, grid, [grid, key, mods] {
+                    if (grid)
+                        grid->keyFromEditor(key, mods);
+                });
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    DbGrid *m_grid;
+};
+
+DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new DatasetModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    setAlternatingRowColors(false);
+    setWordWrap(false);
+    setEditing(false);
+    setTabKeyNavigation(false);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        QTimer::singleShot(0, this, [this] { syncFromDataset(); });
+        syncFromDataset();
+    });
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (onCellClick)
+            guarded([&] { onCellClick(index.column()); });
+    });
+}
+
+void DbGrid::bind(DataSource *source)
+{
+    m_source = source;
+    m_model->setSource(source);
+    if (source)
+        connect(source, &DataSource::recordChanged, this, [this] { syncFromDataset(); });
+    syncFromDataset();
+}
+
+void DbGrid::setColumns(const QList<GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    for (int i = 0; i < columns.size(); ++i)
+        setColumnWidth(i, columns.at(i).width > 0 ? columns.at(i).width : 64);
+}
+
+void DbGrid::setEditing(bool on)
+{
+    m_model->setEditable(on);
+    setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(on ? (QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                          | QAbstractItemView::EditKeyPressed)
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+int DbGrid::selectedIndex() const
+{
+    const QModelIndex c = currentIndex();
+    return c.isValid() ? c.column() : m_lastColumn;
+}
+
+void DbGrid::setSelectedIndex(int column)
+{
+    DatasetBase *ds = m_model->dataset();
+    const int row = ds ? ds->currentGridRow() : -1;
+    m_lastColumn = column;
+    if (row >= 0 && row < m_model->rowCount()) {
+        m_syncing = true;
+        setCurrentIndex(m_model->index(row, column));
+        m_syncing = false;
+    }
+}
+
+void DbGrid::syncFromDataset()
+{
+    DatasetBase *ds = m_model->dataset();
+    if (!ds)
+        return;
+    const int row = ds->currentGridRow();
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const int col = currentIndex().isValid() ? currentIndex().column() : m_lastColumn;
+    if (currentIndex().row() == row && currentIndex().column() == col)
+        return;
+    m_syncing = true;
+    setCurrentIndex(m_model->index(row, std::max(0, col)));
+    scrollTo(currentIndex());
+    m_syncing = false;
+}
+
+void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (previous.isValid() && current.isValid() && previous.column() != current.column() && onColExit)
+        guarded([&] { onColExit(previous.column()); });
+    if (current.isValid())
+        m_lastColumn = current.column();
+    if (m_syncing || !current.isValid())
+        return;
+    DatasetBase *ds = m_model->dataset();
+    if (ds && ds->active() && current.row() != ds->currentGridRow() && current.row() < ds->recordCount())
+        guarded([&] { ds->setRecNo(current.row() + 1); });
+}
+
+void DbGrid::mousePressEvent(QMouseEvent *e)
+{
+    QTableView::mousePressEvent(e);
+}
+
+void DbGrid::keyPressEvent(QKeyEvent *e)
+{
+    if (onKeyDown) {
+        bool consumed = false;
+        guarded([&] { consumed = onKeyDown(e); });
+        if (consumed)
+            return;
+    }
+    if (onKeyPress && !e->text().isEmpty() && e->text().at(0).isPrint()) {
+        bool consumed = false;
+        guarded([&] { consumed = onKeyPress(e); });
+        if (consumed)
+            return;
+    }
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Tab)
+        return;   // the form decides
+    QTableView::keyPressEvent(e);
+}
+
+void DbGrid::keyFromEditor(int key, Qt::KeyboardModifiers mods)
+{
+    QKeyEvent ev(QEvent::KeyPress, key, mods);
+    if (onKeyDown)
+        guarded([&] { onKeyDown(&ev); });
+}
+
+void DbGrid::sendKey(int key, const QString &text, Qt::KeyboardModifiers mods)
+{
+    QKeyEvent ev(QEvent::KeyPress, key, mods, text);
+    keyPressEvent(&ev);
+}
+
+// -------------------------------------------------------------- navigator
+
+DbNavigator::DbNavigator(const QList<Button> &buttons, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    static const char *const glyphs[] = {"|◀", "◀", "▶", "▶|", "+", "−", "✎", "✔", "✘", "⟳"};
+    static const char *const tips[] = {"Első", "Előző", "Következő", "Utolsó", "Új sor", "Törlés",
+                                       "Szerkesztés", "Mentés", "Elvetés", "Frissítés"};
+    for (Button b : buttons) {
+        auto *tb = new QToolButton(this);
+        tb->setText(QString::fromUtf8(glyphs[b]));
+        tb->setToolTip(QString::fromUtf8(tips[b]));
+        tb->setMinimumWidth(28);
+        layout->addWidget(tb);
+        m_buttons.insert(b, tb);
+        connect(tb, &QToolButton::clicked, this, [this, b] { click(b); });
+    }
+    updateButtons();
+}
+
+void DbNavigator::bind(DataSource *source)
+{
+    m_source = source;
+    if (source) {
+        connect(source, &DataSource::stateChanged, this, &DbNavigator::updateButtons);
+        connect(source, &DataSource::recordChanged, this, &DbNavigator::updateButtons);
+    }
+    updateButtons();
+}
+
+QToolButton *DbNavigator::button(Button b) const { return m_buttons.value(b); }
+
+void DbNavigator::click(Button b)
+{
+    DatasetBase *ds = m_source ? m_source->dataset() : nullptr;
+    if (!ds)
+        return;
+    guarded([&] {
+        switch (b) {
+        case First: ds->first(); break;
+        case Prior: ds->prior(); break;
+        case Next: ds->next(); break;
+        case Last: ds->last(); break;
+        case Insert: ds->append(); break;
+        case Delete: ds->del(); break;
+        case Edit: ds->edit(); break;
+        case Post: ds->post(); break;
+        case Cancel: ds->cancel(); break;
+        case Refresh: ds->refresh(); break;
+        }
+    });
+    updateButtons();
+}
+
+void DbNavigator::updateButtons()
+{
+    DatasetBase *ds = m_source ? m_source->dataset() : nullptr;
+    const bool active = ds && ds->active();
+    const bool editing = active && ds->editing();
+    for (auto it = m_buttons.begin(); it != m_buttons.end(); ++it) {
+        bool en = active;
+        switch (it.key()) {
+        case Post:
+        case Cancel: en = editing; break;
+        case Edit: en = active && !editing && !ds->isEmpty(); break;
+        case Delete: en = active && !ds->isEmpty(); break;
+        default: break;
+        }
+        it.value()->setEnabled(en);
+    }
+}

@@ -1,0 +1,215 @@
+#pragma once
+// Data-aware controls: an edit, memo, check box, combo box, label, grid and
+// navigator bound to a field of a data source. A control shows the current
+// row's value; typing puts the dataset into edit state and the text goes
+// into the field when the control is left, on Enter, or just before the
+// dataset posts.
+
+#include "datasource.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+
+// What bound controls share: the data source and the field name.
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    FieldLink(QWidget *control, std::function<void()> show, std::function<void()> write);
+    void bind(DataSource *source, const QString &fieldName);
+    DataSource *source() const { return m_source; }
+    QString fieldName() const { return m_fieldName; }
+    Field field() const;                 // invalid when unbound or missing
+    bool modified = false;
+    bool showing = false;                // true while the control is being filled
+    // Puts the dataset into edit state for typing (AutoEdit).
+    bool beginEdit();
+    // Writes the control's value into the field when it was changed.
+    void flush();
+
+private:
+    QPointer<DataSource> m_source;
+    QString m_fieldName;
+    std::function<void()> m_show;
+    std::function<void()> m_write;
+    QList<QMetaObject::Connection> m_links;
+};
+
+class DbEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DbEdit(QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &fieldName) { m_link.bind(source, fieldName); }
+    Field field() const { return m_link.field(); }
+    void flush() { m_link.flush(); }
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    FieldLink m_link;
+};
+
+class DbMemo : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit DbMemo(QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &fieldName) { m_link.bind(source, fieldName); }
+    Field field() const { return m_link.field(); }
+    void flush() { m_link.flush(); }
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    FieldLink m_link;
+};
+
+class DbCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit DbCheckBox(const QString &caption, QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &fieldName) { m_link.bind(source, fieldName); }
+    Field field() const { return m_link.field(); }
+
+private:
+    FieldLink m_link;
+};
+
+class DbComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DbComboBox(QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &fieldName) { m_link.bind(source, fieldName); }
+    Field field() const { return m_link.field(); }
+    void flush() { m_link.flush(); }
+
+protected:
+    void focusOutEvent(QFocusEvent *e) override;
+
+private:
+    FieldLink m_link;
+};
+
+class DbLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit DbLabel(QWidget *parent = nullptr);
+    void bind(DataSource *source, const QString &fieldName) { m_link.bind(source, fieldName); }
+
+private:
+    FieldLink m_link;
+};
+
+// ----------------------------------------------------------------- grid
+
+struct GridColumn {
+    QString title;
+    QString field;
+    int width = 64;
+    QString displayFormat;    // overrides the field's mask
+    QStringList pickList;     // choices offered when the cell is edited
+    bool readOnly = false;
+    QColor background;        // invalid: the grid's own
+};
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(QObject *parent = nullptr);
+    void setSource(DataSource *source);
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_columns; }
+    DatasetBase *dataset() const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    void setEditable(bool on) { m_editable = on; }
+    bool editable() const { return m_editable; }
+
+    void reset();
+    void rowChanged(int row);
+
+private:
+    int fieldIndexOf(int column) const;
+    QPointer<DataSource> m_source;
+    QList<GridColumn> m_columns;
+    bool m_editable = false;
+};
+
+class DbGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DbGrid(QWidget *parent = nullptr);
+    void bind(DataSource *source);
+    DataSource *source() const { return m_source; }
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const { return m_model->columns(); }
+    // Read-only grids select whole rows; editing grids select cells.
+    void setEditing(bool on);
+    bool isEditing() const { return m_model->editable(); }
+
+    // The selected column (the cursor's column), by index.
+    int selectedIndex() const;
+    void setSelectedIndex(int column);
+
+    // Key hook: sees every key pressed in the grid, and Enter, Tab and Esc
+    // pressed in a cell editor after the cell's text has been stored.
+    // Returns true when it consumed the key.
+    std::function<bool(QKeyEvent *)> onKeyDown;
+    // Typed characters (after onKeyDown), for type-ahead searches.
+    std::function<bool(QKeyEvent *)> onKeyPress;
+    // A click in a cell.
+    std::function<void(int column)> onCellClick;
+    // The cursor left a column.
+    std::function<void(int column)> onColExit;
+
+    // Feeds a key as if typed (tests and forwarded keys).
+    void sendKey(int key, const QString &text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier);
+    DatasetModel *model() const { return m_model; }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void mousePressEvent(QMouseEvent *e) override;
+
+private:
+    void syncFromDataset();
+    void keyFromEditor(int key, Qt::KeyboardModifiers mods);
+    friend class GridDelegate;
+    QPointer<DataSource> m_source;
+    DatasetModel *m_model;
+    bool m_syncing = false;
+    int m_lastColumn = 0;
+};
+
+// ------------------------------------------------------------ navigator
+
+class DbNavigator : public QWidget {
+    Q_OBJECT
+public:
+    enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+    DbNavigator(const QList<Button> &buttons, QWidget *parent = nullptr);
+    void bind(DataSource *source);
+    QToolButton *button(Button b) const;
+    void click(Button b);
+
+private:
+    void updateButtons();
+    QPointer<DataSource> m_source;
+    QHash<int, QToolButton *> m_buttons;
+};

@@ -1,0 +1,147 @@
+#include "form.h"
+
+#include "errors.h"
+#include "seam.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QFont>
+#include <QKeyEvent>
+#include <QPushButton>
+
+QString errorText(const std::exception &e)
+{
+    if (auto *pe = dynamic_cast<const PlatformError *>(&e))
+        return pe->text();
+    return QString::fromUtf8(e.what());
+}
+
+void guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        Seam::error(errorText(e));
+    } catch (...) {
+        Seam::error(QStringLiteral("Ismeretlen hiba történt."));
+    }
+}
+
+void onClick(QAbstractButton *button, std::function<void()> handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [h = std::move(handler)] { guarded(h); });
+}
+
+namespace {
+class Hook : public QObject {
+public:
+    Hook(QObject *parent, QEvent::Type type, std::function<bool(QEvent *)> fn)
+        : QObject(parent), m_type(type), m_fn(std::move(fn)) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != m_type)
+            return false;
+        bool consumed = false;
+        guarded([&] { consumed = m_fn(event); });
+        return consumed;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<bool(QEvent *)> m_fn;
+};
+}
+
+void onKeyPress(QWidget *widget, std::function<bool(QKeyEvent *)> handler)
+{
+    widget->installEventFilter(new Hook(widget, QEvent::KeyPress,
+        [h = std::move(handler)](QEvent *e) { return h(static_cast<QKeyEvent *>(e)); }));
+}
+
+void onExit(QWidget *widget, std::function<void()> handler)
+{
+    widget->installEventFilter(new Hook(widget, QEvent::FocusOut,
+        [h = std::move(handler)](QEvent *) { h(); return false; }));
+}
+
+void onDoubleClick(QWidget *widget, std::function<void()> handler)
+{
+    widget->installEventFilter(new Hook(widget, QEvent::MouseButtonDblClick,
+        [h = std::move(handler)](QEvent *) { h(); return true; }));
+}
+
+Form::Form(QWidget *parent) : QDialog(parent)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+void Form::Close()
+{
+    if (m_closed)
+        return;
+    guarded([this] { FormClose(); });
+    m_closed = true;
+    done(ModalResult);
+}
+
+void Form::activate()
+{
+    guarded([this] { FormActivate(); });
+}
+
+void Form::prepareShowing()
+{
+    m_closed = false;
+}
+
+void Form::setFontSize(int points)
+{
+    QFont f = font();
+    f.setPointSize(points);
+    setFont(f);
+}
+
+bool Form::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        activate();
+    return QDialog::event(e);
+}
+
+void Form::closeEvent(QCloseEvent *e)
+{
+    if (!m_closed) {
+        guarded([this] { FormClose(); });
+        m_closed = true;
+    }
+    e->accept();
+    QDialog::done(ModalResult);
+}
+
+void Form::keyPressEvent(QKeyEvent *e)
+{
+    // Esc and Enter are the forms' own business (pop-up menu shortcuts and
+    // key handlers); the dialog's defaults would close it or press a button.
+    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void Form::reject()
+{
+    // Reached only through Esc in Qt's own handling; the forms decide.
+}
+
+void Form::showEvent(QShowEvent *e)
+{
+    for (auto *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    QDialog::showEvent(e);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Base of every form of the program. A form closes through Close() (or its
+// window's close box), which runs FormClose first; FormActivate runs each
+// time the form becomes the active window. Esc and Enter do nothing by
+// themselves: each form binds the keys it uses.
+
+#include <QDialog>
+#include <functional>
+
+class QAbstractButton;
+class QKeyEvent;
+
+class Form : public QDialog {
+    Q_OBJECT
+public:
+    enum Result { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+    explicit Form(QWidget *parent = nullptr);
+
+    void Close();
+    bool closed() const { return m_closed; }
+    int ModalResult = mrCancel;
+
+    // Called by the seam: the activation handler, guarded.
+    void activate();
+    // Called by the seam before a modal showing starts.
+    void prepareShowing();
+
+    virtual void FormActivate() {}
+    virtual void FormClose() {}
+
+    // Font size of the whole form in points (the settings' font size).
+    void setFontSize(int points);
+
+protected:
+    bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void reject() override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    bool m_closed = false;
+};
+
+// Runs a handler so that an exception it does not catch ends it and shows the
+// standard error dialog; the program goes on.
+void guarded(const std::function<void()> &handler);
+
+// Connects a button's click to a guarded handler.
+void onClick(QAbstractButton *button, std::function<void()> handler);
+
+// A key hook on a widget: the handler sees every key press before the widget
+// and returns true when it consumed the key.
+void onKeyPress(QWidget *widget, std::function<bool(QKeyEvent *)> handler);
+// The same for focus leaving the widget.
+void onExit(QWidget *widget, std::function<void()> handler);
+// And for a double click.
+void onDoubleClick(QWidget *widget, std::function<void()> handler);

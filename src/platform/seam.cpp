@@ -1,0 +1,211 @@
+#include "seam.h"
+
+#include "form.h"
+#include "printers.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QtSeam g_qtSeam;
+SeamBackend *g_backend = &g_qtSeam;
+
+// Messages keep their carriage returns; on screen they are line breaks.
+QString screenText(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+QWidget *dialogParent()
+{
+    return QApplication::activeWindow();
+}
+}
+
+namespace Seam {
+void install(SeamBackend *backend) { g_backend = backend ? backend : &g_qtSeam; }
+SeamBackend *backend() { return g_backend; }
+void message(const QString &text) { g_backend->message(text); }
+bool question(const QString &text) { return g_backend->question(text); }
+void error(const QString &text) { g_backend->error(text); }
+int showModal(Form *form)
+{
+    form->prepareShowing();
+    return g_backend->showModal(form);
+}
+void showModeless(QWidget *window) { g_backend->showModeless(window); }
+QColor chooseColor(const QColor &current) { return g_backend->chooseColor(current); }
+QDate chooseDate(const QDate &current) { return g_backend->chooseDate(current); }
+QString openFileName(const QString &c, const QString &d, const QString &f)
+{
+    return g_backend->openFileName(c, d, f);
+}
+QString saveFileName(const QString &c, const QString &d, const QString &f)
+{
+    return g_backend->saveFileName(c, d, f);
+}
+QString directory(const QString &c, const QString &d) { return g_backend->directory(c, d); }
+int choosePrinter(int currentIndex) { return g_backend->choosePrinter(currentIndex); }
+bool startProcess(const QString &program, const QStringList &args)
+{
+    return g_backend->startProcess(program, args);
+}
+QDateTime now() { return g_backend->now(); }
+QDate today() { return now().date(); }
+void processEvents() { g_backend->processEvents(); }
+
+QStringList splitCommandLine(const QString &commandLine)
+{
+    QStringList parts;
+    QString current;
+    bool quoted = false;
+    bool any = false;
+    for (QChar c : commandLine) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+        } else if (c == QLatin1Char(' ') && !quoted) {
+            if (any || !current.isEmpty())
+                parts << current;
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+        }
+    }
+    if (any || !current.isEmpty())
+        parts << current;
+    return parts;
+}
+}
+
+void QtSeam::message(const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, QApplication::applicationName(),
+                    screenText(text), QMessageBox::Ok, dialogParent());
+    box.exec();
+}
+
+bool QtSeam::question(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    screenText(text), QMessageBox::NoButton, dialogParent());
+    QPushButton *yes = box.addButton(QStringLiteral("Igen"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("Nem"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void QtSeam::error(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
+                    screenText(text), QMessageBox::Ok, dialogParent());
+    box.exec();
+}
+
+int QtSeam::showModal(Form *form)
+{
+    return form->exec();
+}
+
+void QtSeam::showModeless(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QColor QtSeam::chooseColor(const QColor &current)
+{
+    QColor c = QColorDialog::getColor(current, dialogParent(), QStringLiteral("Szín kiválasztása"));
+    return c.isValid() ? c : current;
+}
+
+QDate QtSeam::chooseDate(const QDate &current)
+{
+    QDialog dlg(dialogParent());
+    dlg.setWindowTitle(QStringLiteral("Dátum kiválasztása"));
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *cal = new QCalendarWidget(&dlg);
+    cal->setFirstDayOfWeek(Qt::Monday);
+    cal->setGridVisible(true);
+    if (current.isValid() && current.year() > 1900)
+        cal->setSelectedDate(current);
+    layout->addWidget(cal);
+    auto *buttons = new QDialogButtonBox(&dlg);
+    buttons->addButton(QStringLiteral("Rendben"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Mégsem"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(cal, &QCalendarWidget::activated, &dlg, &QDialog::accept);
+    if (dlg.exec() == QDialog::Accepted)
+        return cal->selectedDate();
+    return current;
+}
+
+QString QtSeam::openFileName(const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(dialogParent(), caption, dir, filter);
+}
+
+QString QtSeam::saveFileName(const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(dialogParent(), caption, dir, filter);
+}
+
+QString QtSeam::directory(const QString &caption, const QString &dir)
+{
+    QString d = QFileDialog::getExistingDirectory(dialogParent(), caption, dir);
+    return d.isEmpty() ? dir : d;
+}
+
+int QtSeam::choosePrinter(int currentIndex)
+{
+    QDialog dlg(dialogParent());
+    dlg.setWindowTitle(QStringLiteral("Nyomtatás"));
+    auto *layout = new QVBoxLayout(&dlg);
+    layout->addWidget(new QLabel(QStringLiteral("Nyomtató:"), &dlg));
+    auto *combo = new QComboBox(&dlg);
+    combo->addItems(Printers::names());
+    combo->setCurrentIndex(currentIndex);
+    combo->setMinimumWidth(320);
+    layout->addWidget(combo);
+    auto *buttons = new QDialogButtonBox(&dlg);
+    buttons->addButton(QStringLiteral("Rendben"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Mégsem"), QDialogButtonBox::RejectRole);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    if (dlg.exec() == QDialog::Accepted && combo->currentIndex() >= 0)
+        return combo->currentIndex();
+    return currentIndex;
+}
+
+bool QtSeam::startProcess(const QString &program, const QStringList &args)
+{
+    return QProcess::startDetached(program, args);
+}
+
+QDateTime QtSeam::now()
+{
+    return QDateTime::currentDateTime();
+}
+
+void QtSeam::processEvents()
+{
+    QApplication::processEvents();
+}

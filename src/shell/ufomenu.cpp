@@ -1,0 +1,659 @@
+#include "ufomenu.h"
+
+#include "adatkapcsolat.h"
+#include "colors.h"
+#include "errors.h"
+#include "form.h"
+#include "formats.h"
+#include "pictures.h"
+#include "printers.h"
+#include "schema.h"
+#include "seam.h"
+#include "uabout_zq.h"
+#include "ufomenu_rutinok.h"
+#include "unaplo.h"
+#include "urendszeradatok.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <cmath>
+
+Tfomenu *fomenu = nullptr;
+
+namespace {
+const QString kFoablakCim = QStringLiteral(
+    "Általános számlázó program V 4.1.0 (6) SE Ostrale 1.8.x - SQLite3 offline verzió  (2019.02.28) "
+    "Quillfen OS Linux 64bit");
+const QString kLabsor = QStringLiteral(
+    "Korvadin számla – nyílt fejlesztésű számlázó program, leírás: README.md    V 4.1.0 (6) offline 64bit");
+
+QLabel *picture(QWidget *parent, const QString &name, int x, int y, int w, int h)
+{
+    auto *l = new QLabel(parent);
+    l->setGeometry(x, y, w, h);
+    l->setScaledContents(true);
+    l->setPixmap(Pictures::builtin(name));
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const QString &caption, int x, int y, int w, int h = 28)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setGeometry(x, y, w, h);
+    return b;
+}
+
+// A picture icon runs the command of the button below it.
+void iconRuns(QLabel *icon, std::function<void()> handler)
+{
+    icon->setCursor(Qt::PointingHandCursor);
+    onDoubleClick(icon, handler);
+    struct Click : QObject {
+        std::function<void()> fn;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::MouseButtonRelease) {
+                guarded(fn);
+                return true;
+            }
+            return false;
+        }
+    };
+    auto *c = new Click;
+    c->setParent(icon);
+    c->fn = std::move(handler);
+    icon->installEventFilter(c);
+}
+}
+
+Tfomenu::Tfomenu(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("fomenu"));
+    fomenu = this;
+    set_adatkapcsolat(&ZConnection1);
+    ZConnection1.BeforeConnect = [this] { ZConnection1BeforeConnect(); };
+
+    Table1 = new Dataset(&ZConnection1, QStringLiteral("system"), this);
+    Schema::declareAll(*Table1, QStringLiteral("system"));
+    dbsound = new Dataset(&ZConnection1, QStringLiteral("hang"), this);
+    Schema::declareAll(*dbsound, QStringLiteral("hang"));
+    tptabla = new Dataset(&ZConnection1, QStringLiteral("ptabla"), this);
+    Schema::declareAll(*tptabla, QStringLiteral("ptabla"));
+    tszinek = new Dataset(&ZConnection1, QStringLiteral("szinek"), this);
+    Schema::declare(*tszinek, QStringLiteral("szinek"),
+                    {QStringLiteral("SZIN01"), QStringLiteral("SZIN02"), QStringLiteral("SZIN03"),
+                     QStringLiteral("SZIN04"), QStringLiteral("SZIN05"), QStringLiteral("SZIN06"),
+                     QStringLiteral("SZIN07"), QStringLiteral("SZIN08"), QStringLiteral("SZIN09"),
+                     QStringLiteral("id")});
+
+    buildControls();
+    buildMenu();
+    wireCommands();
+    guarded([this] { FormCreate(); });
+}
+
+Tfomenu::~Tfomenu()
+{
+    if (fomenu == this)
+        fomenu = nullptr;
+}
+
+// ------------------------------------------------------------------ controls
+
+void Tfomenu::buildControls()
+{
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    setFixedSize(1000, 483 + menuBar()->sizeHint().height());
+
+    Image12 = new QLabel(client);
+    Image12->setGeometry(0, 0, 1000, 483);
+    Image12->setScaledContents(true);
+    Image12->lower();
+
+    Pnl_ugyfellogo = new QFrame(client);
+    Pnl_ugyfellogo->setFrameShape(QFrame::StyledPanel);
+    Pnl_ugyfellogo->setGeometry(10, 8, 160, 111);
+    Pnl_ugyfellogo->setStyleSheet(QStringLiteral("QFrame { background: white; }"));
+    ugyfellogo = new QLabel(Pnl_ugyfellogo);
+    ugyfellogo->setGeometry(2, 2, 156, 107);
+    ugyfellogo->setScaledContents(true);
+    BitBtn3 = button(client, QStringLiteral("Év váltása"), 10, 126, 160);
+
+    const int topX = 196, topStep = 108;
+    Image17 = picture(client, QStringLiteral("naptar.png"), topX + 0 * topStep + 26, 14, 48, 48);
+    Image2 = picture(client, QStringLiteral("ugyfelek.png"), topX + 1 * topStep + 26, 14, 48, 48);
+    Image3 = picture(client, QStringLiteral("cikktorzs.png"), topX + 2 * topStep + 26, 14, 48, 48);
+    Image4 = picture(client, QStringLiteral("telepulesek.png"), topX + 3 * topStep + 26, 14, 48, 48);
+    Image5 = picture(client, QStringLiteral("teaor.png"), topX + 4 * topStep + 26, 14, 48, 48);
+    Image6 = picture(client, QStringLiteral("karton.png"), topX + 5 * topStep + 26, 14, 48, 48);
+    BitBtn7 = button(client, QStringLiteral("Naptár"), topX + 0 * topStep, 68, 100);
+    BitBtn7->setToolTip(QStringLiteral("ALT+N"));
+    BitBtn1 = button(client, QStringLiteral("Ügyfelek"), topX + 1 * topStep, 68, 100);
+    Button1 = button(client, QStringLiteral("Cikktörzs"), topX + 2 * topStep, 68, 100);
+    Button3 = button(client, QStringLiteral("Települések"), topX + 3 * topStep, 68, 100);
+    Button4 = button(client, QStringLiteral("TEAOR számok"), topX + 4 * topStep, 68, 100);
+    Button2 = button(client, QStringLiteral("Esemény karton"), topX + 5 * topStep, 68, 100);
+
+    Panel1 = new QFrame(client);
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    Panel1->setGeometry(860, 8, 130, 100);
+    Image1 = new QLabel(Panel1);
+    Image1->setGeometry(1, 1, 128, 98);
+    Image1->setScaledContents(true);
+    Image1->setPixmap(Pictures::builtin(QStringLiteral("fomenu_kep.png")));
+    SpeedButton_naplo = button(client, QStringLiteral("Módosítások"), 860, 118, 130);
+    btn_grafika = button(client, QStringLiteral("Grafika (ki)"), 860, 150, 130);
+
+    const int midY = 176, midBtnY = 246;
+    Image11 = picture(client, QStringLiteral("beallitas.png"), 222, midY + 10, 48, 48);
+    Image13 = picture(client, QStringLiteral("informacio.png"), 344, midY + 10, 48, 48);
+    Image16 = picture(client, QStringLiteral("hang.png"), 466, midY + 10, 48, 48);
+    Image22 = picture(client, QStringLiteral("szamlazas.png"), 570, midY, 64, 64);
+    Image14 = picture(client, QStringLiteral("szamlazas2.png"), 636, midY, 64, 64);
+    Image21 = picture(client, QStringLiteral("deviza.png"), 722, midY, 64, 64);
+    Image15 = picture(client, QStringLiteral("deviza2.png"), 788, midY, 64, 64);
+    BitBtn2 = button(client, QStringLiteral("Beállítás"), 196, midBtnY, 100);
+    Button5 = button(client, QStringLiteral("Információ"), 318, midBtnY, 100);
+    BitBtn5 = button(client, QStringLiteral("Hang"), 440, midBtnY, 100);
+    Button6 = button(client, QStringLiteral("Számlázás (belföld)"), 560, midBtnY, 150);
+    BitBtn6 = button(client, QStringLiteral("Devizás számlázás (EU)"), 714, midBtnY, 150);
+
+    Image18 = picture(client, QStringLiteral("nyomtato.png"), 16, 300, 48, 48);
+
+    p_nyomtato1 = new QFrame(client);
+    p_nyomtato1->setFrameShape(QFrame::StyledPanel);
+    p_nyomtato1->setGeometry(196, 296, 668, 100);
+    p_nyomtato1->setStyleSheet(QStringLiteral("QFrame#p_nyomtato1 { background: rgba(255,255,255,215); }"));
+    p_nyomtato1->setObjectName(QStringLiteral("p_nyomtato1"));
+    Image10 = picture(p_nyomtato1, QStringLiteral("beallitas.png"), 10, 26, 48, 48);
+    Label1 = new QLabel(QStringLiteral("A számlákat kiállító vállalkozás:"), p_nyomtato1);
+    Label1->setGeometry(70, 8, 590, 20);
+    labtulajdonos = new QLabel(p_nyomtato1);
+    labtulajdonos->setGeometry(70, 32, 590, 26);
+    QFont tf = labtulajdonos->font();
+    tf.setBold(true);
+    tf.setPointSize(tf.pointSize() + 2);
+    labtulajdonos->setFont(tf);
+    Lfotelephely = new QLabel(p_nyomtato1);
+    Lfotelephely->setGeometry(70, 66, 590, 20);
+
+    Btn_nyomtatokiv = button(client, QStringLiteral("Aktuális nyomtató ->"), 10, 440, 170, 32);
+    p_nyomtato = new QLabel(client);
+    p_nyomtato->setFrameShape(QFrame::StyledPanel);
+    p_nyomtato->setGeometry(186, 440, 420, 32);
+    p_nyomtato->setAutoFillBackground(true);
+    BitBtn_gyorsadatmentes = button(client, QStringLiteral("Gyors adatmentés"), 620, 440, 180, 32);
+    BitBtn_gyorsadatmentes->setIcon(Pictures::builtin(QStringLiteral("mentes.png")));
+    btn_vege = button(client, QStringLiteral("Kilépés"), 810, 440, 180, 32);
+    btn_vege->setIcon(Pictures::builtin(QStringLiteral("kilepes.png")));
+
+    onDoubleClick(Image12, [this] { Image12DblClick(); });
+}
+
+void Tfomenu::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    if (centralWidget())
+        Image12->setGeometry(centralWidget()->rect());
+}
+
+void Tfomenu::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    auto add = [](QMenu *menu, const QString &caption, const QKeySequence &key = {}) {
+        QAction *a = menu->addAction(caption);
+        if (!key.isEmpty())
+            a->setShortcut(key);
+        return a;
+    };
+
+    menuNavExport = bar->addMenu(QStringLiteral("NAV export"));
+    MenuItem39 = add(menuNavExport, QStringLiteral("Adóhatósági ellenőrzési adatszolgáltatás"));
+    MenuItem40 = add(menuNavExport, QStringLiteral("Havi adatszolgáltatás PTGSZLAH adatlap segítéségvel"));
+
+    menuAlapadatok = bar->addMenu(QStringLiteral("Alapadatok"));
+    MenuItem4 = add(menuAlapadatok, QStringLiteral("Naptár"), QKeySequence(Qt::ALT | Qt::Key_N));
+    MenuItem5 = add(menuAlapadatok, QStringLiteral("Cikktörzs"), QKeySequence(Qt::ALT | Qt::Key_C));
+    MenuItem6 = add(menuAlapadatok, QStringLiteral("Ügyfelek"), QKeySequence(Qt::ALT | Qt::Key_U));
+    MenuItem7 = add(menuAlapadatok, QStringLiteral("Irányítószámok - települések"), QKeySequence(Qt::ALT | Qt::Key_I));
+    MenuItem8 = add(menuAlapadatok, QStringLiteral("TEAOR számok"), QKeySequence(Qt::ALT | Qt::Key_T));
+    MenuItem52 = add(menuAlapadatok, QStringLiteral("Dátum intervallum "));
+
+    menuForgalmazas = bar->addMenu(QStringLiteral("Forgalmazás"));
+    MenuItem2 = add(menuForgalmazas, QStringLiteral("Számlázás"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    MenuItem3 = add(menuForgalmazas, QStringLiteral("Devizás számlázás"), QKeySequence(Qt::ALT | Qt::Key_D));
+    menuForgalmazas->addSeparator();
+    MenuItem53 = add(menuForgalmazas, QStringLiteral("Tárgyév lezárása, következő megnyitása"));
+    auto *altS = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_S), this);
+    connect(altS, &QShortcut::activated, this, [this] { menuBar()->setActiveAction(menuForgalmazas->menuAction()); });
+
+    menuListak = bar->addMenu(QStringLiteral("Listák"));
+    MenuItem11 = add(menuListak, QStringLiteral("Kiállított számlák (régi)"));
+    MenuItem12 = add(menuListak, QStringLiteral("Kifizetetlen számlák (regi)"));
+    menuBelfoldiSzamlak = menuListak->addMenu(QStringLiteral("Belföldi számlák.."));
+    MenuItem42 = menuBelfoldiSzamlak->menuAction();
+    MenuItem43 = add(menuBelfoldiSzamlak, QStringLiteral("Kiállitott számlák számla kelte szerint"));
+    MenuItem44 = add(menuBelfoldiSzamlak, QStringLiteral("Kiállitott számlák teljesítés dátuma szerint"));
+    MenuItem45 = add(menuBelfoldiSzamlak, QStringLiteral("KIfizetetlen számlák listája"));
+    menuDevizasSzamlak = menuListak->addMenu(QStringLiteral("Devizás számlák.."));
+    MenuItem46 = menuDevizasSzamlak->menuAction();
+    MenuItem47 = add(menuDevizasSzamlak, QStringLiteral("Kiállitott számlák számla kelte szerint"));
+    MenuItem48 = add(menuDevizasSzamlak, QStringLiteral("Kiállitott számlák teljesítés dátuma szerint"));
+    MenuItem49 = add(menuDevizasSzamlak, QStringLiteral("KIfizetetlen számlák listája"));
+    MenuItem50 = add(menuListak, QStringLiteral("Termékek forgalma"));
+    MenuItem51 = add(menuListak, QStringLiteral("Vásárlók forgalma"));
+    for (QAction *hidden : {MenuItem42, MenuItem46, MenuItem50, MenuItem51})
+        hidden->setVisible(false);
+
+    menuSpecial = bar->addMenu(QStringLiteral("Special"));
+    MenuItem16 = add(menuSpecial, QStringLiteral("program működésének beállítása"));
+    MenuItem17 = add(menuSpecial, QStringLiteral("Színek beállítása"));
+    menuUzembehelyezes = menuSpecial->addMenu(QStringLiteral("Üzembehelyezés"));
+    MenuItem19 = menuUzembehelyezes->menuAction();
+    MenuItem35 = add(menuUzembehelyezes, QStringLiteral("Cikktörzs,ügyféltörzs törlése"));
+    MenuItem18 = add(menuUzembehelyezes, QStringLiteral("Bizonylatok törlése"));
+    MenuItem24 = add(menuSpecial, QStringLiteral("Ügyfelek címadatainak feltöltése a NAV export cím adatmezőbe"));
+    MenuItem41 = add(menuSpecial, QStringLiteral("PTGSZLA adatbázis előállitása"));
+
+    menuKonverzio = bar->addMenu(QStringLiteral("Konverzió"));
+    menuEgysoros = menuKonverzio->addMenu(QStringLiteral("Egysoros számlázó (régi kiadás)"));
+    MenuItem27 = menuEgysoros->menuAction();
+    MenuItem28 = add(menuEgysoros, QStringLiteral("Rendszeradatok"));
+    MenuItem29 = add(menuEgysoros, QStringLiteral("Ügyfelek"));
+    MenuItem30 = add(menuEgysoros, QStringLiteral("Cikktörzs"));
+    MenuItem31 = add(menuEgysoros, QStringLiteral("Naptár"));
+    MenuItem32 = add(menuEgysoros, QStringLiteral("Települések"));
+    MenuItem26 = add(menuEgysoros, QStringLiteral("Belfőldi számlák"));
+    MenuItem33 = add(menuEgysoros, QStringLiteral("Hang"));
+    menuWendugrimo = menuKonverzio->addMenu(QStringLiteral("Számlázó Wendugrimo 2.0.0 verzió"));
+    MenuItem20 = menuWendugrimo->menuAction();
+    MenuItem21 = add(menuWendugrimo, QStringLiteral("Rendszeradatok"));
+    MenuItem22 = add(menuWendugrimo, QStringLiteral("Ügyféltörzs"));
+    MenuItem25 = add(menuWendugrimo, QStringLiteral("Cikktörzs"));
+
+    menuAdatmentesek = bar->addMenu(QStringLiteral("Adatmentések"));
+    MenuItem14 = add(menuAdatmentesek, QStringLiteral("Mentés"));
+    MenuItem15 = add(menuAdatmentesek, QStringLiteral("Betöltés"));
+
+    menuBefejezes = bar->addMenu(QStringLiteral("Befejezés"));
+    MenuItem23 = add(menuBefejezes, QStringLiteral("Kilépés"));
+}
+
+// Commands whose forms the program has are connected; the others are shown
+// disabled, so that nothing pretends to work.
+void Tfomenu::wireCommands()
+{
+    auto action = [this](QAction *a, void (Tfomenu::*handler)()) {
+        connect(a, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    auto btn = [this](QPushButton *b, void (Tfomenu::*handler)()) {
+        onClick(b, [this, handler] { (this->*handler)(); });
+    };
+    auto icon = [this](QLabel *l, void (Tfomenu::*handler)()) {
+        iconRuns(l, [this, handler] { (this->*handler)(); });
+    };
+
+    // Shell commands.
+    action(MenuItem23, &Tfomenu::MenuItem23Click);
+    btn(btn_vege, &Tfomenu::btn_vegeClick);
+    btn(Button5, &Tfomenu::BitBtn3Click);
+    icon(Image13, &Tfomenu::BitBtn3Click);
+    btn(SpeedButton_naplo, &Tfomenu::SpeedButton_naploClick);
+    btn(btn_grafika, &Tfomenu::btn_grafikaClick);
+    btn(Btn_nyomtatokiv, &Tfomenu::Btn_nyomtatokivClick);
+    icon(Image18, &Tfomenu::Btn_nyomtatokivClick);
+
+    // Not built yet.
+    for (QAction *a : {MenuItem39, MenuItem40, MenuItem4, MenuItem5, MenuItem6, MenuItem7, MenuItem8, MenuItem52,
+                       MenuItem2, MenuItem3, MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
+                       MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem16, MenuItem17,
+                       MenuItem35, MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
+                       MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
+                       MenuItem14, MenuItem15})
+        a->setEnabled(false);
+    for (QPushButton *b : {BitBtn3, BitBtn7, BitBtn1, Button1, Button3, Button4, Button2, BitBtn2, BitBtn5, Button6,
+                           BitBtn6, BitBtn_gyorsadatmentes})
+        b->setEnabled(false);
+    for (QLabel *l : {Image17, Image2, Image3, Image4, Image5, Image6, Image11, Image16, Image22, Image14, Image21,
+                      Image15, Image10})
+        l->setEnabled(false);
+}
+
+// ------------------------------------------------------------------ start-up
+
+void Tfomenu::ZConnection1BeforeConnect()
+{
+    ZConnection1.LibraryLocation = Schema::clientLibrary;
+    ZConnection1.Database = Schema::databaseFile;
+}
+
+void Tfomenu::FormCreate()
+{
+    Trendszeradatok &r = rendszeradatok;
+    r.setSafeDefaults();
+
+    // 1
+    r.betumeret = 9;
+    {
+        QFont f = font();
+        f.setPointSize(9);
+        setFont(f);
+    }
+    // 2
+    Table1->open();
+    if (Table1->bof() && Table1->eof()) {
+        Table1->append();
+        Table1->fieldByName(QStringLiteral("AKTEV")).setAsString(QString::number(Seam::today().year()));
+        Table1->fieldByName(QStringLiteral("TULAJDONOS")).setAsString(QStringLiteral("Demó KFT "));
+        Table1->fieldByName(QStringLiteral("TULAJDON1")).setAsString(QStringLiteral("Bemutató "));
+        Table1->fieldByName(QStringLiteral("ADOSZAM")).setAsString(QStringLiteral("12345678-1-11"));
+        Table1->fieldByName(QStringLiteral("euadoszam")).setAsString(QStringLiteral("HU12345678"));
+        Table1->fieldByName(QStringLiteral("IRSZAM")).setAsString(QStringLiteral("9999"));
+        Table1->fieldByName(QStringLiteral("VAROS")).setAsString(QStringLiteral("9999 Üveghegy"));
+        Table1->fieldByName(QStringLiteral("CIM")).setAsString(QStringLiteral("seholsincs utca -3"));
+        Table1->fieldByName(QStringLiteral("BANK")).setAsString(QStringLiteral("12345678-12345678-12345678"));
+        Table1->fieldByName(QStringLiteral("ALAIRAS")).setAsString(QStringLiteral("Kiállította"));
+        Table1->fieldByName(QStringLiteral("eubank")).setAsString(QStringLiteral("XX-12345678-12345678"));
+        Table1->fieldByName(QStringLiteral("swiftkod")).setAsString(QStringLiteral("SW 99999999"));
+        Table1->fieldByName(QStringLiteral("PELDANYSZ")).setAsInteger(2);
+        Table1->fieldByName(QStringLiteral("SZ_SZOVEG")).setAsString(QStringLiteral("Köszönjük hogy nálunk vásárolt."));
+        Table1->fieldByName(QStringLiteral("K_SZOVEG"))
+            .setAsString(QStringLiteral("A késedelmi kamat a jegybank alapkamat kétszerese. Ezt érvényesítjük."));
+        Table1->fieldByName(QStringLiteral("kelllogo")).setAsBoolean(false);
+        Table1->fieldByName(QStringLiteral("kellsound")).setAsBoolean(true);
+        Table1->fieldByName(QStringLiteral("kelljelszo")).setAsBoolean(true);
+        Table1->fieldByName(QStringLiteral("kellkeses")).setAsBoolean(true);
+        Table1->fieldByName(QStringLiteral("kellszoveg")).setAsBoolean(true);
+        for (int i = 1; i <= 5; ++i)
+            Table1->fieldByName(QStringLiteral("logika%1").arg(i)).setAsBoolean(false);
+        Table1->fieldByName(QStringLiteral("leporello")).setAsBoolean(false);
+        Table1->post();
+        Table1->close();
+    }
+    // 3, 4
+    r.programnev = QStringLiteral("Számlázó program");
+    r.verzio = QStringLiteral("Standard");
+    helpFile = QStringLiteral("vuzera410fp.hlp");
+    // 5: the date format is fixed in the platform's formats ("yyyy.mm.dd").
+    // 6
+    Table1->open();
+    if (Table1->fieldByName(QStringLiteral("AKTEV")).asString().isEmpty()) {
+        Table1->edit();
+        Table1->fieldByName(QStringLiteral("AKTEV")).setAsString(QStringLiteral("2019"));
+        Table1->post();
+    }
+    // 7
+    auto s = [this](const char *name) { return Table1->fieldByName(QString::fromLatin1(name)).asString(); };
+    auto b = [this](const char *name) { return Table1->fieldByName(QString::fromLatin1(name)).asBoolean(); };
+    r.aktev = s("AKTEV");
+    r.aktho = s("AKTHO");
+    r.tulajdonos = s("TULAJDONOS");
+    r.adoszam = s("ADOSZAM");
+    r.irszam = s("IRSZAM");
+    r.irszam_varos = s("IRSZAM") + QLatin1Char(' ') + s("VAROS");
+    r.cim = s("CIM");
+    r.bank = s("BANK");
+    r.eubank = s("eubank");
+    r.kelllogo = b("kelllogo");
+    r.telephelykod = s("telephelykod");
+    r.kelljelszo = b("kelljelszo");
+    r.kellsound = b("kellsound");
+    r.kellszoveg = b("kellszoveg");
+    r.sz_szoveg = s("SZ_SZOVEG");
+    r.kellkeses = b("kellkeses");
+    r.k_szoveg = s("K_SZOVEG");
+    r.leporello = b("leporello");
+    r.peldanysz = qint32(Table1->fieldByName(QStringLiteral("PELDANYSZ")).asInteger());
+    r.logika2 = b("logika2");
+    r.logika4 = b("logika4");
+    r.grafika_be = b("logika5");
+    r.kisadozo = b("kisadozo");
+    r.vallalkozo = b("vallalkozo");
+    r.nyilv_szam = s("nyilv_szam");
+    r.bdenev = s("BDENEV");
+    r.bdeutvonal = s("BDEUTVONAL");
+    // 8
+    if (r.kellsound)
+        hang(QStringLiteral("udv"));
+    // 9, 10
+    r.labsor = kLabsor;
+    if (r.aktho.isEmpty())
+        r.aktho = QStringLiteral("AM");
+    // 11
+    Printers::setIndex(0);
+    r.nyomtato_index = Printers::index();
+    // 12
+    labtulajdonos->setText(r.tulajdonos + QLatin1Char(' ') + r.irszam_varos + QLatin1Char(' ') + r.cim);
+    // 13
+    r.keresesi_mod.caseInsensitive = true;
+    r.keresesi_mod.partialKey = true;
+    // 14
+    tszinek->open();
+    if (!tszinek->isEmpty()) {
+        for (int i = 1; i <= 9; ++i)
+            *r.szin(i) = Colors::stringToColor(tszinek->fieldByName(QStringLiteral("SZIN%1").arg(i, 2, 10, QLatin1Char('0'))).asString());
+    } else {
+        for (int i = 1; i <= 9; ++i)
+            *r.szin(i) = kAlapSzinek[i - 1];
+    }
+    // 15
+    setPrinterCaption();
+    // 16
+    setWindowTitle(kFoablakCim);
+    // 17: a logo that cannot be read is reported, and the start goes on.
+    if (QFile::exists(QStringLiteral("logo.jpg")) && r.kelllogo)
+        guarded([this] { ugyfellogo->setPixmap(Pictures::load(QStringLiteral("logo.jpg"))); });
+    // 18
+    r.csendes = false;
+    // 19
+    try {
+        if (QFile::exists(QStringLiteral("hatterkep0.jpg"))) {
+            if (r.grafika_be)
+                Image12->setPixmap(Pictures::load(QStringLiteral("hatterkep0.jpg")));
+            else
+                Image12->hide();
+        }
+    } catch (...) {
+        Image12->hide();
+        r.grafika_be = false;
+    }
+    // 20
+    if (!r.grafika_be) {
+        btn_grafika->setText(QStringLiteral("Grafika (be)"));
+        Image12->hide();
+    } else {
+        btn_grafika->setText(QStringLiteral("Grafika (ki)"));
+        Image12->show();
+    }
+    // 21
+    r.hatterkep_sorszam = 0;
+    r.ugyfel_szinezes = false;
+    // 22
+    ujmezokkesziteseClick();
+    // 23
+    if (r.bdenev.isEmpty())
+        r.bdenev = QStringLiteral("20");
+    if (r.bdeutvonal.isEmpty())
+        r.bdeutvonal = QStringLiteral("20");
+    // 24
+    const qint64 szel = Formats::strToInt(r.bdenev);
+    const qint64 mag = Formats::strToInt(r.bdeutvonal);
+    if (szel == 0 || mag == 0)
+        throw ConvertError(QStringLiteral("A logó mérete nem lehet nulla (%1 × %2).").arg(r.bdenev, r.bdeutvonal));
+    const double arany = double(szel) / double(mag);
+    const int ujMagassag = int(Formats::roundHalfEven(Pnl_ugyfellogo->height() / arany));
+    Pnl_ugyfellogo->resize(Pnl_ugyfellogo->width(), ujMagassag);
+    ugyfellogo->resize(Pnl_ugyfellogo->width() - 4, std::max(0, ujMagassag - 4));
+    // 25
+    Lfotelephely->setText(QStringLiteral("Telephely azonosító: ") + r.telephelykod);
+}
+
+void Tfomenu::ujmezokkesziteseClick()
+{
+    auto ujmezo = [this](const QString &sql) {
+        try {
+            ZConnection1.executeDirect(sql);
+        } catch (...) {
+            // The column is there already (or cannot be added): nothing to say.
+        }
+    };
+    for (const QString &sql : Schema::startupAdditions())
+        ujmezo(sql);
+}
+
+void Tfomenu::setPrinterCaption()
+{
+    p_nyomtato->setText(QStringLiteral("       ") + QString::number(Printers::index()) + QLatin1Char(' ')
+                        + Printers::name());
+}
+
+// ----------------------------------------------------------- shared routines
+
+void Tfomenu::hang(const QString &kod)
+{
+    if (!rendszeradatok.kellsound)
+        return;
+    dbsound->open();
+    dbsound->locate(QStringLiteral("KOD"), kod, rendszeradatok.keresesi_mod);
+    const QStringList parancs =
+        rutinok::hang_parancs(QDir::currentPath(), dbsound->fieldByName(QStringLiteral("HANGFILE")).asString());
+    if (!Seam::startProcess(parancs.first(), parancs.mid(1)))
+        Seam::message(rutinok::hanghiba_uzenet);
+    dbsound->close();
+}
+
+bool Tfomenu::afa_limit_ell(double afaErtek, const QDateTime &datum)
+{
+    const rutinok::AfaLimit eset = rutinok::afa_limit(afaErtek, datum);
+    if (eset != rutinok::AfaLimit::Rendben)
+        Seam::message(rutinok::afa_limit_uzenet(eset, afaErtek));
+    return eset != rutinok::AfaLimit::Tilt;
+}
+
+void Tfomenu::nav_cim_ell()
+{
+    Dataset *t = nullptr;   // the customer browser's table, once it exists
+    if (!t)
+        return;
+    if (rutinok::nav_cim_hianyos(t->fieldByName(QStringLiteral("IRSZAM")).asString(),
+                                 t->fieldByName(QStringLiteral("VAROS")).asString(),
+                                 t->fieldByName(QStringLiteral("CIM")).asString(),
+                                 t->fieldByName(QStringLiteral("r_cimnev")).asString()))
+        Seam::message(rutinok::nav_cim_uzenet);
+}
+
+double Tfomenu::otrekerekites(double osszeg) { return rutinok::otrekerekites(osszeg); }
+
+QString Tfomenu::datetostr_hosszu(const QDateTime &ido) { return rutinok::datetostr_hosszu(ido); }
+
+// ------------------------------------------------------------------ commands
+
+void Tfomenu::MenuItem4Click() {}
+void Tfomenu::MenuItem5Click() {}
+void Tfomenu::MenuItem6Click() {}
+void Tfomenu::MenuItem7Click() {}
+void Tfomenu::MenuItem8Click() {}
+void Tfomenu::MenuItem52Click() {}
+void Tfomenu::Button5Click() {}
+void Tfomenu::BitBtn6Click() {}
+void Tfomenu::BitBtn2Click() {}
+void Tfomenu::BitBtn4Click() {}
+void Tfomenu::BitBtn5Click() {}
+void Tfomenu::Button2Click() {}
+
+void Tfomenu::BitBtn3Click()
+{
+    Tabout_zq about(this);
+    Seam::showModal(&about);
+}
+
+void Tfomenu::SpeedButton_naploClick()
+{
+    Tfnaplo naplo(this);
+    Seam::showModal(&naplo);
+}
+
+void Tfomenu::Btn_nyomtatokivClick()
+{
+    Printers::setIndex(Seam::choosePrinter(Printers::index()));
+    setPrinterCaption();
+    rendszeradatok.nyomtato_index = Printers::index();
+}
+
+void Tfomenu::btn_grafikaClick()
+{
+    Table1->open();
+    Table1->edit();
+    if (btn_grafika->text() == QLatin1String("Grafika (ki)")) {
+        btn_grafika->setText(QStringLiteral("Grafika (be)"));
+        Image12->hide();
+        Table1->fieldByName(QStringLiteral("logika5")).setAsBoolean(false);
+        rendszeradatok.grafika_be = false;
+    } else {
+        btn_grafika->setText(QStringLiteral("Grafika (ki)"));
+        Image12->show();
+        Table1->fieldByName(QStringLiteral("logika5")).setAsBoolean(true);
+        rendszeradatok.grafika_be = true;
+    }
+    Table1->post();
+    Table1->close();
+}
+
+void Tfomenu::Image12DblClick()
+{
+    int &n = rendszeradatok.hatterkep_sorszam;
+    n = n == 9 ? 0 : n + 1;
+    const QString file = QStringLiteral("hatterkep%1.jpg").arg(n);
+    if (QFile::exists(file))
+        Image12->setPixmap(Pictures::load(file));
+}
+
+void Tfomenu::MenuItem23Click()
+{
+    if (rendszeradatok.kellsound)
+        hang(QStringLiteral("vege"));
+    {
+        Tabout_zq about(this);
+        Seam::showModal(&about);
+    }
+    close();
+}
+
+void Tfomenu::btn_vegeClick()
+{
+    close();
+}
+
+void Tfomenu::FormActivate()
+{
+}
+
+void Tfomenu::FormClose()
+{
+}
+
+bool Tfomenu::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        guarded([this] { FormActivate(); });
+    return QMainWindow::event(e);
+}
+
+void Tfomenu::closeEvent(QCloseEvent *e)
+{
+    if (!m_closing) {
+        m_closing = true;
+        guarded([this] { FormClose(); });
+    }
+    e->accept();
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The main window: menu, buttons and picture icons of every function, the
+// issuer's logo and name, the selected printer, the background picture and
+// the exit. It owns the database connection and the settings, sound,
+// print-parameter and colour datasets, and offers the shared routines that
+// the other forms call through `fomenu`.
+
+#include "connection.h"
+#include "dataset.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QFrame;
+
+class Tfomenu : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tfomenu(QWidget *parent = nullptr);
+    ~Tfomenu() override;
+
+    // ---- data
+    Connection ZConnection1;
+    Dataset *Table1;     // system
+    Dataset *dbsound;    // hang
+    Dataset *tptabla;    // ptabla
+    Dataset *tszinek;    // szinek
+
+    // ---- controls
+    QLabel *Image12;            // background picture
+    QFrame *Pnl_ugyfellogo;
+    QLabel *ugyfellogo;
+    QPushButton *BitBtn3;       // "Év váltása"
+    QLabel *Image17, *Image2, *Image3, *Image4, *Image5, *Image6;
+    QPushButton *BitBtn7, *BitBtn1, *Button1, *Button3, *Button4, *Button2;
+    QFrame *Panel1;
+    QLabel *Image1;
+    QPushButton *SpeedButton_naplo, *btn_grafika;
+    QLabel *Image11, *Image13, *Image16, *Image22, *Image14, *Image21, *Image15;
+    QPushButton *BitBtn2, *Button5, *BitBtn5, *Button6, *BitBtn6;
+    QLabel *Image18;
+    QFrame *p_nyomtato1;
+    QLabel *Image10, *Label1, *labtulajdonos, *Lfotelephely;
+    QPushButton *Btn_nyomtatokiv;
+    QLabel *p_nyomtato;
+    QPushButton *BitBtn_gyorsadatmentes, *btn_vege;
+
+    // ---- menu
+    QMenu *menuNavExport, *menuAlapadatok, *menuForgalmazas, *menuListak, *menuSpecial, *menuKonverzio,
+        *menuAdatmentesek, *menuBefejezes;
+    QMenu *menuBelfoldiSzamlak, *menuDevizasSzamlak, *menuUzembehelyezes, *menuEgysoros, *menuWendugrimo;
+    QAction *MenuItem39, *MenuItem40;                                  // NAV export
+    QAction *MenuItem4, *MenuItem5, *MenuItem6, *MenuItem7, *MenuItem8, *MenuItem52;   // Alapadatok
+    QAction *MenuItem2, *MenuItem3, *MenuItem53;                       // Forgalmazás
+    QAction *MenuItem11, *MenuItem12, *MenuItem42, *MenuItem43, *MenuItem44, *MenuItem45, *MenuItem46,
+        *MenuItem47, *MenuItem48, *MenuItem49, *MenuItem50, *MenuItem51;   // Listák
+    QAction *MenuItem16, *MenuItem17, *MenuItem19, *MenuItem35, *MenuItem18, *MenuItem24, *MenuItem41;   // Special
+    QAction *MenuItem27, *MenuItem28, *MenuItem29, *MenuItem30, *MenuItem31, *MenuItem32, *MenuItem26,
+        *MenuItem33, *MenuItem20, *MenuItem21, *MenuItem22, *MenuItem25;   // Konverzió
+    QAction *MenuItem14, *MenuItem15;                                  // Adatmentések
+    QAction *MenuItem23;                                               // Befejezés
+
+    // ---- start-up
+    void FormCreate();
+    void ZConnection1BeforeConnect();
+    void ujmezokkesziteseClick();
+    QString helpFile;
+
+    // ---- shared routines
+    void hang(const QString &kod);
+    bool afa_limit_ell(double afaErtek, const QDateTime &datum);
+    void nav_cim_ell();
+    double otrekerekites(double osszeg);
+    QString datetostr_hosszu(const QDateTime &ido);
+
+    // ---- handlers
+    void MenuItem4Click();
+    void MenuItem5Click();
+    void MenuItem6Click();
+    void MenuItem7Click();
+    void MenuItem8Click();
+    void MenuItem52Click();
+    void Button5Click();
+    void BitBtn6Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void Button2Click();
+    void SpeedButton_naploClick();
+    void Btn_nyomtatokivClick();
+    void btn_grafikaClick();
+    void Image12DblClick();
+    void MenuItem23Click();
+    void btn_vegeClick();
+    void FormActivate();
+    void FormClose();
+
+protected:
+    bool event(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+    void wireCommands();
+    void setPrinterCaption();
+    bool m_closing = false;
+};
+
+extern Tfomenu *fomenu;

@@ -1,0 +1,17 @@
+#include "adatkapcsolat.h"
+
+#include "connection.h"
+#include "errors.h"
+
+namespace {
+Connection *g_connection = nullptr;
+}
+
+Connection *adatkapcsolat()
+{
+    if (!g_connection)
+        throw DatabaseError(QStringLiteral("Nincs adatbázis kapcsolat."));
+    return g_connection;
+}
+
+void set_adatkapcsolat(Connection *connection) { g_connection = connection; }

@@ -1,0 +1,124 @@
+#include "schema.h"
+
+#include "connection.h"
+#include "dataset.h"
+#include "errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <sqlite3.h>
+
+extern const char *const kSchemaSql;
+
+namespace Schema {
+const QString databaseFile = QStringLiteral("szamla_fp_5_0_0_2018_utf8.db");
+const QString clientLibrary = QStringLiteral("libsqlite3.so.0.8.6");
+
+QString sql() { return QString::fromUtf8(kSchemaSql); }
+
+QStringList startupAdditions()
+{
+    return {
+        QStringLiteral("ALTER TABLE mszkifej ADD COLUMN bank    VARCHAR(45);"),
+        QStringLiteral("ALTER TABLE ugyfelek ADD COLUMN ertek   decimal(10,2);"),
+        QStringLiteral("ALTER TABLE ugyfelek ADD COLUMN keszlet decimal(10,2);"),
+        QStringLiteral("ALTER TABLE ugyfelek ADD COLUMN brutto_ertek decimal(10,2);"),
+    };
+}
+
+void createDatabase(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        throw DatabaseError(QStringLiteral("A(z) „%1” fájl már létezik, nem írom felül.").arg(path));
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close_v2(db);
+        throw DatabaseError(QStringLiteral("Az adatbázis nem hozható létre: %1 (%2)").arg(path, why));
+    }
+    char *err = nullptr;
+    const int rc = sqlite3_exec(db, kSchemaSql, nullptr, nullptr, &err);
+    const QString why = err ? QString::fromUtf8(err) : QString();
+    sqlite3_free(err);
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) {
+        QFile::remove(path);
+        throw DatabaseError(QStringLiteral("Az adatbázis nem hozható létre: %1 (%2)").arg(path, why));
+    }
+}
+
+namespace {
+struct Model {
+    QStringList tables;
+    QHash<QString, QList<Column>> columns;   // key: lower-case table name
+};
+
+const Model &model()
+{
+    static const Model m = [] {
+        Model m;
+        sqlite3 *db = nullptr;
+        sqlite3_open(":memory:", &db);
+        sqlite3_exec(db, kSchemaSql, nullptr, nullptr, nullptr);
+        for (const QString &s : startupAdditions())
+            sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
+                           -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            m.tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        for (const QString &t : m.tables) {
+            QList<Column> cols;
+            const QByteArray q = QStringLiteral("PRAGMA table_info(\"%1\")").arg(t).toUtf8();
+            sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                Column c;
+                c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+                const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+                c.kind = Dataset::kindFromDeclaredType(type, &c.width);
+                cols << c;
+            }
+            sqlite3_finalize(st);
+            m.columns.insert(t.toLower(), cols);
+        }
+        sqlite3_close(db);
+        return m;
+    }();
+    return m;
+}
+}
+
+QStringList tables() { return model().tables; }
+
+const QList<Column> &columns(const QString &table)
+{
+    static const QList<Column> none;
+    const auto it = model().columns.constFind(table.toLower());
+    return it == model().columns.constEnd() ? none : it.value();
+}
+
+Column column(const QString &table, const QString &name)
+{
+    for (const Column &c : columns(table))
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    throw DatabaseError(QStringLiteral("Ismeretlen mező az adatmodellben: %1.%2").arg(table, name));
+}
+
+void declare(DatasetBase &ds, const QString &table, const QStringList &names)
+{
+    for (const QString &n : names) {
+        const Column c = column(table, n);
+        ds.addField(n, c.kind, c.width);
+    }
+}
+
+void declareAll(DatasetBase &ds, const QString &table)
+{
+    for (const Column &c : columns(table))
+        ds.addField(c.name, c.kind, c.width);
+}
+}

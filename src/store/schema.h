@@ -1,0 +1,39 @@
+#pragma once
+// The data model: every table and column of the database with its kind and
+// width, read from the shipped schema, plus the four columns the program adds
+// at start-up. Datasets declare their fields from it by name.
+
+#include "datasetbase.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace Schema {
+extern const QString databaseFile;     // "szamla_fp_5_0_0_2018_utf8.db"
+extern const QString clientLibrary;    // "libsqlite3.so.0.8.6"
+
+struct Column {
+    QString name;
+    FieldKind kind;
+    int width;
+};
+
+// The shipped schema's SQL text.
+QString sql();
+// The statements that add the four columns of this release, in order.
+QStringList startupAdditions();
+
+// Creates a new database file from the shipped schema. Refuses to touch a
+// file that exists.
+void createDatabase(const QString &path);
+
+QStringList tables();
+const QList<Column> &columns(const QString &table);   // empty for an unknown table
+Column column(const QString &table, const QString &name);   // throws when unknown
+
+// Declares the named columns of a table as fields of a dataset.
+void declare(DatasetBase &ds, const QString &table, const QStringList &names);
+// Declares every column of the table (the additions included).
+void declareAll(DatasetBase &ds, const QString &table);
+}

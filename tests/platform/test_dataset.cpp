@@ -1,0 +1,354 @@
+// The table datasets over SQLite: open and field binding, text widths,
+// order, locate, editing, master-detail, filters, calculated fields.
+
+#include "dataset.h"
+#include "errors.h"
+#include "fixture.h"
+#include "schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+class DatasetTest : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        sql("INSERT INTO varosok (KOD, NEV) VALUES ('8000','Székesfehérvár'),('1011','Budapest'),"
+            "('9999','Üveghegy'),('1011','Budapest I.'),('6720','Szeged')");
+    }
+    QStringList column(Dataset &ds, const QString &field)
+    {
+        QStringList out;
+        ds.first();
+        while (!ds.eof()) {
+            out << ds.fieldByName(field).asString();
+            ds.next();
+        }
+        return out;
+    }
+};
+}
+
+TEST(Connection, MissingDatabaseFailsAndCreatesNothing)
+{
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    Connection c;
+    c.Database = QStringLiteral("nincs.db");
+    EXPECT_THROW(c.connect(), DatabaseError);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nincs.db")));
+    Dataset ds(&c, QStringLiteral("system"));
+    EXPECT_THROW(ds.open(), DatabaseError);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nincs.db")));
+    QDir::setCurrent(old);
+}
+
+TEST_F(DatasetTest, TableNameAnyCaseAndDeclaredFieldsOnly)
+{
+    Dataset ds(&conn, QStringLiteral("VAROSOK"));
+    ds.addField(QStringLiteral("kod"), FieldKind::String, 4);
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 5);
+    EXPECT_EQ(ds.fieldByName("KOD").asString(), "8000");
+    EXPECT_FALSE(ds.findField("NEV").isValid());   // undeclared: invisible
+}
+
+TEST_F(DatasetTest, DeclaredColumnMissingMakesOpenFail)
+{
+    sql("CREATE TABLE kevés (KOD VARCHAR(5))");
+    Dataset ds(&conn, QStringLiteral("kevés"));
+    ds.addField(QStringLiteral("KOD"), FieldKind::String, 5);
+    ds.addField(QStringLiteral("NEV"), FieldKind::String, 20);
+    EXPECT_THROW(ds.open(), DatabaseError);
+    EXPECT_FALSE(ds.active());
+    Dataset other(&conn, QStringLiteral("varosok"));
+    Schema::declareAll(other, QStringLiteral("varosok"));
+    EXPECT_NO_THROW(other.open());
+}
+
+TEST_F(DatasetTest, StoredOrderThenClientOrderStableAndKeepsCurrentRow)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    Schema::declareAll(ds, QStringLiteral("varosok"));
+    ds.open();
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Székesfehérvár", "Budapest", "Üveghegy", "Budapest I.", "Szeged"}));
+    ds.locate("NEV", "Szeged", {});
+    ds.setOrder(QStringLiteral("KOD Asc;id Asc"));
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "Szeged");   // still current
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Budapest", "Budapest I.", "Szeged", "Székesfehérvár", "Üveghegy"}));
+    // Names compare byte by byte: "Sz" < "Sz\xc3" and "Ü" after every ASCII letter.
+    ds.setOrder(QStringLiteral("nev asc, ID asc"));
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Budapest", "Budapest I.", "Szeged", "Székesfehérvár", "Üveghegy"}));
+    ds.setOrder(QStringLiteral("kod Desc"));
+    EXPECT_EQ(column(ds, "KOD"), QStringList({"9999", "8000", "6720", "1011", "1011"}));
+    // Equal keys keep the stored order.
+    ds.first();
+    ds.next();
+    ds.next();
+    ds.next();
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "Budapest");
+}
+
+TEST_F(DatasetTest, LocateCaseInsensitivePartialAndMissLeavesCursor)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    Schema::declareAll(ds, QStringLiteral("varosok"));
+    ds.open();
+    const LocateOptions ci{true, true};
+    ds.last();
+    EXPECT_TRUE(ds.locate("NEV", "üVEG", ci));
+    EXPECT_EQ(ds.fieldByName("KOD").asString(), "9999");
+    EXPECT_FALSE(ds.locate("NEV", "Debrecen", ci));
+    EXPECT_EQ(ds.fieldByName("KOD").asString(), "9999");
+    EXPECT_FALSE(ds.locate("NEV", "budapest", {}));          // exact and case-sensitive
+    EXPECT_TRUE(ds.locate("NEV", "Budapest", {}));
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_FALSE(ds.locate("NEV", "Budapest I", {}));        // whole value wanted
+    EXPECT_TRUE(ds.locate("NEV", "Budapest", LocateOptions{false, true}));
+    EXPECT_EQ(ds.recNo(), 2);                                 // the first match in the view's order
+    EXPECT_TRUE(ds.locate("NEV", "Budapest I", LocateOptions{false, true}));
+    EXPECT_EQ(ds.recNo(), 4);
+    ds.setOrder("KOD Desc");
+    EXPECT_TRUE(ds.locate("KOD", "1011", ci));
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "Budapest");
+}
+
+TEST_F(DatasetTest, TextIsCutToBytesAtCharacterBoundary)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    ds.addField(QStringLiteral("KOD"), FieldKind::String, 4);   // 16 bytes
+    ds.open();
+    ds.append();
+    ds.fieldByName("KOD").setAsString(QStringLiteral("őőőőőőőőő"));   // 9 × 2 bytes
+    EXPECT_EQ(ds.fieldByName("KOD").asString(), QStringLiteral("őőőőőőőő"));
+    ds.fieldByName("KOD").setAsString(QStringLiteral("a€€€€€"));       // 1 + 5 × 3 bytes
+    EXPECT_EQ(ds.fieldByName("KOD").asString(), QStringLiteral("a€€€€€"));
+    ds.fieldByName("KOD").setAsString(QStringLiteral("ab€€€€€"));
+    EXPECT_EQ(ds.fieldByName("KOD").asString(), QStringLiteral("ab€€€€"));
+    ds.post();
+    EXPECT_EQ(scalar("SELECT KOD FROM varosok ORDER BY rowid DESC LIMIT 1").toString(), QStringLiteral("ab€€€€"));
+
+    Dataset narrow(&conn, QStringLiteral("mszkifej_deviza"));
+    narrow.setBytesPerChar(1);
+    narrow.addField(QStringLiteral("cteljesitve"), FieldKind::String, 1);
+    narrow.open();
+    narrow.append();
+    narrow.fieldByName("cteljesitve").setAsString(QStringLiteral("2019.03.15"));
+    EXPECT_EQ(narrow.fieldByName("cteljesitve").asString(), "2");
+    Dataset wide(&conn, QStringLiteral("mszkifej_deviza"));
+    wide.addField(QStringLiteral("cteljesitve"), FieldKind::String, 1);
+    wide.open();
+    wide.append();
+    wide.fieldByName("cteljesitve").setAsString(QStringLiteral("2019.03.15"));
+    EXPECT_EQ(wide.fieldByName("cteljesitve").asString(), "2019");
+}
+
+TEST_F(DatasetTest, NullReadsAndStorageForms)
+{
+    Dataset ds(&conn, QStringLiteral("mszkifej"));
+    Schema::declareAll(ds, QStringLiteral("mszkifej"));
+    ds.open();
+    ds.append();
+    ds.fieldByName("KOD").setAsString("2019-00001");
+    ds.fieldByName("DATUM").setAsDate(QDate(2019, 3, 15));
+    ds.fieldByName("TELJESITVE").setAsString("2019.03.16");
+    ds.fieldByName("EGYEDIVEVO").setAsBoolean(true);
+    ds.post();
+    EXPECT_EQ(scalar("SELECT DATUM FROM mszkifej").toString(), "2019-03-15 00:00:00");
+    EXPECT_EQ(scalar("SELECT TELJESITVE FROM mszkifej").toString(), "2019-03-16");
+    EXPECT_EQ(scalar("SELECT EGYEDIVEVO FROM mszkifej").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT typeof(FIZ_HAT) FROM mszkifej").toString(), "null");
+
+    EXPECT_EQ(ds.fieldByName("DATUM").asString(), "2019.03.15");
+    EXPECT_EQ(ds.fieldByName("FIZ_HAT").asDate(), QDate(1899, 12, 30));
+    EXPECT_EQ(ds.fieldByName("FIZ_HAT").asString(), "1899.12.30");
+    EXPECT_EQ(ds.fieldByName("FIZ_HAT").displayText(), "");
+    EXPECT_EQ(ds.fieldByName("AVNEV1").asString(), "");
+    EXPECT_EQ(ds.fieldByName("SZAMLFT").asFloat(), 0.0);
+    EXPECT_EQ(ds.fieldByName("NY_PELDANY").asInteger(), 0);
+    EXPECT_FALSE(ds.fieldByName("LEZARVA").isNull() && ds.fieldByName("POTL_NKELL").asBoolean());
+    // Dates kept as "yyyy.mm.dd" text by older data read the same.
+    sql("UPDATE mszkifej SET FIZ_HAT = '2019.04.01'");
+    ds.refresh();
+    EXPECT_EQ(ds.fieldByName("FIZ_HAT").asDate(), QDate(2019, 4, 1));
+    // Setting the unset date stores NULL.
+    ds.edit();
+    ds.fieldByName("FIZ_HAT").setAsDate(QDate(1899, 12, 30));
+    ds.post();
+    EXPECT_EQ(scalar("SELECT typeof(FIZ_HAT) FROM mszkifej").toString(), "null");
+    ds.edit();
+    EXPECT_THROW(ds.fieldByName("DATUM").setAsString("2019.13.45"), ConvertError);
+    EXPECT_THROW(ds.fieldByName("SZAMLFT").setAsString("tizenkettő"), ConvertError);
+    ds.cancel();
+}
+
+TEST_F(DatasetTest, EditOnEmptyAppendsAndMovingPostsPendingRow)
+{
+    Dataset ds(&conn, QStringLiteral("itjsztj"));
+    Schema::declareAll(ds, QStringLiteral("itjsztj"));
+    ds.open();
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_TRUE(ds.bof() && ds.eof());
+    ds.edit();
+    EXPECT_EQ(ds.state(), DatasetBase::Insert);
+    ds.fieldByName("KOD").setAsString("01.11");
+    ds.append();   // posts the first row
+    EXPECT_EQ(scalar("SELECT count(*) FROM itjsztj").toInt(), 1);
+    ds.fieldByName("KOD").setAsString("01.12");
+    ds.first();    // posts the second
+    EXPECT_EQ(scalar("SELECT count(*) FROM itjsztj").toInt(), 2);
+    ds.edit();
+    ds.fieldByName("NEV").setAsString("Gabona");
+    ds.setOrder("kod");   // re-ordering posts too
+    EXPECT_EQ(scalar("SELECT NEV FROM itjsztj WHERE KOD='01.11'").toString(), "Gabona");
+    EXPECT_GT(scalar("SELECT id FROM itjsztj WHERE KOD='01.12'").toInt(), 0);   // key given by the table
+    // Setting a field outside edit state is refused.
+    EXPECT_THROW(ds.fieldByName("NEV").setAsString("x"), DatabaseError);
+    // Cancel of an append leaves nothing.
+    ds.append();
+    ds.fieldByName("KOD").setAsString("99");
+    ds.cancel();
+    EXPECT_EQ(scalar("SELECT count(*) FROM itjsztj").toInt(), 2);
+    EXPECT_EQ(ds.recordCount(), 2);
+}
+
+TEST_F(DatasetTest, NavigationFlagsAndDelete)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    Schema::declareAll(ds, QStringLiteral("varosok"));
+    ds.open();
+    EXPECT_TRUE(ds.bof());
+    EXPECT_FALSE(ds.eof());
+    ds.last();
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(ds.recNo(), 5);
+    ds.prior();
+    EXPECT_FALSE(ds.eof());
+    ds.next();
+    ds.next();
+    EXPECT_TRUE(ds.eof());
+    EXPECT_EQ(ds.recNo(), 5);
+    const qint64 bm = ds.bookmark();
+    ds.first();
+    ds.gotoBookmark(bm);
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "Szeged");
+    ds.setRecNo(2);
+    ds.del();
+    EXPECT_EQ(ds.recordCount(), 4);
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "Üveghegy");
+    EXPECT_EQ(scalar("SELECT count(*) FROM varosok WHERE NEV='Budapest'").toInt(), 0);
+}
+
+TEST_F(DatasetTest, MasterDetailFollowsTheCode)
+{
+    sql("INSERT INTO mszkifej (KOD) VALUES ('2019-00001'),('2019-00002'),('2019-00003')");
+    sql("INSERT INTO mktet (KOD, NEV) VALUES ('2019-00002','b1'),('2019-00001','a1'),('2019-00002','b2'),"
+        "('2019-000021','x')");
+    Dataset head(&conn, QStringLiteral("mszkifej"));
+    Schema::declare(head, "mszkifej", {"KOD", "id"});
+    Dataset lines(&conn, QStringLiteral("mktet"));
+    Schema::declare(lines, "mktet", {"KOD", "NEV", "id"});
+    lines.setMaster(&head, "KOD", "KOD");
+    lines.setOrder("kod Asc;id Asc");
+    head.open();
+    lines.open();
+    EXPECT_EQ(column(lines, "NEV"), QStringList({"a1"}));
+    head.next();
+    EXPECT_EQ(column(lines, "NEV"), QStringList({"b1", "b2"}));
+    head.next();
+    EXPECT_TRUE(lines.isEmpty());
+    // A new header's number shows the lines already stored under it.
+    head.append();
+    EXPECT_TRUE(lines.isEmpty());
+    head.fieldByName("KOD").setAsString("2019-00002");
+    EXPECT_EQ(lines.recordCount(), 2);
+    head.cancel();
+    // Appending to the detail sets the code.
+    head.first();
+    lines.append();
+    lines.fieldByName("NEV").setAsString("a2");
+    lines.post();
+    EXPECT_EQ(scalar("SELECT KOD FROM mktet WHERE NEV='a2'").toString(), "2019-00001");
+}
+
+TEST_F(DatasetTest, FilterCalcFieldsAndCalcAssignmentsReachThePost)
+{
+    sql("INSERT INTO cikktorzs (KOD, NEV, AFA, ELADAR) VALUES ('00001','Alma','27',1000),"
+        "('00002','Körte','',500),('00003','Szilva','x',10)");
+    Dataset ds(&conn, QStringLiteral("cikktorzs"));
+    Schema::declareAll(ds, QStringLiteral("cikktorzs"));
+    ds.addCalcField("brutto", FieldKind::Currency);
+    ds.setOnCalcFields([](DatasetBase &d) {
+        bool ok = false;
+        const int afa = d.fieldByName("AFA").asString().toInt(&ok);
+        if (ok)
+            d.fieldByName("brutto").setAsFloat(d.fieldByName("ELADAR").asFloat() / 100 * (afa + 100));
+        d.fieldByName("BRUTTO_ELADAR").setAsFloat(7);   // a stored column set while computing
+    });
+    ds.open();
+    EXPECT_DOUBLE_EQ(ds.fieldByName("brutto").asFloat(), 1270.0);
+    EXPECT_EQ(ds.gridText(1, ds.fieldIndex("brutto")), "");
+    ds.setOnFilterRecord([](DatasetBase &d) { return d.fieldByName("NEV").asString().contains("e"); });
+    ds.setFiltered(true);
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Körte"}));
+    ds.setFiltered(false);
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(scalar("SELECT count(*) FROM cikktorzs WHERE BRUTTO_ELADAR = 7").toInt(), 0);
+    ds.first();
+    ds.edit();
+    ds.fieldByName("NEV").setAsString("Alma piros");
+    ds.post();
+    EXPECT_EQ(scalar("SELECT BRUTTO_ELADAR FROM cikktorzs WHERE KOD='00001'").toDouble(), 7.0);
+}
+
+TEST_F(DatasetTest, PostedRowIsInTheFileAtOnce)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    Schema::declareAll(ds, QStringLiteral("varosok"));
+    ds.open();
+    ds.append();
+    ds.fieldByName("KOD").setAsString("7400");
+    ds.fieldByName("NEV").setAsString("Kaposvár");
+    ds.post();
+    // A second connection sees it without any commit step.
+    Connection other;
+    other.Database = conn.Database;
+    EXPECT_EQ(other.scalar("SELECT NEV FROM varosok WHERE KOD='7400'").toString(), QStringLiteral("Kaposvár"));
+}
+
+TEST_F(DatasetTest, TransactionIsAllOrNothingAndFailureHookFails)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    Schema::declareAll(ds, QStringLiteral("varosok"));
+    ds.open();
+    conn.setFailureHook([](const QString &s) { return s.contains("INSERT") && s.contains("varosok"); });
+    ds.append();
+    ds.fieldByName("KOD").setAsString("1");
+    EXPECT_THROW(ds.post(), DatabaseError);
+    EXPECT_EQ(ds.state(), DatasetBase::Insert);   // the row stays pending
+    ds.cancel();
+    conn.setFailureHook({});
+
+    EXPECT_THROW(conn.transaction([&] {
+        conn.exec("DELETE FROM varosok WHERE KOD = ?", {"8000"});
+        throw DatabaseError("közbejött");
+    }),
+                 DatabaseError);
+    EXPECT_EQ(scalar("SELECT count(*) FROM varosok").toInt(), 5);
+    conn.transaction([&] { conn.exec("DELETE FROM varosok WHERE KOD = ?", {"8000"}); });
+    EXPECT_EQ(scalar("SELECT count(*) FROM varosok").toInt(), 4);
+}
+
+TEST_F(DatasetTest, DisconnectClosesDatasets)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    Schema::declareAll(ds, QStringLiteral("varosok"));
+    ds.open();
+    conn.disconnect();
+    EXPECT_FALSE(ds.active());
+    ds.open();   // connects again
+    EXPECT_EQ(ds.recordCount(), 5);
+}

@@ -1,0 +1,142 @@
+#include "testseam.h"
+
+#include "form.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+TestSeam::TestSeam() : clock(QDate(2019, 3, 15), QTime(10, 30, 0)) {}
+
+TestSeam::~TestSeam() = default;
+
+void TestSeam::message(const QString &text) { shown.push_back({Shown::Message, text}); }
+
+bool TestSeam::question(const QString &text)
+{
+    shown.push_back({Shown::Question, text});
+    if (answers.empty()) {
+        ADD_FAILURE() << "Unexpected question: " << text.toStdString();
+        return false;
+    }
+    const bool a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+void TestSeam::error(const QString &text) { shown.push_back({Shown::Error, text}); }
+
+int TestSeam::showModal(Form *form)
+{
+    const QString name = form->objectName();
+    modalLog << name;
+    auto it = scripts.find(name);
+    if (it == scripts.end()) {
+        ADD_FAILURE() << "No script for the modal form " << name.toStdString();
+        form->Close();
+        return form->ModalResult;
+    }
+    m_modalStack.push_back(form);
+    form->activate();
+    const auto script = it.value();   // the script may replace itself
+    script(form);
+    if (!form->closed())
+        form->Close();
+    m_modalStack.pop_back();
+    // The form below becomes the active window again.
+    if (!m_modalStack.empty())
+        m_modalStack.back()->activate();
+    return form->ModalResult;
+}
+
+void TestSeam::showModeless(QWidget *window) { modelessLog << window->objectName(); }
+
+QColor TestSeam::chooseColor(const QColor &current)
+{
+    if (colors.empty())
+        return current;
+    const QColor c = colors.front();
+    colors.pop_front();
+    return c;
+}
+
+QDate TestSeam::chooseDate(const QDate &current)
+{
+    if (dates.empty())
+        return current;
+    const QDate d = dates.front();
+    dates.pop_front();
+    return d.isValid() ? d : current;
+}
+
+QString TestSeam::openFileName(const QString &, const QString &, const QString &)
+{
+    if (files.empty())
+        return {};
+    const QString f = files.front();
+    files.pop_front();
+    return f;
+}
+
+QString TestSeam::saveFileName(const QString &c, const QString &d, const QString &f)
+{
+    return openFileName(c, d, f);
+}
+
+QString TestSeam::directory(const QString &, const QString &dir)
+{
+    if (directories.empty())
+        return dir;
+    const QString d = directories.front();
+    directories.pop_front();
+    return d;
+}
+
+int TestSeam::choosePrinter(int currentIndex)
+{
+    if (printers.empty())
+        return currentIndex;
+    const int p = printers.front();
+    printers.pop_front();
+    return p;
+}
+
+bool TestSeam::startProcess(const QString &program, const QStringList &args)
+{
+    processes.push_back({program, args});
+    return processStarts;
+}
+
+QStringList TestSeam::messages() const
+{
+    QStringList out;
+    for (const Shown &s : shown)
+        if (s.kind == Shown::Message)
+            out << s.text;
+    return out;
+}
+
+QStringList TestSeam::errors() const
+{
+    QStringList out;
+    for (const Shown &s : shown)
+        if (s.kind == Shown::Error)
+            out << s.text;
+    return out;
+}
+
+QStringList TestSeam::questions() const
+{
+    QStringList out;
+    for (const Shown &s : shown)
+        if (s.kind == Shown::Question)
+            out << s.text;
+    return out;
+}
+
+void TestSeam::clear()
+{
+    shown.clear();
+    processes.clear();
+    modalLog.clear();
+    modelessLog.clear();
+}

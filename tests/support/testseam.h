@@ -1,0 +1,78 @@
+#pragma once
+// The seam for tests: answers questions and dialogs from what the test has
+// queued, plays a script for each modal form, records everything that was
+// shown or started, and keeps a fixed clock.
+
+#include "seam.h"
+
+#include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+class Form;
+
+class TestSeam : public SeamBackend {
+public:
+    TestSeam();
+    ~TestSeam() override;
+
+    struct Shown {
+        enum Kind { Message, Question, Error } kind;
+        QString text;
+    };
+    struct Process {
+        QString program;
+        QStringList args;
+    };
+
+    // ---- answers, taken in order
+    std::deque<bool> answers;           // questions; an unexpected question fails the test
+    std::deque<QDate> dates;            // calendar dialogs; none queued: the preset date comes back
+    std::deque<QColor> colors;
+    std::deque<QString> files;          // open/save file dialogs
+    std::deque<QString> directories;
+    std::deque<int> printers;           // print dialogs; none queued: the current printer
+    bool processStarts = true;          // what startProcess reports
+
+    // ---- modal forms: a script per object name; a form without a script
+    // fails the test. The script drives the form and closes it.
+    QHash<QString, std::function<void(Form *)>> scripts;
+    void onModal(const QString &objectName, std::function<void(Form *)> script) { scripts[objectName] = std::move(script); }
+    QStringList modalLog;               // object names, in the order shown
+    QStringList modelessLog;
+
+    // ---- what happened
+    std::vector<Shown> shown;
+    std::vector<Process> processes;
+    QStringList messages() const;       // texts of messages only
+    QStringList errors() const;
+    QStringList questions() const;
+    void clear();
+
+    // ---- clock
+    QDateTime clock;
+
+    // SeamBackend
+    void message(const QString &text) override;
+    bool question(const QString &text) override;
+    void error(const QString &text) override;
+    int showModal(Form *form) override;
+    void showModeless(QWidget *window) override;
+    QColor chooseColor(const QColor &current) override;
+    QDate chooseDate(const QDate &current) override;
+    QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString directory(const QString &caption, const QString &dir) override;
+    int choosePrinter(int currentIndex) override;
+    bool startProcess(const QString &program, const QStringList &args) override;
+    QDateTime now() override { return clock; }
+    void processEvents() override {}
+
+private:
+    std::vector<Form *> m_modalStack;
+};
