@@ -1,0 +1,330 @@
+// Program start, the main window's controls and menu, and its exit paths.
+
+#include "errors.h"
+#include "fixture.h"
+#include "formats.h"
+#include "printers.h"
+#include "schema.h"
+#include "uabout_zq.h"
+#include "ufomenu.h"
+#include "unaplo.h"
+#include "urendszeradatok.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
+
+namespace {
+class FomenuTest : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        addStartupColumns = false;   // the start adds them
+        DbFixture::SetUp();
+    }
+    std::unique_ptr<Tfomenu> start()
+    {
+        auto w = std::make_unique<Tfomenu>();
+        return w;
+    }
+    void closeAbout()
+    {
+        seam.onModal("about_zq", [](Form *f) { static_cast<Tabout_zq *>(f)->Button1Click(); });
+    }
+};
+
+void writePicture(const QString &file, QColor color)
+{
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(color);
+    ASSERT_TRUE(img.save(file, "JPG"));
+}
+}
+
+TEST_F(FomenuTest, EmptySystemGetsTheDemonstrationRowAndSettings)
+{
+    auto w = start();
+    EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    EXPECT_EQ(scalar("SELECT count(*) FROM system").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT AKTEV FROM system").toString(), "2019");   // the clock's year
+    const Trendszeradatok &r = rendszeradatok;
+    EXPECT_EQ(r.tulajdonos, QStringLiteral("Demó KFT "));
+    EXPECT_EQ(r.aktho, "AM");
+    EXPECT_EQ(r.irszam_varos, QStringLiteral("9999 9999 Üveghegy"));
+    EXPECT_EQ(r.peldanysz, 2);
+    EXPECT_TRUE(r.kellsound);
+    EXPECT_FALSE(r.grafika_be);
+    EXPECT_EQ(r.programnev, QStringLiteral("Számlázó program"));
+    EXPECT_EQ(r.verzio, "Standard");
+    EXPECT_TRUE(r.labsor.endsWith("V 4.1.0 (6) offline 64bit"));
+    EXPECT_TRUE(r.keresesi_mod.caseInsensitive && r.keresesi_mod.partialKey);
+    EXPECT_EQ(r.betumeret, 9);
+    EXPECT_EQ(r.bdenev, "20");
+    EXPECT_EQ(r.szin01, 0x815E3Du);
+    EXPECT_EQ(r.szin09, 0xFF0000u);
+    EXPECT_EQ(scalar("SELECT count(*) FROM szinek").toInt(), 0);   // defaults add no row
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Általános számlázó program V 4.1.0 (6) SE Ostrale 1.8.x - SQLite3 "
+                                               "offline verzió  (2019.02.28) Quillfen OS Linux 64bit"));
+    EXPECT_EQ(w->labtulajdonos->text(), QStringLiteral("Demó KFT  9999 9999 Üveghegy seholsincs utca -3"));
+    EXPECT_EQ(w->Lfotelephely->text(), QStringLiteral("Telephely azonosító: "));
+    EXPECT_EQ(w->p_nyomtato->text(), QStringLiteral("       0 ") + Printers::pdfPrinterName);
+    EXPECT_EQ(w->btn_grafika->text(), "Grafika (be)");
+    EXPECT_EQ(w->Pnl_ugyfellogo->height(), 111);
+    // The welcome sound was asked for (sounds are on in the demonstration row).
+    ASSERT_EQ(seam.processes.size(), 1u);
+    EXPECT_EQ(seam.processes[0].args.value(1), dir.path() + "/hangok/udv.wav");
+    // The four columns were added at the end of their tables.
+    EXPECT_EQ(scalar("SELECT name FROM pragma_table_info('ugyfelek') ORDER BY cid DESC LIMIT 1").toString(),
+              "brutto_ertek");
+    EXPECT_EQ(scalar("SELECT count(*) FROM pragma_table_info('mszkifej') WHERE name='bank'").toInt(), 1);
+}
+
+TEST_F(FomenuTest, StoredRowIsLoadedAndEmptyYearSavedAs2019)
+{
+    sql("INSERT INTO system (AKTEV, AKTHO, TULAJDONOS, IRSZAM, VAROS, CIM, kellsound, logika5, telephelykod,"
+        " BDENEV, BDEUTVONAL, PELDANYSZ) VALUES ('', 'TAM', 'Kovács Bt.', '1011', 'Budapest', 'Fő u. 1.', 0, 0,"
+        " '02', '40', '20', 3)");
+    sql("INSERT INTO szinek (SZIN01, SZIN02, SZIN03, SZIN04, SZIN05, SZIN06, SZIN07, SZIN08, SZIN09) VALUES "
+        "('clWhite', '$00112233', 'clBlack', 'clRed', 'clBlue', 'clGreen', 'clSilver', 'clGray', 'clNavy')");
+    auto w = start();
+    EXPECT_TRUE(seam.errors().isEmpty());
+    EXPECT_EQ(scalar("SELECT AKTEV FROM system").toString(), "2019");
+    EXPECT_EQ(rendszeradatok.aktev, "2019");
+    EXPECT_EQ(rendszeradatok.aktho, "TAM");
+    EXPECT_EQ(rendszeradatok.peldanysz, 3);
+    EXPECT_EQ(rendszeradatok.szin01, 0xFFFFFFu);
+    EXPECT_EQ(rendszeradatok.szin02, 0x112233u);
+    EXPECT_EQ(w->Pnl_ugyfellogo->height(), 56);   // 111 / 2 = 55.5, rounded to the even 56
+    EXPECT_EQ(w->Lfotelephely->text(), QStringLiteral("Telephely azonosító: 02"));
+    EXPECT_TRUE(seam.processes.empty());          // sounds off: no welcome sound
+}
+
+TEST_F(FomenuTest, AFailingStepIsReportedAndTheRestSkipped)
+{
+    sql("INSERT INTO system (AKTEV, TULAJDONOS, kellsound) VALUES ('2019', 'X', 0)");
+    sql("INSERT INTO szinek (SZIN01) VALUES ('lila')");
+    auto w = start();
+    ASSERT_EQ(seam.errors().size(), 1);
+    EXPECT_TRUE(seam.errors().at(0).contains("lila"));
+    // Steps before the colours ran, those after did not; the defaults stay usable.
+    EXPECT_EQ(rendszeradatok.tulajdonos, "X");
+    EXPECT_EQ(rendszeradatok.szin01, 0x815E3Du);
+    EXPECT_EQ(rendszeradatok.betumeret, 9);
+    EXPECT_TRUE(rendszeradatok.keresesi_mod.caseInsensitive);
+    EXPECT_EQ(w->Lfotelephely->text(), QString());
+}
+
+TEST_F(FomenuTest, MissingDatabaseIsReportedAndNoFileIsMade)
+{
+    conn.disconnect();
+    QFile::remove(path(Schema::databaseFile));
+    auto w = start();
+    ASSERT_EQ(seam.errors().size(), 1);
+    EXPECT_TRUE(seam.errors().at(0).contains(Schema::databaseFile));
+    EXPECT_FALSE(QFile::exists(path(Schema::databaseFile)));
+    EXPECT_NE(w.get(), nullptr);
+}
+
+TEST_F(FomenuTest, StartingTwiceAddsColumnsOnceAndShowsNothing)
+{
+    sql("ALTER TABLE ugyfelek ADD COLUMN ertek decimal(10,2)");
+    { auto w = start(); }
+    { auto w = start(); }
+    EXPECT_TRUE(seam.errors().isEmpty());
+    EXPECT_EQ(scalar("SELECT count(*) FROM pragma_table_info('ugyfelek') WHERE name IN "
+                     "('ertek','keszlet','brutto_ertek')").toInt(), 3);
+}
+
+TEST_F(FomenuTest, MenuEntriesCaptionsShortcutsAndVisibility)
+{
+    auto w = start();
+    QStringList tops;
+    for (QAction *a : w->menuBar()->actions())
+        tops << a->text();
+    EXPECT_EQ(tops, QStringList({"NAV export", "Alapadatok", "Forgalmazás", "Listák", "Special", "Konverzió",
+                                 "Adatmentések", "Befejezés"}));
+    struct Entry {
+        QAction *action;
+        const char *caption;
+        QKeySequence key;
+    } entries[] = {
+        {w->MenuItem4, "Naptár", QKeySequence(Qt::ALT | Qt::Key_N)},
+        {w->MenuItem5, "Cikktörzs", QKeySequence(Qt::ALT | Qt::Key_C)},
+        {w->MenuItem6, "Ügyfelek", QKeySequence(Qt::ALT | Qt::Key_U)},
+        {w->MenuItem7, "Irányítószámok - települések", QKeySequence(Qt::ALT | Qt::Key_I)},
+        {w->MenuItem8, "TEAOR számok", QKeySequence(Qt::ALT | Qt::Key_T)},
+        {w->MenuItem52, "Dátum intervallum ", {}},
+        {w->MenuItem2, "Számlázás", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {w->MenuItem3, "Devizás számlázás", QKeySequence(Qt::ALT | Qt::Key_D)},
+        {w->MenuItem53, "Tárgyév lezárása, következő megnyitása", {}},
+        {w->MenuItem11, "Kiállított számlák (régi)", {}},
+        {w->MenuItem12, "Kifizetetlen számlák (regi)", {}},
+        {w->MenuItem39, "Adóhatósági ellenőrzési adatszolgáltatás", {}},
+        {w->MenuItem40, "Havi adatszolgáltatás PTGSZLAH adatlap segítéségvel", {}},
+        {w->MenuItem16, "program működésének beállítása", {}},
+        {w->MenuItem17, "Színek beállítása", {}},
+        {w->MenuItem35, "Cikktörzs,ügyféltörzs törlése", {}},
+        {w->MenuItem18, "Bizonylatok törlése", {}},
+        {w->MenuItem24, "Ügyfelek címadatainak feltöltése a NAV export cím adatmezőbe", {}},
+        {w->MenuItem41, "PTGSZLA adatbázis előállitása", {}},
+        {w->MenuItem26, "Belfőldi számlák", {}},
+        {w->MenuItem14, "Mentés", {}},
+        {w->MenuItem15, "Betöltés", {}},
+        {w->MenuItem23, "Kilépés", {}},
+    };
+    for (const Entry &e : entries) {
+        EXPECT_EQ(e.action->text(), QString::fromUtf8(e.caption));
+        EXPECT_EQ(e.action->shortcut(), e.key) << e.caption;
+        EXPECT_TRUE(e.action->isVisible()) << e.caption;
+    }
+    for (QAction *hidden : {w->MenuItem42, w->MenuItem46, w->MenuItem50, w->MenuItem51})
+        EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
+    EXPECT_EQ(w->MenuItem43->text(), "Kiállitott számlák számla kelte szerint");
+    EXPECT_EQ(w->MenuItem49->text(), "KIfizetetlen számlák listája");
+    // What a later form has to do is there but disabled; what the shell does works.
+    EXPECT_FALSE(w->MenuItem53->isEnabled());
+    EXPECT_FALSE(w->BitBtn_gyorsadatmentes->isEnabled());
+    EXPECT_TRUE(w->MenuItem23->isEnabled());
+    EXPECT_TRUE(w->btn_grafika->isEnabled());
+    EXPECT_TRUE(w->SpeedButton_naplo->isEnabled());
+}
+
+TEST_F(FomenuTest, ButtonCaptions)
+{
+    auto w = start();
+    const QList<QPair<QPushButton *, QString>> buttons = {
+        {w->BitBtn3, "Év váltása"}, {w->BitBtn7, "Naptár"}, {w->BitBtn1, "Ügyfelek"},
+        {w->Button1, "Cikktörzs"}, {w->Button3, "Települések"}, {w->Button4, "TEAOR számok"},
+        {w->Button2, "Esemény karton"}, {w->SpeedButton_naplo, "Módosítások"}, {w->BitBtn2, "Beállítás"},
+        {w->Button5, "Információ"}, {w->BitBtn5, "Hang"}, {w->Button6, "Számlázás (belföld)"},
+        {w->BitBtn6, "Devizás számlázás (EU)"}, {w->Btn_nyomtatokiv, "Aktuális nyomtató ->"},
+        {w->BitBtn_gyorsadatmentes, "Gyors adatmentés"}, {w->btn_vege, "Kilépés"}};
+    for (const auto &b : buttons)
+        EXPECT_EQ(b.first->text(), b.second);
+    EXPECT_EQ(w->BitBtn7->toolTip(), "ALT+N");
+}
+
+TEST_F(FomenuTest, BackgroundSwitchWritesTheRowAndTheCaption)
+{
+    auto w = start();
+    w->btn_grafikaClick();
+    EXPECT_EQ(w->btn_grafika->text(), "Grafika (ki)");
+    EXPECT_TRUE(rendszeradatok.grafika_be);
+    EXPECT_EQ(scalar("SELECT logika5 FROM system").toInt(), 1);
+    EXPECT_FALSE(w->Table1->active());
+    w->btn_grafikaClick();
+    EXPECT_EQ(w->btn_grafika->text(), "Grafika (be)");
+    EXPECT_FALSE(rendszeradatok.grafika_be);
+    EXPECT_EQ(scalar("SELECT logika5 FROM system").toInt(), 0);
+}
+
+TEST_F(FomenuTest, DoubleClickCyclesThroughThePictures)
+{
+    for (int i = 0; i <= 3; ++i)
+        writePicture(path(QStringLiteral("hatterkep%1.jpg").arg(i)), QColor::fromHsv(i * 60, 200, 200));
+    sql("INSERT INTO system (AKTEV, kellsound, logika5) VALUES ('2019', 0, 1)");
+    auto w = start();
+    ASSERT_TRUE(rendszeradatok.grafika_be);
+    const qint64 pic0 = w->Image12->pixmap().cacheKey();
+    std::vector<qint64> seen;
+    for (int i = 1; i <= 11; ++i) {
+        w->Image12DblClick();
+        seen.push_back(w->Image12->pixmap().cacheKey());
+    }
+    EXPECT_EQ(rendszeradatok.hatterkep_sorszam, 1);   // 1..9, 0, 1
+    EXPECT_NE(seen[0], pic0);
+    EXPECT_NE(seen[1], seen[0]);
+    EXPECT_NE(seen[2], seen[1]);
+    EXPECT_EQ(seen[3], seen[2]);   // picture 4 is missing: picture 3 stays, the index moves on
+    EXPECT_EQ(seen[8], seen[2]);
+    EXPECT_NE(seen[9], seen[8]);   // the eleventh click's predecessor: picture 0 again
+    EXPECT_TRUE(seam.errors().isEmpty());
+    // A picture that exists but cannot be read is reported; the index has moved.
+    QFile bad(path("hatterkep2.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("nem kép");
+    bad.close();
+    guarded([&] { w->Image12DblClick(); });   // 2, as the double click runs it
+    EXPECT_EQ(rendszeradatok.hatterkep_sorszam, 2);
+    ASSERT_EQ(seam.errors().size(), 1);
+    EXPECT_TRUE(seam.errors().at(0).contains("hatterkep2.jpg"));
+}
+
+TEST_F(FomenuTest, UnreadableBackgroundAtStartTurnsTheBackgroundOff)
+{
+    QFile bad(path("hatterkep0.jpg"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("nem kép");
+    bad.close();
+    sql("INSERT INTO system (AKTEV, kellsound, logika5) VALUES ('2019', 0, 1)");
+    auto w = start();
+    EXPECT_TRUE(seam.errors().isEmpty());
+    EXPECT_FALSE(rendszeradatok.grafika_be);
+    EXPECT_EQ(w->btn_grafika->text(), "Grafika (be)");
+}
+
+TEST_F(FomenuTest, PrinterChoiceUpdatesPanelAndIndex)
+{
+    Printers::overrideSystemPrinters(QStringList({"Irodai lézer", "Címke"}));
+    auto w = start();
+    EXPECT_EQ(w->p_nyomtato->text(), QStringLiteral("       0 Irodai lézer"));
+    seam.printers.push_back(1);
+    w->Btn_nyomtatokivClick();
+    EXPECT_EQ(w->p_nyomtato->text(), QStringLiteral("       1 Címke"));
+    EXPECT_EQ(rendszeradatok.nyomtato_index, 1);
+    w->Btn_nyomtatokivClick();   // cancelled: stays
+    EXPECT_EQ(rendszeradatok.nyomtato_index, 1);
+}
+
+TEST_F(FomenuTest, ExitPathsCloseTheWindow)
+{
+    auto w = start();
+    w->show();
+    seam.clear();
+    closeAbout();
+    w->MenuItem23Click();
+    EXPECT_EQ(seam.modalLog, QStringList({"about_zq"}));
+    ASSERT_EQ(seam.processes.size(), 1u);   // farewell sound, sounds being on
+    EXPECT_TRUE(seam.processes[0].args.value(1).endsWith("hangok/vege.wav"));
+    EXPECT_FALSE(w->isVisible());
+
+    rendszeradatok.kellsound = false;
+    seam.clear();
+    w->show();
+    w->MenuItem23Click();
+    EXPECT_EQ(seam.modalLog, QStringList({"about_zq"}));   // the about box even without sounds
+    EXPECT_TRUE(seam.processes.empty());
+    w->show();
+    w->btn_vegeClick();
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(FomenuTest, ChangeLogHasItsLines)
+{
+    const QStringList lines = Tfnaplo::naploSorok();
+    EXPECT_EQ(lines.size(), 65);
+    EXPECT_EQ(lines.first(), "V 4,1,0 (6) Offline (2019.02.28)");
+    int headers = 0;
+    for (const QString &l : lines) {
+        if (l.startsWith("V 4"))
+            ++headers;
+        else
+            EXPECT_TRUE(l.isEmpty() || l.startsWith("- ") || l.startsWith("  - ")) << l.toStdString();
+    }
+    EXPECT_EQ(headers, 15);
+    auto w = start();
+    seam.onModal("fnaplo", [](Form *f) {
+        auto *n = static_cast<Tfnaplo *>(f);
+        EXPECT_EQ(n->windowTitle(), "Program módosítások időrendi sorrendben");
+        EXPECT_TRUE(n->Memo1->toPlainText().contains("- évváltás funkció bevezetése,"));
+        n->button1Click();
+    });
+    w->SpeedButton_naploClick();
+    EXPECT_EQ(seam.modalLog, QStringList({"fnaplo"}));
+}
