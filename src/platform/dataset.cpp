@@ -815,17 +815,29 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
                       .arg(quoteId(m_realTable), quoteId(m_defs[size_t(fi)].column));
     if (m_master)
         sql += QStringLiteral(" AND ") + masterWhere();
-    QSet<qint64> hits;
-    {
-        Statement st(*m_conn, sql);
-        st.bind(1, key);
-        st.bind(2, options.caseInsensitive ? 1 : 0);
-        st.bind(3, options.partialKey ? 1 : 0);
-        if (m_master)
-            st.bind(4, m_linkValue);
-        while (st.step())
-            hits.insert(st.int64(0));
+    Statement st(*m_conn, m_sort.empty() ? sql + QStringLiteral(" ORDER BY rowid") : sql);
+    st.bind(1, key);
+    st.bind(2, options.caseInsensitive ? 1 : 0);
+    st.bind(3, options.partialKey ? 1 : 0);
+    if (m_master)
+        st.bind(4, m_linkValue);
+    if (m_sort.empty()) {
+        // Without an order the view runs in rowid order: the first hit that
+        // is in the view is the answer.
+        while (st.step()) {
+            const qint64 rowid = st.int64(0);
+            const auto it = std::lower_bound(m_view.begin(), m_view.end(), rowid);
+            if (it != m_view.end() && *it == rowid) {
+                moveTo(int(it - m_view.begin()));
+                m_bof = m_eof = false;
+                return true;
+            }
+        }
+        return false;
     }
+    QSet<qint64> hits;
+    while (st.step())
+        hits.insert(st.int64(0));
     if (hits.isEmpty())
         return false;
     for (int i = 0; i < int(m_view.size()); ++i) {

@@ -102,9 +102,15 @@ DbEdit::DbEdit(QWidget *parent)
                      f.setAsString(text());
              })
 {
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        if (!m_link.showing && m_link.beginEdit())
+    // Any change of the text counts, as the user's typing or as a form's
+    // code; typing also puts the dataset into edit state.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!m_link.showing)
             m_link.modified = true;
+    });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (!m_link.showing)
+            m_link.beginEdit();
     });
 }
 
@@ -137,8 +143,11 @@ DbMemo::DbMemo(QWidget *parent)
              })
 {
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_link.showing && hasFocus() && m_link.beginEdit())
-            m_link.modified = true;
+        if (m_link.showing)
+            return;
+        m_link.modified = true;
+        if (hasFocus())
+            m_link.beginEdit();
     });
 }
 
@@ -199,8 +208,11 @@ DbComboBox::DbComboBox(QWidget *parent)
         }
     });
     connect(this, &QComboBox::editTextChanged, this, [this] {
-        if (!m_link.showing && hasFocus() && m_link.beginEdit())
-            m_link.modified = true;
+        if (m_link.showing)
+            return;
+        m_link.modified = true;
+        if (hasFocus())
+            m_link.beginEdit();
     });
 }
 

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <cmath>
 
@@ -112,8 +113,8 @@ Tfomenu::~Tfomenu()
 void Tfomenu::buildControls()
 {
     auto *client = new QWidget(this);
+    client->setFixedSize(1000, 483);
     setCentralWidget(client);
-    setFixedSize(1000, 483 + menuBar()->sizeHint().height());
 
     Image12 = new QLabel(client);
     Image12->setGeometry(0, 0, 1000, 483);
@@ -640,6 +641,18 @@ void Tfomenu::FormActivate()
 
 void Tfomenu::FormClose()
 {
+}
+
+void Tfomenu::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_centred) {
+        m_centred = true;
+        adjustSize();
+        setFixedSize(sizeHint());
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
 }
 
 bool Tfomenu::event(QEvent *e)

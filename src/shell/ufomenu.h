@@ -104,6 +104,7 @@ protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void buildControls();
@@ -111,6 +112,7 @@ private:
     void wireCommands();
     void setPrinterCaption();
     bool m_closing = false;
+    bool m_centred = false;
 };
 
 extern Tfomenu *fomenu;

@@ -1,0 +1,174 @@
+// The data layer on a large database: 100,000 invoice headers, 1,000,000
+// lines and 100,000 items. Each measurement is printed beside the plain
+// SQLite query that reads (or writes) the same rows; the aim is at most
+// twice that, and a few milliseconds per step.
+
+#include "connection.h"
+#include "dataset.h"
+#include "schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+namespace {
+double ms(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void report(const char *what, double ours, double plain, int steps = 1)
+{
+    std::printf("%-48s %10.2f ms  (plain SQLite %9.2f ms, ratio %5.2f)  per step %.3f ms\n", what, ours, plain,
+                plain > 0 ? ours / plain : 0.0, ours / steps);
+}
+
+void generate(Connection &c)
+{
+    c.transaction([&] {
+        Statement h(c, "INSERT INTO mszkifej (KOD, AVKOD, AVNEV1, FIZMOD, DATUM, SZAMLFT, AFA_ERTEK, MINDOSSZESEN,"
+                       " ALAP27, kod_hosszu) VALUES (?,?,?,?,?,?,?,?,?,?)");
+        Statement l(c, "INSERT INTO mktet (KOD, NEV, ITJ, AVKOD, KESZLET, EGYSEGAR, AFA, DATUM, MEGYSEG, CIKKSZAM)"
+                       " VALUES (?,?,?,?,?,?,?,?,?,?)");
+        for (int i = 1; i <= 100000; ++i) {
+            const QString kod = QStringLiteral("2019-%1").arg(i, 5, 10, QLatin1Char('0'));
+            h.reset();
+            h.bindAll({kod, QStringLiteral("%1").arg(i % 5000, 5, 10, QLatin1Char('0')),
+                       QStringLiteral("Vevő Kft. %1").arg(i), QStringLiteral("Átutalás"), "2019-03-15 00:00:00",
+                       1000.0 * (i % 7 + 1), 270.0 * (i % 7 + 1), 1270.0 * (i % 7 + 1), 1000.0 * (i % 7 + 1),
+                       kod + "/BSZ"});
+            h.run();
+            for (int j = 0; j < 10; ++j) {
+                l.reset();
+                l.bindAll({kod, QStringLiteral("Termék %1 sor %2").arg(i).arg(j), "47.11", "00001", 1.0 + j, 99.5,
+                           27.0, "2019-03-15", "db", QStringLiteral("%1").arg(j + 1, 5, 10, QLatin1Char('0'))});
+                l.run();
+            }
+        }
+        Statement it(c, "INSERT INTO cikktorzs (KOD, NEV, AFA, ELADAR, MEGYSEG) VALUES (?,?,?,?,?)");
+        for (int i = 1; i <= 100000; ++i) {
+            it.reset();
+            it.bindAll({QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')),
+                        QStringLiteral("Áru megnevezése %1").arg(i, 6, 10, QLatin1Char('0')), "27", 100.0 + i, "db"});
+            it.run();
+        }
+    });
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    Schema::createDatabase(dir.filePath(Schema::databaseFile));
+    Connection c;
+    c.Database = Schema::databaseFile;
+    c.connect();
+    for (const QString &s : Schema::startupAdditions())
+        c.executeDirect(s);
+    std::printf("Generating 100,000 headers, 1,000,000 lines, 100,000 items ... ");
+    std::fflush(stdout);
+    std::printf("%.0f ms\n", ms([&] { generate(c); }));
+
+    // 1. Opening the header dataset, against reading every header row.
+    Dataset head(&c, "mszkifej");
+    Schema::declareAll(head, "mszkifej");
+    const double openOurs = ms([&] { head.open(); });
+    const double openPlain = ms([&] {
+        Statement st(c, "SELECT rowid, * FROM mszkifej");
+        while (st.step())
+            for (int i = 0; i < st.columnCount(); ++i)
+                st.value(i);
+    });
+    report("open header dataset (100,000 rows)", openOurs, openPlain);
+
+    // 2. Stepping 1,000 headers with the lines following.
+    Dataset lines(&c, "mktet");
+    Schema::declareAll(lines, "mktet");
+    lines.setMaster(&head, "KOD", "KOD");
+    lines.setOrder("kod Asc;id Asc");
+    lines.open();
+    head.setRecNo(50000);
+    const double stepOurs = ms([&] {
+        for (int i = 0; i < 1000; ++i) {
+            head.next();
+            lines.first();
+            while (!lines.eof())
+                lines.next();
+        }
+    });
+    const double stepPlain = ms([&] {
+        Statement hs(c, "SELECT rowid, * FROM mszkifej WHERE rowid = ?");
+        Statement ls(c, "SELECT rowid, * FROM mktet WHERE KOD = ? ORDER BY KOD, id");
+        for (int i = 0; i < 1000; ++i) {
+            hs.reset();
+            hs.bind(1, qlonglong(50001 + i));
+            hs.step();
+            const QString kod = hs.text(1);
+            ls.reset();
+            ls.bind(1, kod);
+            while (ls.step())
+                for (int k = 0; k < ls.columnCount(); ++k)
+                    ls.value(k);
+        }
+    });
+    report("step 1,000 headers with lines following", stepOurs, stepPlain, 1000);
+
+    // 3. Locate in the item table.
+    Dataset items(&c, "cikktorzs");
+    Schema::declareAll(items, "cikktorzs");
+    items.open();
+    bool found = false;
+    const double locOurs = ms([&] { found = items.locate("NEV", "áru megnevezése 0999", {true, true}); });
+    const double locPlain = ms([&] {
+        Statement st(c, "SELECT rowid FROM cikktorzs WHERE NEV LIKE ? LIMIT 1");
+        st.bind(1, QStringLiteral("Áru megnevezése 0999%"));
+        st.step();
+    });
+    report(found ? "locate in 100,000 items (found)" : "locate in 100,000 items (NOT FOUND)", locOurs, locPlain);
+
+    // 4. Appending and posting 80 lines, each committed on its own and in one
+    // transaction (as an invoice is saved).
+    head.append();
+    head.fieldByName("KOD").setAsString("2019-99999");
+    head.post();
+    const double appOurs = ms([&] {
+        for (int i = 0; i < 80; ++i) {
+            lines.append();
+            lines.fieldByName("NEV").setAsString(QStringLiteral("Új sor %1").arg(i));
+            lines.fieldByName("KESZLET").setAsFloat(1);
+            lines.fieldByName("EGYSEGAR").setAsFloat(100);
+            lines.post();
+        }
+    });
+    const double appPlain = ms([&] {
+        for (int i = 0; i < 80; ++i)
+            c.exec("INSERT INTO mktet (KOD, NEV, KESZLET, EGYSEGAR) VALUES (?,?,?,?)",
+                   {"2019-99998", QStringLiteral("Új sor %1").arg(i), 1.0, 100.0});
+    });
+    report("append and post 80 lines (each committed)", appOurs, appPlain, 80);
+    const double txOurs = ms([&] {
+        c.transaction([&] {
+            for (int i = 0; i < 80; ++i) {
+                lines.append();
+                lines.fieldByName("NEV").setAsString(QStringLiteral("Tr sor %1").arg(i));
+                lines.post();
+            }
+        });
+    });
+    const double txPlain = ms([&] {
+        c.transaction([&] {
+            for (int i = 0; i < 80; ++i)
+                c.exec("INSERT INTO mktet (KOD, NEV) VALUES (?,?)", {"2019-99998", QStringLiteral("Tr sor %1").arg(i)});
+        });
+    });
+    report("append and post 80 lines (one transaction)", txOurs, txPlain, 80);
+    return 0;
+}

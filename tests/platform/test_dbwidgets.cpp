@@ -1,0 +1,128 @@
+// Data-aware controls: what they show, how typing reaches the row, and the
+// grid following the cursor both ways.
+
+#include "dataset.h"
+#include "datasource.h"
+#include "dbwidgets.h"
+#include "fixture.h"
+#include "form.h"
+#include "schema.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+void type(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+class BindingTest : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        sql("INSERT INTO mszkifej (KOD, AVNEV1, DATUM, SZAMLFT) VALUES ('2019-00001','Első Bt.','2019-03-01',100),"
+            "('2019-00002','Második Kft.','2019-03-02',2500.5)");
+        ds = std::make_unique<Dataset>(&conn, "mszkifej");
+        Schema::declare(*ds, "mszkifej", {"KOD", "AVNEV1", "DATUM", "SZAMLFT", "MEGJEGYZES", "id"});
+        ds->open();
+        src = std::make_unique<DataSource>(ds.get());
+    }
+    std::unique_ptr<Dataset> ds;
+    std::unique_ptr<DataSource> src;
+};
+}
+
+TEST_F(BindingTest, EditShowsTheRowAndTypingReachesThePost)
+{
+    DbEdit name;
+    name.bind(src.get(), "AVNEV1");
+    DbEdit datum;
+    datum.bind(src.get(), "DATUM");
+    EXPECT_EQ(name.text(), QStringLiteral("Első Bt."));
+    EXPECT_EQ(datum.text(), "2019.03.01");
+    ds->next();
+    EXPECT_EQ(name.text(), QStringLiteral("Második Kft."));
+
+    name.selectAll();
+    type(&name, "Harmadik Zrt.");
+    EXPECT_EQ(ds->state(), DatasetBase::Edit);   // typing starts the edit
+    ds->first();                                  // moving posts the typed text
+    EXPECT_EQ(scalar("SELECT AVNEV1 FROM mszkifej WHERE KOD='2019-00002'").toString(), "Harmadik Zrt.");
+    EXPECT_EQ(name.text(), QStringLiteral("Első Bt."));
+
+    // A date that is no date: the error dialog, and the row keeps its date.
+    datum.selectAll();
+    type(&datum, "2019.02.31");
+    guarded([&] { ds->post(); });
+    ASSERT_EQ(seam.errors().size(), 1);
+    EXPECT_TRUE(seam.errors().at(0).contains("2019.02.31"));
+    ds->cancel();
+    EXPECT_EQ(scalar("SELECT DATUM FROM mszkifej WHERE KOD='2019-00001'").toString(), "2019-03-01");
+}
+
+TEST_F(BindingTest, MemoAndComboWriteOnPost)
+{
+    DbMemo memo;
+    memo.bind(src.get(), "MEGJEGYZES");
+    DbComboBox combo;
+    combo.addItems({"Átutalás", "Készpénz"});
+    combo.bind(src.get(), "AVNEV1");
+    ds->edit();
+    memo.setFocus();
+    memo.setPlainText("Szállítás után fizet.");
+    memo.flush();   // as when the memo is left
+    combo.setEditText("Készpénz");
+    combo.flush();
+    ds->post();
+    EXPECT_EQ(scalar("SELECT MEGJEGYZES FROM mszkifej WHERE KOD='2019-00001'").toString(), "Szállítás után fizet.");
+    EXPECT_EQ(scalar("SELECT AVNEV1 FROM mszkifej WHERE KOD='2019-00001'").toString(), "Készpénz");
+}
+
+TEST_F(BindingTest, GridFollowsTheCursorAndMovesIt)
+{
+    DbGrid grid;
+    grid.bind(src.get());
+    grid.setColumns({{"Számlaszám", "KOD", 80}, {"Nettó", "SZAMLFT", 90, "### ### ##0.00"}});
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(grid.model()->index(1, 1).data().toString(), "2 500.50");
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Számlaszám"));
+    ds->last();
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    EXPECT_EQ(ds->recNo(), 1);
+    // A pending new row shows as one more row.
+    ds->append();
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    ds->cancel();
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    // Keys reach the form's hook.
+    int enters = 0;
+    grid.onKeyDown = [&](QKeyEvent *e) {
+        if (e->key() == Qt::Key_Return)
+            ++enters;
+        return false;
+    };
+    grid.sendKey(Qt::Key_Return);
+    EXPECT_EQ(enters, 1);
+}
+
+TEST_F(BindingTest, NavigatorPostsAndCancels)
+{
+    DbNavigator nav({DbNavigator::Post, DbNavigator::Cancel});
+    nav.bind(src.get());
+    EXPECT_FALSE(nav.button(DbNavigator::Post)->isEnabled());
+    ds->edit();
+    EXPECT_TRUE(nav.button(DbNavigator::Post)->isEnabled());
+    ds->fieldByName("AVNEV1").setAsString("Új név");
+    nav.click(DbNavigator::Cancel);
+    EXPECT_EQ(ds->fieldByName("AVNEV1").asString(), QStringLiteral("Első Bt."));
+    ds->edit();
+    ds->fieldByName("AVNEV1").setAsString("Új név");
+    nav.click(DbNavigator::Post);
+    EXPECT_EQ(scalar("SELECT AVNEV1 FROM mszkifej WHERE KOD='2019-00001'").toString(), QStringLiteral("Új név"));
+}
