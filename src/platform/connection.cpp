@@ -10,12 +10,18 @@
 
 namespace {
 // Case-insensitive comparison of UTF-8 texts, whole or as a prefix.
-bool isAscii(const unsigned char *s, int n)
+// Next code point of a UTF-8 text; malformed bytes stand for themselves.
+char32_t nextCodePoint(const unsigned char *s, int n, int &i)
 {
-    for (int i = 0; i < n; ++i)
-        if (s[i] >= 0x80)
-            return false;
-    return true;
+    const unsigned char c = s[i];
+    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + len > n)
+        len = 1;
+    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len; ++k)
+        cp = (cp << 6) | (s[i + k] & 0x3F);
+    i += len;
+    return cp;
 }
 
 bool matchText(const unsigned char *col, int colLen, const unsigned char *key, int keyLen,
@@ -26,25 +32,17 @@ bool matchText(const unsigned char *col, int colLen, const unsigned char *key, i
             return colLen >= keyLen && std::equal(key, key + keyLen, col);
         return colLen == keyLen && std::equal(key, key + keyLen, col);
     }
-    if (isAscii(col, colLen) && isAscii(key, keyLen)) {
-        if (partial ? colLen < keyLen : colLen != keyLen)
+    // Case-insensitive, code point by code point, without building strings.
+    int i = 0, j = 0;
+    while (j < keyLen) {
+        if (i >= colLen)
             return false;
-        for (int i = 0; i < keyLen; ++i) {
-            unsigned char a = col[i], b = key[i];
-            if (a >= 'A' && a <= 'Z')
-                a += 32;
-            if (b >= 'A' && b <= 'Z')
-                b += 32;
-            if (a != b)
-                return false;
-        }
-        return true;
+        const char32_t a = nextCodePoint(col, colLen, i);
+        const char32_t b = nextCodePoint(key, keyLen, j);
+        if (a != b && QChar::toCaseFolded(a) != QChar::toCaseFolded(b))
+            return false;
     }
-    const QString c = QString::fromUtf8(reinterpret_cast<const char *>(col), colLen);
-    const QString k = QString::fromUtf8(reinterpret_cast<const char *>(key), keyLen);
-    if (partial)
-        return c.startsWith(k, Qt::CaseInsensitive);
-    return c.compare(k, Qt::CaseInsensitive) == 0;
+    return partial || i == colLen;
 }
 
 // szamla_match(value, key, caseInsensitive, partial): the comparison of a
