@@ -430,13 +430,13 @@ void DatasetBase::setRawValue(int i, const QVariant &v)
     if (i < 0 || size_t(i) >= m_defs.size())
         return;
     if (m_state == CalcFields || m_state == Filter) {
-        (*m_active)[size_t(i)] = storageValue(i, v);
+        (*m_active)[size_t(i)] = checkStored(i, storageValue(i, v));
         return;
     }
     requireActive();
     if (!editing() && !m_defs[size_t(i)].calculated)
         throw DatabaseError(QStringLiteral("A(z) „%1” tábla adatai nincsenek szerkesztés vagy beszúrás módban.").arg(displayName()));
-    m_buf[size_t(i)] = storageValue(i, v);
+    m_buf[size_t(i)] = checkStored(i, storageValue(i, v));
     if (m_disabled == 0)
         emit fieldChanged(i);
     notifyDetails(i);

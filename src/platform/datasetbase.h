@@ -159,6 +159,9 @@ protected:
     QVariant storageValue(int i, const QVariant &v) const;
     // Cuts a text assigned to a text field of the given width.
     virtual QString cutText(const QString &text, int width) const = 0;
+    // A stored value on its way into a row (after storageValue): a dataset
+    // kind may adjust it or refuse it with ConvertError. Keeps it by default.
+    virtual QVariant checkStored(int i, const QVariant &stored) const { Q_UNUSED(i); return stored; }
     void requireActive() const;
     void runCalc(Row &row);
     void emitRecord();

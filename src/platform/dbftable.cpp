@@ -1,0 +1,904 @@
+#include "dbftable.h"
+
+#include "errors.h"
+#include "formats.h"
+#include "paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <tuple>
+
+namespace {
+bool isIntegerKind(FieldKind k)
+{
+    return k == FieldKind::SmallInt || k == FieldKind::Integer || k == FieldKind::LargeInt;
+}
+
+bool isNumericType(char t) { return t == 'N' || t == 'F'; }
+
+FieldKind kindOfFileField(const DbfFileField &f, int *width)
+{
+    *width = 0;
+    switch (f.type) {
+    case 'C':
+        *width = f.width;
+        return FieldKind::String;
+    case 'N':
+        return f.decimals > 0 ? FieldKind::Float : FieldKind::LargeInt;
+    case 'F':
+    case 'O':
+        return FieldKind::Float;
+    case 'D':
+        return FieldKind::Date;
+    case 'L':
+        return FieldKind::Boolean;
+    case 'I':
+    case '+':
+        return FieldKind::Integer;
+    case 'M':
+        return FieldKind::Memo;
+    default:
+        *width = f.width;
+        return FieldKind::String;
+    }
+}
+
+// Restores a member on leaving a scope.
+template <typename T>
+struct Restore {
+    T &ref;
+    T saved;
+    explicit Restore(T &r) : ref(r), saved(r) {}
+    ~Restore() { ref = saved; }
+};
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn;
+    return a == b;
+}
+
+bool textMatches(const QString &text, const QString &key, LocateOptions o)
+{
+    const Qt::CaseSensitivity cs = o.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return o.partialKey ? text.startsWith(key, cs) : text.compare(key, cs) == 0;
+}
+}
+
+// ================================================================ DbfTable
+
+DbfTable::DbfTable(QObject *parent) : DatasetBase(parent) {}
+
+DbfTable::~DbfTable() { m_file.close(); }
+
+QString DbfTable::displayName() const { return TableName; }
+
+QString DbfTable::resolvedPath(bool *found) const
+{
+    QString folder = FilePath;
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString name = TableName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QDir dir(Paths::resolveDbfFolder(folder));
+    const QString exact = QDir::cleanPath(dir.filePath(name));
+    *found = QFileInfo(exact).isFile();
+    if (*found || name.isEmpty())
+        return exact;
+    // Names differing only in case ("HANG.DBF" for "hang.dbf").
+    const QFileInfo fi(exact);
+    const QDir parent = fi.dir();
+    const QStringList entries = parent.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &e : entries) {
+        if (e.compare(fi.fileName(), Qt::CaseInsensitive) == 0) {
+            *found = true;
+            return parent.filePath(e);
+        }
+    }
+    return exact;
+}
+
+QString DbfTable::fullPath() const
+{
+    bool found = false;
+    return resolvedPath(&found);
+}
+
+bool DbfTable::exists() const
+{
+    bool found = false;
+    resolvedPath(&found);
+    return found;
+}
+
+void DbfTable::create(const QString &fullPath, const QList<DbfFieldSpec> &fields, int tableLevel,
+                      const QString &codePage)
+{
+    const ::CodePage cp(codePage);   // an unknown code page fails before anything is written
+    DbfFile::create(fullPath, fields, tableLevel, ::CodePage::languageDriver(cp.name()));
+}
+
+void DbfTable::createTable(const QList<DbfFieldSpec> &fields)
+{
+    create(fullPath(), fields, TableLevel, CodePage.trimmed().isEmpty() ? QStringLiteral("CP1250") : CodePage);
+}
+
+QString DbfTable::activeCodePage() const { return m_cp ? m_cp->name() : QString(); }
+
+// ------------------------------------------------------------------- open
+
+void DbfTable::open()
+{
+    if (active())
+        return;
+    if (BeforeOpen)
+        BeforeOpen(*this);
+    if (TableName.trimmed().isEmpty())
+        throw DatabaseError(QStringLiteral("Nincs megadva a dBase tábla fájlneve."));
+    bool found = false;
+    const QString path = resolvedPath(&found);
+    if (!found)
+        throw DatabaseError(QStringLiteral("A(z) „%1” fájl nem található.").arg(QDir::toNativeSeparators(path)));
+    m_file.open(path, !ReadOnly, Exclusive);
+    try {
+        QString cp = CodePage.trimmed();
+        if (cp.isEmpty())
+            cp = ::CodePage::fromLanguageDriver(m_file.languageDriver());
+        if (cp.isEmpty())
+            cp = QStringLiteral("CP1250");
+        m_cp.emplace(cp);
+        bindFields();
+        m_state = Browse;
+        rebuildView();
+        m_cur = m_view.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_view.empty();
+        loadCurrent();
+    } catch (...) {
+        m_state = Inactive;
+        m_view.clear();
+        m_cur = -1;
+        closeFile();
+        m_buf.assign(m_defs.size(), QVariant());
+        m_orig = m_buf;
+        throw;
+    }
+    emitState();
+    emitLayout();
+    emitRecord();
+}
+
+void DbfTable::bindFields()
+{
+    const auto &ff = m_file.fields();
+    const bool anyData = std::any_of(m_defs.begin(), m_defs.end(), [](const FieldDef &d) { return !d.calculated; });
+    if (!anyData) {
+        for (const DbfFileField &f : ff) {
+            if (fieldIndex(f.name) >= 0)
+                continue;
+            FieldDef def;
+            def.name = f.name;
+            def.kind = kindOfFileField(f, &def.width);
+            m_defs.push_back(def);
+            ++m_autoDeclared;
+        }
+    }
+    m_bind.assign(m_defs.size(), -1);
+    for (size_t i = 0; i < m_defs.size(); ++i) {
+        FieldDef &def = m_defs[i];
+        if (def.calculated)
+            continue;
+        const int fi = m_file.fieldIndex(def.name);
+        if (fi < 0)
+            throw DatabaseError(QStringLiteral("A(z) „%1” fájlból hiányzik a(z) „%2” mező.").arg(TableName, def.name));
+        const DbfFileField &f = ff[size_t(fi)];
+        m_bind[i] = fi;
+        def.column = f.name;
+        if (f.type == 'C' && (def.kind == FieldKind::String || def.kind == FieldKind::Memo))
+            def.width = f.width;
+        if (isNumericType(f.type))
+            def.decimals = f.decimals;
+    }
+    m_buf.assign(m_defs.size(), QVariant());
+    m_orig = m_buf;
+}
+
+void DbfTable::closeFile()
+{
+    m_file.close();
+    m_cp.reset();
+    m_bind.clear();
+    if (m_autoDeclared > 0) {
+        m_defs.erase(m_defs.end() - m_autoDeclared, m_defs.end());
+        m_autoDeclared = 0;
+    }
+    invalidateCache();
+    m_curRaw.clear();
+}
+
+void DbfTable::close()
+{
+    if (!active())
+        return;
+    m_state = Inactive;
+    m_view.clear();
+    m_cur = -1;
+    m_bof = m_eof = true;
+    closeFile();
+    m_buf.assign(m_defs.size(), QVariant());
+    m_orig = m_buf;
+    emitState();
+    emitLayout();
+    emitRecord();
+}
+
+// ---------------------------------------------------------- conversions
+
+QVariant DbfTable::decodeField(int defIndex, const char *rec) const
+{
+    const FieldDef &def = m_defs[size_t(defIndex)];
+    const DbfFileField &f = m_file.fields()[size_t(m_bind[size_t(defIndex)])];
+    const char *p = rec + f.offset;
+    QVariant natural;
+    switch (f.type) {
+    case 'C': {
+        int n = f.width;
+        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
+            --n;
+        const QString text = m_cp->decode(p, n);
+        if (def.kind == FieldKind::String || def.kind == FieldKind::Memo)
+            return text;
+        if (text.isEmpty())
+            return QVariant();
+        natural = text;
+        break;
+    }
+    case 'N':
+    case 'F': {
+        QByteArray t = QByteArray(p, f.width).trimmed();
+        if (t.isEmpty() || t.contains('*'))
+            return QVariant();
+        t.replace(',', '.');
+        bool ok = false;
+        if (isIntegerKind(def.kind) && !t.contains('.') && !t.contains('e') && !t.contains('E')) {
+            const qlonglong v = t.toLongLong(&ok);
+            if (ok)
+                return v;
+        }
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            return QVariant();
+        natural = d;
+        break;
+    }
+    case 'D': {
+        const QByteArray t = QByteArray(p, 8);
+        if (t.trimmed().isEmpty() || t == "00000000")
+            return QVariant();
+        const QDate d = QDate::fromString(QString::fromLatin1(t), QStringLiteral("yyyyMMdd"));
+        if (!d.isValid())
+            return QVariant();
+        natural = d;
+        break;
+    }
+    case 'L': {
+        const char c = p[0];
+        if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
+            natural = true;
+        else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
+            natural = false;
+        else
+            return QVariant();
+        break;
+    }
+    case 'I':
+    case '+': {
+        if (f.width != 4)
+            return QVariant();
+        const auto *u = reinterpret_cast<const unsigned char *>(p);
+        qint32 v = 0;
+        if (m_file.level() == 7) {   // big-endian, sign bit flipped
+            const quint32 raw = quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | quint32(u[3]);
+            v = qint32(raw ^ 0x80000000u);
+        } else {
+            v = qint32(quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24);
+        }
+        natural = qlonglong(v);
+        break;
+    }
+    case 'O': {
+        if (f.width != 8)
+            return QVariant();
+        const auto *u = reinterpret_cast<const unsigned char *>(p);
+        quint64 raw = 0;
+        for (int i = 0; i < 8; ++i)
+            raw = raw << 8 | u[i];
+        raw = (raw & 0x8000000000000000ull) ? (raw & 0x7FFFFFFFFFFFFFFFull) : ~raw;
+        double d = 0;
+        std::memcpy(&d, &raw, sizeof d);
+        natural = d;
+        break;
+    }
+    case 'M': {
+        const QByteArray bytes = const_cast<DbfFile &>(m_file).memo(p, f.width);
+        if (bytes.isEmpty())
+            return QVariant();
+        natural = m_cp->decode(bytes);
+        break;
+    }
+    default: {
+        int n = f.width;
+        while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
+            --n;
+        natural = m_cp->decode(p, n);
+        break;
+    }
+    }
+    if (def.kind == FieldKind::String || def.kind == FieldKind::Memo) {
+        if (natural.typeId() == QMetaType::QDate)
+            return Formats::dateToStr(natural.toDate());
+        if (natural.typeId() == QMetaType::Bool)
+            return natural.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        if (natural.typeId() == QMetaType::Double)
+            return Formats::floatToStr(natural.toDouble());
+        return natural.toString();
+    }
+    if ((def.kind == FieldKind::Date || def.kind == FieldKind::DateTime) && natural.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const QDateTime dt = storedDateTime(natural, &ok);
+        if (!ok)
+            return QVariant();
+        natural = dt;
+    }
+    if (natural.typeId() == QMetaType::QString && !isIntegerKind(def.kind) && def.kind != FieldKind::Boolean
+        && def.kind != FieldKind::Float && def.kind != FieldKind::Currency)
+        return natural;
+    if (natural.typeId() == QMetaType::QString) {
+        double d = 0;
+        if (!Formats::tryStrToFloat(natural.toString(), &d))
+            return QVariant();
+        natural = d;
+    }
+    return storageValue(defIndex, natural);
+}
+
+void DbfTable::decodeRecord(int physical, Row &row)
+{
+    row.assign(m_defs.size(), QVariant());
+    const char *rec = m_file.record(physical);
+    for (size_t i = 0; i < m_defs.size(); ++i)
+        if (m_bind[i] >= 0)
+            row[i] = decodeField(int(i), rec);
+}
+
+QString DbfTable::numberText(int defIndex, const QVariant &v, bool *fits) const
+{
+    const DbfFileField &f = m_file.fields()[size_t(m_bind[size_t(defIndex)])];
+    const int dec = f.decimals;
+    QString s;
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::ULongLong
+        || v.typeId() == QMetaType::UInt || v.typeId() == QMetaType::Bool) {
+        s = QString::number(v.toLongLong());
+        if (dec > 0)
+            s += QLatin1Char('.') + QString(dec, QLatin1Char('0'));
+    } else {
+        double x = 0;
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString().trimmed();
+            bool ok = false;
+            x = t.toDouble(&ok);
+            if (!ok && !Formats::tryStrToFloat(t, &x))
+                throw ConvertError(QStringLiteral("„%1” nem érvényes szám (%2 mező).").arg(t, f.name));
+        } else {
+            x = v.toDouble();
+        }
+        if (!std::isfinite(x)) {
+            *fits = false;
+            return QString::number(x);
+        }
+        s = QString::number(x, 'f', dec);
+        if (s.startsWith(QLatin1Char('-')) && s.count(QLatin1Char('0')) + (dec > 0 ? 2 : 1) == s.size())
+            s.remove(0, 1);   // no "-0.00"
+    }
+    *fits = s.size() <= f.width;
+    return s;
+}
+
+QVariant DbfTable::checkStored(int i, const QVariant &stored) const
+{
+    if (!active() || size_t(i) >= m_bind.size() || m_bind[size_t(i)] < 0 || !stored.isValid() || stored.isNull())
+        return stored;
+    const DbfFileField &f = m_file.fields()[size_t(m_bind[size_t(i)])];
+    if (!isNumericType(f.type) || stored.typeId() == QMetaType::QString)
+        return stored;
+    bool fits = false;
+    const QString s = numberText(i, stored, &fits);
+    if (!fits)
+        throw ConvertError(QStringLiteral("A(z) %1 érték nem fér el a(z) „%2” mezőben (%3 karakter, %4 tizedesjegy).")
+                               .arg(stored.typeId() == QMetaType::Double ? Formats::floatToStr(stored.toDouble()) : stored.toString(),
+                                    m_defs[size_t(i)].name)
+                               .arg(f.width)
+                               .arg(f.decimals));
+    if (stored.typeId() == QMetaType::Double)
+        return s.toDouble();   // rounded to the field's decimals
+    return stored;
+}
+
+QString DbfTable::cutText(const QString &text, int width) const
+{
+    if (!m_cp)
+        return text.left(width);
+    return m_cp->representable(text).left(width);
+}
+
+void DbfTable::encodeField(int defIndex, const QVariant &v, char *dst) const
+{
+    const FieldDef &def = m_defs[size_t(defIndex)];
+    const DbfFileField &f = m_file.fields()[size_t(m_bind[size_t(defIndex)])];
+    char *p = dst + f.offset;
+    const bool null = !v.isValid() || v.isNull();
+    switch (f.type) {
+    case 'C': {
+        std::memset(p, ' ', size_t(f.width));
+        if (null)
+            return;
+        QString text;
+        if (def.kind == FieldKind::Date || def.kind == FieldKind::DateTime
+            || def.kind == FieldKind::Boolean || def.kind == FieldKind::Float || def.kind == FieldKind::Currency)
+            text = textOf(defIndex, v, false);
+        else
+            text = v.toString();
+        const QByteArray bytes = m_cp->encode(text).left(f.width);
+        std::memcpy(p, bytes.constData(), size_t(bytes.size()));
+        return;
+    }
+    case 'N':
+    case 'F': {
+        std::memset(p, ' ', size_t(f.width));
+        if (null || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
+            return;
+        bool fits = false;
+        const QString s = numberText(defIndex, v, &fits);
+        if (!fits)
+            throw ConvertError(QStringLiteral("A(z) %1 érték nem fér el a(z) „%2” mezőben (%3 karakter, %4 tizedesjegy).")
+                                   .arg(s, def.name)
+                                   .arg(f.width)
+                                   .arg(f.decimals));
+        const QByteArray b = s.toLatin1();
+        std::memcpy(p + (f.width - b.size()), b.constData(), size_t(b.size()));
+        return;
+    }
+    case 'D': {
+        std::memset(p, ' ', size_t(f.width));
+        if (null)
+            return;
+        bool ok = false;
+        const QDateTime dt = storedDateTime(v, &ok);
+        if (!ok) {
+            if (v.toString().trimmed().isEmpty())
+                return;
+            throw ConvertError(QStringLiteral("„%1” nem érvényes dátum (%2 mező).").arg(v.toString(), def.name));
+        }
+        if (Formats::isUnset(dt.date()))
+            return;
+        const QByteArray b = dt.date().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+        std::memcpy(p, b.constData(), size_t(std::min<qsizetype>(b.size(), f.width)));
+        return;
+    }
+    case 'L': {
+        if (null) {
+            p[0] = ' ';
+            return;
+        }
+        bool on = false;
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString().trimmed().toUpper();
+            on = t == QLatin1String("TRUE") || t == QLatin1String("T") || t == QLatin1String("Y")
+                 || t == QLatin1String("1") || t == QLatin1String("IGEN");
+        } else {
+            on = v.toDouble() != 0.0;
+        }
+        p[0] = on ? 'T' : 'F';
+        return;
+    }
+    default:
+        if (null)
+            return;
+        throw DatabaseError(QStringLiteral("A(z) „%1” fájl „%2” mezője (%3 típus) nem írható.")
+                                .arg(TableName, f.name, QString(QLatin1Char(f.type))));
+    }
+}
+
+QByteArray DbfTable::encodeRecord()
+{
+    QByteArray raw = (m_state == Edit && m_curRaw.size() == m_file.recordLength()) ? m_curRaw : m_file.blankRecord();
+    raw[0] = ' ';
+    for (size_t i = 0; i < m_defs.size(); ++i) {
+        if (m_bind[i] < 0)
+            continue;
+        if (m_state == Edit && sameValue(m_buf[i], m_orig[i]))
+            continue;   // unchanged: the bytes stay as they are
+        encodeField(int(i), m_buf[i], raw.data());
+    }
+    return raw;
+}
+
+// ------------------------------------------------------------------- view
+
+void DbfTable::rebuildView()
+{
+    m_view.clear();
+    invalidateCache();
+    const int n = m_file.recordCount();
+    m_view.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        if (!m_file.isDeleted(i))
+            m_view.push_back(i);
+}
+
+void DbfTable::invalidateCache()
+{
+    m_cache.clear();
+    m_cacheOrder.clear();
+}
+
+void DbfTable::loadCurrent()
+{
+    if (m_cur >= 0 && m_cur < int(m_view.size())) {
+        const int phys = m_view[size_t(m_cur)];
+        m_curRaw = QByteArray(m_file.record(phys), m_file.recordLength());
+        decodeRecord(phys, m_orig);
+        m_buf = m_orig;
+        Restore<int> keep(m_calcRow);
+        m_calcRow = m_cur;
+        runCalc(m_buf);
+    } else {
+        m_curRaw.clear();
+        m_orig.assign(m_defs.size(), QVariant());
+        m_buf = m_orig;
+    }
+}
+
+void DbfTable::requireWritable() const
+{
+    requireActive();
+    if (ReadOnly || !m_file.writable())
+        throw DatabaseError(QStringLiteral("A(z) „%1” tábla csak olvasható.").arg(TableName));
+}
+
+// ------------------------------------------------------------- navigation
+
+bool DbfTable::isEmpty() const { return m_view.empty() && m_state != Insert; }
+int DbfTable::recordCount() const { return int(m_view.size()); }
+
+int DbfTable::recNo() const
+{
+    if (m_state == CalcFields && m_calcRow >= 0)
+        return m_calcRow + 1;
+    return m_cur < 0 ? 0 : m_cur + 1;
+}
+
+int DbfTable::physicalRecNo() const
+{
+    if (m_cur < 0 || m_cur >= int(m_view.size()))
+        return 0;
+    return m_view[size_t(m_cur)] + 1;
+}
+
+void DbfTable::moveTo(int index)
+{
+    m_cur = index;
+    loadCurrent();
+    emitRecord();
+}
+
+void DbfTable::first()
+{
+    requireActive();
+    checkBrowseMode();
+    moveTo(m_view.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_view.empty();
+}
+
+void DbfTable::last()
+{
+    requireActive();
+    checkBrowseMode();
+    moveTo(m_view.empty() ? -1 : int(m_view.size()) - 1);
+    m_eof = true;
+    m_bof = m_view.empty();
+}
+
+void DbfTable::next()
+{
+    requireActive();
+    checkBrowseMode();
+    if (m_cur + 1 < int(m_view.size())) {
+        moveTo(m_cur + 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_eof = true;
+        if (m_view.empty())
+            m_bof = true;
+    }
+}
+
+void DbfTable::prior()
+{
+    requireActive();
+    checkBrowseMode();
+    if (m_cur > 0) {
+        moveTo(m_cur - 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_bof = true;
+        if (m_view.empty())
+            m_eof = true;
+    }
+}
+
+void DbfTable::setRecNo(int recNo)
+{
+    requireActive();
+    checkBrowseMode();
+    if (m_view.empty())
+        return;
+    const int i = std::clamp(recNo - 1, 0, int(m_view.size()) - 1);
+    if (i != m_cur)
+        moveTo(i);
+    m_bof = m_eof = false;
+}
+
+// ----------------------------------------------------------------- editing
+
+void DbfTable::append()
+{
+    requireWritable();
+    checkBrowseMode();
+    m_insertReturn = m_cur;
+    m_cur = int(m_view.size());
+    m_curRaw.clear();
+    m_orig.assign(m_defs.size(), QVariant());
+    m_buf = m_orig;
+    m_state = Insert;
+    m_bof = false;
+    m_eof = true;
+    emitState();
+    emitLayout();
+    emitRecord();
+}
+
+void DbfTable::edit()
+{
+    requireActive();
+    if (editing())
+        return;
+    requireWritable();
+    if (m_view.empty()) {
+        append();
+        return;
+    }
+    m_state = Edit;
+    emitState();
+}
+
+void DbfTable::post()
+{
+    requireActive();
+    if (!editing())
+        return;
+    emit updateRecord();
+    if (!editing())
+        return;
+    requireWritable();
+    const QByteArray raw = encodeRecord();   // a value that does not fit fails here, before any write
+    if (m_state == Insert) {
+        if (m_file.changedOnDisk()) {
+            // Another writer changed the file: append after what it holds now.
+            checkLayoutAfter([this] { m_file.reload(); });
+            rebuildView();
+        }
+        const int phys = m_file.recordCount();
+        m_file.writeRecord(phys, raw);
+        m_view.push_back(phys);
+        m_cur = int(m_view.size()) - 1;
+    } else {
+        m_file.writeRecord(m_view[size_t(m_cur)], raw);
+    }
+    m_state = Browse;
+    invalidateCache();
+    m_bof = m_eof = false;
+    loadCurrent();
+    emitState();
+    emitLayout();
+    emitRecord();
+}
+
+void DbfTable::cancel()
+{
+    requireActive();
+    if (m_state == Insert) {
+        m_state = Browse;
+        m_cur = m_view.empty() ? -1 : std::clamp(m_insertReturn, 0, int(m_view.size()) - 1);
+        m_bof = m_eof = m_view.empty();
+        loadCurrent();
+        emitState();
+        emitLayout();
+        emitRecord();
+    } else if (m_state == Edit) {
+        m_state = Browse;
+        loadCurrent();
+        emitState();
+        emitRecord();
+    }
+}
+
+void DbfTable::del()
+{
+    requireActive();
+    if (m_state == Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == Edit)
+        cancel();
+    if (m_view.empty())
+        throw DatabaseError(QStringLiteral("Üres táblában nincs törölhető sor (%1).").arg(TableName));
+    requireWritable();
+    m_file.setDeleted(m_view[size_t(m_cur)], true);
+    invalidateCache();
+    m_view.erase(m_view.begin() + m_cur);
+    if (m_cur >= int(m_view.size()))
+        m_cur = int(m_view.size()) - 1;
+    m_bof = m_cur <= 0 && m_view.empty();
+    m_eof = m_view.empty();
+    loadCurrent();
+    emitLayout();
+    emitRecord();
+}
+
+void DbfTable::zap()
+{
+    requireWritable();
+    if (editing())
+        cancel();
+    m_file.zap();
+    m_view.clear();
+    invalidateCache();
+    m_cur = -1;
+    m_bof = m_eof = true;
+    loadCurrent();
+    emitLayout();
+    emitRecord();
+}
+
+void DbfTable::pack()
+{
+    requireWritable();
+    checkBrowseMode();
+    m_file.pack();
+    rebuildView();
+    m_cur = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    loadCurrent();
+    emitLayout();
+    emitRecord();
+}
+
+void DbfTable::refresh()
+{
+    requireActive();
+    checkBrowseMode();
+    const int phys = m_cur >= 0 && m_cur < int(m_view.size()) ? m_view[size_t(m_cur)] : -1;
+    const int oldIndex = m_cur;
+    checkLayoutAfter([this] { m_file.reload(); });
+    rebuildView();
+    const auto it = std::find(m_view.begin(), m_view.end(), phys);
+    if (it != m_view.end())
+        m_cur = int(it - m_view.begin());
+    else
+        m_cur = m_view.empty() ? -1 : std::clamp(oldIndex, 0, int(m_view.size()) - 1);
+    if (m_view.empty())
+        m_bof = m_eof = true;
+    loadCurrent();
+    emitLayout();
+    emitRecord();
+}
+
+void DbfTable::checkLayoutAfter(const std::function<void()> &reread)
+{
+    auto layoutOf = [this] {
+        std::vector<std::tuple<QString, char, int, int, int>> l;
+        for (const DbfFileField &f : m_file.fields())
+            l.emplace_back(f.name, f.type, f.offset, f.width, f.decimals);
+        return l;
+    };
+    const auto before = layoutOf();
+    try {
+        reread();
+    } catch (...) {
+        close();
+        throw;
+    }
+    if (layoutOf() != before) {
+        close();
+        throw DatabaseError(QStringLiteral("A(z) „%1” fájl szerkezete megváltozott; a tábla bezárult.").arg(TableName));
+    }
+}
+
+// ------------------------------------------------------------------ locate
+
+bool DbfTable::locate(const QString &fieldName, const QVariant &value, LocateOptions options)
+{
+    requireActive();
+    checkBrowseMode();
+    const int fi = fieldIndex(fieldName);
+    if (fi < 0)
+        throw DatabaseError(QStringLiteral("A(z) „%1” mező nem található (%2).").arg(fieldName, TableName));
+    const QString key = value.toString();
+    const bool calculated = m_defs[size_t(fi)].calculated;
+    for (int i = 0; i < int(m_view.size()); ++i) {
+        QVariant v;
+        if (i == m_cur)
+            v = m_buf[size_t(fi)];
+        else if (calculated)
+            v = gridValue(i, fi);
+        else
+            v = decodeField(fi, m_file.record(m_view[size_t(i)]));
+        bool hit = textMatches(textOf(fi, v, false), key, options);
+        if (!hit && v.isValid() && !v.isNull() && v.typeId() != QMetaType::QString)
+            hit = textMatches(v.toString(), key, options);
+        if (hit) {
+            if (i != m_cur)
+                moveTo(i);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// -------------------------------------------------------------------- grid
+
+int DbfTable::gridRowCount() const { return int(m_view.size()) + (m_state == Insert ? 1 : 0); }
+
+int DbfTable::currentGridRow() const { return m_cur; }
+
+QVariant DbfTable::gridValue(int row, int fieldIndex)
+{
+    if (!active() || fieldIndex < 0 || size_t(fieldIndex) >= m_defs.size())
+        return {};
+    if (row == m_cur)
+        return m_buf[size_t(fieldIndex)];
+    if (row < 0 || row >= int(m_view.size()))
+        return {};
+    const int phys = m_view[size_t(row)];
+    auto it = m_cache.find(phys);
+    if (it == m_cache.end()) {
+        Row r;
+        try {
+            decodeRecord(phys, r);
+            Restore<int> keep(m_calcRow);
+            m_calcRow = row;
+            runCalc(r);
+        } catch (...) {
+            // A row that cannot be read or computed paints empty.
+        }
+        if (m_cache.size() >= 512) {
+            m_cache.remove(m_cacheOrder.front());
+            m_cacheOrder.pop_front();
+        }
+        m_cacheOrder.push_back(phys);
+        it = m_cache.insert(phys, std::move(r));
+    }
+    return it.value()[size_t(fieldIndex)];
+}
