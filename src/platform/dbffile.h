@@ -68,7 +68,10 @@ public:
     QString path() const { return m_path; }
 
     quint8 version() const { return m_version; }
-    int level() const;                // 3, 4 or 7, as far as the header tells
+    // 7 for level 7 headers; 4 for dBase IV memo headers or a set
+    // language-driver byte (III and IV tables cannot be told apart
+    // otherwise, so a level-3 table written with a code page reports 4); 3.
+    int level() const;
     quint8 languageDriver() const { return m_languageDriver; }
     const std::vector<DbfFileField> &fields() const { return m_fields; }
     int fieldIndex(const QString &name) const;   // case-insensitive; -1 when missing

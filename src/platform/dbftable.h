@@ -66,7 +66,7 @@ public:
     // ---- while open
     QString activeCodePage() const;
     const std::vector<DbfFileField> &fileFields() const { return m_file.fields(); }
-    int fileLevel() const { return m_file.level(); }
+    int fileLevel() const { return m_file.level(); }   // see DbfFile::level()
     int physicalRecNo() const;   // 1-based place in the file, deleted records counted; 0 when none
 
     // ---- life and cursor
