@@ -1,5 +1,5 @@
 #pragma once
-// A dBase table as a dataset (the TDbf of the original): the work files
+// A dBase table as a dataset: the work files
 // "mktetwork.dbf" and "forg100.dbf" and the legacy import sources. The
 // cursor runs over the records in file order, skipping those marked
 // deleted; a posted record is in the file at once. Texts are converted from

@@ -118,7 +118,7 @@ quint32 headerCount(const QByteArray &b)
 int headerLength(const QByteArray &b) { return int(uchar(b[8])) | int(uchar(b[9])) << 8; }
 int recordLength(const QByteArray &b) { return int(uchar(b[10])) | int(uchar(b[11])) << 8; }
 
-// The invoice-line work file's layout (Part 4.103).
+// A layout like the invoice-line work file's.
 QList<DbfFieldSpec> mktetworkLayout()
 {
     using S = DbfFieldSpec;
@@ -134,7 +134,7 @@ QList<DbfFieldSpec> mktetworkLayout()
             S::numeric("ARFOLYAM", 18, 4), S::numeric("LISTAAR", 18, 4)};
 }
 
-// The movement card's work file (Part 3.108).
+// A layout like the movement card's work file.
 QList<DbfFieldSpec> forg100Layout()
 {
     using S = DbfFieldSpec;
