@@ -1,0 +1,256 @@
+#include "reportdocument.h"
+
+#include "errors.h"
+#include "printers.h"
+#include "seam.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <algorithm>
+
+namespace {
+ReportDocument::PrintTargetHook g_printTargetHook;
+
+const QString kCreator = QStringLiteral("Korvadin számla");
+
+QPageLayout layoutOf(const ReportPageData &p)
+{
+    const QSizeF portrait = p.landscape ? p.size.transposed() : p.size;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), p.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+}
+
+namespace ReportFonts {
+QStringList families(const QString &family)
+{
+    const QString f = family.trimmed().toLower();
+    if (f.isEmpty() || f == QLatin1String("arial") || f == QLatin1String("helvetica") || f == QLatin1String("liberation sans")
+        || f == QLatin1String("sans"))
+        return {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    if (f == QLatin1String("times new roman") || f == QLatin1String("times") || f == QLatin1String("liberation serif")
+        || f == QLatin1String("serif"))
+        return {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")};
+    if (f == QLatin1String("courier new") || f == QLatin1String("courier") || f == QLatin1String("liberation mono")
+        || f == QLatin1String("monospace"))
+        return {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")};
+    return {family.trimmed(), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+}
+
+QFont font(const ReportFont &f)
+{
+    QFont q;
+    q.setFamilies(families(f.family));
+    q.setPointSizeF(f.size > 0 ? f.size : 9);
+    q.setBold(f.bold);
+    q.setItalic(f.italic);
+    q.setUnderline(f.underline);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
+}
+}
+
+ReportDocument::ReportDocument() : m_pages(std::make_shared<std::vector<ReportPageData>>()) {}
+
+int ReportDocument::pageCount() const { return int(m_pages->size()); }
+
+QSizeF ReportDocument::pageSize(int page) const { return m_pages->at(size_t(page)).size; }
+
+const std::vector<ReportOp> &ReportDocument::ops(int page) const { return m_pages->at(size_t(page)).ops; }
+
+void ReportDocument::appendPage(ReportPageData page) { m_pages->push_back(std::move(page)); }
+
+ReportPageData &ReportDocument::lastPage() { return m_pages->back(); }
+
+void ReportDocument::replaceInTexts(QChar mark, const QString &text)
+{
+    for (ReportPageData &p : *m_pages)
+        for (ReportOp &op : p.ops)
+            if (op.kind == ReportOp::Text && op.text.contains(mark))
+                op.text.replace(mark, text);
+}
+
+QStringList ReportDocument::pageText(int page) const
+{
+    struct Piece {
+        double y, x;
+        QString text;
+    };
+    std::vector<Piece> pieces;
+    for (const ReportOp &op : ops(page))
+        if (op.kind == ReportOp::Text && !op.text.isEmpty())
+            pieces.push_back({op.rect.center().y(), op.rect.left(), op.text});
+    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.y < b.y; });
+    // Pieces whose middles lie within a millimetre share a row; a row reads
+    // from left to right.
+    QStringList out;
+    size_t i = 0;
+    while (i < pieces.size()) {
+        size_t j = i + 1;
+        while (j < pieces.size() && pieces[j].y - pieces[i].y < 1.0)
+            ++j;
+        std::stable_sort(pieces.begin() + long(i), pieces.begin() + long(j),
+                         [](const Piece &a, const Piece &b) { return a.x < b.x; });
+        for (size_t k = i; k < j; ++k)
+            out << pieces[k].text;
+        i = j;
+    }
+    return out;
+}
+
+void ReportDocument::render(QPainter &p, int page) const
+{
+    QPaintDevice *dev = p.device();
+    const double kx = dev->logicalDpiX() / 25.4;
+    const double ky = dev->logicalDpiY() / 25.4;
+    auto px = [&](const QRectF &r) { return QRectF(r.x() * kx, r.y() * ky, r.width() * kx, r.height() * ky); };
+    auto penOf = [&](const ReportOp &op) {
+        QPen pen(op.color.isValid() ? op.color : QColor(Qt::black));
+        pen.setWidthF(std::max(op.penWidth * kx, 1.0));
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        return pen;
+    };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    ReportFont current;
+    bool fontSet = false;
+    for (const ReportOp &op : ops(page)) {
+        switch (op.kind) {
+        case ReportOp::Text:
+            if (!fontSet || !(op.font == current)) {
+                p.setFont(ReportFonts::font(op.font));
+                current = op.font;
+                fontSet = true;
+            }
+            p.setPen(op.color.isValid() ? op.color : QColor(Qt::black));
+            p.drawText(px(op.rect), op.align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, op.text);
+            break;
+        case ReportOp::Line:
+            if (op.penWidth <= 0)
+                break;
+            p.setPen(penOf(op));
+            p.drawLine(QPointF(op.rect.left() * kx, op.rect.top() * ky),
+                       QPointF(op.rect.right() * kx, op.rect.bottom() * ky));
+            break;
+        case ReportOp::Rect:
+            if (op.fill.isValid())
+                p.fillRect(px(op.rect), op.fill);
+            if (op.penWidth > 0) {
+                p.setPen(penOf(op));
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(px(op.rect));
+            }
+            break;
+        case ReportOp::Image:
+            p.drawImage(px(op.rect), op.image);
+            break;
+        }
+    }
+    p.restore();
+}
+
+QImage ReportDocument::pageImage(int page, double dpi) const
+{
+    const QSizeF mm = pageSize(page);
+    QImage img(qMax(1, qRound(mm.width() * dpi / 25.4)), qMax(1, qRound(mm.height() * dpi / 25.4)),
+               QImage::Format_ARGB32_Premultiplied);
+    const int dpm = qRound(dpi / 0.0254);
+    img.setDotsPerMeterX(dpm);
+    img.setDotsPerMeterY(dpm);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    render(p, page);
+    p.end();
+    return img;
+}
+
+void ReportDocument::paintAll(QPagedPaintDevice &device, QPainter &painter) const
+{
+    for (int i = 0; i < pageCount(); ++i) {
+        if (i > 0) {
+            device.setPageLayout(layoutOf(m_pages->at(size_t(i))));
+            device.newPage();
+        }
+        render(painter, i);
+    }
+}
+
+void ReportDocument::exportPdf(const QString &path, const QString &title) const
+{
+    const QString &shown = path;
+    {
+        QPdfWriter writer(path);
+        writer.setCreator(kCreator);
+        writer.setTitle(title);
+        writer.setResolution(1200);
+        if (pageCount() > 0)
+            writer.setPageLayout(layoutOf(m_pages->front()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw PlatformError(QStringLiteral("A(z) „%1” PDF-fájl nem írható.").arg(shown));
+        paintAll(writer, painter);
+        if (!painter.end()) {
+            QFile::remove(path);
+            throw PlatformError(QStringLiteral("A(z) „%1” PDF-fájl írása nem sikerült.").arg(shown));
+        }
+    }
+    if (QFileInfo(path).size() <= 0)
+        throw PlatformError(QStringLiteral("A(z) „%1” PDF-fájl írása nem sikerült.").arg(shown));
+}
+
+void ReportDocument::print(int printerIndex, const QString &documentName) const
+{
+    const QStringList names = Printers::names();
+    if (printerIndex < 0 || printerIndex >= names.size())
+        throw PlatformError(QStringLiteral("A nyomtatás nem sikerült: a kiválasztott nyomtató nem létezik."));
+    const QString printerName = names.at(printerIndex);
+    const bool pdfPrinter = Printers::isPdf(printerIndex);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setDocName(documentName);
+    printer.setCreator(kCreator);
+    printer.setCopyCount(1);
+    printer.setPrintRange(QPrinter::AllPages);
+    if (pdfPrinter) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(Printers::pdfOutputPath(documentName));
+    } else {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(printerName);
+    }
+    if (pageCount() > 0)
+        printer.setPageLayout(layoutOf(m_pages->front()));
+    if (g_printTargetHook)
+        g_printTargetHook(printer);
+
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    const QString target = toFile ? printer.outputFileName() : printerName;
+    if (!toFile && !printer.isValid())
+        throw PlatformError(QStringLiteral("A nyomtatás nem sikerült: a(z) „%1” nyomtató nem érhető el.").arg(printerName));
+    const QString cannotOpen = toFile ? QStringLiteral("A nyomtatás nem sikerült: a(z) „%1” fájl nem írható.")
+                                      : QStringLiteral("A nyomtatás nem sikerült: a(z) „%1” nyomtató nem nyitható meg.");
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw PlatformError(cannotOpen.arg(target));
+    paintAll(printer, painter);
+    if (!painter.end())
+        throw PlatformError(cannotOpen.arg(target));
+    if (toFile && QFileInfo(target).size() <= 0)
+        throw PlatformError(cannotOpen.arg(target));
+    if (pdfPrinter)
+        Seam::message(QStringLiteral("A nyomtatás a következő fájlba készült: %1").arg(target));
+}
+
+void ReportDocument::setPrintTargetHook(PrintTargetHook hook)
+{
+    g_printTargetHook = std::move(hook);
+}

@@ -1,0 +1,99 @@
+#pragma once
+// A prepared report: its pages as lists of draw operations in millimetres
+// from the paper's top-left corner. One preparation goes to the preview, the
+// printer and PDF files alike; copies share the pages and stay valid after
+// the report and its datasets are gone.
+//
+// Printing goes to a printer of the platform's printer list (Printers). The
+// PDF printer (the list of a machine without printers) writes a file into
+// "nyomtatas/" and tells the user its path. A job that cannot be done raises
+// PlatformError.
+//
+// Tests make a print job fail, or see where it goes, with the print-target
+// hook: it receives the configured QPrinter just before painting starts and
+// may change it (for instance point its output file at a folder that does
+// not exist, or send a job for a system printer into a PDF file) or throw.
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QFont;
+class QPainter;
+class QPrinter;
+class QPagedPaintDevice;
+
+struct ReportFont {
+    QString family = QStringLiteral("Liberation Sans");
+    double size = 9;   // points
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const ReportFont &o) const = default;
+};
+
+struct ReportOp {
+    enum Kind { Text, Line, Rect, Image };
+    Kind kind = Text;
+    QRectF rect;          // mm; a line runs from topLeft to bottomRight
+    QString text;         // one line of text
+    ReportFont font;
+    int align = 0;        // Qt::Alignment of the text in its rect
+    QColor color;         // text or pen colour
+    double penWidth = 0;  // mm; 0 = no pen
+    QColor fill;          // invalid = none
+    QImage image;
+};
+
+struct ReportPageData {
+    QSizeF size{210, 297};   // mm, as the paper lies (landscape wider)
+    bool landscape = false;
+    std::vector<ReportOp> ops;
+};
+
+class ReportDocument {
+public:
+    ReportDocument();
+
+    int pageCount() const;
+    QSizeF pageSize(int page) const;               // mm; pages counted from 0
+    const std::vector<ReportOp> &ops(int page) const;
+    // The texts drawn on a page in reading order, one entry per drawn line.
+    QStringList pageText(int page) const;
+
+    // Draws a page onto a painter whose device starts at the paper corner.
+    void render(QPainter &painter, int page) const;
+    QImage pageImage(int page, double dpi) const;
+
+    // Writes every page into a PDF file; throws PlatformError.
+    void exportPdf(const QString &path, const QString &title = QString()) const;
+    // One copy of every page on the printer of that index; throws
+    // PlatformError. Tells the user the file of a PDF printer's job.
+    void print(int printerIndex, const QString &documentName) const;
+
+    using PrintTargetHook = std::function<void(QPrinter &)>;
+    static void setPrintTargetHook(PrintTargetHook hook);
+
+    // Building (the report engine).
+    void appendPage(ReportPageData page);
+    ReportPageData &lastPage();
+    void replaceInTexts(QChar mark, const QString &text);
+
+private:
+    void paintAll(QPagedPaintDevice &device, QPainter &painter) const;
+    std::shared_ptr<std::vector<ReportPageData>> m_pages;
+};
+
+// Fonts as the reports use them: the font named (Arial and its kin are
+// taken as their Liberation twins) with DejaVu Sans behind it, so every
+// Hungarian letter prints alike on every machine.
+namespace ReportFonts {
+QStringList families(const QString &family);
+QFont font(const ReportFont &f);
+}
