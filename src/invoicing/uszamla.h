@@ -1,0 +1,48 @@
+#pragma once
+// What an invoice number looks like, how the next one is found, and the
+// values the invoice lists derive from the stored columns. Used by the
+// commands of both invoice lists, the editors and the printouts.
+
+#include "dataset.h"
+
+#include <QString>
+
+namespace szamla {
+// Characters 6 to 10 of a number: its five-digit sequence.
+QString sorszam_resz(const QString &kod);
+
+// The next invoice number of a header table: the list's header dataset is
+// moved to its last row and that header's sequence plus one is taken, in the
+// current business year. With `tartalek` an empty number or a blank sixth
+// character count as sequence 0. A number that a stored header of the table
+// already has is skipped; a sequence above 99999 is refused.
+QString kovetkezo_szam(Dataset &fej, bool tartalek = true);
+
+// The long number: KOD + jel ("/BSZ" or "/DEV"), then "/" and the site code
+// when one is set.
+QString hosszu_szam(const QString &kod, const QString &jel);
+
+// Paid: the "yyyy.mm.dd" text of the payment date begins with "2".
+bool fizetve(const QString &teljesitveSzoveg);
+// Cash: the payment mode begins with "K".
+bool keszpenzes(const QString &fizmod);
+
+// The VAT label of a line: the 0 % label of the settings for 0, " 5%",
+// "18%", "27%"; empty for any other rate.
+QString afa_cimke(double afa);
+
+// Derived header values, assigned to the row being read (they reach the
+// table whenever the list posts that row). `deviza`: the foreign-currency
+// list (paid mark in `cteljesitve`, forint values, no rounding difference).
+void fej_szarmaztatott(DatasetBase &fej, bool deviza);
+// Derived line values: `ertek`, `brutto_ertek`, `cafa`.
+void tetel_szarmaztatott(DatasetBase &tetel);
+
+// Totals of an invoice from its lines.
+struct Osszesito {
+    double netto = 0, afa = 0;
+    double alap0 = 0, alap5 = 0, alap18 = 0, alap25 = 0, alap27 = 0;
+    // One line: its VAT rate and net value (quantity × unit price).
+    void hozzaad(double afaKulcs, double szertek, bool huszonotTeIs = true);
+};
+}
