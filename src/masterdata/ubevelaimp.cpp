@@ -1,0 +1,291 @@
+#include "ubevelaimp.h"
+
+#include "mdsegito.h"
+#include "pictures.h"
+#include "seam.h"
+#include "urendszeradatok.h"
+#include "uugyfelek.h"
+#include "uvarosok.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+const QString kHianyosCim = QStringLiteral(
+    "Hiányos az ügyfél címadata.\r"
+    "Kötelezően kitöltendő az irányítószám,a település neve és a címe.\r"
+    "Ha másképp nem megy, a cimnév mezőnek tartalmaznia kell a teljes cím tartalmat.\r"
+    "A NAV elfogadja, de kéri törekedjenek a korrekt bontásra.");
+
+QString cim_egyesites(const QString &kerulet, const QString &cimnev, const QString &jelleg,
+                      const QString &hazszam, const QString &epulet, const QString &lepcsohaz,
+                      const QString &szint, const QString &ajto)
+{
+    const std::pair<const QString &, const char *> reszek[] = {
+        {kerulet, " ker."}, {cimnev, ""},     {jelleg, ""},    {hazszam, ""},
+        {epulet, " ép."},   {lepcsohaz, " lph."}, {szint, " em."}, {ajto, " aj."},
+    };
+    QString cim;
+    for (const auto &[resz, utotag] : reszek)
+        if (!resz.isEmpty())
+            cim += QLatin1Char(' ') + resz + QString::fromUtf8(utotag);
+    return cim.trimmed();
+}
+
+Tbevelaimp::Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent) : Form(parent), m_bongeszo(bongeszo)
+{
+    setObjectName(QStringLiteral("bevelaimp"));
+    setWindowTitle(QStringLiteral("Vevő ügyfél adatainak karbantartása"));
+
+    DataSource *ds = bongeszo->Datasource1;
+    auto edit = [this, ds](const char *nev, const char *mezo, int hossz) {
+        auto *e = new DbEdit(this);
+        e->setObjectName(QString::fromLatin1(nev));
+        e->bind(ds, QString::fromLatin1(mezo));
+        if (hossz > 0)
+            e->setMaxLength(hossz);
+        return e;
+    };
+    DBEkod = edit("DBEkod", "kod", 0);
+    DBEnev = edit("DBEnev", "NEV1", 80);
+    DBEnev1 = edit("DBEnev1", "NEV2", 80);
+    btirszam = new QPushButton(QStringLiteral(">"), this);
+    btirszam->setObjectName(QStringLiteral("btirszam"));
+    btirszam->setFixedWidth(32);
+    DBEirszam = edit("DBEirszam", "IRSZAM", 4);
+    DBEvaros = edit("DBEvaros", "VAROS", 20);
+    BitBtn_cimegyben = new QPushButton(QStringLiteral("Címelemek egyesítése egy sorba"), this);
+    DBE_kerulet = edit("DBE_kerulet", "r_kerulet", 20);
+    DBE_cimnev = edit("DBE_cimnev", "r_cimnev", 20);
+    DBE_jelleg = edit("DBE_jelleg", "r_jelleg", 20);
+    DBE_hazszam = edit("DBE_hazszam", "r_hazszam", 20);
+    DBE_epulet = edit("DBE_epulet", "r_epulet", 20);
+    DBE_lepcsohaz = edit("DBE_lepcsohaz", "r_lepcsohaz", 20);
+    DBE_emelet = edit("DBE_emelet", "r_szint", 20);
+    DBE_ajto = edit("DBE_ajto", "r_ajto", 20);
+    DBEcim = edit("DBEcim", "CIM", 80);
+    DBEtelefon = edit("DBEtelefon", "TELEFON", 15);
+    DBEtelefax = edit("DBEtelefax", "TELEFAX", 15);
+    DBEadoszam = edit("DBEadoszam", "ADOSZAM", 20);
+    DBCfizmod = new DbComboBox(this);
+    DBCfizmod->setObjectName(QStringLiteral("DBCfizmod"));
+    DBCfizmod->addItems({QStringLiteral("Készpénz"), QStringLiteral("Átutalás"), QStringLiteral("Csekk"),
+                         QStringLiteral("Bankkártya")});
+    DBCfizmod->bind(ds, QStringLiteral("FIZMOD"));
+    DBEbank = edit("DBEbank", "BANK", 50);
+    DBEatutnap = edit("DBEatutnap", "ATUT_HAT", 0);
+    DBEkedvszazalek = edit("DBEkedvszazalek", "KEDVEZMENY", 2);
+    DBMemo1 = new DbMemo(this);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->bind(ds, QStringLiteral("INFORMACIO"));
+    btrendben = new QPushButton(QStringLiteral("Rendben"), this);
+    btrendben->setIcon(Pictures::builtin(QStringLiteral("rendben.png")));
+    btmegse = new QPushButton(QStringLiteral("Mégsem"), this);
+    btmegse->setIcon(Pictures::builtin(QStringLiteral("megsem.png")));
+
+    // ---- Enter chain (the tab order follows the screen instead)
+    const std::pair<QWidget *, QWidget *> lanc[] = {
+        {DBEkod, DBEnev},           {DBEnev, DBEnev1},         {DBEnev1, btirszam},
+        {DBEirszam, DBEvaros},      {DBEvaros, DBE_cimnev},    {DBE_cimnev, DBE_kerulet},
+        {DBE_kerulet, DBE_emelet},  {DBE_jelleg, DBE_ajto},    {DBE_hazszam, DBE_ajto},
+        {DBE_epulet, DBE_ajto},     {DBE_lepcsohaz, DBE_ajto}, {DBE_emelet, DBE_ajto},
+        {DBE_ajto, DBEtelefon},     {DBEtelefon, DBEtelefax},  {DBEtelefax, DBEadoszam},
+        {DBEadoszam, DBCfizmod},    {DBCfizmod, DBEbank},      {DBEbank, DBEatutnap},
+        {DBEatutnap, DBEkedvszazalek}, {DBEkedvszazalek, DBMemo1}, {DBMemo1, btrendben},
+    };
+    for (const auto &[honnan, hova] : lanc) {
+        QWidget *cel = hova;
+        onEnter(honnan, [cel] { focusNext(cel); });
+    }
+    onEnter(DBEcim, [] {});
+    // Enter on ">" opens the picker and then goes on to the one-line address.
+    onEnter(btirszam, [this] {
+        btirszamClick();
+        focusNext(DBEcim);
+    });
+    onClick(btirszam, [this] { btirszamClick(); });
+    onClick(BitBtn_cimegyben, [this] { BitBtn_cimegybenClick(); });
+    onClick(btrendben, [this] { Button1Click(); });
+    onClick(btmegse, [this] { btmegseClick(); });
+
+    // ---- layout
+    auto *fo = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    fo->addLayout(g);
+    auto cimke = [this](const QString &szoveg, QWidget *vezerlo) {
+        auto *l = new QLabel(szoveg, this);
+        l->setBuddy(vezerlo);
+        return l;
+    };
+    g->addWidget(cimke(QStringLiteral("Sorszám"), DBEkod), 0, 0);
+    DBEkod->setFixedWidth(90);
+    g->addWidget(DBEkod, 0, 1, Qt::AlignLeft);
+    g->addWidget(cimke(QStringLiteral("Név"), DBEnev), 1, 0);
+    g->addWidget(DBEnev, 1, 1);
+    g->addWidget(cimke(QStringLiteral("Név folytatása"), DBEnev1), 2, 0);
+    g->addWidget(DBEnev1, 2, 1);
+    auto *varosSor = new QHBoxLayout;
+    varosSor->addWidget(btirszam);
+    varosSor->addWidget(cimke(QStringLiteral("Irányitószám"), DBEirszam));
+    DBEirszam->setFixedWidth(60);
+    varosSor->addWidget(DBEirszam);
+    varosSor->addSpacing(12);
+    varosSor->addWidget(cimke(QStringLiteral("Település"), DBEvaros));
+    varosSor->addWidget(DBEvaros, 1);
+    g->addLayout(varosSor, 3, 1);
+    g->setColumnStretch(1, 1);
+
+    auto *cimDoboz = new QGroupBox(QStringLiteral("Cím"), this);
+    auto *cg = new QGridLayout(cimDoboz);
+    const std::pair<const char *, DbEdit *> reszek[] = {
+        {"Kerület", DBE_kerulet},   {"Cim megnevezése ", DBE_cimnev}, {"Jellege", DBE_jelleg},
+        {"Házszám", DBE_hazszam},   {"Épület", DBE_epulet},           {"Lépcsőház", DBE_lepcsohaz},
+        {"Emelet", DBE_emelet},     {"Ajtó", DBE_ajto},
+    };
+    int oszlop = 0;
+    for (const auto &[szoveg, e] : reszek) {
+        cg->addWidget(cimke(QString::fromUtf8(szoveg), e), 0, oszlop);
+        cg->addWidget(e, 1, oszlop);
+        e->setMinimumWidth(e == DBE_cimnev ? 160 : 70);
+        cg->setColumnStretch(oszlop, e == DBE_cimnev ? 3 : 1);
+        ++oszlop;
+    }
+    cg->addWidget(BitBtn_cimegyben, 2, 0, 1, 3);
+    cg->addWidget(cimke(QStringLiteral("Cím ( egy sorban egyesítve )"), DBEcim), 3, 0, 1, 3);
+    cg->addWidget(DBEcim, 4, 0, 1, 8);
+    fo->addWidget(cimDoboz);
+
+    auto *g2 = new QGridLayout;
+    fo->addLayout(g2);
+    g2->addWidget(cimke(QStringLiteral("Telefon"), DBEtelefon), 0, 0);
+    g2->addWidget(DBEtelefon, 0, 1);
+    g2->addWidget(cimke(QStringLiteral("Telefax"), DBEtelefax), 0, 2);
+    g2->addWidget(DBEtelefax, 0, 3);
+    g2->addWidget(cimke(QStringLiteral("Adószám"), DBEadoszam), 0, 4);
+    g2->addWidget(DBEadoszam, 0, 5);
+    g2->addWidget(cimke(QStringLiteral("Fizetés módja"), DBCfizmod), 1, 0);
+    g2->addWidget(DBCfizmod, 1, 1);
+    g2->addWidget(cimke(QStringLiteral("Bank"), DBEbank), 1, 2);
+    g2->addWidget(DBEbank, 1, 3, 1, 3);
+    g2->addWidget(cimke(QStringLiteral("Átut. nap sz."), DBEatutnap), 2, 0);
+    DBEatutnap->setFixedWidth(60);
+    g2->addWidget(DBEatutnap, 2, 1, Qt::AlignLeft);
+    g2->addWidget(cimke(QStringLiteral("Kedv.%."), DBEkedvszazalek), 2, 2);
+    DBEkedvszazalek->setFixedWidth(40);
+    g2->addWidget(DBEkedvszazalek, 2, 3, Qt::AlignLeft);
+    g2->setColumnStretch(3, 1);
+    g2->setColumnStretch(5, 1);
+
+    fo->addWidget(cimke(QStringLiteral("Megjegyzés"), DBMemo1));
+    DBMemo1->setFixedHeight(70);
+    fo->addWidget(DBMemo1);
+    auto *gombok = new QHBoxLayout;
+    gombok->addStretch(1);
+    for (QPushButton *b : {btrendben, btmegse}) {
+        b->setMinimumSize(120, 30);
+        gombok->addWidget(b);
+    }
+    fo->addLayout(gombok);
+    resize(860, 560);
+
+    setTabOrder(DBEkod, DBEnev);
+    setTabOrder(DBEnev, DBEnev1);
+    setTabOrder(DBEnev1, btirszam);
+    setTabOrder(btirszam, DBEirszam);
+    setTabOrder(DBEirszam, DBEvaros);
+    setTabOrder(DBEvaros, DBE_kerulet);
+    setTabOrder(DBE_kerulet, DBE_cimnev);
+    setTabOrder(DBE_cimnev, DBE_jelleg);
+    setTabOrder(DBE_jelleg, DBE_hazszam);
+    setTabOrder(DBE_hazszam, DBE_epulet);
+    setTabOrder(DBE_epulet, DBE_lepcsohaz);
+    setTabOrder(DBE_lepcsohaz, DBE_emelet);
+    setTabOrder(DBE_emelet, DBE_ajto);
+    setTabOrder(DBE_ajto, BitBtn_cimegyben);
+    setTabOrder(BitBtn_cimegyben, DBEcim);
+    setTabOrder(DBEcim, DBEtelefon);
+    setTabOrder(DBEtelefon, DBEtelefax);
+    setTabOrder(DBEtelefax, DBEadoszam);
+    setTabOrder(DBEadoszam, DBCfizmod);
+    setTabOrder(DBCfizmod, DBEbank);
+    setTabOrder(DBEbank, DBEatutnap);
+    setTabOrder(DBEatutnap, DBEkedvszazalek);
+    setTabOrder(DBEkedvszazalek, DBMemo1);
+    setTabOrder(DBMemo1, btrendben);
+    setTabOrder(btrendben, btmegse);
+
+    guarded([this] { FormCreate(); });
+}
+
+void Tbevelaimp::FormCreate() { setFontSize(rendszeradatok.betumeret); }
+
+void Tbevelaimp::FormActivate()
+{
+    // Only when shown: coming back from the town picker or a message keeps
+    // the focus where it was put.
+    if (m_aktivalva)
+        return;
+    m_aktivalva = true;
+    DBEkod->setFocus();
+}
+
+void Tbevelaimp::szerkesztesek_atvitele()
+{
+    for (DbEdit *e : findChildren<DbEdit *>())
+        e->flush();
+    DBCfizmod->flush();
+    DBMemo1->flush();
+}
+
+void Tbevelaimp::btirszamClick()
+{
+    if (varosok) {
+        Seam::showModal(varosok);
+        if (varosok->betuk->text() != kMegszakitva) {
+            szerkesztesek_atvitele();
+            DatasetBase *t = m_bongeszo->Table1;
+            if (!t->editing())
+                t->edit();
+            t->fieldByName(QStringLiteral("IRSZAM"))
+                .setAsString(varosok->Table1->fieldByName(QStringLiteral("KOD")).asString());
+            t->fieldByName(QStringLiteral("VAROS"))
+                .setAsString(varosok->Table1->fieldByName(QStringLiteral("NEV")).asString());
+        }
+    }
+    DBE_cimnev->setFocus();
+}
+
+void Tbevelaimp::BitBtn_cimegybenClick()
+{
+    szerkesztesek_atvitele();
+    DatasetBase *t = m_bongeszo->Table1;
+    auto f = [t](const char *mezo) { return t->fieldByName(QString::fromLatin1(mezo)).asString(); };
+    const QString cim = cim_egyesites(f("r_kerulet"), f("r_cimnev"), f("r_jelleg"), f("r_hazszam"),
+                                      f("r_epulet"), f("r_lepcsohaz"), f("r_szint"), f("r_ajto"));
+    if (!t->editing())
+        t->edit();
+    t->fieldByName(QStringLiteral("CIM")).setAsString(cim);
+}
+
+void Tbevelaimp::Button1Click()
+{
+    szerkesztesek_atvitele();
+    DatasetBase *t = m_bongeszo->Table1;
+    for (const char *mezo : {"IRSZAM", "VAROS", "CIM", "r_cimnev"}) {
+        if (t->fieldByName(QString::fromLatin1(mezo)).asString().isEmpty()) {
+            Seam::message(kHianyosCim);
+            break;
+        }
+    }
+    Close();
+}
+
+void Tbevelaimp::btmegseClick()
+{
+    m_bongeszo->uzemmod = kMegszakitva;
+    Close();
+}

@@ -1,0 +1,297 @@
+#include "ubongeszo.h"
+
+#include "adatkapcsolat.h"
+#include "pictures.h"
+#include "seam.h"
+#include "ufomenu.h"
+#include "urendszeradatok.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+const QString kMegszakitva = QStringLiteral("xxx");
+
+namespace {
+// Upper-cases the letters a-z only; accented letters keep their case.
+QString nagybetus(const QString &szoveg)
+{
+    QString s = szoveg;
+    for (QChar &c : s)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return s;
+}
+}
+
+Tbongeszo::Tbongeszo(const QString &tabla, const QString &kodMezo, const QString &nevMezo, QWidget *parent)
+    : Form(parent), m_kodMezo(kodMezo), m_nevMezo(nevMezo)
+{
+    Table1 = new Dataset(adatkapcsolat(), tabla, this);
+    Datasource1 = new DataSource(Table1, this);
+
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->bind(Datasource1);
+    DBGrid1->onKeyDown = [this](QKeyEvent *e) {
+        // Shifted or controlled Enter/Insert/Delete are not the browser keys.
+        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
+            return false;
+        return DBGrid1KeyDown(e->key());
+    };
+    DBGrid1->onKeyPress = [this](QKeyEvent *e) {
+        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        gepelt_kereses(e->text());
+        return true;
+    };
+
+    DBMemo1 = new DbMemo(this);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->bind(Datasource1, QStringLiteral("INFORMACIO"));
+
+    betuk = new QLineEdit(this);
+    betuk->setObjectName(QStringLiteral("betuk"));
+    betukLabel = new QLabel(QStringLiteral("Keresés "), this);
+    betukLabel->setBuddy(betuk);
+}
+
+// ------------------------------------------------------------ type-ahead
+
+void Tbongeszo::gepelt_kereses(const QString &karakter)
+{
+    betuk->setText(betuk->text() + karakter);
+    kereses_betukre();
+}
+
+bool Tbongeszo::elotag_egyezik(const QString &mezo) const
+{
+    // The locate is case-insensitive and partial; only an exact,
+    // case-sensitive start of the text counts as found.
+    const QByteArray keresett = betuk->text().toUtf8();
+    const QByteArray ertek = Table1->fieldByName(mezo).asString().toUtf8();
+    return ertek.left(keresett.size()) == keresett;
+}
+
+void Tbongeszo::kereses_betukre()
+{
+    const QString szoveg = betuk->text();
+    const int hossz = int(szoveg.toUtf8().size());
+
+    Table1->setOrder(m_kodMezo);
+    bool talalt = false;
+    if (hossz <= 5)
+        talalt = Table1->locate(m_kodMezo, szoveg, rendszeradatok.keresesi_mod);
+    if (!elotag_egyezik(m_kodMezo))
+        talalt = false;
+    if (!talalt) {
+        Table1->setOrder(m_nevMezo);
+        if (hossz <= 10)
+            talalt = Table1->locate(m_nevMezo, szoveg, rendszeradatok.keresesi_mod);
+        if (!elotag_egyezik(m_nevMezo))
+            talalt = false;
+    }
+    if (!talalt) {
+        betuk->clear();
+        betuk->repaint();
+        if (fomenu)
+            fomenu->hang(QStringLiteral("nincs"));
+    }
+    rendezes_visszaallitasa();
+}
+
+void Tbongeszo::rendezes_visszaallitasa()
+{
+    if (rendezes == 1)
+        Table1->setOrder(m_kodMezo);
+    else if (rendezes == 2)
+        Table1->setOrder(m_nevMezo);
+}
+
+// ------------------------------------------------------------ leave/cancel
+
+void Tbongeszo::kilepes()
+{
+    // An "xxx" left by an earlier cancel must not turn this pick into one.
+    if (betuk->text() == kMegszakitva)
+        betuk->clear();
+    Close();
+}
+
+void Tbongeszo::megse()
+{
+    betuk->setText(kMegszakitva);
+    Close();
+}
+
+bool Tbongeszo::DBGrid1KeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        kilepes();
+        return true;
+    case Qt::Key_Escape:
+        megse();
+        return true;
+    case Qt::Key_Insert:
+        uj_sor();
+        return true;
+    case Qt::Key_Delete:
+        sor_torles_gomb();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ------------------------------------------------------------------ order
+
+void Tbongeszo::sorszamClick()
+{
+    Table1->setOrder(m_kodMezo);
+    rendezes = 1;
+}
+
+void Tbongeszo::vevonevClick()
+{
+    Table1->setOrder(m_nevMezo);
+    rendezes = 2;
+}
+
+QGroupBox *Tbongeszo::rendezes_epitese()
+{
+    auto *doboz = new QGroupBox(QStringLiteral("Rendezettség"), this);
+    sorszam = new QRadioButton(QStringLiteral("Sorszám"), doboz);
+    sorszam->setObjectName(QStringLiteral("sorszam"));
+    vevonev = new QRadioButton(QStringLiteral("Név"), doboz);
+    vevonev->setObjectName(QStringLiteral("vevonev"));
+    sorszam->setChecked(true);
+    auto *l = new QHBoxLayout(doboz);
+    l->addWidget(sorszam);
+    l->addWidget(vevonev);
+    onClick(sorszam, [this] { sorszamClick(); });
+    onClick(vevonev, [this] { vevonevClick(); });
+    return doboz;
+}
+
+// ----------------------------------------------------------------- filter
+
+QWidget *Tbongeszo::szuro_epitese(const QString &felirat)
+{
+    auto *w = new QWidget(this);
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto *cimke = new QLabel(felirat, w);
+    mszuro = new QLineEdit(w);
+    mszuro->setObjectName(QStringLiteral("mszuro"));
+    cimke->setBuddy(mszuro);
+    msturomezonev = new QComboBox(w);
+    msturomezonev->setObjectName(QStringLiteral("msturomezonev"));
+    msturomezonev->setEditable(true);
+    msturomezonev->setInsertPolicy(QComboBox::NoInsert);
+    msturomezonev->addItems({QStringLiteral("Megnevezés"), QStringLiteral("Sorszám"), QStringLiteral("Információ")});
+    msturomezonev->setCurrentIndex(0);
+    l->addWidget(cimke);
+    l->addWidget(mszuro, 1);
+    l->addWidget(msturomezonev);
+    onKeyPress(mszuro, [this](QKeyEvent *e) {
+        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+            return false;
+        mszuroKeyPress();
+        return true;
+    });
+    Table1->setOnFilterRecord([this](DatasetBase &ds) { return Table1FilterRecord(ds); });
+    return w;
+}
+
+void Tbongeszo::mszuroKeyPress()
+{
+    if (mszuro->text().isEmpty()) {
+        Table1->setFiltered(false);
+    } else {
+        Table1->setFiltered(true);
+        try {
+            Table1->refresh();
+        } catch (...) {
+            // The table then shows what the dataset holds.
+        }
+        Table1->first();
+    }
+    DBGrid1->setFocus();
+}
+
+bool Tbongeszo::Table1FilterRecord(DatasetBase &ds)
+{
+    if (!mszuro || !msturomezonev)
+        return true;
+    const QString toredek = nagybetus(mszuro->text());
+    if (toredek.isEmpty())
+        return true;
+    const QString miben = msturomezonev->currentText();
+    QString mezo;
+    if (miben == QStringLiteral("Megnevezés") || miben == QStringLiteral("név"))
+        mezo = m_nevMezo;
+    else if (miben == QStringLiteral("Sorszám"))
+        mezo = QStringLiteral("KOD");
+    else if (miben == QStringLiteral("Információ"))
+        mezo = QStringLiteral("INFORMACIO");
+    else
+        return true;
+    return nagybetus(ds.fieldByName(mezo).asString()).contains(toredek);
+}
+
+// ----------------------------------------------------------------- delete
+
+void Tbongeszo::sor_torlese(const QString &kerdes)
+{
+    if (Table1->isEmpty())
+        return;
+    if (Seam::question(kerdes))
+        Table1->del();
+}
+
+// ----------------------------------------------------------- conventions
+
+void Tbongeszo::elore_beirt_kod_keresese()
+{
+    if (!betuk->text().isEmpty())
+        Table1->locate(m_kodMezo, betuk->text(), rendszeradatok.keresesi_mod);
+}
+
+bool Tbongeszo::uj_megjelenes()
+{
+    if (m_megjelenitve)
+        return false;
+    m_megjelenitve = true;
+    return true;
+}
+
+void Tbongeszo::szerkesztes_lezarasa()
+{
+    if (uzemmod == kMegszakitva)
+        Table1->cancel();
+    else
+        Table1->post();
+}
+
+// ---------------------------------------------------------------- helpers
+
+QPushButton *Tbongeszo::gomb(const QString &felirat, const QString &kep)
+{
+    auto *b = new QPushButton(felirat, this);
+    if (!kep.isEmpty())
+        b->setIcon(Pictures::builtin(kep));
+    b->setMinimumHeight(30);
+    return b;
+}
+
+void Tbongeszo::betumeret_beallitasa()
+{
+    setFontSize(rendszeradatok.betumeret);
+}

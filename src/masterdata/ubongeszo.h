@@ -1,0 +1,122 @@
+#pragma once
+// What the master-data browsers share: the grid over a table of their own,
+// the memo of the free text, the search box `betuk` with the type-ahead
+// search, the Enter/Esc/Insert/Delete keys of the grid, the order radios,
+// the word filter of the item and customer browsers, deletion with a
+// question, and the two conventions between forms:
+//
+// Picker: a caller may preset `betuk`, shows the browser modally and then
+// reads `betuk`: "xxx" means cancelled, anything else means the current row
+// of `Table1` is the answer. The browser never clears `betuk` when shown.
+//
+// Edit mode: before its edit dialog is shown the browser writes "INS" or
+// "MOD" into `uzemmod` and appends or edits the row; the dialog writes "xxx"
+// there when cancelled; afterwards the browser cancels or posts the row.
+
+#include "dataset.h"
+#include "datasource.h"
+#include "dbwidgets.h"
+#include "form.h"
+
+#include <QString>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QGroupBox;
+
+class Tbongeszo : public Form {
+    Q_OBJECT
+public:
+    // `kodMezo` and `nevMezo` name the code and name columns the search and
+    // the order radios use ("kod", "nev" or "nev1").
+    Tbongeszo(const QString &tabla, const QString &kodMezo, const QString &nevMezo,
+              QWidget *parent = nullptr);
+
+    Dataset *Table1;
+    DataSource *Datasource1;
+    DbGrid *DBGrid1;
+    DbMemo *DBMemo1;
+    QLineEdit *betuk;
+    QLabel *betukLabel;
+    // The filter (items and customers only; null elsewhere).
+    QLineEdit *mszuro = nullptr;
+    QComboBox *msturomezonev = nullptr;
+    // The order radios (customers, codes, towns; null elsewhere).
+    QRadioButton *sorszam = nullptr;
+    QRadioButton *vevonev = nullptr;
+
+    // 1 = by code, 2 = by name, 0 = none.
+    int rendezes = 0;
+    // The edit-mode text; the edit dialogs write "xxx" here when cancelled.
+    QString uzemmod;
+
+    // ---- type-ahead search
+    // A character typed in the grid: appended to `betuk`, then searched.
+    virtual void gepelt_kereses(const QString &karakter);
+    // Searches `betuk` as it stands.
+    void kereses_betukre();
+    // The order `rendezes` names (code or name); 0 keeps the current one.
+    void rendezes_visszaallitasa();
+
+    // ---- leaving and cancelling (picker protocol)
+    void kilepes();   // the current row is the answer
+    void megse();     // `betuk` := "xxx"
+
+    // ---- handlers shared by the browsers
+    bool DBGrid1KeyDown(int key);   // true when the key was a browser key
+    void sorszamClick();
+    void vevonevClick();
+    void mszuroKeyPress();   // Enter in the filter edit
+    bool Table1FilterRecord(DatasetBase &ds);
+    // Delete the current row after the question `kerdes`.
+    void sor_torlese(const QString &kerdes);
+    // A preset `betuk` is looked up in the code column.
+    void elore_beirt_kod_keresese();
+
+    // Closing ends a showing; the next activation is a new one.
+    void FormClose() override { m_megjelenitve = false; }
+
+protected:
+    // True at the first activation of a showing only: a preset is looked up
+    // when the browser is shown, not each time a message box or a dialog
+    // of its own gives the focus back to it.
+    bool uj_megjelenes();
+    // What Insert and Delete in the grid run; nothing by default.
+    virtual void uj_sor() {}
+    virtual void sor_torles_gomb() {}
+    // Posts or cancels the row an edit dialog worked on, by `uzemmod`.
+    void szerkesztes_lezarasa();
+    // Builds the filter edit and combo (items and customers).
+    QWidget *szuro_epitese(const QString &felirat);
+    // Builds the order radios "Sorszám" / "Név" in a box "Rendezettség".
+    QGroupBox *rendezes_epitese();
+    // A button with a built-in glyph.
+    QPushButton *gomb(const QString &felirat, const QString &kep = QString());
+    // Applies the settings' font size.
+    void betumeret_beallitasa();
+
+    QString m_kodMezo;
+    QString m_nevMezo;
+
+private:
+    bool m_megjelenitve = false;
+    bool elotag_egyezik(const QString &mezo) const;
+};
+
+// A grid column of a browser.
+inline GridColumn racsoszlop(const QString &cim, const QString &mezo, int szelesseg,
+                             const QString &maszk = QString())
+{
+    GridColumn c;
+    c.title = cim;
+    c.field = mezo;
+    c.width = szelesseg;
+    c.displayFormat = maszk;
+    return c;
+}
+
+// "xxx": the mark a cancelled pick or edit leaves behind.
+extern const QString kMegszakitva;

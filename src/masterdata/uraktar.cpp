@@ -1,0 +1,327 @@
+#include "uraktar.h"
+
+#include "connection.h"
+#include "errors.h"
+#include "formats.h"
+#include "schema.h"
+#include "seam.h"
+#include "ucikkimp.h"
+#include "urendszeradatok.h"
+#include "urutinok.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSet>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+Tfforaktar *fforaktar = nullptr;
+
+namespace {
+const QString kArMaszk = QStringLiteral("### ### ##0.00");
+
+// The codes of the whole table, asked the way the browser's locate asks
+// (partial key, case-insensitive by the settings), without a table scan
+// per candidate: the gap search may try tens of thousands of them.
+class KodKeszlet {
+public:
+    KodKeszlet(Connection &kapcsolat, const QString &tabla, const LocateOptions &mod) : m_mod(mod)
+    {
+        QString nev = tabla;
+        nev.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        Statement st(kapcsolat, QStringLiteral("SELECT \"KOD\" FROM \"%1\"").arg(nev));
+        while (st.step())
+            m_kodok << st.text(0);
+    }
+
+    bool foglalt(const QString &kod)
+    {
+        const int hossz = int(kod.size());
+        auto it = m_elotagok.find(hossz);
+        if (it == m_elotagok.end()) {
+            QSet<QString> s;
+            for (const QString &k : m_kodok) {
+                if (m_mod.partialKey ? k.size() < hossz : k.size() != hossz)
+                    continue;
+                s.insert(norm(k.left(hossz)));
+            }
+            it = m_elotagok.insert(hossz, s);
+        }
+        return it->contains(norm(kod));
+    }
+
+private:
+    QString norm(const QString &s) const { return m_mod.caseInsensitive ? s.toCaseFolded() : s; }
+    LocateOptions m_mod;
+    QStringList m_kodok;
+    QHash<int, QSet<QString>> m_elotagok;
+};
+}
+
+UjCikkszam uj_cikkszam(bool ures, const QString &legnagyobb, const std::function<bool(const QString &)> &foglalt)
+{
+    QString elotag = QStringLiteral("0");
+    QString szam = QStringLiteral("0001");
+    if (!ures) {
+        elotag = legnagyobb.left(1);
+        szam = legnagyobb.mid(1, 4);
+    }
+    qint64 n = Formats::strToInt(szam) + 1;
+
+    UjCikkszam javaslat;
+    // Upwards from the highest code; a taken number of "9990" or more, or a
+    // number that would need a fifth digit, means the range is used up.
+    for (;;) {
+        if (n > 9999) {
+            javaslat.hezagkereses = true;
+            break;
+        }
+        const QString negyjegy = nullas_szam(std::int32_t(n), 4);
+        const QString jelolt = elotag + negyjegy;
+        if (!foglalt(jelolt)) {
+            javaslat.kod = jelolt;
+            return javaslat;
+        }
+        if (negyjegy >= QStringLiteral("9990")) {
+            javaslat.hezagkereses = true;
+            break;
+        }
+        ++n;
+    }
+    // The lowest free five-digit code, whatever the prefix.
+    QString jelolt = QStringLiteral("00001");
+    while (foglalt(jelolt) && jelolt < QStringLiteral("65000"))
+        jelolt = nullas_szam(std::int32_t(jelolt.toInt() + 1), 5);
+    if (!foglalt(jelolt))
+        javaslat.kod = jelolt;
+    return javaslat;
+}
+
+BruttoAr brutto_egysegar(const QString &afa, double eladar)
+{
+    BruttoAr ar;
+    if (afa.isEmpty())
+        return ar;
+    ar.van = true;
+    qint64 kulcs = 0;
+    if (!Formats::tryStrToInt(afa, &kulcs)) {
+        ar.ertek = 0;
+        return ar;
+    }
+    ar.ertek = (eladar / 100.0) * double(kulcs + 100);
+    return ar;
+}
+
+Tfforaktar::Tfforaktar(QWidget *parent)
+    : Tbongeszo(QStringLiteral("cikktorzs"), QStringLiteral("kod"), QStringLiteral("nev"), parent)
+{
+    setObjectName(QStringLiteral("fforaktar"));
+    setWindowTitle(QStringLiteral("Cikktörzs"));
+
+    Schema::declareAll(*Table1, QStringLiteral("cikktorzs"));
+    Table1->addCalcField(QStringLiteral("brutto_egysegar1"), FieldKind::Currency);
+    Table1->fieldByName(QStringLiteral("ELADAR")).setDisplayFormat(kArMaszk);
+    Table1->fieldByName(QStringLiteral("brutto_egysegar1")).setDisplayFormat(kArMaszk);
+    Table1->setOnCalcFields([this](DatasetBase &ds) { table1CalcFields(ds); });
+
+    DBGrid1->setColumns({
+        racsoszlop(QStringLiteral("Sorsz."), QStringLiteral("KOD"), 50),
+        racsoszlop(QStringLiteral("Megnevezés"), QStringLiteral("NEV"), 520),
+        racsoszlop(QStringLiteral("M.e."), QStringLiteral("MEGYSEG"), 50),
+        racsoszlop(QStringLiteral("AFA"), QStringLiteral("AFA"), 64),
+        racsoszlop(QStringLiteral("Nettó eladási ár ( Ft)"), QStringLiteral("ELADAR"), 120, kArMaszk),
+        racsoszlop(QStringLiteral("Bruttó eladási ár (Ft)"), QStringLiteral("brutto_egysegar1"), 120, kArMaszk),
+    });
+    DBGrid1->onKeyPress = [this](QKeyEvent *e) {
+        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        formkeypress(e->text());
+        return true;
+    };
+
+    BitBtn1 = gomb(QStringLiteral("Új"), QStringLiteral("uj.png"));
+    button2 = gomb(QStringLiteral("Javít"), QStringLiteral("javit.png"));
+    BitBtn4 = gomb(QStringLiteral("Töröl"), QStringLiteral("torol.png"));
+    BitBtn3 = gomb(QStringLiteral("Nyomtatás"), QStringLiteral("nyomtat.png"));
+    button3 = gomb(QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
+    button1 = gomb(QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
+    for (QPushButton *b : {BitBtn1, button2, BitBtn4, BitBtn3, button3, button1})
+        b->setMinimumWidth(120);
+    onClick(BitBtn1, [this] { BitBtn1Click(); });
+    onClick(button2, [this] { BitBtn2Click(); });
+    onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(BitBtn3, [this] { BitBtn3Click(); });
+    onClick(button3, [this] { Button3Click(); });
+    onClick(button1, [this] { Button1Click(); });
+
+    onKeyPress(betuk, [this](QKeyEvent *e) {
+        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+            return false;
+        betukKeyPress();
+        return true;
+    });
+
+    // The pop-up menu of the grid. Its Insert, Delete, Enter and Esc act
+    // through the grid's own keys, so they never reach the search box, the
+    // filter or the memo; Alt+M and Alt+P work anywhere in the window.
+    PopupMenu1 = new QMenu(this);
+    auto menupont = [this](const QString &felirat, const QKeySequence &billentyu, std::function<void()> fn) {
+        QAction *a = PopupMenu1->addAction(felirat);
+        a->setShortcut(billentyu);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, [fn] { guarded(fn); });
+        return a;
+    };
+    MenuItem1 = menupont(QStringLiteral("Új tétel "), QKeySequence(Qt::Key_Insert), [this] { BitBtn1Click(); });
+    MenuItem2 = menupont(QStringLiteral("Javítás"), QKeySequence(QStringLiteral("Alt+M")), [this] { BitBtn2Click(); });
+    MenuItem3 = menupont(QStringLiteral("Törlés"), QKeySequence(Qt::Key_Delete), [this] { BitBtn4Click(); });
+    MenuItem4 = menupont(QStringLiteral("Listázás nyomtatóra"), QKeySequence(QStringLiteral("Alt+P")),
+                         [this] { BitBtn3Click(); });
+    MenuItem5 = menupont(QStringLiteral("Kilépés érvényes adattal"), QKeySequence(Qt::Key_Return),
+                         [this] { Button1Click(); });
+    MenuItem6 = menupont(QStringLiteral("Kilépés érvénytelen adattal"), QKeySequence(Qt::Key_Escape),
+                         [this] { Button3Click(); });
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    auto *altM = new QShortcut(QKeySequence(QStringLiteral("Alt+M")), this);
+    connect(altM, &QShortcut::activated, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    auto *altP = new QShortcut(QKeySequence(QStringLiteral("Alt+P")), this);
+    connect(altP, &QShortcut::activated, this, [this] { guarded([this] { BitBtn3Click(); }); });
+
+    // ---- layout
+    auto *fo = new QVBoxLayout(this);
+    auto *felso = new QHBoxLayout;
+    felso->addWidget(szuro_epitese(QStringLiteral("Szűkítés szótöredékre ( mit,miben )")), 1);
+    felso->addSpacing(24);
+    felso->addWidget(betukLabel);
+    betuk->setFixedWidth(160);
+    felso->addWidget(betuk);
+    fo->addLayout(felso);
+    fo->addWidget(DBGrid1, 1);
+    DBMemo1->setFixedHeight(70);
+    fo->addWidget(DBMemo1);
+    auto *gombok = new QHBoxLayout;
+    for (QPushButton *b : {BitBtn1, button2, BitBtn4, BitBtn3})
+        gombok->addWidget(b);
+    gombok->addStretch(1);
+    gombok->addWidget(button3);
+    gombok->addWidget(button1);
+    fo->addLayout(gombok);
+    resize(1000, 640);
+
+    guarded([this] { FormCreate(); });
+}
+
+void Tfforaktar::FormCreate()
+{
+    betumeret_beallitasa();
+    betuk->clear();
+    rendezes = 1;
+    Table1->open();
+}
+
+void Tfforaktar::FormActivate()
+{
+    if (uj_megjelenes())
+        elore_beirt_kod_keresese();
+    DBGrid1->setFocus();
+}
+
+void Tfforaktar::formkeypress(const QString &karakter)
+{
+    gepelt_kereses(karakter);
+}
+
+void Tfforaktar::betukKeyPress()
+{
+    DBGrid1->setFocus();
+    kereses_betukre();
+}
+
+void Tfforaktar::table1CalcFields(DatasetBase &ds)
+{
+    const BruttoAr ar = brutto_egysegar(ds.fieldByName(QStringLiteral("AFA")).asString(),
+                                        ds.fieldByName(QStringLiteral("ELADAR")).asFloat());
+    if (ar.van)
+        ds.fieldByName(QStringLiteral("brutto_egysegar1")).setAsFloat(ar.ertek);
+}
+
+void Tfforaktar::BitBtn1Click()
+{
+    uzemmod = QStringLiteral("INS");
+    Table1->disableControls();
+    bool tiltva = true;
+    auto feloldas = qScopeGuard([&] {
+        if (tiltva)
+            Table1->enableControls();
+    });
+    Table1->setFiltered(false);
+    Table1->setOrder(QStringLiteral("kod"));
+    Table1->last();
+
+    const bool ures = Table1->isEmpty();
+    const QString legnagyobb = ures ? QString() : Table1->fieldByName(QStringLiteral("KOD")).asString();
+    KodKeszlet kodok(*Table1->connection(), Table1->tableName(), rendszeradatok.keresesi_mod);
+    const UjCikkszam javaslat =
+        uj_cikkszam(ures, legnagyobb, [&kodok](const QString &kod) { return kodok.foglalt(kod); });
+
+    if (javaslat.hezagkereses)
+        Seam::message(QStringLiteral("Elérte a kódszámrendszer felső határát.\r"
+                                     "Lassú müködésű kódhézag keresés következik."));
+    if (javaslat.kod.isEmpty()) {
+        Seam::message(QStringLiteral("Nincs lehetőség uj tétel felvitelére.\r"
+                                     "Kérjen tanácsot a program szerzőjétől."));
+        Close();
+        return;
+    }
+
+    tiltva = false;
+    Table1->enableControls();
+    Table1->last();
+    Table1->append();
+    Table1->fieldByName(QStringLiteral("KOD")).setAsString(javaslat.kod);
+    Table1->fieldByName(QStringLiteral("AFA")).setAsString(QStringLiteral("27"));
+    Table1->fieldByName(QStringLiteral("NEV")).setAsString(QStringLiteral("ures"));
+    {
+        Tfcikkimp fcikkimp(this);
+        Seam::showModal(&fcikkimp);
+        szerkesztes_lezarasa();
+    }
+    DBGrid1->setFocus();
+}
+
+void Tfforaktar::BitBtn2Click()
+{
+    // Nothing to modify in an empty table (an edit there would append).
+    if (Table1->isEmpty())
+        return;
+    uzemmod = QStringLiteral("MOD");
+    Tfcikkimp fcikkimp(this);
+    Table1->edit();
+    Seam::showModal(&fcikkimp);
+    szerkesztes_lezarasa();
+    DBGrid1->setFocus();
+}
+
+void Tfforaktar::BitBtn3Click()
+{
+    // Filled in with the report engine.
+}
+
+void Tfforaktar::BitBtn4Click()
+{
+    sor_torlese(QStringLiteral(" Valoban akarja törölni az adatsort ?"));
+}
+
+void Tfforaktar::Button1Click() { kilepes(); }
+
+void Tfforaktar::Button3Click() { megse(); }

@@ -1,0 +1,222 @@
+#include "uugyfelek.h"
+
+#include "colors.h"
+#include "formats.h"
+#include "schema.h"
+#include "seam.h"
+#include "ubevelaimp.h"
+#include "urendszeradatok.h"
+#include "urutinok.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+Tfugyfelek *fugyfelek = nullptr;
+
+QString uj_ugyfelkod(bool ures, const QString &legnagyobb)
+{
+    qint64 n = 0;
+    if (!ures && !legnagyobb.isEmpty())
+        n = Formats::strToInt(legnagyobb);
+    ++n;
+    // A sixth digit would sort below "99999" and the next code would repeat.
+    if (n > 99999)
+        return {};
+    return nullas_szam(std::int32_t(n), 5);
+}
+
+Tfugyfelek::Tfugyfelek(QWidget *parent)
+    : Tbongeszo(QStringLiteral("ugyfelek"), QStringLiteral("kod"), QStringLiteral("nev1"), parent)
+{
+    setObjectName(QStringLiteral("fugyfelek"));
+    setWindowTitle(QStringLiteral("Ügyfelek táblázata"));
+
+    Schema::declare(*Table1, QStringLiteral("ugyfelek"),
+                    {QStringLiteral("KOD"), QStringLiteral("NEV1"), QStringLiteral("NEV2"), QStringLiteral("IRSZAM"),
+                     QStringLiteral("TAVOLSAG"), QStringLiteral("VAROS"), QStringLiteral("CIM"),
+                     QStringLiteral("PENZ_INTEZ"), QStringLiteral("SZAMLASZAM"), QStringLiteral("TELEFON"),
+                     QStringLiteral("TELEFAX"), QStringLiteral("F_KOD"), QStringLiteral("SZURO"),
+                     QStringLiteral("INFORMACIO"), QStringLiteral("FIZMOD"), QStringLiteral("ATUT_HAT"),
+                     QStringLiteral("KEDVEZMENY"), QStringLiteral("ADOSZAM"), QStringLiteral("BANK"),
+                     QStringLiteral("utca"), QStringLiteral("hazszam"), QStringLiteral("epulet"),
+                     QStringLiteral("ajto"), QStringLiteral("id"), QStringLiteral("r_irszam"),
+                     QStringLiteral("r_varos"), QStringLiteral("r_kerulet"), QStringLiteral("r_cimnev"),
+                     QStringLiteral("r_jelleg"), QStringLiteral("r_hazszam"), QStringLiteral("r_epulet"),
+                     QStringLiteral("r_lepcsohaz"), QStringLiteral("r_szint"), QStringLiteral("r_ajto")});
+
+    DBGrid1->setColumns({
+        racsoszlop(QStringLiteral("Sorszáma"), QStringLiteral("KOD"), 60),
+        racsoszlop(QStringLiteral("Megnevezése"), QStringLiteral("NEV1"), 250),
+        racsoszlop(QStringLiteral("Irsz."), QStringLiteral("IRSZAM"), 45),
+        racsoszlop(QStringLiteral("Település"), QStringLiteral("VAROS"), 120),
+        racsoszlop(QStringLiteral("Cím"), QStringLiteral("CIM"), 200),
+        racsoszlop(QStringLiteral("Fizmód"), QStringLiteral("FIZMOD"), 45),
+        racsoszlop(QStringLiteral("N"), QStringLiteral("ATUT_HAT"), 25),
+        racsoszlop(QStringLiteral("K%"), QStringLiteral("KEDVEZMENY"), 25),
+    });
+    DBGrid1->onKeyPress = [this](QKeyEvent *e) {
+        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        DBGrid1KeyPress(e->text());
+        return true;
+    };
+
+    BitBtn2 = gomb(QStringLiteral("Nyomtatás"), QStringLiteral("nyomtat.png"));
+    BitBtn1 = gomb(QStringLiteral("Új"), QStringLiteral("uj.png"));
+    BitBtn3 = gomb(QStringLiteral("Javítja"), QStringLiteral("javit.png"));
+    BitBtn4 = gomb(QStringLiteral("Töröl"), QStringLiteral("torol.png"));
+    button3 = gomb(QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
+    button2 = gomb(QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
+    for (QPushButton *b : {BitBtn2, BitBtn1, BitBtn3, BitBtn4, button3, button2})
+        b->setMinimumWidth(120);
+    onClick(BitBtn2, [this] { BitBtn2Click(); });
+    onClick(BitBtn1, [this] { BitBtn1Click(); });
+    onClick(BitBtn3, [this] { BitBtn3Click(); });
+    onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(button3, [this] { Button3Click(); });
+    onClick(button2, [this] { Button2Click(); });
+
+    // The pop-up menu of the grid; its Insert, Delete, Enter and Esc act
+    // through the grid's own keys only.
+    PopupMenu1 = new QMenu(this);
+    auto menupont = [this](const QString &felirat, const QKeySequence &billentyu, std::function<void()> fn) {
+        QAction *a = PopupMenu1->addAction(felirat);
+        a->setShortcut(billentyu);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, [fn] { guarded(fn); });
+        return a;
+    };
+    MenuItem1 = menupont(QStringLiteral("Új tétel "), QKeySequence(Qt::Key_Insert), [this] { BitBtn1Click(); });
+    MenuItem2 = menupont(QStringLiteral("Javítás"), QKeySequence(QStringLiteral("Alt+M")), [this] { BitBtn3Click(); });
+    MenuItem3 = menupont(QStringLiteral("Törlés"), QKeySequence(Qt::Key_Delete), [this] { BitBtn4Click(); });
+    MenuItem4 = menupont(QStringLiteral("Listázás nyomtatóra"), QKeySequence(QStringLiteral("Alt+P")),
+                         [this] { BitBtn2Click(); });
+    MenuItem5 = menupont(QStringLiteral("Kilépés érvényes adattal"), QKeySequence(Qt::Key_Return),
+                         [this] { Button2Click(); });
+    MenuItem6 = menupont(QStringLiteral("Kilépés érvénytelen adattal"), QKeySequence(Qt::Key_Escape),
+                         [this] { Button3Click(); });
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    auto *altM = new QShortcut(QKeySequence(QStringLiteral("Alt+M")), this);
+    connect(altM, &QShortcut::activated, this, [this] { guarded([this] { BitBtn3Click(); }); });
+    auto *altP = new QShortcut(QKeySequence(QStringLiteral("Alt+P")), this);
+    connect(altP, &QShortcut::activated, this, [this] { guarded([this] { BitBtn2Click(); }); });
+
+    // ---- layout
+    auto *fo = new QVBoxLayout(this);
+    auto *felso = new QHBoxLayout;
+    felso->addWidget(szuro_epitese(QStringLiteral("Szűkités szóra")), 1);
+    felso->addSpacing(12);
+    felso->addWidget(rendezes_epitese());
+    felso->addSpacing(12);
+    felso->addWidget(betukLabel);
+    betuk->setFixedWidth(140);
+    felso->addWidget(betuk);
+    fo->addLayout(felso);
+    fo->addWidget(DBGrid1, 1);
+    auto *memoCimke = new QLabel(QStringLiteral("Ügyfélhez rendelt információ"), this);
+    memoCimke->setBuddy(DBMemo1);
+    fo->addWidget(memoCimke);
+    DBMemo1->setFixedHeight(70);
+    fo->addWidget(DBMemo1);
+    auto *gombok = new QHBoxLayout;
+    for (QPushButton *b : {BitBtn1, BitBtn3, BitBtn4, BitBtn2})
+        gombok->addWidget(b);
+    gombok->addStretch(1);
+    gombok->addWidget(button3);
+    gombok->addWidget(button2);
+    fo->addLayout(gombok);
+    resize(920, 640);
+
+    // The customer browser keeps the font size of its design.
+    guarded([this] { FormCreate(); });
+}
+
+void Tfugyfelek::FormCreate()
+{
+    Table1->open();
+    betuk->clear();
+    vevonev->setChecked(false);
+    sorszam->setChecked(true);
+    sorszamClick();
+    if (rendszeradatok.ugyfel_szinezes)
+        szinezes();
+}
+
+void Tfugyfelek::szinezes()
+{
+    QPalette ablak = palette();
+    ablak.setColor(QPalette::Window, Colors::toQColor(rendszeradatok.szin01));
+    setPalette(ablak);
+    for (QWidget *w : {static_cast<QWidget *>(DBGrid1), static_cast<QWidget *>(DBMemo1)}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, Colors::toQColor(rendszeradatok.szin06));
+        p.setColor(QPalette::Text, Colors::toQColor(rendszeradatok.szin08));
+        w->setPalette(p);
+    }
+    QPalette fej = DBGrid1->horizontalHeader()->palette();
+    fej.setColor(QPalette::Button, Colors::toQColor(rendszeradatok.szin07));
+    DBGrid1->horizontalHeader()->setPalette(fej);
+}
+
+void Tfugyfelek::FormActivate()
+{
+    if (uj_megjelenes())
+        elore_beirt_kod_keresese();
+    DBGrid1->setFocus();
+}
+
+void Tfugyfelek::DBGrid1KeyPress(const QString &karakter) { gepelt_kereses(karakter); }
+
+void Tfugyfelek::BitBtn1Click()
+{
+    Tbevelaimp bevelaimp(this);
+    uzemmod = QStringLiteral("INS");
+    Table1->setFiltered(false);
+    Table1->setOrder(QStringLiteral("kod"));
+    Table1->last();
+    const bool ures = Table1->isEmpty();
+    const QString kod = uj_ugyfelkod(ures, ures ? QString() : Table1->fieldByName(QStringLiteral("KOD")).asString());
+    if (kod.isEmpty()) {
+        Seam::message(QStringLiteral("Elérte a kódszámrendszer felső határát."));
+        rendezes_visszaallitasa();
+        return;
+    }
+    Table1->append();
+    Table1->fieldByName(QStringLiteral("KOD")).setAsString(kod);
+    Seam::showModal(&bevelaimp);
+    szerkesztes_lezarasa();
+    rendezes_visszaallitasa();
+}
+
+void Tfugyfelek::BitBtn3Click()
+{
+    // Nothing to modify in an empty table (an edit there would append).
+    if (Table1->isEmpty())
+        return;
+    Tbevelaimp bevelaimp(this);
+    uzemmod = QStringLiteral("MOD");
+    Table1->edit();
+    Seam::showModal(&bevelaimp);
+    szerkesztes_lezarasa();
+    rendezes_visszaallitasa();
+}
+
+void Tfugyfelek::BitBtn4Click() { sor_torlese(QStringLiteral(" Valóban akarja törölni az adatsort ?")); }
+
+void Tfugyfelek::BitBtn2Click() { Seam::message(QStringLiteral("Fejlesztés alatt.")); }
+
+void Tfugyfelek::Button2Click() { kilepes(); }
+
+void Tfugyfelek::Button3Click() { megse(); }

@@ -1,0 +1,53 @@
+#pragma once
+// The customer browser "Ügyfelek táblázata": the customer master `ugyfelek`
+// with new customer codes, the customer dialog for new and changed
+// customers, the word filter and the order radios. It lives for the whole
+// run; the invoice editors and the date-interval dialog pick customers from
+// it and read the columns of `Table1`'s current row, the address check of
+// the main window reads that row too.
+
+#include "ubongeszo.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+
+class Tfugyfelek : public Tbongeszo {
+    Q_OBJECT
+public:
+    explicit Tfugyfelek(QWidget *parent = nullptr);
+
+    QPushButton *BitBtn2;   // "Nyomtatás"
+    QPushButton *BitBtn1;   // "Új"
+    QPushButton *BitBtn3;   // "Javítja"
+    QPushButton *BitBtn4;   // "Töröl"
+    QPushButton *button3;   // "Mégse": pickers show it
+    QPushButton *button2;   // "Kilépés": pickers caption it "Kiválaszt"
+    QMenu *PopupMenu1;
+    QAction *MenuItem1, *MenuItem2, *MenuItem3, *MenuItem4, *MenuItem5, *MenuItem6;
+
+    void FormCreate();
+    void FormActivate() override;
+    void DBGrid1KeyPress(const QString &karakter);
+    void BitBtn1Click();   // new customer
+    void BitBtn3Click();   // modify
+    void BitBtn4Click();   // delete
+    void BitBtn2Click();   // print: not there yet
+    void Button2Click();   // leave
+    void Button3Click();   // cancel
+
+protected:
+    void uj_sor() override { BitBtn1Click(); }
+    void sor_torles_gomb() override { BitBtn4Click(); }
+
+private:
+    void szinezes();
+};
+
+extern Tfugyfelek *fugyfelek;
+
+// The code of a new customer: one more than the highest code (`ures`: the
+// table has no row, or the highest code is empty), five digits, zero-padded.
+// Raises ConvertError when the highest code is not a whole number; gives an
+// empty text when the five digits are used up.
+QString uj_ugyfelkod(bool ures, const QString &legnagyobb);

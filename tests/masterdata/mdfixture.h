@@ -1,0 +1,84 @@
+#pragma once
+// A database with the main window (for the "nincs" sound) and the four
+// long-lived browsers created the way the program's start creates them.
+
+#include "fixture.h"
+
+#include "adatkapcsolat.h"
+#include "dataset.h"
+#include "uitjsztj.h"
+#include "uraktar.h"
+#include "ufomenu.h"
+#include "urendszeradatok.h"
+#include "uugyfelek.h"
+#include "uvarosok.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <memory>
+
+class MasterdataTest : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        menu = std::make_unique<Tfomenu>();
+        set_adatkapcsolat(&conn);
+        setDemoSettings();
+        rendszeradatok.kellsound = true;
+        seam.clear();
+    }
+
+    void TearDown() override
+    {
+        delete varosok;
+        delete itjsztj;
+        delete fugyfelek;
+        delete fforaktar;
+        varosok = nullptr;
+        itjsztj = nullptr;
+        fugyfelek = nullptr;
+        fforaktar = nullptr;
+        menu.reset();
+        set_adatkapcsolat(&conn);
+        DbFixture::TearDown();
+    }
+
+    // The program's start: items, (data module), customers, codes, towns.
+    void letrehoz()
+    {
+        fforaktar = new Tfforaktar;
+        fugyfelek = new Tfugyfelek;
+        itjsztj = new Titjsztj;
+        varosok = new Tvarosok;
+    }
+
+    // How often the sound of "nincs" was started.
+    int nincsHangok() const
+    {
+        int n = 0;
+        for (const auto &p : seam.processes)
+            if (p.args.size() > 1 && p.args.at(1).endsWith(QStringLiteral("hangok/nincs.wav")))
+                ++n;
+        return n;
+    }
+
+    static QString kod(Tbongeszo *b) { return b->Table1->fieldByName(QStringLiteral("KOD")).asString(); }
+
+    static void gepel(Tbongeszo *b, const QString &szoveg)
+    {
+        for (QChar c : szoveg)
+            b->DBGrid1->sendKey(Qt::Key_unknown, QString(c));
+    }
+
+    // Typing into a bound edit as the user does.
+    static void beir(QLineEdit *e, const QString &szoveg)
+    {
+        e->setText(szoveg);
+        emit e->textEdited(szoveg);
+    }
+
+    static int sorok(Tbongeszo *b) { return b->Table1->recordCount(); }
+
+    std::unique_ptr<Tfomenu> menu;
+};
