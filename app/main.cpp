@@ -3,8 +3,8 @@
 
 #include "application.h"
 #include "ucimlap_zq.h"
-#include "udolgozom.h"
 #include "ufomenu.h"
+#include "uprogram.h"
 
 #include <QIcon>
 
@@ -21,12 +21,14 @@ int main(int argc, char **argv)
     cimlap_zq->show();
     app.processEvents();
 
-    dolgozom = new Tdolgozom(&fomenuAblak);
+    hosszu_eletu_urlapok_letrehozasa(&fomenuAblak);
 
     cimlap_zq->hide();
     delete cimlap_zq;
     cimlap_zq = nullptr;
 
     fomenuAblak.show();
-    return app.exec();
+    const int rc = app.exec();
+    hosszu_eletu_urlapok_felszabaditasa();
+    return rc;
 }

@@ -11,7 +11,11 @@
 #include "seam.h"
 #include "uabout_zq.h"
 #include "ufomenu_rutinok.h"
+#include "uitjsztj.h"
 #include "unaplo.h"
+#include "uraktar.h"
+#include "uugyfelek.h"
+#include "uvarosok.h"
 #include "urendszeradatok.h"
 
 #include <QAction>
@@ -314,18 +318,32 @@ void Tfomenu::wireCommands()
     btn(Btn_nyomtatokiv, &Tfomenu::Btn_nyomtatokivClick);
     icon(Image18, &Tfomenu::Btn_nyomtatokivClick);
 
+    // Master data.
+    action(MenuItem5, &Tfomenu::MenuItem5Click);
+    action(MenuItem6, &Tfomenu::MenuItem6Click);
+    action(MenuItem7, &Tfomenu::MenuItem7Click);
+    action(MenuItem8, &Tfomenu::MenuItem8Click);
+    btn(Button1, &Tfomenu::MenuItem5Click);
+    btn(BitBtn1, &Tfomenu::MenuItem6Click);
+    btn(Button3, &Tfomenu::MenuItem7Click);
+    btn(Button4, &Tfomenu::MenuItem8Click);
+    icon(Image3, &Tfomenu::MenuItem5Click);
+    icon(Image2, &Tfomenu::MenuItem6Click);
+    icon(Image4, &Tfomenu::MenuItem7Click);
+    icon(Image5, &Tfomenu::MenuItem8Click);
+
     // Not built yet.
-    for (QAction *a : {MenuItem39, MenuItem40, MenuItem4, MenuItem5, MenuItem6, MenuItem7, MenuItem8, MenuItem52,
+    for (QAction *a : {MenuItem39, MenuItem40, MenuItem4, MenuItem52,
                        MenuItem2, MenuItem3, MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
                        MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem16, MenuItem17,
                        MenuItem35, MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
                        MenuItem14, MenuItem15})
         a->setEnabled(false);
-    for (QPushButton *b : {BitBtn3, BitBtn7, BitBtn1, Button1, Button3, Button4, Button2, BitBtn2, BitBtn5, Button6,
+    for (QPushButton *b : {BitBtn3, BitBtn7, Button2, BitBtn2, BitBtn5, Button6,
                            BitBtn6, BitBtn_gyorsadatmentes})
         b->setEnabled(false);
-    for (QLabel *l : {Image17, Image2, Image3, Image4, Image5, Image6, Image11, Image16, Image22, Image14, Image21,
+    for (QLabel *l : {Image17, Image6, Image11, Image16, Image22, Image14, Image21,
                       Image15, Image10})
         l->setEnabled(false);
 }
@@ -543,9 +561,9 @@ bool Tfomenu::afa_limit_ell(double afaErtek, const QDateTime &datum)
 
 void Tfomenu::nav_cim_ell()
 {
-    Dataset *t = nullptr;   // the customer browser's table, once it exists
-    if (!t)
+    if (!fugyfelek)
         return;
+    Dataset *t = fugyfelek->Table1;
     if (rutinok::nav_cim_hianyos(t->fieldByName(QStringLiteral("IRSZAM")).asString(),
                                  t->fieldByName(QStringLiteral("VAROS")).asString(),
                                  t->fieldByName(QStringLiteral("CIM")).asString(),
@@ -560,10 +578,29 @@ QString Tfomenu::datetostr_hosszu(const QDateTime &ido) { return rutinok::dateto
 // ------------------------------------------------------------------ commands
 
 void Tfomenu::MenuItem4Click() {}
-void Tfomenu::MenuItem5Click() {}
-void Tfomenu::MenuItem6Click() {}
-void Tfomenu::MenuItem7Click() {}
-void Tfomenu::MenuItem8Click() {}
+void Tfomenu::MenuItem5Click()
+{
+    if (fforaktar)
+        Seam::showModal(fforaktar);
+}
+
+void Tfomenu::MenuItem6Click()
+{
+    if (fugyfelek)
+        Seam::showModal(fugyfelek);
+}
+
+void Tfomenu::MenuItem7Click()
+{
+    if (varosok)
+        Seam::showModal(varosok);
+}
+
+void Tfomenu::MenuItem8Click()
+{
+    if (itjsztj)
+        Seam::showModal(itjsztj);
+}
 void Tfomenu::MenuItem52Click() {}
 void Tfomenu::Button5Click() {}
 void Tfomenu::BitBtn6Click() {}

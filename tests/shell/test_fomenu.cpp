@@ -8,6 +8,8 @@
 #include "uabout_zq.h"
 #include "ufomenu.h"
 #include "unaplo.h"
+#include "uprogram.h"
+#include "uugyfelek.h"
 #include "urendszeradatok.h"
 
 #include <QAction>
@@ -327,4 +329,30 @@ TEST_F(FomenuTest, ChangeLogHasItsLines)
     });
     w->SpeedButton_naploClick();
     EXPECT_EQ(seam.modalLog, QStringList({"fnaplo"}));
+}
+
+TEST_F(FomenuTest, MasterDataCommandsShowTheLongLivedBrowsers)
+{
+    sql("INSERT INTO system (AKTEV, kellsound) VALUES ('2019', 0)");
+    auto w = start();
+    hosszu_eletu_urlapok_letrehozasa(w.get());
+    for (const char *name : {"fforaktar", "fugyfelek", "varosok", "itjsztj"})
+        seam.onModal(name, [](Form *f) { f->Close(); });
+    w->MenuItem5->trigger();
+    w->BitBtn1->click();
+    w->MenuItem7->trigger();
+    w->Button4->click();
+    EXPECT_EQ(seam.modalLog, QStringList({"fforaktar", "fugyfelek", "varosok", "itjsztj"}));
+    for (QAction *a : {w->MenuItem5, w->MenuItem6, w->MenuItem7, w->MenuItem8})
+        EXPECT_TRUE(a->isEnabled());
+
+    // The address check reads the customer browser's current row, once.
+    sql("INSERT INTO ugyfelek (KOD, NEV1, IRSZAM, VAROS, CIM, r_cimnev) VALUES ('00001', 'A', '1011', '', 'Fő u. 1', '')");
+    fugyfelek->Table1->refresh();
+    fugyfelek->Table1->first();
+    seam.clear();
+    w->nav_cim_ell();
+    EXPECT_EQ(seam.messages().size(), 1);
+    EXPECT_TRUE(seam.messages().value(0).startsWith(QStringLiteral("Hiányos az ügyfél címadata.")));
+    hosszu_eletu_urlapok_felszabaditasa();
 }

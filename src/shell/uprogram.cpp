@@ -1,0 +1,35 @@
+#include "uprogram.h"
+
+#include "uadat.h"
+#include "udolgozom.h"
+#include "ufomenu.h"
+#include "uitjsztj.h"
+#include "uraktar.h"
+#include "uugyfelek.h"
+#include "uvarosok.h"
+
+void hosszu_eletu_urlapok_letrehozasa(Tfomenu *fomenu)
+{
+    fforaktar = new Tfforaktar(fomenu);
+    adat = new Tadat(fomenu);
+    fugyfelek = new Tfugyfelek(fomenu);
+    itjsztj = new Titjsztj(fomenu);
+    varosok = new Tvarosok(fomenu);
+    dolgozom = new Tdolgozom(fomenu);
+}
+
+void hosszu_eletu_urlapok_felszabaditasa()
+{
+    delete dolgozom;
+    dolgozom = nullptr;
+    delete varosok;
+    varosok = nullptr;
+    delete itjsztj;
+    itjsztj = nullptr;
+    delete fugyfelek;
+    fugyfelek = nullptr;
+    delete adat;
+    adat = nullptr;
+    delete fforaktar;
+    fforaktar = nullptr;
+}

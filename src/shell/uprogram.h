@@ -1,0 +1,8 @@
+#pragma once
+// The forms that live for the whole run, created by the program's entry in
+// its fixed order once the main window stands, and freed at the end.
+
+class Tfomenu;
+
+void hosszu_eletu_urlapok_letrehozasa(Tfomenu *fomenu);
+void hosszu_eletu_urlapok_felszabaditasa();
