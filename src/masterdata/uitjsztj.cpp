@@ -131,7 +131,9 @@ void Titjsztj::BitBtn4Click() { sor_torlese(QStringLiteral(" Valóban akarja tö
 
 void Titjsztj::button22Click()
 {
-    // Filled in with the report engine.
+    frReport1.loadTemplate(QStringLiteral("vtszlista.lrf"));
+    frReport1.bindDataset(QStringLiteral("frDBDataSet1"), Table1);
+    frReport1.preview(QStringLiteral("TEAOR számok táblázata"));
 }
 
 void Titjsztj::button1Click() { kilepes(); }

@@ -4,9 +4,8 @@
 // by moving to another row). It lives for the whole run; the item dialog
 // and the invoice editors pick codes from it and read `KOD` of `Table1`.
 
+#include "report.h"
 #include "ubongeszo.h"
-
-#include <QStringList>
 
 class QPushButton;
 
@@ -24,6 +23,9 @@ public:
     QPushButton *button22;   // "Listáz"
     QPushButton *button2;    // "Mégse", hidden
     QPushButton *button1;    // "Kilépés"
+    // The report component of the code list: the template "vtszlista.lrf"
+    // reads `Table1` as "frDBDataSet1", in the browser's order.
+    Report frReport1;
 
     void FormCreate();
     void FormActivate() override;

@@ -314,7 +314,11 @@ void Tfforaktar::BitBtn2Click()
 
 void Tfforaktar::BitBtn3Click()
 {
-    // Filled in with the report engine.
+    // "soka" is only declared by name; what it holds is the template's affair.
+    frReport1.declareVariable(QStringLiteral("soka"));
+    frReport1.loadTemplate(QStringLiteral("raklistakod.lrf"));
+    frReport1.bindDataset(QStringLiteral("frDBDataSet1"), Table1);
+    frReport1.preview(QStringLiteral("Cikktörzs"));
 }
 
 void Tfforaktar::BitBtn4Click()

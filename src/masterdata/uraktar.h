@@ -5,6 +5,7 @@
 // the invoice editors and the movement card as a picker: callers read `KOD`,
 // `NEV`, `ITJSZTJ`, `AFA`, `MEGYSEG` and `ELADAR` of `Table1`'s current row.
 
+#include "report.h"
 #include "ubongeszo.h"
 
 #include <QStringList>
@@ -27,9 +28,9 @@ public:
     QPushButton *button1;   // "Kilépés": pickers caption it "Kiválasztás"
     QMenu *PopupMenu1;
     QAction *MenuItem1, *MenuItem2, *MenuItem3, *MenuItem4, *MenuItem5, *MenuItem6;
-    // Variable names declared to the report component; "soka" is added on
-    // every print.
-    QStringList riportValtozok;
+    // The report component of the item list: the template "raklistakod.lrf"
+    // reads `Table1` as "frDBDataSet1", in the browser's order and filter.
+    Report frReport1;
 
     void FormCreate();
     void FormActivate() override;
