@@ -469,8 +469,12 @@ void DbGrid::bind(DataSource *source)
 void DbGrid::setColumns(const QList<GridColumn> &columns)
 {
     m_model->setColumns(columns);
-    for (int i = 0; i < columns.size(); ++i)
-        setColumnWidth(i, columns.at(i).width > 0 ? columns.at(i).width : 64);
+    // A column is never narrower than its title, so every caption stays readable.
+    const QFontMetrics fm(horizontalHeader()->font());
+    for (int i = 0; i < columns.size(); ++i) {
+        const int wanted = columns.at(i).width > 0 ? columns.at(i).width : 64;
+        setColumnWidth(i, std::max(wanted, fm.horizontalAdvance(columns.at(i).title) + 14));
+    }
 }
 
 void DbGrid::setEditing(bool on)
