@@ -36,7 +36,7 @@ QString cim_egyesites(const QString &kerulet, const QString &cimnev, const QStri
     return cim.trimmed();
 }
 
-Tbevelaimp::Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent) : Form(parent), m_bongeszo(bongeszo)
+Tbevelaimp::Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent) : Form(parent ? parent : bongeszo), m_bongeszo(bongeszo)
 {
     setObjectName(QStringLiteral("bevelaimp"));
     setWindowTitle(QStringLiteral("Vevő ügyfél adatainak karbantartása"));
@@ -181,8 +181,8 @@ Tbevelaimp::Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent) : Form(parent), m_
     g2->setColumnStretch(5, 1);
 
     fo->addWidget(cimke(QStringLiteral("Megjegyzés"), DBMemo1));
-    DBMemo1->setFixedHeight(70);
-    fo->addWidget(DBMemo1);
+    DBMemo1->setMinimumHeight(70);
+    fo->addWidget(DBMemo1, 1);
     auto *gombok = new QHBoxLayout;
     gombok->addStretch(1);
     for (QPushButton *b : {btrendben, btmegse}) {

@@ -21,7 +21,7 @@ QString vonalkod_tisztitas(const QString &vonalkod)
     return s;
 }
 
-Tfcikkimp::Tfcikkimp(Tfforaktar *bongeszo, QWidget *parent) : Form(parent), m_bongeszo(bongeszo)
+Tfcikkimp::Tfcikkimp(Tfforaktar *bongeszo, QWidget *parent) : Form(parent ? parent : bongeszo), m_bongeszo(bongeszo)
 {
     setObjectName(QStringLiteral("fcikkimp"));
     setWindowTitle(QStringLiteral("Anyagok - tevékenységek adatainak karbantartása"));

@@ -185,7 +185,7 @@ Tfforaktar::Tfforaktar(QWidget *parent)
     MenuItem3 = menupont(QStringLiteral("Törlés"), QKeySequence(Qt::Key_Delete), [this] { BitBtn4Click(); });
     MenuItem4 = menupont(QStringLiteral("Listázás nyomtatóra"), QKeySequence(QStringLiteral("Alt+P")),
                          [this] { BitBtn3Click(); });
-    MenuItem5 = menupont(QStringLiteral("Kilépés érvényes adattal"), QKeySequence(Qt::Key_Return),
+    MenuItem5 = menupont(QStringLiteral("Kilépés érvényes adattal"), QKeySequence(Qt::Key_Enter),
                          [this] { Button1Click(); });
     MenuItem6 = menupont(QStringLiteral("Kilépés érvénytelen adattal"), QKeySequence(Qt::Key_Escape),
                          [this] { Button3Click(); });

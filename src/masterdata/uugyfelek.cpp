@@ -101,7 +101,7 @@ Tfugyfelek::Tfugyfelek(QWidget *parent)
     MenuItem3 = menupont(QStringLiteral("Törlés"), QKeySequence(Qt::Key_Delete), [this] { BitBtn4Click(); });
     MenuItem4 = menupont(QStringLiteral("Listázás nyomtatóra"), QKeySequence(QStringLiteral("Alt+P")),
                          [this] { BitBtn2Click(); });
-    MenuItem5 = menupont(QStringLiteral("Kilépés érvényes adattal"), QKeySequence(Qt::Key_Return),
+    MenuItem5 = menupont(QStringLiteral("Kilépés érvényes adattal"), QKeySequence(Qt::Key_Enter),
                          [this] { Button2Click(); });
     MenuItem6 = menupont(QStringLiteral("Kilépés érvénytelen adattal"), QKeySequence(Qt::Key_Escape),
                          [this] { Button3Click(); });

@@ -14,8 +14,14 @@
 #include "uvarosok.h"
 
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <memory>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 class MasterdataTest : public DbFixture {
 protected:
