@@ -264,6 +264,14 @@ void Tbongeszo::elore_beirt_kod_keresese()
         Table1->locate(m_kodMezo, betuk->text(), rendszeradatok.keresesi_mod);
 }
 
+void Tbongeszo::FormClose()
+{
+    m_megjelenitve = false;
+    // A new row waits for the navigator's Post or Cancel, as before.
+    if (Table1->state() == DatasetBase::Edit)
+        Table1->post();
+}
+
 bool Tbongeszo::uj_megjelenes()
 {
     if (m_megjelenitve)

@@ -76,8 +76,10 @@ public:
     // A preset `betuk` is looked up in the code column.
     void elore_beirt_kod_keresese();
 
-    // Closing ends a showing; the next activation is a new one.
-    void FormClose() override { m_megjelenitve = false; }
+    // Closing ends a showing; the next activation is a new one. A row
+    // changed in the memo or the edits is saved, so that it is not lost
+    // when the program ends before the cursor moves again.
+    void FormClose() override;
 
 protected:
     // True at the first activation of a showing only: a preset is looked up

@@ -324,3 +324,23 @@ TEST_F(Bongeszo, ModifyAndDeleteOnEmptyTablesDoNothing)
         EXPECT_EQ(sorok(b), 0);
     }
 }
+
+TEST_F(Bongeszo, ChangedRowIsSavedWhenTheBrowserCloses)
+{
+    sql("INSERT INTO ugyfelek (KOD, NEV1) VALUES ('00001','Alfa')");
+    fugyfelek->Table1->refresh();
+    // What typing in the memo does: the row goes into edit.
+    fugyfelek->Table1->edit();
+    fugyfelek->Table1->fieldByName("INFORMACIO").setAsString(QStringLiteral("Csak előre fizet"));
+    seam.onModal("fugyfelek", [](Form *f) { static_cast<Tfugyfelek *>(f)->button3->click(); });
+    Seam::showModal(fugyfelek);
+    EXPECT_FALSE(fugyfelek->Table1->editing());
+    EXPECT_EQ(scalar("SELECT INFORMACIO FROM ugyfelek").toString(), "Csak előre fizet");
+
+    // A new code row is left for the navigator.
+    itjsztj->BitBtn1Click();
+    seam.onModal("itjsztj", [](Form *f) { static_cast<Titjsztj *>(f)->button1Click(); });
+    Seam::showModal(itjsztj);
+    EXPECT_EQ(itjsztj->Table1->state(), DatasetBase::Insert);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM itjsztj").toInt(), 0);
+}
