@@ -725,26 +725,47 @@ ReportEngine::Laid ReportEngine::layout(ReportBand &band)
         items.push_back(std::move(it));
     }
 
-    // Objects under a grown one move down with it.
+    // Objects under a grown one move down with it, as far as the lowest
+    // grown or moved object above them reaches; objects inside a moved one
+    // (the cells of a framed strip) move with it.
     Laid out;
     out.height = band.height();
-    for (size_t j = 0; j < items.size(); ++j) {
-        double shift = 0;
-        const QRectF &rj = items[j].rect;
-        for (size_t i = 0; i < items.size(); ++i) {
-            const QRectF &ri = items[i].rect;
-            if (i == j || items[i].grown <= 0)
-                continue;
-            if (ri.bottom() <= rj.top() + kEps && ri.left() < rj.right() && rj.left() < ri.right())
-                shift += items[i].grown;
+    const bool anyGrown = std::any_of(items.begin(), items.end(), [](const Item &i) { return i.grown > 0; });
+    if (anyGrown) {
+        std::vector<size_t> order(items.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        auto area = [&](size_t i) { return items[i].rect.width() * items[i].rect.height(); };
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            const double ta = items[a].rect.top(), tb = items[b].rect.top();
+            if (std::abs(ta - tb) > kEps)
+                return ta < tb;
+            return area(a) > area(b);
+        });
+        std::vector<double> shift(items.size(), 0.0);
+        for (size_t oj = 0; oj < order.size(); ++oj) {
+            const size_t j = order[oj];
+            const QRectF &rj = items[j].rect;
+            for (size_t oi = 0; oi < oj; ++oi) {
+                const size_t i = order[oi];
+                const QRectF &ri = items[i].rect;
+                const double push = shift[i] + items[i].grown;
+                if (push > 0 && ri.bottom() <= rj.top() + kEps && ri.left() < rj.right() && rj.left() < ri.right())
+                    shift[j] = std::max(shift[j], push);
+                const bool inside = ri.left() <= rj.left() + kEps && ri.right() >= rj.right() - kEps
+                                    && ri.top() <= rj.top() + kEps && ri.bottom() >= rj.bottom() - kEps;
+                if (inside)
+                    shift[j] = std::max(shift[j], shift[i]);
+            }
+            for (ReportOp &op : items[j].ops)
+                translate(op, 0, shift[j]);
+            if (shift[j] > 0 || items[j].grown > 0)
+                out.height = std::max(out.height, rj.bottom() + shift[j] + items[j].grown);
         }
-        for (ReportOp &op : items[j].ops)
-            translate(op, 0, shift);
-        if (shift > 0 || items[j].grown > 0)
-            out.height = std::max(out.height, rj.bottom() + shift + items[j].grown);
-        for (ReportOp &op : items[j].ops)
-            out.ops.push_back(std::move(op));
     }
+    for (Item &it : items)
+        for (ReportOp &op : it.ops)
+            out.ops.push_back(std::move(op));
     return out;
 }
 
