@@ -6,18 +6,9 @@
 #include "reportpreview.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QDir>
 
 namespace {
-// A minimal list template: one line per row of the bound dataset.
-const char *kSablon = R"(<report version="1">
-  <band type="masterdata" height="6" dataset="frDBDataSet1">
-    <text name="Kod" x="0" y="0" w="25" h="5">[frDBDataSet1.KOD]</text>
-    <text name="Nev" x="30" y="0" w="100" h="5">[frDBDataSet1.NEV]</text>
-  </band>
-</report>
-)";
-
 class Listak : public MasterdataTest {
 protected:
     void TearDown() override
@@ -26,12 +17,8 @@ protected:
             delete p;
         MasterdataTest::TearDown();
     }
-    void sablon(const QString &fajl)
-    {
-        QFile f(path(fajl));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kSablon);
-    }
+    // The shipped template, beside the program.
+    void sablon(const QString &fajl) { copyAsset(QStringLiteral("templates/") + fajl); }
     static QList<ReportPreview *> elonezetek()
     {
         QList<ReportPreview *> out;
@@ -45,6 +32,15 @@ protected:
         QStringList out;
         for (int i = 0; i < p->document().pageCount(); ++i)
             out += p->document().pageText(i);
+        return out;
+    }
+    // The texts of the list that are one of the given ones, in print order.
+    static QStringList ezekbol(ReportPreview *p, const QStringList &szovegek)
+    {
+        QStringList out;
+        for (const QString &s : sorai(p))
+            if (szovegek.contains(s))
+                out << s;
         return out;
     }
 };
@@ -62,8 +58,15 @@ TEST_F(Listak, ItemListInCurrentOrderAndFilter)
     fforaktar->BitBtn3Click();
     ASSERT_EQ(seam.modelessLog, QStringList{"ReportPreview"});
     ASSERT_EQ(elonezetek().size(), 1);
-    EXPECT_EQ(sorai(elonezetek().first()), QStringList({"00002", "alma", "00003", "Alma piros"}));
+    ReportPreview *p = elonezetek().first();
+    EXPECT_EQ(ezekbol(p, {"00001", "00002", "00003", "Körte"}), QStringList({"00002", "00003"}));
+    EXPECT_TRUE(sorai(p).contains(QStringLiteral("Alma piros")));
+    EXPECT_TRUE(sorai(p).contains(QStringLiteral("Összesen 2 tétel")));
     EXPECT_TRUE(fforaktar->frReport1.variableNames().contains(QStringLiteral("soka")));
+    // The preview prints: on a machine without printers into a PDF file.
+    p->printDocument();
+    EXPECT_EQ(seam.messages().size(), 1u);
+    EXPECT_FALSE(QDir(path(QStringLiteral("nyomtatas"))).entryList({QStringLiteral("*.pdf")}).isEmpty());
     // The browser's row stays where it was.
     EXPECT_EQ(kod(fforaktar), "00003");
     EXPECT_TRUE(seam.errors().isEmpty());
@@ -77,13 +80,14 @@ TEST_F(Listak, CodeListInCurrentOrder)
     itjsztj->vevonev->click();
     itjsztj->button22Click();
     ASSERT_EQ(elonezetek().size(), 1);
-    EXPECT_EQ(sorai(elonezetek().first()), QStringList({"10.71", "Kenyér", "01.11", "Zab"}));
+    EXPECT_EQ(ezekbol(elonezetek().first(), {"10.71", "01.11"}), QStringList({"10.71", "01.11"}));
     for (ReportPreview *p : elonezetek())
         delete p;
     itjsztj->sorszam->click();
     itjsztj->button22Click();
     ASSERT_EQ(elonezetek().size(), 1);
-    EXPECT_EQ(sorai(elonezetek().first()), QStringList({"01.11", "Zab", "10.71", "Kenyér"}));
+    EXPECT_EQ(ezekbol(elonezetek().first(), {"10.71", "01.11"}), QStringList({"01.11", "10.71"}));
+    EXPECT_TRUE(sorai(elonezetek().first()).contains(QStringLiteral("Összesen 2 kód")));
 }
 
 TEST_F(Listak, MissingTemplateIsReported)
