@@ -230,7 +230,7 @@ void ReportDocument::print(int printerIndex, const QString &documentName) const
     if (pageCount() > 0)
         printer.setPageLayout(layoutOf(m_pages->front()));
     if (g_printTargetHook)
-        g_printTargetHook(printer);
+        g_printTargetHook(printer, printerName);
 
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
     const QString target = toFile ? printer.outputFileName() : printerName;

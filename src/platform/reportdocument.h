@@ -10,9 +10,10 @@
 // PlatformError.
 //
 // Tests make a print job fail, or see where it goes, with the print-target
-// hook: it receives the configured QPrinter just before painting starts and
-// may change it (for instance point its output file at a folder that does
-// not exist, or send a job for a system printer into a PDF file) or throw.
+// hook: it receives the configured QPrinter and the name of the printer
+// chosen from the list just before painting starts, and may change the
+// printer (for instance point its output file at a folder that does not
+// exist, or send a job for a system printer into a PDF file) or throw.
 
 #include <QColor>
 #include <QImage>
@@ -77,7 +78,7 @@ public:
     // PlatformError. Tells the user the file of a PDF printer's job.
     void print(int printerIndex, const QString &documentName) const;
 
-    using PrintTargetHook = std::function<void(QPrinter &)>;
+    using PrintTargetHook = std::function<void(QPrinter &printer, const QString &printerName)>;
     static void setPrintTargetHook(PrintTargetHook hook);
 
     // Building (the report engine).

@@ -233,10 +233,15 @@ void ReportEngine::collect()
     if (m_detailData)
         note(m_detailData->dataset());
     auto checkNames = [&](const ReportFormula &f, const ReportBand &band) {
+        std::set<const ReportExpr *> countArgs;   // COUNT(dataset) names a dataset
+        f.visit([&](const ReportExpr &e) {
+            if (e.kind == ReportExpr::Call && e.text == QLatin1String("COUNT") && !e.args.empty())
+                countArgs.insert(e.args[0].get());
+        });
         f.visit([&](const ReportExpr &e) {
             if (e.kind == ReportExpr::FieldRef) {
                 note(e.dataset);
-            } else if (e.kind == ReportExpr::Name) {
+            } else if (e.kind == ReportExpr::Name && !countArgs.count(&e)) {
                 if (!isSystemName(e.text) && !m_report.variableNames().contains(e.text, Qt::CaseInsensitive)
                     && !m_report.findObject(e.text))
                     fail(QStringLiteral("A(z) „%1” jelentésben ismeretlen név: „%2”.").arg(name, e.text));
@@ -732,6 +737,11 @@ ReportEngine::Laid ReportEngine::layout(ReportBand &band)
     out.height = band.height();
     const bool anyGrown = std::any_of(items.begin(), items.end(), [](const Item &i) { return i.grown > 0; });
     if (anyGrown) {
+        // The room under the lowest object stays under it.
+        double lowest = 0;
+        for (const Item &it : items)
+            lowest = std::max(lowest, it.rect.bottom());
+        const double room = std::max(0.0, band.height() - lowest);
         std::vector<size_t> order(items.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = i;
@@ -760,7 +770,7 @@ ReportEngine::Laid ReportEngine::layout(ReportBand &band)
             for (ReportOp &op : items[j].ops)
                 translate(op, 0, shift[j]);
             if (shift[j] > 0 || items[j].grown > 0)
-                out.height = std::max(out.height, rj.bottom() + shift[j] + items[j].grown);
+                out.height = std::max(out.height, rj.bottom() + shift[j] + items[j].grown + room);
         }
     }
     for (Item &it : items)
