@@ -87,6 +87,7 @@ ReportObject &ReportObject::setPen(double widthMm, const QColor &color)
 
 ReportObject &ReportObject::setBackground(const QColor &c) { m_background = c; return *this; }
 ReportObject &ReportObject::setPicture(const QImage &image) { m_picture = image; return *this; }
+ReportObject &ReportObject::setPicture(const QPixmap &pixmap) { m_picture = pixmap.toImage(); return *this; }
 
 ReportObject &ReportObject::loadPicture(const QString &fileName)
 {

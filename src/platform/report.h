@@ -28,6 +28,7 @@
 #include "reportdocument.h"
 
 #include <QHash>
+#include <QPixmap>
 #include <QRectF>
 #include <QString>
 #include <QVariant>
@@ -120,6 +121,7 @@ public:
     // ---- picture
     const QImage &picture() const { return m_picture; }
     ReportObject &setPicture(const QImage &image);
+    ReportObject &setPicture(const QPixmap &pixmap);
     // Reads a picture file of the working directory; throws PlatformError.
     ReportObject &loadPicture(const QString &fileName);
     const QString &pictureFile() const { return m_pictureFile; }   // read at preparation when no picture is set

@@ -232,9 +232,11 @@ void ReportDocument::print(int printerIndex, const QString &documentName) const
     if (g_printTargetHook)
         g_printTargetHook(printer, printerName);
 
-    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    // Without the system's print support a native job falls back to a PDF
+    // job with no file: the printer is out of reach.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
     const QString target = toFile ? printer.outputFileName() : printerName;
-    if (!toFile && !printer.isValid())
+    if (!toFile && (printer.outputFormat() != QPrinter::NativeFormat || !printer.isValid()))
         throw PlatformError(QStringLiteral("A nyomtatás nem sikerült: a(z) „%1” nyomtató nem érhető el.").arg(printerName));
     const QString cannotOpen = toFile ? QStringLiteral("A nyomtatás nem sikerült: a(z) „%1” fájl nem írható.")
                                       : QStringLiteral("A nyomtatás nem sikerült: a(z) „%1” nyomtató nem nyitható meg.");

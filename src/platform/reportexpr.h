@@ -8,7 +8,8 @@
 // variables, objects of the report), + - * / (+ joins texts), comparisons
 // = <> < > <= >=, parentheses and the functions IF(c, a, b), SUM(x),
 // COUNT() or COUNT(dataset), UPPER(x), TRIM(x). After a "|" at the top level
-// comes a display mask for numbers.
+// comes a display mask for numbers. PAGES, the page count, is known only
+// when every page is laid out: it can be printed, not computed with.
 
 #include "datasetbase.h"
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -156,7 +157,8 @@ void ReportPreview::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
     if (!m_fitted) {
         m_fitted = true;
-        fitPage();
+        // The viewport has its size once the layout has run.
+        QTimer::singleShot(0, this, [this] { fitPage(); });
     }
 }
 

@@ -524,8 +524,17 @@ TEST_F(ReportTest, PrintJobsThatCannotBeDoneRaiseAndTellNothing)
     EXPECT_THROW(doc.print(0, "Hiba"), PlatformError);
     EXPECT_TRUE(seam.messages().isEmpty());
 
-    // A system printer: one copy of every page goes to the printer chosen.
+    // A system printer the machine cannot reach.
     Printers::overrideSystemPrinters(QStringList({"Irodai", "Raktári"}));
+    ReportDocument::setPrintTargetHook(nullptr);
+    try {
+        doc.print(0, "Hiba");
+        FAIL() << "no error";
+    } catch (const PlatformError &e) {
+        EXPECT_EQ(e.text(), "A nyomtatás nem sikerült: a(z) „Irodai” nyomtató nem érhető el.");
+    }
+
+    // A system printer: one copy of every page goes to the printer chosen.
     QString printer;
     int copies = 0;
     ReportDocument::setPrintTargetHook([&](QPrinter &p, const QString &name) {
