@@ -42,6 +42,8 @@
 
 class ReportTemplateReader {
 public:
+    // Bytes are read in the encoding the file declares (UTF-8 by default).
+    ReportTemplateReader(const QByteArray &bytes, const QString &fileName) : m_xml(bytes), m_file(fileName), m_out(fileName) {}
     ReportTemplateReader(const QString &text, const QString &fileName) : m_xml(text), m_file(fileName), m_out(fileName) {}
 
     void read(Report &target)
@@ -51,11 +53,21 @@ public:
         } catch (const PlatformError &e) {
             m_xml.raiseError(e.text());
         }
-        if (m_xml.hasError())
-            throw PlatformError(QStringLiteral("A(z) „%1” sablon hibás (%2. sor): %3")
-                                    .arg(m_file)
-                                    .arg(m_xml.lineNumber())
-                                    .arg(m_xml.errorString()));
+        if (m_xml.hasError()) {
+            QString why = m_xml.errorString();
+            switch (m_xml.error()) {
+            case QXmlStreamReader::PrematureEndOfDocumentError:
+                why = QStringLiteral("a fájl idő előtt véget ér");
+                break;
+            case QXmlStreamReader::NotWellFormedError:
+            case QXmlStreamReader::UnexpectedElementError:
+                why = QStringLiteral("nem szabályos XML (%1)").arg(why);
+                break;
+            default:
+                break;
+            }
+            throw PlatformError(QStringLiteral("A(z) „%1” sablon hibás (%2. sor): %3").arg(m_file).arg(m_xml.lineNumber()).arg(why));
+        }
         target.clear();
         target.m_name = m_file;
         target.m_page = m_out.m_page;
@@ -416,7 +428,7 @@ void Report::loadTemplate(const QString &fileName)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw PlatformError(QStringLiteral("A(z) „%1” sablon nem olvasható.").arg(fileName));
-    ReportTemplateReader(QString::fromUtf8(bytes), fileName).read(*this);
+    ReportTemplateReader(bytes, fileName).read(*this);
 }
 
 void Report::loadTemplateText(const QString &text, const QString &fileName)
