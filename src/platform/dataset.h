@@ -33,14 +33,6 @@ public:
     // ---- life and cursor
     void open() override;
     void close() override;
-    void first() override;
-    void last() override;
-    void next() override;
-    void prior() override;
-    bool isEmpty() const override;
-    int recordCount() const override;
-    int recNo() const override;
-    void setRecNo(int recNo) override;
 
     // ---- editing
     void append() override;
@@ -98,9 +90,9 @@ private:
     QString masterWhere() const;
     QVariant masterValue() const;
     bool masterEmpty() const;
-    void loadCurrent();
+    void loadCurrent() override;
+    int viewSize() const override { return int(m_view.size()); }
     bool fetchRow(qint64 rowid, Row &row);
-    void moveTo(int index);
     void placeRow(qint64 rowid);
     void removeFromView(qint64 rowid);
     Keys sortKeysOf(const Row &row) const;
@@ -118,7 +110,6 @@ private:
 
     std::vector<qint64> m_view;
     std::vector<Keys> m_viewKeys;   // aligned with m_view when ordered
-    int m_cur = -1;
     int m_insertReturn = -1;  // row to return to when an append is cancelled
 
     QString m_orderText;

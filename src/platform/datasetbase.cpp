@@ -4,6 +4,7 @@
 #include "formats.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -495,4 +496,77 @@ QString DatasetBase::textOf(int i, const QVariant &v, bool display) const
     }
     }
     return {};
+}
+
+// ------------------------------------------------------------------ cursor
+
+void DatasetBase::moveTo(int index)
+{
+    m_cur = index;
+    loadCurrent();
+    emitRecord();
+}
+
+void DatasetBase::first()
+{
+    requireActive();
+    checkBrowseMode();
+    const int n = viewSize();
+    moveTo(n == 0 ? -1 : 0);
+    m_bof = true;
+    m_eof = n == 0;
+}
+
+void DatasetBase::last()
+{
+    requireActive();
+    checkBrowseMode();
+    const int n = viewSize();
+    moveTo(n - 1);
+    m_eof = true;
+    m_bof = n == 0;
+}
+
+void DatasetBase::next()
+{
+    requireActive();
+    checkBrowseMode();
+    const int n = viewSize();
+    if (m_cur + 1 < n) {
+        moveTo(m_cur + 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_eof = true;
+        if (n == 0)
+            m_bof = true;
+    }
+}
+
+void DatasetBase::prior()
+{
+    requireActive();
+    checkBrowseMode();
+    if (m_cur > 0) {
+        moveTo(m_cur - 1);
+        m_bof = false;
+        m_eof = false;
+    } else {
+        m_bof = true;
+        if (viewSize() == 0)
+            m_eof = true;
+    }
+}
+
+void DatasetBase::setRecNo(int recNo)
+{
+    requireActive();
+    checkBrowseMode();
+    const int n = viewSize();
+    if (n == 0)
+        return;
+    const int i = std::clamp(recNo - 1, 0, n - 1);
+    if (i != m_cur)
+        moveTo(i);
+    m_bof = m_eof = false;
 }

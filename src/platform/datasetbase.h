@@ -103,16 +103,17 @@ public:
     bool active() const { return m_state != Inactive; }
     State state() const { return m_state; }
     bool editing() const { return m_state == Edit || m_state == Insert; }
-    virtual void first() = 0;
-    virtual void last() = 0;
-    virtual void next() = 0;
-    virtual void prior() = 0;
+    // The cursor over the rows of the view, as every dataset kind has it.
+    void first();
+    void last();
+    void next();
+    void prior();
     bool bof() const { return m_bof; }
     bool eof() const { return m_eof; }
-    virtual bool isEmpty() const = 0;
-    virtual int recordCount() const = 0;
-    virtual int recNo() const = 0;             // 1-based; 0 when empty
-    virtual void setRecNo(int recNo) = 0;
+    bool isEmpty() const { return viewSize() == 0 && m_state != Insert; }
+    virtual int recordCount() const { return viewSize(); }
+    virtual int recNo() const { return m_cur < 0 ? 0 : m_cur + 1; }   // 1-based; 0 when empty
+    void setRecNo(int recNo);
 
     // ---- editing
     virtual void append() = 0;
@@ -163,6 +164,11 @@ protected:
     // kind may adjust it or refuse it with ConvertError. Keeps it by default.
     virtual QVariant checkStored(int i, const QVariant &stored) const { Q_UNUSED(i); return stored; }
     void requireActive() const;
+    // Rows in the view, and reading the row at m_cur into the buffer.
+    virtual int viewSize() const = 0;
+    virtual void loadCurrent() = 0;
+    void moveTo(int index);
+    int m_cur = -1;
     void runCalc(Row &row);
     void emitRecord();
     void emitLayout();

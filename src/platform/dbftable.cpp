@@ -573,8 +573,6 @@ void DbfTable::requireWritable() const
 
 // ------------------------------------------------------------- navigation
 
-bool DbfTable::isEmpty() const { return m_view.empty() && m_state != Insert; }
-int DbfTable::recordCount() const { return int(m_view.size()); }
 
 int DbfTable::recNo() const
 {
@@ -588,73 +586,6 @@ int DbfTable::physicalRecNo() const
     if (m_cur < 0 || m_cur >= int(m_view.size()))
         return 0;
     return m_view[size_t(m_cur)] + 1;
-}
-
-void DbfTable::moveTo(int index)
-{
-    m_cur = index;
-    loadCurrent();
-    emitRecord();
-}
-
-void DbfTable::first()
-{
-    requireActive();
-    checkBrowseMode();
-    moveTo(m_view.empty() ? -1 : 0);
-    m_bof = true;
-    m_eof = m_view.empty();
-}
-
-void DbfTable::last()
-{
-    requireActive();
-    checkBrowseMode();
-    moveTo(m_view.empty() ? -1 : int(m_view.size()) - 1);
-    m_eof = true;
-    m_bof = m_view.empty();
-}
-
-void DbfTable::next()
-{
-    requireActive();
-    checkBrowseMode();
-    if (m_cur + 1 < int(m_view.size())) {
-        moveTo(m_cur + 1);
-        m_bof = false;
-        m_eof = false;
-    } else {
-        m_eof = true;
-        if (m_view.empty())
-            m_bof = true;
-    }
-}
-
-void DbfTable::prior()
-{
-    requireActive();
-    checkBrowseMode();
-    if (m_cur > 0) {
-        moveTo(m_cur - 1);
-        m_bof = false;
-        m_eof = false;
-    } else {
-        m_bof = true;
-        if (m_view.empty())
-            m_eof = true;
-    }
-}
-
-void DbfTable::setRecNo(int recNo)
-{
-    requireActive();
-    checkBrowseMode();
-    if (m_view.empty())
-        return;
-    const int i = std::clamp(recNo - 1, 0, int(m_view.size()) - 1);
-    if (i != m_cur)
-        moveTo(i);
-    m_bof = m_eof = false;
 }
 
 // ----------------------------------------------------------------- editing

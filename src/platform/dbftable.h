@@ -72,16 +72,9 @@ public:
     // ---- life and cursor
     void open() override;
     void close() override;
-    void first() override;
-    void last() override;
-    void next() override;
-    void prior() override;
-    bool isEmpty() const override;
-    int recordCount() const override;   // records not marked deleted
     // 1-based among the records not marked deleted, in file order; while
     // calculated fields are computed, the number of the row computed.
     int recNo() const override;
-    void setRecNo(int recNo) override;
 
     // ---- editing
     void append() override;
@@ -114,8 +107,8 @@ private:
     QByteArray encodeRecord();
     void encodeField(int defIndex, const QVariant &v, char *dst) const;
     QString numberText(int defIndex, const QVariant &v, bool *fits) const;
-    void loadCurrent();
-    void moveTo(int index);
+    void loadCurrent() override;
+    int viewSize() const override { return int(m_view.size()); }
     void requireWritable() const;
     void invalidateCache();
     void closeFile();
@@ -129,7 +122,6 @@ private:
     int m_autoDeclared = 0;     // fields declared from the file at open (last in m_defs)
 
     std::vector<int> m_view;    // physical indexes of the records not marked deleted
-    int m_cur = -1;
     int m_insertReturn = -1;
     int m_calcRow = -1;         // view index whose calculated fields are being computed
     QByteArray m_curRaw;        // the current record as read
