@@ -48,6 +48,14 @@ int showModal(Form *form)
 void showModeless(QWidget *window) { g_backend->showModeless(window); }
 QColor chooseColor(const QColor &current) { return g_backend->chooseColor(current); }
 QDate chooseDate(const QDate &current) { return g_backend->chooseDate(current); }
+QDate chooseDate(const QDate &current, bool *accepted)
+{
+    bool ok = false;
+    const QDate d = g_backend->chooseDateOrCancel(current, &ok);
+    if (accepted)
+        *accepted = ok;
+    return d;
+}
 QString openFileName(const QString &c, const QString &d, const QString &f)
 {
     return g_backend->openFileName(c, d, f);
@@ -136,6 +144,11 @@ QColor QtSeam::chooseColor(const QColor &current)
 
 QDate QtSeam::chooseDate(const QDate &current)
 {
+    return chooseDateOrCancel(current, nullptr);
+}
+
+QDate QtSeam::chooseDateOrCancel(const QDate &current, bool *accepted)
+{
     QDialog dlg(dialogParent());
     dlg.setWindowTitle(QStringLiteral("Dátum kiválasztása"));
     auto *layout = new QVBoxLayout(&dlg);
@@ -152,9 +165,10 @@ QDate QtSeam::chooseDate(const QDate &current)
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     QObject::connect(cal, &QCalendarWidget::activated, &dlg, &QDialog::accept);
-    if (dlg.exec() == QDialog::Accepted)
-        return cal->selectedDate();
-    return current;
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    if (accepted)
+        *accepted = ok;
+    return ok ? cal->selectedDate() : current;
 }
 
 QString QtSeam::openFileName(const QString &caption, const QString &dir, const QString &filter)

@@ -26,6 +26,15 @@ public:
     // The calendar dialog: the date it holds when it closes (a cancelled
     // dialog hands back the date it was preset with).
     virtual QDate chooseDate(const QDate &current) = 0;
+    // The same dialog for callers that must tell a cancel from an accepted
+    // date: *accepted is false when the user cancelled (the preset comes
+    // back). Backends that cannot tell report every answer as accepted.
+    virtual QDate chooseDateOrCancel(const QDate &current, bool *accepted)
+    {
+        if (accepted)
+            *accepted = true;
+        return chooseDate(current);
+    }
     virtual QString openFileName(const QString &caption, const QString &dir,
                                  const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &dir,
@@ -52,6 +61,7 @@ int showModal(Form *form);
 void showModeless(QWidget *window);
 QColor chooseColor(const QColor &current);
 QDate chooseDate(const QDate &current);
+QDate chooseDate(const QDate &current, bool *accepted);
 QString openFileName(const QString &caption, const QString &dir, const QString &filter);
 QString saveFileName(const QString &caption, const QString &dir, const QString &filter);
 QString directory(const QString &caption, const QString &dir);
@@ -76,6 +86,7 @@ public:
     void showModeless(QWidget *window) override;
     QColor chooseColor(const QColor &current) override;
     QDate chooseDate(const QDate &current) override;
+    QDate chooseDateOrCancel(const QDate &current, bool *accepted) override;
     QString openFileName(const QString &caption, const QString &dir,
                          const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir,

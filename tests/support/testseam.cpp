@@ -68,6 +68,22 @@ QDate TestSeam::chooseDate(const QDate &current)
     return d.isValid() ? d : current;
 }
 
+QDate TestSeam::chooseDateOrCancel(const QDate &current, bool *accepted)
+{
+    bool ok = true;
+    QDate d = current;
+    if (!dates.empty()) {
+        d = dates.front();
+        dates.pop_front();
+        ok = d.isValid();
+        if (!ok)
+            d = current;
+    }
+    if (accepted)
+        *accepted = ok;
+    return d;
+}
+
 QString TestSeam::openFileName(const QString &, const QString &, const QString &)
 {
     if (files.empty())

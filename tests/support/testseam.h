@@ -32,7 +32,8 @@ public:
 
     // ---- answers, taken in order
     std::deque<bool> answers;           // questions; an unexpected question fails the test
-    std::deque<QDate> dates;            // calendar dialogs; none queued: the preset date comes back
+    std::deque<QDate> dates;            // calendar dialogs; none queued: the preset date comes back;
+                                        // an invalid date queued is a cancelled dialog
     std::deque<QColor> colors;
     std::deque<QString> files;          // open/save file dialogs
     std::deque<QString> directories;
@@ -65,6 +66,7 @@ public:
     void showModeless(QWidget *window) override;
     QColor chooseColor(const QColor &current) override;
     QDate chooseDate(const QDate &current) override;
+    QDate chooseDateOrCancel(const QDate &current, bool *accepted) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QString directory(const QString &caption, const QString &dir) override;
