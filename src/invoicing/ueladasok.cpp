@@ -1,0 +1,105 @@
+#include "ueladasok.h"
+
+#include "seam.h"
+#include "uszamlaimp1.h"
+
+namespace {
+const QString kOsszegMaszk = QStringLiteral("### ### ##0.00");
+const QString kTetelMaszk = QStringLiteral(" ### ### ##0. 00");
+
+Tszamlalista::Jellemzok belfoldi()
+{
+    Tszamlalista::Jellemzok j;
+    j.fejTabla = QStringLiteral("mszkifej");
+    j.tetelTabla = QStringLiteral("mktet");
+    j.jel = QStringLiteral("/BSZ");
+    j.fizetesSzoveg = QStringLiteral("STELJESITVE");
+    j.jelzoMezo = QStringLiteral("CTELJESITVE");
+    j.jelzoHossz = 40;
+    j.stornoMod = QStringLiteral("INSST");
+    j.deviza = false;
+    j.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0}};
+    j.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
+                        {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
+                        {QStringLiteral("cafa"), FieldKind::String, 3}};
+    return j;
+}
+
+GridColumn oszlop(const QString &cim, const QString &mezo, int szelesseg, const QColor &hatter = QColor())
+{
+    GridColumn c;
+    c.title = cim;
+    c.field = mezo;
+    c.width = szelesseg;
+    c.readOnly = true;
+    c.background = hatter;
+    return c;
+}
+}
+
+Teladasok *eladasok = nullptr;
+
+Teladasok::Teladasok(QWidget *parent) : Tszamlalista(belfoldi(), parent)
+{
+    setObjectName(QStringLiteral("eladasok"));
+    setWindowTitle(QStringLiteral("Kiállított belföldi számlák növekvő sorrendben"));
+    eladasok = this;
+
+    for (const char *m : {"AFA_ERTEK", "SZAMLFT", "MINDOSSZESEN"})
+        Table1->fieldByName(QString::fromLatin1(m)).setDisplayFormat(kOsszegMaszk);
+    for (const char *m : {"BESZAR", "EGYSEGAR", "AFAERTEK", "ertek", "brutto_ertek"})
+        Table2->fieldByName(QString::fromLatin1(m)).setDisplayFormat(kTetelMaszk);
+
+    DBGrid2->setColumns({
+        oszlop(QStringLiteral("Számlaszám"), QStringLiteral("KOD"), 80),
+        oszlop(QStringLiteral("Vevő"), QStringLiteral("AVKOD"), 40),
+        oszlop(QStringLiteral("Neve"), QStringLiteral("AVNEV1"), 200),
+        oszlop(QStringLiteral("Bruttó érték"), QStringLiteral("MINDOSSZESEN"), 90),
+        oszlop(QStringLiteral("ÁFA értéke"), QStringLiteral("AFA_ERTEK"), 80),
+        oszlop(QStringLiteral("L"), QStringLiteral("LEZARVA"), 15),
+        oszlop(QStringLiteral("P"), QStringLiteral("POTL_FT"), 15),
+        oszlop(QStringLiteral("F"), QStringLiteral("CTELJESITVE"), 15),
+        oszlop(QStringLiteral("Fiz.módja"), QStringLiteral("FIZMOD"), 60),
+        oszlop(QStringLiteral("Kelt"), QStringLiteral("DATUM"), 80),
+        oszlop(QStringLiteral("Telj.dat."), QStringLiteral("TELJ_DAT"), 80),
+        oszlop(QStringLiteral("Ker."), QStringLiteral("kerekites"), 30),
+    });
+    const QColor szurke(0xD8, 0xD8, 0xD8);
+    DBGrid3->setColumns({
+        oszlop(QStringLiteral("Számlaszám"), QStringLiteral("KOD"), 100, szurke),
+        oszlop(QStringLiteral("Bruttó érték"), QStringLiteral("MINDOSSZESEN"), 110, szurke),
+        oszlop(QStringLiteral("ÁFA értéke"), QStringLiteral("AFA_ERTEK"), 100, szurke),
+        oszlop(QStringLiteral("Alap 0%"), QStringLiteral("ALAP0"), 90, szurke),
+        oszlop(QStringLiteral("Aalap 5% "), QStringLiteral("ALAP5"), 90, szurke),
+        oszlop(QStringLiteral("Alap 18%"), QStringLiteral("ALAP18"), 90, szurke),
+        // The header has no such column: it stays empty.
+        oszlop(QStringLiteral("Alap 25%"), QStringLiteral("ALAP25"), 90, szurke),
+        oszlop(QStringLiteral("Alap 27%"), QStringLiteral("ALAP27"), 90, szurke),
+    });
+    DBGrid1->setColumns({
+        oszlop(QStringLiteral("Cikkszám"), QStringLiteral("CIKKSZAM"), 70),
+        oszlop(QStringLiteral("Megnevezése"), QStringLiteral("NEV"), 300),
+        oszlop(QStringLiteral("Elad. me."), QStringLiteral("KESZLET"), 64),
+        oszlop(QStringLiteral("m.e."), QStringLiteral("MEGYSEG"), 60),
+        oszlop(QStringLiteral("ÁFA%"), QStringLiteral("AFA"), 45),
+        oszlop(QStringLiteral("Egységár"), QStringLiteral("EGYSEGAR"), 110),
+        oszlop(QStringLiteral("Értéke"), QStringLiteral("ertek"), 120),
+    });
+
+    guarded([this] { FormCreate(); });
+}
+
+Teladasok::~Teladasok()
+{
+    if (eladasok == this)
+        eladasok = nullptr;
+}
+
+Tszamlaszerkeszto *Teladasok::szerkeszto_letrehozasa() { return new Tszamlaimp1(this); }
+
+void Teladasok::megnyitas(QWidget *parent)
+{
+    Teladasok lista(parent);
+    lista.Table1->last();
+    Seam::showModal(&lista);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The invoice-line work file "mktetwork.dbf": while an invoice is in an
+// editor its lines live here, not in the line table. It lies in the
+// program's folder (the dBase layer resolves an empty folder there), is a
+// dBase III table in CP1250, and ships with the program; the program never
+// creates it itself, it only reports a missing one.
+
+#include "dbffile.h"
+
+#include <QList>
+#include <QString>
+
+class DbfTable;
+
+namespace munkafajl {
+extern const QString fajlnev;   // "mktetwork.dbf"
+
+// The fields in file order. Prices, quantities and rates keep eight
+// decimals, so a foreign price divided by a rate keeps what the line table
+// holds; ERTEK is a 64-bit whole number.
+QList<DbfFieldSpec> mezok();
+
+// Writes a new empty work file at `utvonal` (an existing file is replaced).
+void letrehozas(const QString &utvonal);
+// Writes it only when no file of that name is there; true when it wrote one.
+bool letrehozas_ha_hianyzik(const QString &utvonal);
+
+// Sets up an editor's work table on the file (name, level, code page,
+// folder) and declares its data fields.
+void beallitas(DbfTable &tabla);
+// Opens the work table unless it is open; a missing file raises a
+// PlatformError that says where the file was looked for.
+void megnyitas(DbfTable &tabla);
+}

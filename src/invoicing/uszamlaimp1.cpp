@@ -1,0 +1,75 @@
+#include "uszamlaimp1.h"
+
+#include "form.h"
+#include "urendszeradatok.h"
+#include "uszamlalista.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+
+Tszamlaimp1 *szamlaimp1 = nullptr;
+
+Tszamlaimp1::Tszamlaimp1(Tszamlalista *lista_, QWidget *parent) : Tszamlaszerkeszto(lista_, parent)
+{
+    setObjectName(QStringLiteral("szamlaimp1"));
+    setWindowTitle(QStringLiteral("Belföldi számla karbantartása"));
+    szamlaimp1 = this;
+
+    DataSource *fejForras = lista->Datasource1;
+    ed_bank = new DbComboBox(fejPanel);
+    ed_bank->setObjectName(QStringLiteral("ed_bank"));
+    ed_bank->bind(fejForras, QStringLiteral("bank"));
+    ed_bank->setMinimumWidth(240);
+    fej_mezo(QStringLiteral("Bankszámlaszám"), ed_bank, nullptr, 0, 5);
+    fejRacs->setColumnStretch(5, 1);
+
+    auto osszeg = [this, fejForras](const QString &mezo) {
+        auto *e = new DbEdit(alsoPanel);
+        e->bind(fejForras, mezo);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+        e->setAlignment(Qt::AlignRight);
+        e->setFixedWidth(120);
+        return e;
+    };
+    edalap = osszeg(QStringLiteral("SZAMLFT"));
+    edafa = osszeg(QStringLiteral("AFA_ERTEK"));
+    edmindosszesen = osszeg(QStringLiteral("MINDOSSZESEN"));
+    QFont nagy = edmindosszesen->font();
+    nagy.setPointSize(nagy.pointSize() + 3);
+    nagy.setBold(true);
+    edmindosszesen->setFont(nagy);
+    edmindosszesen->setFixedWidth(150);
+    auto *osszegek = new QGridLayout;
+    osszegek->setVerticalSpacing(0);
+    const QList<QPair<QString, DbEdit *>> sorok = {
+        {QStringLiteral("ÁFA alap"), edalap}, {QStringLiteral("ÁFA"), edafa}, {QStringLiteral("Összesen"), edmindosszesen}};
+    for (int i = 0; i < sorok.size(); ++i) {
+        osszegek->addWidget(new QLabel(sorok.at(i).first, alsoPanel), 0, i);
+        osszegek->addWidget(sorok.at(i).second, 1, i);
+    }
+    alsoSor->addLayout(osszegek);
+
+    enter_lanc({Dbe_rendmod, DBcfizmod, dbe_teljdat, dbe_szamlakelte, dbe_fizhat});
+    setTabOrder(Dbe_rendmod, DBcfizmod);
+    setTabOrder(DBcfizmod, dbe_teljdat);
+    setTabOrder(dbe_teljdat, dbe_szamlakelte);
+    setTabOrder(dbe_szamlakelte, dbe_fizhat);
+    setTabOrder(dbe_fizhat, ed_bank);
+
+    guarded([this] { FormCreate(); });
+}
+
+Tszamlaimp1::~Tszamlaimp1()
+{
+    if (szamlaimp1 == this)
+        szamlaimp1 = nullptr;
+}
+
+void Tszamlaimp1::aktivalas_vege()
+{
+    ed_bank->clear();
+    ed_bank->addItems({rendszeradatok.bank, rendszeradatok.eubank});
+    ed_bank->setEditText(lista->Table1->fieldByName(QStringLiteral("bank")).asString());
+}

@@ -1,0 +1,620 @@
+#include "uszamlalista.h"
+
+#include "adatkapcsolat.h"
+#include "connection.h"
+#include "dbftable.h"
+#include "errors.h"
+#include "formats.h"
+#include "pictures.h"
+#include "schema.h"
+#include "seam.h"
+#include "ubongeszo.h"
+#include "umunkafajl.h"
+#include "urendszeradatok.h"
+#include "uszamla.h"
+#include "uszamlaszerkeszto.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+const QString kFejMentesiHiba = QStringLiteral("table1.post hiba.");
+
+namespace {
+// The header of a modified invoice could not be saved.
+class FejMentesiHiba : public PlatformError {
+public:
+    FejMentesiHiba() : PlatformError(kFejMentesiHiba) {}
+};
+
+void deklaralas(Dataset &ds, const QString &tabla, const QList<Tszamlalista::SzamitottMezo> &szamitott)
+{
+    QStringList nevek;
+    for (const Schema::Column &c : Schema::columns(tabla)) {
+        const bool szamolt = std::any_of(szamitott.begin(), szamitott.end(), [&](const auto &m) {
+            return m.nev.compare(c.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!szamolt)
+            nevek << c.name;
+    }
+    Schema::declare(ds, tabla, nevek);
+    for (const auto &m : szamitott)
+        ds.addCalcField(m.nev, m.fajta, m.hossz);
+}
+
+QDateTime napja(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
+
+QPushButton *gomb(QWidget *szulo, const QString &felirat, const QString &kep)
+{
+    auto *b = new QPushButton(felirat, szulo);
+    if (!kep.isEmpty())
+        b->setIcon(Pictures::builtin(kep));
+    b->setMinimumHeight(30);
+    return b;
+}
+}
+
+Tszamlalista::Tszamlalista(const Jellemzok &jellemzok, QWidget *parent) : Form(parent), m_j(jellemzok)
+{
+    Table1 = new Dataset(adatkapcsolat(), m_j.fejTabla, this);
+    deklaralas(*Table1, m_j.fejTabla, m_j.fejSzamitott);
+    Table1->setOnCalcFields([this](DatasetBase &ds) { table1CalcFields(ds); });
+    Datasource1 = new DataSource(Table1, this);
+
+    Table2 = new Dataset(adatkapcsolat(), m_j.tetelTabla, this);
+    deklaralas(*Table2, m_j.tetelTabla, m_j.tetelSzamitott);
+    Table2->setOnCalcFields([this](DatasetBase &ds) { table2CalcFields(ds); });
+    Table2->setMaster(Table1, QStringLiteral("KOD"), QStringLiteral("KOD"));
+    Table2->setOrder(QStringLiteral("kod Asc;id Asc"));
+    Datasource2 = new DataSource(Table2, this);
+
+    epites();
+}
+
+Tszamlalista::~Tszamlalista() = default;
+
+Field Tszamlalista::fej(const QString &nev) const { return Table1->fieldByName(nev); }
+
+// ------------------------------------------------------------------ window
+
+void Tszamlalista::epites()
+{
+    PageControl1 = new QTabWidget(this);
+    TabSheet1 = new QWidget(PageControl1);
+    TabSheet2 = new QWidget(PageControl1);
+    PageControl1->addTab(TabSheet1, QStringLiteral("Számlák"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Pénzügy"));
+
+    DBGrid2 = new DbGrid(TabSheet1);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->bind(Datasource1);
+    DBMemo1 = new DbMemo(TabSheet1);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->bind(Datasource1, QStringLiteral("MEGJEGYZES"));
+    DBMemo1->setFixedHeight(56);
+    DBNavigator2 = new DbNavigator({DbNavigator::Edit, DbNavigator::Post, DbNavigator::Cancel, DbNavigator::Refresh},
+                                   TabSheet1);
+    DBNavigator2->bind(Datasource1);
+    auto *lap1 = new QVBoxLayout(TabSheet1);
+    lap1->setContentsMargins(4, 4, 4, 4);
+    lap1->addWidget(DBGrid2, 1);
+    lap1->addWidget(DBMemo1);
+    auto *navSor = new QHBoxLayout;
+    navSor->addWidget(DBNavigator2);
+    navSor->addStretch(1);
+    lap1->addLayout(navSor);
+
+    DBGrid3 = new DbGrid(TabSheet2);
+    DBGrid3->setObjectName(QStringLiteral("DBGrid3"));
+    DBGrid3->bind(Datasource1);
+    auto *lap2 = new QVBoxLayout(TabSheet2);
+    lap2->setContentsMargins(4, 4, 4, 4);
+    lap2->addWidget(DBGrid3);
+
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->bind(Datasource2);
+
+    BitBtn3 = gomb(this, QStringLiteral("Számlázás"), QStringLiteral("nyomtat.png"));
+    QPalette piros = BitBtn3->palette();
+    piros.setColor(QPalette::ButtonText, Qt::red);
+    BitBtn3->setPalette(piros);
+    BitBtn6 = gomb(this, QStringLiteral("Elölnézet"), QStringLiteral("elonezet.png"));
+    // Printing and preview come with the invoice templates.
+    BitBtn3->setEnabled(false);
+    BitBtn6->setEnabled(false);
+
+    Panel_fizetve = new QGroupBox(QStringLiteral("Fizetve ?"), this);
+    DBE_teljesitve = new DbEdit(Panel_fizetve);
+    DBE_teljesitve->setObjectName(QStringLiteral("DBE_teljesitve"));
+    DBE_teljesitve->setMaxLength(m_j.jelzoHossz);
+    DBE_teljesitve->bind(Datasource1, m_j.jelzoMezo);
+    BitBtn7 = gomb(Panel_fizetve, QStringLiteral("Beérkezett"), QStringLiteral("rendben.png"));
+    auto *fizLay = new QVBoxLayout(Panel_fizetve);
+    fizLay->addWidget(DBE_teljesitve);
+    fizLay->addWidget(BitBtn7);
+
+    BitBtn2 = gomb(this, QStringLiteral("Új számla"), QStringLiteral("uj.png"));
+    BitBtn4 = gomb(this, QStringLiteral("Javítja"), QStringLiteral("javit.png"));
+    BitBtn5 = gomb(this, QStringLiteral("Stornózás"), QStringLiteral("torol.png"));
+    BitBtn_uj_masolva = gomb(this, QStringLiteral("Új, másolva"), QStringLiteral("uj.png"));
+    BitBtn1 = gomb(this, QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
+
+    onClick(BitBtn3, [this] { BitBtn3Click(); });
+    onClick(BitBtn6, [this] { BitBtn6Click(); });
+    onClick(BitBtn7, [this] { BitBtn7Click(); });
+    onClick(BitBtn2, [this] { BitBtn2Click(); });
+    onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(BitBtn5, [this] { BitBtn5Click(); });
+    onClick(BitBtn_uj_masolva, [this] { BitBtn_uj_masolvaClick(); });
+    onClick(BitBtn1, [this] { BitBtn1Click(); });
+
+    // The paid box acts only on what the user typed into it.
+    connect(DBE_teljesitve, &QLineEdit::textEdited, this, [this] { m_teljesitveGepelve = true; });
+    connect(Datasource1, &DataSource::recordChanged, this, [this] {
+        if (!DBE_teljesitve->hasFocus())
+            m_teljesitveGepelve = false;
+    });
+    onExit(DBE_teljesitve, [this] { DBE_teljesitveExit(); });
+
+    // The pop-up menu shows the keys; the keys themselves act in the grids
+    // only, so typing in the memo or the paid box starts no command.
+    PopupMenu1 = new QMenu(this);
+    auto menupont = [this](const QString &felirat, const QKeySequence &billentyu, QPushButton *gomb,
+                           std::function<void()> fn) {
+        QAction *a = PopupMenu1->addAction(felirat);
+        a->setShortcut(billentyu);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, [gomb, fn] {
+            if (!gomb || gomb->isEnabled())
+                guarded(fn);
+        });
+        return a;
+    };
+    MenuItem1 = menupont(QStringLiteral("Új számla"), QKeySequence(Qt::Key_Insert), BitBtn2, [this] { BitBtn2Click(); });
+    MenuItem2 = menupont(QStringLiteral("Módosítás"), QKeySequence(QStringLiteral("Alt+M")), BitBtn4,
+                         [this] { BitBtn4Click(); });
+    MenuItem3 = menupont(QStringLiteral("Sztornó,javító számla"), QKeySequence(Qt::Key_Delete), BitBtn5,
+                         [this] { BitBtn5Click(); });
+    MenuItem4 = menupont(QStringLiteral("Számla előlnézete"), QKeySequence(QStringLiteral("Alt+E")), BitBtn6,
+                         [this] { BitBtn6Click(); });
+    MenuItem5 = menupont(QStringLiteral("Számla nyomtatása"), QKeySequence(QStringLiteral("Ctrl+P")), BitBtn3,
+                         [this] { BitBtn3Click(); });
+    MenuItem6 = menupont(QStringLiteral("Kilépés"), QKeySequence(Qt::Key_Return), BitBtn1, [this] { BitBtn1Click(); });
+    MenuItem4->setEnabled(false);
+    MenuItem5->setEnabled(false);
+    for (DbGrid *g : {DBGrid1, DBGrid2, DBGrid3}) {
+        g->onKeyDown = [this](QKeyEvent *e) { return racs_billentyu(e); };
+        g->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g, &QWidget::customContextMenuRequested, this,
+                [this, g](const QPoint &p) { PopupMenu1->popup(g->viewport()->mapToGlobal(p)); });
+    }
+
+    // ---- layout
+    auto *fo = new QHBoxLayout(this);
+    auto *bal = new QVBoxLayout;
+    bal->addWidget(PageControl1, 3);
+    bal->addWidget(DBGrid1, 2);
+    fo->addLayout(bal, 1);
+    auto *jobb = new QVBoxLayout;
+    for (QWidget *w : {static_cast<QWidget *>(BitBtn3), static_cast<QWidget *>(BitBtn6),
+                       static_cast<QWidget *>(Panel_fizetve), static_cast<QWidget *>(BitBtn2),
+                       static_cast<QWidget *>(BitBtn4), static_cast<QWidget *>(BitBtn5),
+                       static_cast<QWidget *>(BitBtn_uj_masolva)})
+        jobb->addWidget(w);
+    jobb->addStretch(1);
+    jobb->addWidget(BitBtn1);
+    auto *jobbDoboz = new QWidget(this);
+    jobbDoboz->setLayout(jobb);
+    jobbDoboz->setFixedWidth(150);
+    jobb->setContentsMargins(0, 0, 0, 0);
+    fo->addWidget(jobbDoboz);
+    resize(1010, 680);
+}
+
+// ------------------------------------------------------------ life cycle
+
+void Tszamlalista::FormCreate()
+{
+    setFontSize(rendszeradatok.betumeret - 1);
+    Table1->open();
+    Table2->open();
+}
+
+void Tszamlalista::FormActivate()
+{
+    // A command's pending header stays as it is until the command ends.
+    if (Table1->active() && !Table1->editing())
+        Table1->refresh();
+    if (Table2->active() && !Table2->editing())
+        Table2->refresh();
+    DBGrid2->setFocus();
+}
+
+void Tszamlalista::FormClose()
+{
+    // A remark typed and not yet saved is kept.
+    if (Table1->active())
+        Table1->checkBrowseMode();
+}
+
+void Tszamlalista::table1CalcFields(DatasetBase &ds) { szamla::fej_szarmaztatott(ds, m_j.deviza); }
+
+void Tszamlalista::table2CalcFields(DatasetBase &ds) { szamla::tetel_szarmaztatott(ds); }
+
+bool Tszamlalista::racs_billentyu(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mods =
+        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    auto futtat = [](QPushButton *gomb, void (Tszamlalista::*parancs)(), Tszamlalista *lista) {
+        if (gomb->isEnabled())
+            (lista->*parancs)();
+        return true;
+    };
+    const int k = e->key();
+    if (mods == Qt::NoModifier) {
+        if (k == Qt::Key_Insert)
+            return futtat(BitBtn2, &Tszamlalista::BitBtn2Click, this);
+        if (k == Qt::Key_Delete)
+            return futtat(BitBtn5, &Tszamlalista::BitBtn5Click, this);
+        if (k == Qt::Key_Return || k == Qt::Key_Enter)
+            return futtat(BitBtn1, &Tszamlalista::BitBtn1Click, this);
+    } else if (mods == Qt::AltModifier) {
+        if (k == Qt::Key_M)
+            return futtat(BitBtn4, &Tszamlalista::BitBtn4Click, this);
+        if (k == Qt::Key_E)
+            return futtat(BitBtn6, &Tszamlalista::BitBtn6Click, this);
+    } else if (mods == Qt::ControlModifier && k == Qt::Key_P) {
+        return futtat(BitBtn3, &Tszamlalista::BitBtn3Click, this);
+    }
+    return false;
+}
+
+// ------------------------------------------------------------- commands
+
+void Tszamlalista::parancs(const std::function<void(std::unique_ptr<Tszamlaszerkeszto> &)> &torzs)
+{
+    Table1->checkBrowseMode();
+    const qint64 vissza = Table1->bookmark();
+    std::unique_ptr<Tszamlaszerkeszto> szerkeszto;
+    try {
+        torzs(szerkeszto);
+    } catch (const FejMentesiHiba &) {
+        szerkeszto.reset();
+        visszaallitas(vissza);
+        DBGrid2->setFocus();
+        Seam::message(kFejMentesiHiba);
+        return;
+    } catch (...) {
+        szerkeszto.reset();
+        visszaallitas(vissza);
+        DBGrid2->setFocus();
+        throw;
+    }
+    szerkeszto.reset();
+    DBGrid2->setFocus();
+}
+
+void Tszamlalista::uj_fej(const QString &szam)
+{
+    Table1->append();
+    fej(QStringLiteral("KOD")).setAsString(szam);
+    fej(QStringLiteral("EGYEDIVEVO")).setAsBoolean(true);
+    const QDateTime ma = napja(Seam::today());
+    fej(QStringLiteral("DATUM")).setAsDateTime(ma);
+    fej(QStringLiteral("FIZ_HAT")).setAsDateTime(ma);
+    fej(QStringLiteral("TELJ_DAT")).setAsDateTime(ma);
+    fej(QStringLiteral("kod_hosszu")).setAsString(szamla::hosszu_szam(szam, m_j.jel));
+}
+
+void Tszamlalista::BitBtn2Click()
+{
+    parancs([this](std::unique_ptr<Tszamlaszerkeszto> &sz) {
+        uzemmod = QStringLiteral("INS");
+        sz.reset(szerkeszto_letrehozasa());
+        const QString szam = szamla::kovetkezo_szam(*Table1, true);
+        uj_fej(szam);
+        fej(QStringLiteral("FIZMOD")).setAsString(QStringLiteral("Készpénz"));
+        uj_fej_alapertekei();
+        sz->naptarDatum = Seam::today();
+        tetelbeolv(*sz);
+        szerkeszto_futtatasa(*sz, false);
+    });
+}
+
+void Tszamlalista::BitBtn4Click()
+{
+    if (fej(QStringLiteral("LEZARVA")).asString() == QLatin1String("L")) {
+        Seam::message(QStringLiteral("A számla lezárva, nem módosítható."));
+        DBGrid2->setFocus();
+        return;
+    }
+    // An empty list has no invoice to modify (an edit would start a blank one).
+    if (Table1->isEmpty())
+        return;
+    parancs([this](std::unique_ptr<Tszamlaszerkeszto> &sz) {
+        sz.reset(szerkeszto_letrehozasa());
+        uzemmod = QStringLiteral("MOD");
+        Table1->edit();
+        tetelbeolv(*sz);
+        szerkeszto_futtatasa(*sz, true);
+    });
+}
+
+void Tszamlalista::BitBtn5Click() { masolat(true); }
+
+void Tszamlalista::BitBtn_uj_masolvaClick() { masolat(false); }
+
+QString Tszamlalista::masolat_szama() { return szamla::kovetkezo_szam(*Table1, true); }
+
+void Tszamlalista::masolat(bool storno)
+{
+    parancs([this, storno](std::unique_ptr<Tszamlaszerkeszto> &sz) {
+        uzemmod = storno ? m_j.stornoMod : QStringLiteral("INS");
+        sz.reset(szerkeszto_letrehozasa());
+
+        const QStringList vevo = {QStringLiteral("AVKOD"),  QStringLiteral("FIZMOD"),   QStringLiteral("AVNEV1"),
+                                  QStringLiteral("AVNEV2"), QStringLiteral("AVCIM"),    QStringLiteral("AVIRSZAM"),
+                                  QStringLiteral("AVVAROS")};
+        const QString eredetiKod = fej(QStringLiteral("KOD")).asString();
+        QList<QPair<QString, QVariant>> megtartott;
+        for (const QString &m : vevo + megtartott_mezok())
+            megtartott.append({m, fej(m).value()});
+
+        // The lines of the invoice this one starts from.
+        tetelbeolv(*sz);
+        if (storno) {
+            DbfTable &munka = *sz->table1;
+            munka.disableControls();
+            auto engedes = qScopeGuard([&] { munka.enableControls(); });
+            for (; !munka.eof(); munka.next()) {
+                munka.edit();
+                Field k = munka.fieldByName(QStringLiteral("KESZLET"));
+                k.setAsFloat(k.asFloat() * -1);
+                munka.post();
+            }
+            munka.first();
+        }
+
+        const QString szam = masolat_szama();
+        uj_fej(szam);
+        for (const auto &[mezo, ertek] : megtartott)
+            fej(mezo).setValue(ertek);
+        fej(QStringLiteral("STORNO")).setAsString(storno ? eredetiKod : QString());
+        szerkeszto_futtatasa(*sz, false);
+    });
+}
+
+void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modositas)
+{
+    Seam::showModal(&szerkeszto);
+    if (uzemmod == kMegszakitva) {
+        Table1->cancel();
+        return;
+    }
+    mentes(szerkeszto, modositas);
+}
+
+void Tszamlalista::mentes(Tszamlaszerkeszto &szerkeszto, bool modositas)
+{
+    if (!Table1->editing())
+        Table1->edit();
+    if (szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString())) {
+        const QDate kelt = fej(QStringLiteral("DATUM")).asDate();
+        fej(QStringLiteral("TELJESITVE")).setAsDate(kelt);
+        fej(m_j.fizetesSzoveg).setAsString(Formats::dateToStr(kelt));
+        if (modositas)
+            fej(QStringLiteral("kod_hosszu"))
+                .setAsString(szamla::hosszu_szam(fej(QStringLiteral("KOD")).asString(), m_j.jel));
+    }
+    szamla::fej_szarmaztatott(*Table1, m_j.deviza);
+
+    // Header and lines together or not at all.
+    bool fejMentve = false;
+    try {
+        Table1->connection()->transaction([&] {
+            Table1->post();
+            fejMentve = true;
+            tetelki(szerkeszto);
+        });
+    } catch (...) {
+        if (modositas && !fejMentve)
+            throw FejMentesiHiba();
+        throw;
+    }
+}
+
+void Tszamlalista::visszaallitas(qint64 konyvjelzo)
+{
+    // Runs on the way out of a failure: it must not hide that failure. A
+    // line left pending by a failed post would be posted by the master's
+    // move, after the rollback: it goes first.
+    try {
+        if (Table2->editing())
+            Table2->cancel();
+    } catch (...) {
+    }
+    try {
+        if (Table1->editing())
+            Table1->cancel();
+    } catch (...) {
+    }
+    try {
+        Table1->close();
+        Table1->open();
+        if (konyvjelzo >= 0 && Table1->bookmarkValid(konyvjelzo))
+            Table1->gotoBookmark(konyvjelzo);
+        else
+            Table1->last();
+    } catch (...) {
+    }
+    try {
+        Table2->close();
+        Table2->open();
+    } catch (...) {
+    }
+}
+
+void Tszamlalista::fej_mentese()
+{
+    szamla::fej_szarmaztatott(*Table1, m_j.deviza);
+    try {
+        Table1->post();
+    } catch (...) {
+        Table1->cancel();
+        throw;
+    }
+}
+
+void Tszamlalista::BitBtn7Click()
+{
+    Table1->checkBrowseMode();
+    if (Table1->isEmpty())
+        return;
+    bool elfogadva = false;
+    const QDate datum = Seam::chooseDate(Seam::today(), &elfogadva);
+    if (!elfogadva)
+        return;
+    Table1->edit();
+    fej(QStringLiteral("TELJESITVE")).setAsDate(datum);
+    fej(m_j.fizetesSzoveg).setAsString(Formats::dateToStr(datum));
+    fej_mentese();
+}
+
+void Tszamlalista::DBE_teljesitveExit()
+{
+    if (!m_teljesitveGepelve)
+        return;
+    m_teljesitveGepelve = false;
+    const QString szoveg = DBE_teljesitve->text().trimmed();
+    DBE_teljesitve->flush();
+    // Typing into the box of an empty list started a header of its own.
+    if (Table1->state() == DatasetBase::Insert) {
+        Table1->cancel();
+        return;
+    }
+    if (Table1->isEmpty())
+        return;
+    Table1->edit();
+    QDate datum;
+    if (Formats::tryStrToDate(szoveg, &datum)) {
+        fej(QStringLiteral("TELJESITVE")).setAsDate(datum);
+        fej(m_j.fizetesSzoveg).setAsString(Formats::dateToStr(datum));
+    } else {
+        // Anything that is no date marks the invoice unpaid.
+        fej(QStringLiteral("TELJESITVE")).setAsDate(QDate(1900, 1, 1));
+        fej(m_j.fizetesSzoveg).setAsString(QString());
+    }
+    fej_mentese();
+}
+
+void Tszamlalista::BitBtn3Click()
+{
+    // Printing and closing come with the invoice templates.
+}
+
+void Tszamlalista::BitBtn6Click()
+{
+    // The preview comes with the invoice templates.
+}
+
+void Tszamlalista::BitBtn1Click() { Close(); }
+
+// -------------------------------------------------------- line transfer
+
+void Tszamlalista::tetelbeolv(Tszamlaszerkeszto &szerkeszto)
+{
+    DbfTable &munka = *szerkeszto.table1;
+    munkafajl::megnyitas(munka);
+    munka.zap();
+    munka.first();
+    while (!munka.isEmpty())
+        munka.del();
+
+    munka.disableControls();
+    auto engedes = qScopeGuard([&] { munka.enableControls(); });
+    const QString fejKod = fej(QStringLiteral("KOD")).asString();
+    Table2->first();
+    while (!Table2->eof() && Table2->fieldByName(QStringLiteral("KOD")).asString() == fejKod) {
+        munka.append();
+        munkasor_beolvasasa(munka);
+        munka.post();
+        Table2->next();
+    }
+    for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
+        munka.append();
+        munka.fieldByName(QStringLiteral("KOD")).setAsString(fejKod);
+        munka.post();
+    }
+    munka.first();
+}
+
+void Tszamlalista::munkasor_beolvasasa(DbfTable &munka)
+{
+    auto t = [this](const char *nev) { return Table2->fieldByName(QString::fromLatin1(nev)); };
+    auto m = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
+    for (const char *szoveg : {"KOD", "NEV", "ITJ", "SORSZAM", "CIKKSZAM", "MEGYSEG"})
+        m(szoveg).setAsString(t(szoveg).asString());
+    m("AVKOD").setAsString(m_j.deviza ? fej(QStringLiteral("AVKOD")).asString() : t("AVKOD").asString());
+    m("AFA").setAsFloat(Formats::roundHalfEven(t("AFA").asFloat()));
+    m("EGYSEGAR").setAsFloat(t("EGYSEGAR").asFloat());
+    m("KESZLET").setAsFloat(t("KESZLET").asFloat());
+    m("DATUM").setAsDate(fej(QStringLiteral("DATUM")).asDate());
+}
+
+void Tszamlalista::tetelki(Tszamlaszerkeszto &szerkeszto)
+{
+    const QString fejKod = fej(QStringLiteral("KOD")).asString();
+    QString tabla = m_j.tetelTabla;
+    tabla.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    // The number goes in as a value: it matches its own lines and nothing else.
+    Table1->connection()->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"KOD\" = ?").arg(tabla), {fejKod});
+    try {
+        Table2->close();
+        Table2->open();
+    } catch (...) {
+    }
+    Table2->first();
+    while (!Table2->isEmpty() && Table2->fieldByName(QStringLiteral("KOD")).asString() == fejKod)
+        Table2->del();
+
+    DbfTable &munka = *szerkeszto.table1;
+    munka.disableControls();
+    {
+        auto engedes = qScopeGuard([&] { munka.enableControls(); });
+        for (munka.first(); !munka.eof(); munka.next()) {
+            Table2->append();
+            tetelsor_kiirasa(munka);
+            Table2->post();
+        }
+    }
+    munka.close();
+}
+
+void Tszamlalista::tetelsor_kiirasa(DbfTable &munka)
+{
+    auto t = [this](const char *nev) { return Table2->fieldByName(QString::fromLatin1(nev)); };
+    auto m = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
+    for (const char *szoveg : {"KOD", "NEV", "ITJ", "CIKKSZAM", "MEGYSEG"})
+        t(szoveg).setAsString(m(szoveg).asString());
+    t("AFA").setAsFloat(m("AFA").asFloat());
+    t("AVKOD").setAsString(fej(QStringLiteral("AVKOD")).asString());
+    t("EGYSEGAR").setAsFloat(m("EGYSEGAR").asFloat());
+    t("KESZLET").setAsFloat(m("KESZLET").asFloat());
+    const QDate kelt = fej(QStringLiteral("DATUM")).asDate();
+    if (m_j.deviza) {
+        t("DATUM").setAsString(Formats::dateToStr(kelt));
+        Field cafa = Table2->findField(QStringLiteral("cafa"));
+        if (cafa.isValid() && !cafa.isCalculated())
+            cafa.setAsString(szamla::afa_cimke(m("AFA").asFloat()));
+    } else {
+        t("DATUM").setAsDate(kelt);
+    }
+}

@@ -1,0 +1,159 @@
+#pragma once
+// What the domestic and the foreign-currency invoice lists share: the header
+// and line datasets with their derived values, the grids, the remark memo
+// and navigator, the buttons and the pop-up menu, and the commands that make
+// and settle invoices (new, modify, storno, copy, payment, the paid box)
+// with the line transfer between the line table and the editor's work file.
+//
+// Each command prepares the pending header in Table1, loads the lines into
+// the editor's work file, shows the editor modally and, unless the editor
+// wrote "xxx" into `uzemmod`, saves: the header is posted and the invoice's
+// lines are replaced by the work rows in one transaction, so a failure
+// leaves the invoice as it was. A failure while a command prepares or runs
+// the editor cancels the pending header and frees the editor before the
+// error is shown.
+
+#include "dataset.h"
+#include "datasource.h"
+#include "dbwidgets.h"
+#include "form.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QKeyEvent;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class DbfTable;
+class Tszamlaszerkeszto;
+
+class Tszamlalista : public Form {
+    Q_OBJECT
+public:
+    // A calculated field of a list's dataset.
+    struct SzamitottMezo {
+        QString nev;
+        FieldKind fajta = FieldKind::Currency;
+        int hossz = 0;
+    };
+    // Where the two lists differ.
+    struct Jellemzok {
+        QString fejTabla;        // "mszkifej"
+        QString tetelTabla;      // "mktet"
+        QString jel;             // long-number mark: "/BSZ"
+        QString fizetesSzoveg;   // text copy of the payment date: "STELJESITVE"
+        QString jelzoMezo;       // the paid mark the paid box shows: "CTELJESITVE"
+        int jelzoHossz = 40;     // characters the paid box takes
+        QString stornoMod;       // the editor's mode for a storno: "INSST"
+        bool deviza = false;     // foreign-currency list
+        QList<SzamitottMezo> fejSzamitott;     // calculated header fields
+        QList<SzamitottMezo> tetelSzamitott;   // calculated line fields
+    };
+
+    Tszamlalista(const Jellemzok &jellemzok, QWidget *parent = nullptr);
+    ~Tszamlalista() override;
+
+    const Jellemzok &jellemzok() const { return m_j; }
+
+    // ---- data
+    Dataset *Table1;          // headers, in stored order
+    Dataset *Table2;          // lines of the current header, by kod and id
+    DataSource *Datasource1;  // the editors bind their header controls here
+    DataSource *Datasource2;
+
+    // ---- controls
+    QTabWidget *PageControl1;
+    QWidget *TabSheet1, *TabSheet2;   // "Számlák", "Pénzügy"
+    DbGrid *DBGrid2;                  // headers
+    DbMemo *DBMemo1;                  // remark of the invoice
+    DbNavigator *DBNavigator2;
+    DbGrid *DBGrid3;                  // amounts per VAT rate
+    DbGrid *DBGrid1;                  // lines
+    QPushButton *BitBtn3;             // "Számlázás" (print)
+    QPushButton *BitBtn6;             // "Elölnézet" (preview)
+    QGroupBox *Panel_fizetve;         // "Fizetve ?"
+    DbEdit *DBE_teljesitve;
+    QPushButton *BitBtn7;             // "Beérkezett"
+    QPushButton *BitBtn2;             // "Új számla"
+    QPushButton *BitBtn4;             // "Javítja"
+    QPushButton *BitBtn5;             // "Stornózás"
+    QPushButton *BitBtn_uj_masolva;   // "Új, másolva"
+    QPushButton *BitBtn1;             // "Kilépés"
+    QMenu *PopupMenu1;
+    QAction *MenuItem1, *MenuItem2, *MenuItem3, *MenuItem4, *MenuItem5, *MenuItem6;
+
+    // The editor's mode: "INS", "MOD" or the storno mode; "xxx" once the
+    // editor was cancelled.
+    QString uzemmod;
+
+    // ---- handlers
+    void FormCreate();
+    void FormActivate() override;
+    void FormClose() override;
+    void table1CalcFields(DatasetBase &ds);
+    void table2CalcFields(DatasetBase &ds);
+    void BitBtn2Click();             // new invoice
+    void BitBtn4Click();             // modify
+    void BitBtn5Click();             // storno
+    void BitBtn_uj_masolvaClick();   // new invoice as a copy
+    void BitBtn7Click();             // payment received
+    void DBE_teljesitveExit();       // leaving the paid box
+    void BitBtn3Click();             // print and close: not built yet
+    void BitBtn6Click();             // preview: not built yet
+    void BitBtn1Click();             // leave
+    // The list's keys; they act only in the grids.
+    bool racs_billentyu(QKeyEvent *e);
+
+    // ---- line transfer between the line table and the editor's work file
+    void tetelbeolv(Tszamlaszerkeszto &szerkeszto);
+    void tetelki(Tszamlaszerkeszto &szerkeszto);
+
+protected:
+    virtual Tszamlaszerkeszto *szerkeszto_letrehozasa() = 0;
+    // Header values of a new invoice after KOD, EGYEDIVEVO, FIZMOD and the
+    // dates (the foreign list: language, rate, bank, currency).
+    virtual void uj_fej_alapertekei() {}
+    // Header columns a storno or copy takes over from the invoice it starts
+    // from, besides the customer's code, names and address and the mode.
+    virtual QStringList megtartott_mezok() const { return {}; }
+    // The number of a storno or copy (the foreign list takes it without the
+    // fall-backs of an empty table).
+    virtual QString masolat_szama();
+    // One work row from the current line (loading) and one line from the
+    // current work row (writing back).
+    virtual void munkasor_beolvasasa(DbfTable &munka);
+    virtual void tetelsor_kiirasa(DbfTable &munka);
+
+    // A header field of the current (or pending) header.
+    Field fej(const QString &nev) const;
+    // Puts Table1 into edit state and back; a failed post cancels the edit.
+    void fej_mentese();
+    // Builds the window; the subclass sets captions and grid columns.
+    void epites();
+
+private:
+    void masolat(bool storno);
+    // Shows the editor and cancels or saves.
+    void szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modositas);
+    void mentes(Tszamlaszerkeszto &szerkeszto, bool modositas);
+    // After a failure: no pending header, the lists re-read from the
+    // database, the cursor back on the header it stood on.
+    void visszaallitas(qint64 konyvjelzo);
+    // Runs a command: a failure frees the editor and restores the list
+    // before the error goes on to the error dialog.
+    void parancs(const std::function<void(std::unique_ptr<Tszamlaszerkeszto> &)> &torzs);
+    void uj_fej(const QString &szam);
+
+    Jellemzok m_j;
+    bool m_teljesitveGepelve = false;
+};
+
+// The header's save failed while an invoice was modified.
+extern const QString kFejMentesiHiba;   // "table1.post hiba."
+// Lines a work file holds at least while an editor is open.
+constexpr int kMunkasorokSzama = 80;

@@ -1,0 +1,778 @@
+#include "uszamlaszerkeszto.h"
+
+#include "errors.h"
+#include "formats.h"
+#include "mdsegito.h"
+#include "pictures.h"
+#include "seam.h"
+#include "uadat.h"
+#include "ubongeszo.h"
+#include "ufomenu.h"
+#include "ufomenu_rutinok.h"
+#include "uitjsztj.h"
+#include "umunkafajl.h"
+#include "uraktar.h"
+#include "urendszeradatok.h"
+#include "uszamlalista.h"
+#include "uugyfelek.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QDateTime napja(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
+
+QLabel *felirat(const QString &szoveg, QWidget *szulo)
+{
+    auto *l = new QLabel(szoveg, szulo);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    return l;
+}
+
+QPushButton *gomb(QWidget *szulo, const QString &szoveg, const QString &kep)
+{
+    auto *b = new QPushButton(szoveg, szulo);
+    if (!kep.isEmpty())
+        b->setIcon(Pictures::builtin(kep));
+    b->setMinimumHeight(30);
+    return b;
+}
+
+DbEdit *csak_olvashato(QWidget *szulo, DataSource *forras, const QString &mezo, int hossz, int szelesseg)
+{
+    auto *e = new DbEdit(szulo);
+    e->setReadOnly(true);
+    e->setMaxLength(hossz);
+    e->bind(forras, mezo);
+    e->setFocusPolicy(Qt::ClickFocus);
+    if (szelesseg > 0)
+        e->setFixedWidth(szelesseg);
+    return e;
+}
+
+GridColumn oszlop(const QString &cim, const QString &mezo, int szelesseg, const QString &maszk = QString(),
+                  bool csakOlvas = false)
+{
+    GridColumn c;
+    c.title = cim;
+    c.field = mezo;
+    c.width = szelesseg;
+    c.displayFormat = maszk;
+    c.readOnly = csakOlvas;
+    return c;
+}
+}
+
+Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
+    : Form(parent ? parent : lista_), lista(lista_)
+{
+    DataSource *fejForras = lista->Datasource1;
+
+    // ---- work table
+    table1 = new DbfTable(this);
+    munkafajl::beallitas(*table1);
+    table1->addCalcField(QStringLiteral("ssz"), FieldKind::Integer);
+    table1->addCalcField(QStringLiteral("itjugrato"), FieldKind::String, 1);
+    table1->addCalcField(QStringLiteral("szertek"), FieldKind::Currency).setDisplayFormat(QStringLiteral("0.00"));
+    table1->BeforeOpen = [this](DbfTable &t) { table1BeforeOpen(t); };
+    table1->setOnCalcFields([this](DatasetBase &ds) { table1CalcFields(ds); });
+    Datasource1 = new DataSource(table1, this);
+
+    // ---- top panel
+    felsoPanel = new QWidget(this);
+    Image1 = new QLabel(felsoPanel);
+    Image1->setPixmap(Pictures::builtin(QStringLiteral("szamla_kep.png")));
+    Image1->setScaledContents(true);
+    Image1->setFixedSize(123, 108);
+    Image2 = new QLabel(felsoPanel);
+    Image2->setPixmap(Pictures::builtin(QStringLiteral("szamla_kis.png")));
+    Image2->setScaledContents(true);
+    Image2->setFixedSize(35, 30);
+    L_nev = new QLabel(QStringLiteral("Demó KFT"), felsoPanel);
+    L_cim = new QLabel(QStringLiteral("Üveghegy Seholsincs út"), felsoPanel);
+    L_irszam = new QLabel(QStringLiteral("4444"), felsoPanel);
+    L_adoszam = new QLabel(QStringLiteral("12345678-0-11"), felsoPanel);
+    for (QLabel *l : {L_nev, L_cim, L_irszam, L_adoszam}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    BitBtn3 = gomb(felsoPanel, QStringLiteral("Vásárló ->"), QStringLiteral("ugyfelek.png"));
+    DBEvevokod = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVKOD"), 5, 70);
+    DBEvevonev = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVNEV1"), 50, 0);
+    DBEvevoirszam = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVIRSZAM"), 4, 70);
+    dbevevovaros = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVVAROS"), 30, 0);
+    DBEvevocim = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVCIM"), 25, 0);
+    ed_vonalkod = new QLineEdit(felsoPanel);
+    ed_vonalkod->setObjectName(QStringLiteral("ed_vonalkod"));
+    auto *vonalkodFelirat = new QLabel(QStringLiteral("Keresés vonalkód alapján"), felsoPanel);
+    vonalkodFelirat->setBuddy(ed_vonalkod);
+
+    auto *kiallito = new QGridLayout;
+    kiallito->setVerticalSpacing(2);
+    kiallito->addWidget(Image2, 0, 0);
+    kiallito->addWidget(L_nev, 0, 1);
+    kiallito->addWidget(L_cim, 1, 1);
+    kiallito->addWidget(L_irszam, 2, 1);
+    kiallito->addWidget(L_adoszam, 3, 1);
+    kiallito->setColumnStretch(1, 1);
+    auto *vevo = new QGridLayout;
+    vevo->setVerticalSpacing(3);
+    vevo->addWidget(BitBtn3, 0, 0);
+    vevo->addWidget(DBEvevokod, 0, 1);
+    vevo->addWidget(DBEvevonev, 0, 2);
+    vevo->addWidget(DBEvevoirszam, 1, 1);
+    vevo->addWidget(dbevevovaros, 1, 2);
+    vevo->addWidget(DBEvevocim, 2, 1, 1, 2);
+    vevo->addWidget(vonalkodFelirat, 3, 0);
+    vevo->addWidget(ed_vonalkod, 3, 1, 1, 2);
+    vevo->setColumnStretch(2, 1);
+    auto *felso = new QHBoxLayout(felsoPanel);
+    felso->setContentsMargins(4, 4, 4, 4);
+    felso->addWidget(Image1);
+    felso->addSpacing(8);
+    felso->addLayout(kiallito, 4);
+    felso->addSpacing(12);
+    felso->addLayout(vevo, 5);
+
+    // ---- header panel: the shared controls in the first columns
+    fejPanel = new QWidget(this);
+    fejRacs = new QGridLayout(fejPanel);
+    fejRacs->setContentsMargins(4, 0, 4, 0);
+    fejRacs->setVerticalSpacing(1);
+    Dbe_rendmod = fej_edit(QStringLiteral("RENDMOD"), 10);
+    Dbe_rendmod->setObjectName(QStringLiteral("Dbe_rendmod"));
+    DBcfizmod = new DbComboBox(fejPanel);
+    DBcfizmod->setObjectName(QStringLiteral("DBcfizmod"));
+    DBcfizmod->addItems({QStringLiteral("Átutalás"), QStringLiteral("Készpénz"), QStringLiteral("Bankkártya")});
+    DBcfizmod->bind(fejForras, QStringLiteral("FIZMOD"));
+    dbe_teljdat = fej_edit(QStringLiteral("TELJ_DAT"), 12);
+    dbe_szamlakelte = fej_edit(QStringLiteral("DATUM"), 12);
+    dbe_fizhat = fej_edit(QStringLiteral("FIZ_HAT"), 12);
+    BitBtn4 = naptar_gomb();
+    BitBtn5 = naptar_gomb();
+    BitBtn6 = naptar_gomb();
+    fej_mezo(QStringLiteral("Eredet bizonylat"), Dbe_rendmod, nullptr, 0, 0);
+    fej_mezo(QStringLiteral("Fizetés módja"), DBcfizmod, nullptr, 0, 1);
+    fej_mezo(QStringLiteral("Teljesítés dátuma"), dbe_teljdat, BitBtn4, 0, 2);
+    fej_mezo(QStringLiteral("Számla kelte"), dbe_szamlakelte, BitBtn5, 0, 3);
+    fej_mezo(QStringLiteral("Fizetési határidő"), dbe_fizhat, BitBtn6, 0, 4);
+    onUserExit(DBcfizmod, [this] { DBcfizmodExit(); });
+    onClick(BitBtn4, [this] { BitBtn4Click(); });
+    onClick(BitBtn5, [this] { BitBtn5Click(); });
+    onClick(BitBtn6, [this] { BitBtn6Click(); });
+    onClick(BitBtn3, [this] { BitBtn3Click(); });
+    onEnter(ed_vonalkod, [this] { ed_vonalkodKeyPress(); });
+
+    // ---- line grid
+    DBGrid1 = new DbGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->bind(Datasource1);
+    DBGrid1->setEditing(true);
+    GridColumn afa = oszlop(QStringLiteral("AFA"), QStringLiteral("AFA"), 40);
+    afa.pickList = QStringList{QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("18"), QStringLiteral("25"),
+                               QStringLiteral("27")};
+    GridColumn ugrato = oszlop(QStringLiteral(">"), QStringLiteral("itjugrato"), 30, QString(), true);
+    ugrato.background = QColor(Qt::lightGray);
+    DBGrid1->setColumns({
+        oszlop(QStringLiteral("Ssz"), QStringLiteral("ssz"), 30, QString(), true),
+        oszlop(QStringLiteral("Cikk kiv."), QStringLiteral("CIKKSZAM"), 48),
+        oszlop(QStringLiteral("Megnevezése"), QStringLiteral("NEV"), 350),
+        afa,
+        oszlop(QStringLiteral("0 é."), QStringLiteral("AFA0"), 30, QString(), true),
+        ugrato,
+        oszlop(QStringLiteral("TEAOR"), QStringLiteral("ITJ"), 60),
+        oszlop(QStringLiteral("Eladott.me."), QStringLiteral("KESZLET"), 60),
+        oszlop(QStringLiteral("M.e."), QStringLiteral("MEGYSEG"), 60),
+        oszlop(QStringLiteral("Eladási ár"), QStringLiteral("EGYSEGAR"), 100, QStringLiteral("0.00")),
+        oszlop(QStringLiteral("Nettó értéke"), QStringLiteral("szertek"), 100, QStringLiteral("0.00"), true),
+    });
+    DBGrid1->onCellClick = [this](int o) { DBGrid1CellClick(o); };
+    DBGrid1->onKeyDown = [this](QKeyEvent *e) { return DBGrid1KeyDown(e); };
+    DBGrid1->onColExit = [this](int o) { DBGrid1ColExit(o); };
+    // Tab would move the focus out of the grid before the grid sees it.
+    onKeyPress(DBGrid1, [this](QKeyEvent *e) {
+        if (e->key() != Qt::Key_Tab)
+            return false;
+        DBGrid1KeyDown(e);
+        return true;
+    });
+
+    // ---- bottom panel
+    alsoPanel = new QWidget(this);
+    alsoSor = new QHBoxLayout(alsoPanel);
+    alsoSor->setContentsMargins(4, 2, 4, 2);
+    BitBtn1 = gomb(alsoPanel, QStringLiteral("Kész"), QStringLiteral("rendben.png"));
+    BitBtn2 = gomb(alsoPanel, QStringLiteral("Mégsem"), QStringLiteral("megsem.png"));
+    BBTmennyi = gomb(alsoPanel, QStringLiteral("Értéke"), QString());
+    for (QPushButton *b : {BitBtn1, BitBtn2, BBTmennyi}) {
+        b->setMinimumWidth(100);
+        alsoSor->addWidget(b);
+    }
+    alsoSor->addStretch(1);
+    onClick(BitBtn1, [this] { BitBtn1Click(); });
+    onClick(BitBtn2, [this] { BitBtn2Click(); });
+    onClick(BBTmennyi, [this] { BBTmennyiClick(); });
+
+    // ---- context menu; its keys act anywhere in the window
+    PopupMenu1 = new QMenu(this);
+    auto menupont = [this](const QString &szoveg, const QKeySequence &billentyu, std::function<void()> fn) {
+        auto *a = new QAction(szoveg, this);
+        a->setShortcut(billentyu);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, [fn] { guarded(fn); });
+        addAction(a);
+        PopupMenu1->addAction(a);
+        return a;
+    };
+    MenuItem4 = menupont(QStringLiteral("Vevő kiválasztása"), QKeySequence(QStringLiteral("Alt+V")),
+                         [this] { BitBtn3Click(); });
+    MenuItem1 = menupont(QStringLiteral("Bizonylat értéknéke kiszámítása"), QKeySequence(QStringLiteral("Alt+M")),
+                         [this] { BBTmennyiClick(); });
+    MenuItem2 = menupont(QStringLiteral("Bevitel/módosítás megszakítása"), QKeySequence(Qt::Key_Escape),
+                         [this] { BitBtn2Click(); });
+    MenuItem3 = menupont(QStringLiteral("Bizonylat szerkesztésének befejezése"),
+                         QKeySequence(Qt::AltModifier | Qt::Key_Return), [this] { BitBtn1Click(); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
+
+    fo = new QVBoxLayout(this);
+    fo->setContentsMargins(4, 4, 4, 4);
+    fo->addWidget(felsoPanel);
+    fo->addWidget(fejPanel);
+    fo->addWidget(DBGrid1, 1);
+    fo->addWidget(alsoPanel);
+    resize(991, 650);
+}
+
+Tszamlaszerkeszto::~Tszamlaszerkeszto() = default;
+
+// ------------------------------------------------------------ building
+
+DbEdit *Tszamlaszerkeszto::fej_edit(const QString &mezo, int hossz)
+{
+    auto *e = new DbEdit(fejPanel);
+    e->setMaxLength(hossz);
+    e->bind(lista->Datasource1, mezo);
+    return e;
+}
+
+QPushButton *Tszamlaszerkeszto::naptar_gomb()
+{
+    auto *b = new QPushButton(QStringLiteral("<"), fejPanel);
+    b->setFixedWidth(26);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void Tszamlaszerkeszto::fej_mezo(const QString &cimke, QWidget *vezerlo, QWidget *gomb, int sor, int oszlop)
+{
+    fejRacs->addWidget(felirat(cimke, fejPanel), sor * 2, oszlop);
+    if (!gomb) {
+        fejRacs->addWidget(vezerlo, sor * 2 + 1, oszlop);
+        return;
+    }
+    auto *doboz = new QHBoxLayout;
+    doboz->setSpacing(1);
+    doboz->addWidget(vezerlo, 1);
+    doboz->addWidget(gomb);
+    fejRacs->addLayout(doboz, sor * 2 + 1, oszlop);
+}
+
+void Tszamlaszerkeszto::enter_lanc(const QList<QWidget *> &lanc)
+{
+    for (int i = 0; i < lanc.size(); ++i) {
+        QWidget *kovetkezo = i + 1 < lanc.size() ? lanc.at(i + 1) : nullptr;
+        onEnter(lanc.at(i), [this, kovetkezo] {
+            if (kovetkezo) {
+                focusNext(kovetkezo);
+                return;
+            }
+            DBGrid1->setFocus(Qt::TabFocusReason);
+            DBGrid1->setSelectedIndex(oCikk);
+        });
+    }
+}
+
+void Tszamlaszerkeszto::FormCreate()
+{
+    setFontSize(rendszeradatok.betumeret);
+    L_nev->setText(rendszeradatok.tulajdonos);
+    L_cim->setText(rendszeradatok.cim);
+    L_irszam->setText(rendszeradatok.irszam);
+    L_adoszam->setText(rendszeradatok.adoszam);
+}
+
+// ------------------------------------------------------------- helpers
+
+Field Tszamlaszerkeszto::fej(const QString &nev) const { return lista->Table1->fieldByName(nev); }
+
+void Tszamlaszerkeszto::fej_szerkesztes() const
+{
+    if (!lista->Table1->editing())
+        lista->Table1->edit();
+}
+
+double Tszamlaszerkeszto::cikk_egysegar(double eladar, double eddigi) const
+{
+    Q_UNUSED(eddigi);
+    return eladar;
+}
+
+bool Tszamlaszerkeszto::cella_szerkesztes_folyik() const
+{
+    QWidget *f = QApplication::focusWidget();
+    return f && DBGrid1->viewport()->isAncestorOf(f);
+}
+
+void Tszamlaszerkeszto::nav_cim_ellenorzes()
+{
+    if (fomenu) {
+        fomenu->nav_cim_ell();
+        return;
+    }
+    // Without the main window (its routine reads the same row).
+    if (!fugyfelek)
+        return;
+    Dataset *t = fugyfelek->Table1;
+    if (rutinok::nav_cim_hianyos(t->fieldByName(QStringLiteral("IRSZAM")).asString(),
+                                 t->fieldByName(QStringLiteral("VAROS")).asString(),
+                                 t->fieldByName(QStringLiteral("CIM")).asString(),
+                                 t->fieldByName(QStringLiteral("r_cimnev")).asString()))
+        Seam::message(rutinok::nav_cim_uzenet);
+}
+
+// ---------------------------------------------------------- activation
+
+void Tszamlaszerkeszto::table1BeforeOpen(DbfTable &t)
+{
+    // Empty: the dBase layer takes the program's folder.
+    t.FilePath = QString();
+}
+
+void Tszamlaszerkeszto::table1CalcFields(DatasetBase &ds)
+{
+    ds.fieldByName(QStringLiteral("ssz")).setAsInteger(ds.recNo() - 1);
+    ds.fieldByName(QStringLiteral("itjugrato")).setAsString(QStringLiteral(">"));
+    ds.fieldByName(QStringLiteral("szertek"))
+        .setAsFloat(ds.fieldByName(QStringLiteral("EGYSEGAR")).asFloat() * ds.fieldByName(QStringLiteral("KESZLET")).asFloat());
+}
+
+void Tszamlaszerkeszto::FormActivate()
+{
+    // The customer, the search box, the first row and the bank list are set
+    // up once per opening; the totals follow every return to the window.
+    if (!m_aktivalva) {
+        m_aktivalva = true;
+        const QString mod = lista->uzemmod;
+        const QString avkod = fej(QStringLiteral("AVKOD")).asString();
+        if (fugyfelek) {
+            if (mod != QLatin1String("INS") && !avkod.isEmpty())
+                fugyfelek->Table1->locate(QStringLiteral("kod"), avkod, rendszeradatok.keresesi_mod);
+            const bool elore = mod == QLatin1String("MOD") || fej(QStringLiteral("SZAMLFT")).asFloat() < 0;
+            fugyfelek->betuk->setText(elore ? avkod : QString());
+        }
+        if (table1->active())
+            table1->first();
+        if (rendszeradatok.logika2) {
+            ed_vonalkod->setFocus();
+        } else {
+            DBGrid1->setFocus();
+            DBGrid1->setSelectedIndex(oCikk);
+        }
+        aktivalas_vege();
+    }
+    // A cell being typed in would lose its text to the grid's refill.
+    if (!cella_szerkesztes_folyik())
+        BBTmennyiClick();
+}
+
+// ------------------------------------------------------ customer, dates
+
+void Tszamlaszerkeszto::BitBtn3Click()
+{
+    if (!fugyfelek)
+        throw PlatformError(QStringLiteral("Az ügyfelek táblázata nem érhető el."));
+    fugyfelek->button2->setText(QStringLiteral("Kiválaszt"));
+    fugyfelek->button3->show();
+    {
+        auto vissza = qScopeGuard([] {
+            fugyfelek->button2->setText(QStringLiteral("Bezárás"));
+            fugyfelek->button3->hide();
+        });
+        Seam::showModal(fugyfelek);
+    }
+    if (fugyfelek->betuk->text() != kMegszakitva) {
+        Dataset *v = fugyfelek->Table1;
+        nav_cim_ellenorzes();
+        fej_szerkesztes();
+        vevo_masolasa(false);
+        m_vevoValasztva = true;
+        if (fej(QStringLiteral("DATUM")).asString().left(1) < QLatin1String("2")) {
+            const QDateTime ma = napja(Seam::today());
+            fej(QStringLiteral("DATUM")).setAsDateTime(ma);
+            fej(QStringLiteral("TELJ_DAT")).setAsDateTime(ma);
+            fej(QStringLiteral("FIZ_HAT")).setAsDateTime(ma);
+        }
+        fugyfelek->betuk->clear();
+        // A customer without a payment mode leaves the invoice's mode alone.
+        const QString vevoFizmod = v->fieldByName(QStringLiteral("FIZMOD")).asString();
+        if (!vevoFizmod.isEmpty())
+            fej(QStringLiteral("FIZMOD")).setAsString(vevoFizmod);
+        if (fej(QStringLiteral("FIZMOD")).asString().contains(QLatin1String("uta")))
+            hatarido_atutalashoz(v->fieldByName(QStringLiteral("ATUT_HAT")).asFloat());
+    }
+    Dbe_rendmod->setFocus();
+}
+
+void Tszamlaszerkeszto::hatarido_atutalashoz(double napok)
+{
+    QDate kelt;
+    bool olvashato = true;
+    try {
+        kelt = fej(QStringLiteral("DATUM")).asDate();
+    } catch (const ConvertError &) {
+        olvashato = false;
+    }
+    if (!olvashato) {
+        kelt = Seam::today();
+        for (const char *m : {"DATUM", "TELJ_DAT", "FIZ_HAT"})
+            fej(QString::fromLatin1(m)).setAsDateTime(napja(kelt));
+    }
+    fej(QStringLiteral("FIZ_HAT")).setAsDateTime(napja(kelt.addDays(qint64(napok))));
+}
+
+void Tszamlaszerkeszto::vevo_masolasa(bool cimmel)
+{
+    Dataset *v = fugyfelek->Table1;
+    static const char *const parok[][2] = {{"KOD", "AVKOD"},       {"NEV1", "AVNEV1"},   {"NEV2", "AVNEV2"},
+                                           {"CIM", "AVCIM"},       {"IRSZAM", "AVIRSZAM"}, {"VAROS", "AVVAROS"},
+                                           {"ADOSZAM", "AVADOSZAM"}};
+    for (const auto &p : parok)
+        fej(QString::fromLatin1(p[1])).setAsString(v->fieldByName(QString::fromLatin1(p[0])).asString());
+    if (!cimmel)
+        return;
+    for (const char *m : {"r_irszam", "r_varos", "r_kerulet", "r_cimnev", "r_jelleg", "r_hazszam", "r_epulet",
+                          "r_lepcsohaz", "r_szint", "r_ajto"})
+        fej(QString::fromLatin1(m)).setAsString(v->fieldByName(QString::fromLatin1(m)).asString());
+}
+
+bool Tszamlaszerkeszto::vevo_atveheto() const
+{
+    // "Kész" takes the browser's customer only when it is the invoice's own
+    // (picked here, or the same code) or the invoice has none yet.
+    if (!fugyfelek || fugyfelek->Table1->isEmpty())
+        return false;
+    if (m_vevoValasztva)
+        return true;
+    const QString avkod = fej(QStringLiteral("AVKOD")).asString();
+    return avkod.isEmpty() || fugyfelek->Table1->fieldByName(QStringLiteral("KOD")).asString() == avkod;
+}
+
+void Tszamlaszerkeszto::DBcfizmodExit()
+{
+    fej_szerkesztes();
+    DBcfizmod->flush();
+    const QDateTime ma = napja(Seam::today());
+    for (const char *m : {"DATUM", "TELJ_DAT", "FIZ_HAT"})
+        fej(QString::fromLatin1(m)).setAsDateTime(ma);
+    if (fej(QStringLiteral("FIZMOD")).asString().mid(1, 3) == QLatin1String("tut")) {
+        double napok = 0;
+        if (fugyfelek && !fugyfelek->Table1->isEmpty())
+            napok = fugyfelek->Table1->fieldByName(QStringLiteral("ATUT_HAT")).asFloat();
+        hatarido_atutalashoz(napok);
+    }
+}
+
+void Tszamlaszerkeszto::naptar(const QString &mezo, QWidget *kovetkezo)
+{
+    Field f = fej(mezo);
+    QDate d = naptarDatum.isValid() ? naptarDatum : Seam::today();
+    try {
+        if (!f.isNull())
+            d = f.asDate();
+    } catch (const ConvertError &) {
+    }
+    bool elfogadva = false;
+    const QDate uj = Seam::chooseDate(d, &elfogadva);
+    if (elfogadva) {
+        fej_szerkesztes();
+        f.setAsDateTime(napja(uj));
+    }
+    if (kovetkezo == DBGrid1) {
+        DBGrid1->setFocus();
+        return;
+    }
+    kovetkezo->setFocus();
+}
+
+void Tszamlaszerkeszto::BitBtn4Click() { naptar(QStringLiteral("TELJ_DAT"), dbe_szamlakelte); }
+void Tszamlaszerkeszto::BitBtn5Click() { naptar(QStringLiteral("DATUM"), dbe_fizhat); }
+void Tszamlaszerkeszto::BitBtn6Click() { naptar(QStringLiteral("FIZ_HAT"), DBGrid1); }
+
+// ------------------------------------------------------------ finishing
+
+void Tszamlaszerkeszto::BitBtn1Click()
+{
+    kesz_ellenorzes();
+    BBTmennyiClick();
+    const bool atvesz = vevo_atveheto();
+    if (atvesz)
+        nav_cim_ellenorzes();
+    nullas_sorok_torlese();
+    if (atvesz) {
+        fej_szerkesztes();
+        vevo_masolasa(true);
+    }
+    m_kesz = true;
+    Close();
+}
+
+void Tszamlaszerkeszto::BitBtn2Click()
+{
+    lista->uzemmod = kMegszakitva;
+    Close();
+}
+
+void Tszamlaszerkeszto::FormClose()
+{
+    // The close box accepts like "Kész": the totals and the invoice number
+    // in every line must be there when the list saves.
+    if (!m_kesz && lista->uzemmod != kMegszakitva)
+        BBTmennyiClick();
+    nullas_sorok_torlese();
+}
+
+void Tszamlaszerkeszto::nullas_sorok_torlese()
+{
+    if (!table1->active())
+        return;
+    table1->disableControls();
+    auto engedes = qScopeGuard([this] { table1->enableControls(); });
+    table1->first();
+    while (!table1->isEmpty() && !table1->eof()) {
+        if (table1->fieldByName(QStringLiteral("KESZLET")).asFloat() == 0)
+            table1->del();
+        else
+            table1->next();
+    }
+    table1->first();
+}
+
+// --------------------------------------------------------------- totals
+
+void Tszamlaszerkeszto::BBTmennyiClick()
+{
+    if (m_osszesites || !table1->active())
+        return;
+    m_osszesites = true;
+    auto kesz = qScopeGuard([this] { m_osszesites = false; });
+
+    const QString kod = fej(QStringLiteral("KOD")).asString();
+    szamla::Osszesito o;
+    const int hely = table1->recNo();
+    {
+        table1->disableControls();
+        auto engedes = qScopeGuard([this] { table1->enableControls(); });
+        for (table1->first(); !table1->eof(); table1->next()) {
+            Field k = table1->fieldByName(QStringLiteral("KOD"));
+            if (k.asString() != kod) {
+                table1->edit();
+                k.setAsString(kod);
+                table1->post();
+            }
+            o.hozzaad(table1->fieldByName(QStringLiteral("AFA")).asFloat(),
+                      table1->fieldByName(QStringLiteral("szertek")).asFloat());
+        }
+        if (hely > 0)
+            table1->setRecNo(hely);
+    }
+    fej_szerkesztes();
+    osszesites_kiirasa(o);
+}
+
+void Tszamlaszerkeszto::osszesites_kiirasa(const szamla::Osszesito &o)
+{
+    fej(QStringLiteral("SZAMLFT")).setAsFloat(o.netto);
+    fej(QStringLiteral("AFA_ERTEK")).setAsFloat(o.afa);
+    const double brutto = o.netto + o.afa;
+    double fizetendo = brutto;
+    if (rendszeradatok.logika4 && szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString()))
+        fizetendo = fomenu ? fomenu->otrekerekites(brutto) : rutinok::otrekerekites(brutto);
+    fej(QStringLiteral("MINDOSSZESEN")).setAsFloat(fizetendo);
+    fej(QStringLiteral("ALAP0")).setAsFloat(o.alap0);
+    fej(QStringLiteral("ALAP5")).setAsFloat(o.alap5);
+    fej(QStringLiteral("ALAP18")).setAsFloat(o.alap18);
+    fej(QStringLiteral("ALAP27")).setAsFloat(o.alap27);
+}
+
+// ----------------------------------------------------------------- grid
+
+void Tszamlaszerkeszto::DBGrid1CellClick(int oszlop)
+{
+    if (oszlop == oCikk)
+        cikk_valasztas();
+    else
+        egyeb_katt(oszlop);
+}
+
+bool Tszamlaszerkeszto::DBGrid1KeyDown(QKeyEvent *e)
+{
+    if (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    const int k = e->key();
+    if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Tab)
+        return false;
+    // Each rule sees the column the rules before it left selected.
+    if (DBGrid1->selectedIndex() == oAr) {
+        table1->next();
+        DBGrid1->setSelectedIndex(oSsz);
+        if (rendszeradatok.logika2)
+            ed_vonalkod->setFocus();
+    }
+    if (DBGrid1->selectedIndex() == oMennyiseg)
+        DBGrid1->setSelectedIndex(oAr);
+    if (DBGrid1->selectedIndex() == oAfa0)
+        teaor_valasztas(true);
+    if (DBGrid1->selectedIndex() == oCikk)
+        cikk_valasztas();
+    if (DBGrid1->selectedIndex() == oSsz)
+        DBGrid1->setSelectedIndex(oCikk);
+    return true;
+}
+
+void Tszamlaszerkeszto::DBGrid1ColExit(int oszlop)
+{
+    if (oszlop != oAr)
+        return;
+    // After the grid has finished moving its cursor.
+    QTimer::singleShot(0, this, [this] {
+        if (!closed())
+            guarded([this] { BBTmennyiClick(); });
+    });
+}
+
+void Tszamlaszerkeszto::cikk_valasztas()
+{
+    if (!fforaktar)
+        throw PlatformError(QStringLiteral("A cikktörzs nem érhető el."));
+    DBGrid1->setSelectedIndex(oNev);
+    // A row without a code starts the search afresh.
+    fforaktar->betuk->setText(table1->fieldByName(QStringLiteral("CIKKSZAM")).asString());
+    cikk_bongeszo_elott();
+    {
+        auto vissza = qScopeGuard([this] { cikk_bongeszo_utan(); });
+        Seam::showModal(fforaktar);
+    }
+    if (fforaktar->betuk->text() != kMegszakitva)
+        sor_kitoltese(*fforaktar->Table1);
+    fforaktar->betuk->clear();
+    DBGrid1->setSelectedIndex(oMennyiseg);
+}
+
+bool Tszamlaszerkeszto::sor_kitoltese(Dataset &cikk)
+{
+    auto c = [&cikk](const char *nev) { return cikk.fieldByName(QString::fromLatin1(nev)); };
+    const QString afaSzoveg = c("AFA").asString();
+    qint64 afa = 0;
+    if (!Formats::tryStrToInt(afaSzoveg, &afa)) {
+        Seam::error(QStringLiteral("A(z) „%1” cikk ÁFA-kulcsa („%2”) nem egész szám, ezért a cikk nem került a "
+                                   "számlára.\rJavítsa a cikktörzsben az ÁFA-kulcsot.")
+                        .arg(c("KOD").asString(), afaSzoveg));
+        return false;
+    }
+    auto w = [this](const char *nev) { return table1->fieldByName(QString::fromLatin1(nev)); };
+    table1->edit();
+    try {
+        w("NEV").setAsString(c("NEV").asString());
+        w("ITJ").setAsString(c("ITJSZTJ").asString());
+        w("AFA").setAsFloat(double(afa));
+        w("KESZLET").setAsFloat(1);
+        w("MEGYSEG").setAsString(c("MEGYSEG").asString());
+        w("CIKKSZAM").setAsString(c("KOD").asString());
+        w("KOD").setAsString(fej(QStringLiteral("KOD")).asString());
+        w("EGYSEGAR").setAsFloat(cikk_egysegar(c("ELADAR").asFloat(), w("EGYSEGAR").asFloat()));
+        table1->post();
+    } catch (...) {
+        table1->cancel();
+        throw;
+    }
+    return true;
+}
+
+void Tszamlaszerkeszto::teaor_valasztas(bool oszlopValtas)
+{
+    if (!itjsztj)
+        throw PlatformError(QStringLiteral("A TEÁOR számok táblázata nem érhető el."));
+    if (oszlopValtas)
+        DBGrid1->setSelectedIndex(oUgrato);
+    table1->edit();
+    Field itj = table1->fieldByName(QStringLiteral("ITJ"));
+    itjsztj->betuk->setText(itj.asString());
+    Seam::showModal(itjsztj);
+    // Coming back to the window recomputed the totals and posted the row.
+    table1->edit();
+    if (itjsztj->betuk->text() != kMegszakitva)
+        itj.setAsString(itjsztj->Table1->fieldByName(QStringLiteral("KOD")).asString());
+    table1->post();
+    itjsztj->betuk->clear();
+}
+
+// -------------------------------------------------------------- barcode
+
+void Tszamlaszerkeszto::ed_vonalkodKeyPress()
+{
+    // Scanners on a Hungarian keyboard send "ö" for the digit 0.
+    QString szoveg = ed_vonalkod->text();
+    for (qsizetype i; (i = szoveg.indexOf(QStringLiteral("ö"))) >= 0;)
+        szoveg = szoveg.left(i) + QLatin1Char('0') + szoveg.mid(i + 1, 100);
+    ed_vonalkod->setText(szoveg);
+    if (szoveg.isEmpty())
+        return;
+    if (!adat)
+        throw PlatformError(QStringLiteral("Az adatmodul nem érhető el."));
+    Dataset *cikk = adat->tcikktorzs;
+    const bool nyitva = cikk->active();
+    cikk->open();
+    auto zaras = qScopeGuard([cikk, nyitva] {
+        if (!nyitva)
+            cikk->close();
+    });
+    if (!cikk->locate(QStringLiteral("VONALKOD"), szoveg, LocateOptions{})) {
+        Seam::message(QStringLiteral("Ismeretlen vonalkód."));
+        ed_vonalkod->clear();
+        return;
+    }
+    // Only a row with nothing in it takes the item.
+    bool van = false;
+    {
+        table1->disableControls();
+        auto engedes = qScopeGuard([this] { table1->enableControls(); });
+        for (table1->first(); !table1->eof(); table1->next()) {
+            if (table1->fieldByName(QStringLiteral("CIKKSZAM")).asString().trimmed().isEmpty()
+                && table1->fieldByName(QStringLiteral("NEV")).asString().trimmed().isEmpty()
+                && table1->fieldByName(QStringLiteral("KESZLET")).asFloat() == 0) {
+                van = true;
+                break;
+            }
+        }
+    }
+    if (!van)
+        return;
+    if (sor_kitoltese(*cikk)) {
+        ed_vonalkod->clear();
+        DBGrid1->setSelectedIndex(oMennyiseg);
+        DBGrid1->setFocus();
+    }
+}

@@ -1,0 +1,153 @@
+#pragma once
+// What the domestic and the foreign-currency invoice editors share: the
+// issuer and customer area with the customer pick and the barcode edit, the
+// payment mode and the three dates with their calendars, the line grid over
+// the work file with the item and TEÁOR pickers and its Enter rules, the
+// totals, and the two ways out ("Kész" and "Mégsem").
+//
+// The editor has no header dataset of its own: its header controls are bound
+// to the list's Datasource1 and write into the list's pending header; the
+// list posts or cancels it after the editor has closed. Only "Mégsem" (Esc)
+// cancels; every other way of closing accepts.
+
+#include "dbftable.h"
+#include "dbwidgets.h"
+#include "form.h"
+#include "uszamla.h"
+
+#include <QDate>
+#include <QString>
+
+class QAction;
+class QGridLayout;
+class QHBoxLayout;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+class Tszamlalista;
+
+class Tszamlaszerkeszto : public Form {
+    Q_OBJECT
+public:
+    explicit Tszamlaszerkeszto(Tszamlalista *lista, QWidget *parent = nullptr);
+    ~Tszamlaszerkeszto() override;
+
+    // The list whose pending header this editor edits.
+    Tszamlalista *lista;
+
+    // ---- work file
+    DbfTable *table1;
+    DataSource *Datasource1;   // the editor's own, of the work table
+    DbGrid *DBGrid1;
+
+    // ---- top panel: issuer, customer, barcode
+    QLabel *Image1, *Image2;
+    QLabel *L_nev, *L_cim, *L_irszam, *L_adoszam;
+    QPushButton *BitBtn3;      // "Vásárló ->"
+    DbEdit *DBEvevokod, *DBEvevonev, *DBEvevoirszam, *dbevevovaros, *DBEvevocim;
+    QLineEdit *ed_vonalkod;
+
+    // ---- header panel (the part both editors have)
+    DbEdit *Dbe_rendmod;
+    DbComboBox *DBcfizmod;
+    DbEdit *dbe_teljdat, *dbe_szamlakelte, *dbe_fizhat;
+    QPushButton *BitBtn4, *BitBtn5, *BitBtn6;   // "<" calendars
+
+    // ---- bottom panel
+    QPushButton *BitBtn1;      // "Kész"
+    QPushButton *BitBtn2;      // "Mégsem"
+    QPushButton *BBTmennyi;    // totals
+
+    // ---- context menu
+    QMenu *PopupMenu1;
+    QAction *MenuItem4, *MenuItem1, *MenuItem2, *MenuItem3;
+
+    // The date the calendar dialog opens on when nothing else presets it.
+    QDate naptarDatum;
+
+    // ---- handlers
+    void FormCreate();
+    void FormActivate() override;
+    void FormClose() override;
+    void table1BeforeOpen(DbfTable &t);
+    void table1CalcFields(DatasetBase &ds);
+    void BitBtn3Click();                 // customer pick
+    void DBcfizmodExit();                // leaving the payment mode
+    void BitBtn4Click();                 // calendar of the fulfilment date
+    void BitBtn5Click();                 // calendar of the issue date
+    void BitBtn6Click();                 // calendar of the due date
+    void BitBtn1Click();                 // "Kész"
+    void BitBtn2Click();                 // "Mégsem"
+    void BBTmennyiClick();               // totals
+    void DBGrid1CellClick(int oszlop);
+    bool DBGrid1KeyDown(QKeyEvent *e);
+    void DBGrid1ColExit(int oszlop);
+    void ed_vonalkodKeyPress();          // Enter in the barcode edit
+
+    // Grid column indexes the Enter rules use.
+    enum Oszlop { oSsz = 0, oCikk = 1, oNev = 2, oAfa = 3, oAfa0 = 4, oUgrato = 5, oTeaor = 6,
+                  oMennyiseg = 7, oMe = 8, oAr = 9, oErtek = 10 };
+
+protected:
+    // A header field of the list's pending header.
+    Field fej(const QString &nev) const;
+    // Makes sure the pending header takes assignments.
+    void fej_szerkesztes() const;
+
+    // ---- what the foreign-currency editor does differently
+    // The unit price of a picked or scanned item from its sale price.
+    virtual double cikk_egysegar(double eladar, double eddigi) const;
+    // Before and after the item browser is shown for a pick from the grid.
+    virtual void cikk_bongeszo_elott() {}
+    virtual void cikk_bongeszo_utan() {}
+    // A click in a grid column other than the item code.
+    virtual void egyeb_katt(int oszlop) { Q_UNUSED(oszlop); }
+    // The activation steps that run once, after the customer and the first
+    // row: the domestic editor fills its bank list.
+    virtual void aktivalas_vege() {}
+    // Checks at the start of "Kész".
+    virtual void kesz_ellenorzes() {}
+    // Writes the totals into the pending header.
+    virtual void osszesites_kiirasa(const szamla::Osszesito &o);
+
+    // ---- building blocks for the subclasses
+    // The window's panels: the subclass adds its own header controls to
+    // `fejRacs` (labels on even rows, controls below them; the shared ones
+    // take row 0, columns 0 to 4) and its totals to `alsoSor`.
+    QWidget *felsoPanel, *fejPanel, *alsoPanel;
+    QGridLayout *fejRacs;
+    QHBoxLayout *alsoSor;
+    QVBoxLayout *fo;
+    // Enter moves the focus along the chain; after the last one the grid,
+    // its item-code column selected.
+    void enter_lanc(const QList<QWidget *> &lanc);
+    // An edit bound to the header, and a "<" calendar button.
+    DbEdit *fej_edit(const QString &mezo, int hossz);
+    QPushButton *naptar_gomb();
+    // Places a header control with its label (and button) in the panel.
+    void fej_mezo(const QString &cimke, QWidget *vezerlo, QWidget *gomb, int sor, int oszlop);
+
+    // TEÁOR pick on the current row (the foreign grid's column click).
+    void teaor_valasztas(bool oszlopValtas);
+
+private:
+    void cikk_valasztas();
+    // Fills the current work row from an item; false (row unchanged, error
+    // shown) when the item's VAT key is no whole number.
+    bool sor_kitoltese(Dataset &cikk);
+    void naptar(const QString &mezo, QWidget *kovetkezo);
+    void nullas_sorok_torlese();
+    bool vevo_atveheto() const;
+    void vevo_masolasa(bool cimmel);
+    void nav_cim_ellenorzes();
+    bool cella_szerkesztes_folyik() const;
+    void hatarido_atutalashoz(double napok);
+
+    bool m_aktivalva = false;     // the once-per-opening steps ran
+    bool m_vevoValasztva = false; // a customer was picked in this editor
+    bool m_kesz = false;          // "Kész" closed it
+    bool m_osszesites = false;    // totals running
+};

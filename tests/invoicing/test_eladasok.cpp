@@ -1,0 +1,413 @@
+// The domestic invoice list and its commands: new, modify, storno, copy,
+// payment and the paid box, saving as one transaction, and the keys.
+
+#include "szamlafixture.h"
+
+#include "errors.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
+namespace {
+class Lista : public SzamlaTest {
+protected:
+    void TearDown() override
+    {
+        lista.reset();
+        SzamlaTest::TearDown();
+    }
+    Teladasok *nyit()
+    {
+        lista = std::make_unique<Teladasok>();
+        lista->Table1->last();
+        return lista.get();
+    }
+    QString kod() const { return lista->Table1->fieldByName("KOD").asString(); }
+
+    std::unique_ptr<Teladasok> lista;
+};
+}
+
+TEST_F(Lista, NewInvoiceCancelledStoresNothing)
+{
+    nyit();
+    int munkasorok = 0;
+    QString munkaKod;
+    szerkesztes([&](Tszamlaimp1 *sz) {
+        munkasorok = sz->table1->recordCount();
+        munkaKod = sz->table1->fieldByName("KOD").asString();
+        EXPECT_EQ(lista->Table1->state(), DatasetBase::Insert);
+        sz->BitBtn2Click();   // "Mégsem"
+    });
+    lista->BitBtn2Click();
+    EXPECT_EQ(munkasorok, 80);
+    EXPECT_EQ(munkaKod, "2019-00001");
+    EXPECT_EQ(lista->uzemmod, "xxx");
+    EXPECT_FALSE(lista->Table1->editing());
+    EXPECT_EQ(fejek(), 0);
+    EXPECT_EQ(tetelek(), 0);
+    EXPECT_TRUE(seam.errors().isEmpty());
+}
+
+TEST_F(Lista, NewCashInvoiceWithLinesIsSaved)
+{
+    rendszeradatok.logika4 = true;
+    rendszeradatok.telephelykod = "02";
+    szamla("2019-00041", "Átutalás", {});
+    nyit();
+    szerkesztes([this](Tszamlaimp1 *sz) {
+        vevot_valaszt("00001");
+        sz->BitBtn3Click();
+        tetel(sz, this, 1, "00001", 1);          // 100 at 27 %
+        tetel(sz, this, 2, "00002", 1);          // 4 at 5 %
+        tetel(sz, this, 3, "00003", 2, 10.5);    // 21 at 0 %
+        sz->BitBtn1Click();                      // "Kész"
+    });
+    lista->BitBtn2Click();
+    ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    const QString k = "2019-00042";
+    EXPECT_EQ(kod(), k);
+    EXPECT_EQ(ertek(k, "kod_hosszu").toString(), "2019-00042/BSZ/02");
+    EXPECT_EQ(ertek(k, "AVKOD").toString(), "00001");
+    EXPECT_EQ(ertek(k, "AVNEV1").toString(), "Alfa Kft");
+    EXPECT_EQ(ertek(k, "AVADOSZAM").toString(), "11111111-2-41");
+    EXPECT_EQ(ertek(k, "r_cimnev").toString(), "Fő");
+    EXPECT_EQ(ertek(k, "FIZMOD").toString(), QString("Készpénz"));
+    EXPECT_EQ(ertek(k, "EGYEDIVEVO").toInt(), 1);
+    EXPECT_DOUBLE_EQ(ertek(k, "SZAMLFT").toDouble(), 125);
+    EXPECT_DOUBLE_EQ(ertek(k, "AFA_ERTEK").toDouble(), 27.2);
+    EXPECT_DOUBLE_EQ(ertek(k, "MINDOSSZESEN").toDouble(), 150);   // 152.2 rounded for cash
+    EXPECT_DOUBLE_EQ(ertek(k, "kerekites").toDouble(), 2);
+    EXPECT_DOUBLE_EQ(ertek(k, "ALAP27").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(ertek(k, "ALAP5").toDouble(), 4);
+    EXPECT_DOUBLE_EQ(ertek(k, "ALAP0").toDouble(), 21);
+    EXPECT_DOUBLE_EQ(ertek(k, "afa27").toDouble(), 27);
+    // Cash is paid when it is issued.
+    EXPECT_EQ(ertek(k, "DATUM").toString(), "2019-03-15 00:00:00");
+    EXPECT_EQ(ertek(k, "TELJESITVE").toString(), "2019-03-15");
+    EXPECT_EQ(ertek(k, "STELJESITVE").toString(), "2019.03.15");
+    EXPECT_EQ(ertek(k, "CTELJESITVE").toString(), "F");
+    EXPECT_EQ(sorok(k), QStringList({"00001 Kenyér 1 100 27", "00002 Tej 1 4 5", "00003 Szolgáltatás 2 10.5 0"}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM mktet WHERE AVKOD='00001' AND DATUM='2019-03-15'").toInt(), 3);
+    EXPECT_EQ(lista->Table2->recordCount(), 3);
+}
+
+TEST_F(Lista, TransferInvoiceStaysUnpaidAndShowsNoMark)
+{
+    nyit();
+    szerkesztes([this](Tszamlaimp1 *sz) {
+        vevot_valaszt("00002");   // "Átutalás", 8 days
+        sz->BitBtn3Click();
+        tetel(sz, this, 1, "00001", 2);
+        sz->BitBtn1Click();
+    });
+    lista->BitBtn2Click();
+    const QString k = "2019-00001";
+    EXPECT_EQ(ertek(k, "FIZMOD").toString(), QString("Átutalás"));
+    EXPECT_EQ(ertek(k, "FIZ_HAT").toString(), "2019-03-23 00:00:00");
+    EXPECT_TRUE(ertek(k, "TELJESITVE").isNull());
+    EXPECT_EQ(ertek(k, "CTELJESITVE").toString(), "");
+    EXPECT_DOUBLE_EQ(ertek(k, "MINDOSSZESEN").toDouble(), 254);
+}
+
+TEST_F(Lista, ModifyIsRefusedOnAClosedInvoice)
+{
+    szamla("2019-00007", "Átutalás", {{"00001", "Kenyér", 1, 100, 27}}, "00002", "L");
+    nyit();
+    lista->BitBtn4Click();
+    EXPECT_EQ(seam.messages(), QStringList{QString("A számla lezárva, nem módosítható.")});
+    EXPECT_TRUE(seam.modalLog.isEmpty());
+    EXPECT_FALSE(lista->Table1->editing());
+}
+
+TEST_F(Lista, ModifyReplacesTheLinesInWorkFileOrder)
+{
+    szamla("2019-00005", "Átutalás",
+           {{"00001", "Kenyér", 1, 100, 27}, {"00002", "Tej", 3, 4, 5}, {"00003", "Szolgáltatás", 1, 101, 0}});
+    szamla("2019-00006", "Átutalás", {{"00002", "Tej", 9, 4, 5}});
+    nyit();
+    lista->Table1->first();
+    int betoltve = 0;
+    szerkesztes([&](Tszamlaimp1 *sz) {
+        betoltve = sz->table1->recordCount();
+        sz->table1->setRecNo(2);
+        cellaba(sz, Tszamlaszerkeszto::oMennyiseg, "0");   // a removed line
+        sz->table1->setRecNo(3);
+        cellaba(sz, Tszamlaszerkeszto::oMennyiseg, "2");
+        tetel(sz, this, 4, "00005", 1);
+        sz->BitBtn1Click();
+    });
+    lista->BitBtn4Click();
+    EXPECT_EQ(betoltve, 80);
+    EXPECT_EQ(sorok("2019-00005"),
+              QStringList({"00001 Kenyér 1 100 27", "00003 Szolgáltatás 2 101 0", "00005 Könyv 1 33.33 25"}));
+    EXPECT_EQ(sorok("2019-00006"), QStringList({"00002 Tej 9 4 5"}));
+    EXPECT_NEAR(ertek("2019-00005", "SZAMLFT").toDouble(), 335.33, 1e-9);
+    EXPECT_EQ(fejek(), 2);
+    EXPECT_EQ(kod(), "2019-00005");
+
+    // Cancelling a modification leaves header and lines alone.
+    szerkesztes([this](Tszamlaimp1 *sz) {
+        sz->table1->first();
+        cellaba(sz, Tszamlaszerkeszto::oMennyiseg, "7");
+        sz->BBTmennyiClick();
+        sz->BitBtn2Click();
+    });
+    lista->BitBtn4Click();
+    EXPECT_EQ(sorok("2019-00005").first(), "00001 Kenyér 1 100 27");
+    EXPECT_NEAR(ertek("2019-00005", "SZAMLFT").toDouble(), 335.33, 1e-9);
+}
+
+TEST_F(Lista, StornoAndCopyOfAnInvoiceWithLines)
+{
+    szamla("2019-00010", "Átutalás", {{"00001", "Kenyér", 2, 100, 27}, {"00002", "Tej", 5, 4, 5}}, "00002", "L");
+    nyit();
+    QStringList munkaKodok;
+    szerkesztes([&](Tszamlaimp1 *sz) {
+        sz->table1->first();
+        munkaKodok << sz->table1->fieldByName("KOD").asString();
+        EXPECT_DOUBLE_EQ(sz->table1->fieldByName("KESZLET").asFloat(), -2);
+        // The browser stands on the cancelled invoice's customer.
+        EXPECT_EQ(fugyfelek->Table1->fieldByName("KOD").asString(), "00002");
+        sz->BitBtn1Click();
+    });
+    lista->BitBtn5Click();
+    ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    const QString storno = "2019-00011";
+    EXPECT_EQ(munkaKodok, QStringList{"2019-00011"});   // stamped on activation
+    EXPECT_EQ(ertek(storno, "STORNO").toString(), "2019-00010");
+    EXPECT_EQ(ertek(storno, "AVKOD").toString(), "00002");
+    EXPECT_EQ(ertek(storno, "FIZMOD").toString(), QString("Átutalás"));
+    EXPECT_EQ(ertek(storno, "LEZARVA").toString(), "");
+    EXPECT_EQ(ertek(storno, "kod_hosszu").toString(), "2019-00011/BSZ");
+    EXPECT_DOUBLE_EQ(ertek(storno, "SZAMLFT").toDouble(), -220);
+    EXPECT_DOUBLE_EQ(ertek(storno, "AFA_ERTEK").toDouble(), -55);
+    EXPECT_EQ(sorok(storno), QStringList({"00001 Kenyér -2 100 27", "00002 Tej -5 4 5"}));
+    // The cancelled invoice is not changed.
+    EXPECT_EQ(sorok("2019-00010"), QStringList({"00001 Kenyér 2 100 27", "00002 Tej 5 4 5"}));
+    EXPECT_EQ(ertek("2019-00010", "STORNO").toString(), "");
+
+    // A copy of the storno is an ordinary invoice with its quantities.
+    szerkesztes([](Tszamlaimp1 *sz) { sz->BitBtn1Click(); });
+    lista->BitBtn_uj_masolvaClick();
+    const QString masolat = "2019-00012";
+    EXPECT_EQ(kod(), masolat);
+    EXPECT_EQ(ertek(masolat, "STORNO").toString(), "");
+    EXPECT_EQ(ertek(masolat, "AVNEV1").toString(), "Béta Bt");
+    EXPECT_EQ(sorok(masolat), QStringList({"00001 Kenyér -2 100 27", "00002 Tej -5 4 5"}));
+    EXPECT_EQ(fejek(), 3);
+}
+
+TEST_F(Lista, PaymentReceivedAndItsCancelledCalendar)
+{
+    szamla("2019-00003", "Átutalás", {{"00001", "Kenyér", 1, 100, 27}});
+    nyit();
+    seam.dates.push_back(QDate());   // cancelled
+    lista->BitBtn7Click();
+    EXPECT_TRUE(ertek("2019-00003", "TELJESITVE").isNull());
+    EXPECT_FALSE(lista->Table1->editing());
+
+    seam.dates.push_back(QDate(2019, 4, 2));
+    lista->BitBtn7Click();
+    EXPECT_EQ(ertek("2019-00003", "TELJESITVE").toString(), "2019-04-02");
+    EXPECT_EQ(ertek("2019-00003", "STELJESITVE").toString(), "2019.04.02");
+    EXPECT_EQ(ertek("2019-00003", "CTELJESITVE").toString(), "F");
+    EXPECT_EQ(lista->DBE_teljesitve->text(), "F");
+}
+
+TEST_F(Lista, PaidBoxActsOnTypedTextOnly)
+{
+    szamla("2019-00003", "Átutalás", {});
+    szamla("2019-00004", "Készpénz", {});
+    conn.exec("UPDATE mszkifej SET TELJESITVE='2019-03-01', STELJESITVE='2019.03.01', CTELJESITVE='F'");
+    nyit();
+    auto beir = [this](const QString &szoveg) {
+        lista->DBE_teljesitve->setText(szoveg);
+        emit lista->DBE_teljesitve->textEdited(szoveg);
+        lista->DBE_teljesitveExit();
+    };
+    // Leaving the box that shows "F" without typing keeps the payment.
+    lista->Table1->first();
+    lista->DBE_teljesitveExit();
+    EXPECT_EQ(ertek("2019-00003", "TELJESITVE").toString(), "2019-03-01");
+
+    beir("2019.05.06");
+    EXPECT_EQ(ertek("2019-00003", "TELJESITVE").toString(), "2019-05-06");
+    EXPECT_EQ(ertek("2019-00003", "STELJESITVE").toString(), "2019.05.06");
+    EXPECT_EQ(ertek("2019-00003", "CTELJESITVE").toString(), "F");
+
+    beir("");
+    EXPECT_EQ(ertek("2019-00003", "TELJESITVE").toString(), "1900-01-01");
+    EXPECT_EQ(ertek("2019-00003", "STELJESITVE").toString(), "");
+    EXPECT_EQ(ertek("2019-00003", "CTELJESITVE").toString(), "");
+    EXPECT_FALSE(lista->Table1->editing());
+
+    // A cash invoice keeps its mark.
+    lista->Table1->last();
+    beir("nem dátum");
+    EXPECT_EQ(ertek("2019-00004", "TELJESITVE").toString(), "1900-01-01");
+    EXPECT_EQ(ertek("2019-00004", "CTELJESITVE").toString(), "F");
+    EXPECT_TRUE(seam.errors().isEmpty());
+}
+
+TEST_F(Lista, NumbersTheCommandsGive)
+{
+    // The successor of the last stored header is taken: the next free one.
+    szamla("2019-00003", "Átutalás", {});
+    szamla("2019-00004", "Átutalás", {});
+    szamla("2019-00002", "Átutalás", {});
+    nyit();
+    szerkesztes([](Tszamlaimp1 *sz) { sz->BitBtn1Click(); });
+    lista->BitBtn2Click();
+    EXPECT_EQ(kod(), "2019-00005");
+
+    // The last sequence refuses a new invoice before anything is appended.
+    szamla("2019-99999", "Átutalás", {});
+    lista->Table1->refresh();
+    seam.clear();
+    guarded([&] { lista->BitBtn2Click(); });
+    EXPECT_EQ(seam.errors().size(), 1u);
+    EXPECT_TRUE(seam.errors().value(0).contains("99999")) << seam.errors().value(0).toStdString();
+    EXPECT_TRUE(seam.modalLog.isEmpty());
+    EXPECT_FALSE(lista->Table1->editing());
+    EXPECT_EQ(fejek(), 5);
+
+    // A number that does not convert: the error dialog, nothing appended.
+    szamla("2019-0001x", "Átutalás", {});
+    lista->Table1->refresh();
+    seam.clear();
+    guarded([&] { lista->BitBtn5Click(); });
+    EXPECT_EQ(seam.errors().size(), 1u);
+    EXPECT_TRUE(seam.modalLog.isEmpty());
+    EXPECT_EQ(fejek(), 6);
+}
+
+TEST_F(Lista, MissingWorkFileStopsTheCommandCleanly)
+{
+    szamla("2019-00001", "Átutalás", {{"00001", "Kenyér", 1, 100, 27}});
+    ASSERT_TRUE(QFile::remove(path("mktetwork.dbf")));
+    nyit();
+    for (auto parancs : {&Teladasok::BitBtn2Click, &Teladasok::BitBtn4Click, &Teladasok::BitBtn5Click}) {
+        seam.clear();
+        guarded([&] { (lista.get()->*parancs)(); });
+        ASSERT_EQ(seam.errors().size(), 1u);
+        EXPECT_TRUE(seam.errors().first().contains("mktetwork.dbf")) << seam.errors().first().toStdString();
+        EXPECT_TRUE(seam.modalLog.isEmpty());
+        EXPECT_FALSE(lista->Table1->editing());
+        EXPECT_EQ(kod(), "2019-00001");
+    }
+    EXPECT_EQ(fejek(), 1);
+    EXPECT_EQ(sorok("2019-00001"), QStringList{"00001 Kenyér 1 100 27"});
+}
+
+TEST_F(Lista, FailureWhileSavingLeavesTheInvoiceAsItWas)
+{
+    szamla("2019-00005", "Átutalás",
+           {{"00001", "Kenyér", 1, 100, 27}, {"00002", "Tej", 3, 4, 5}, {"00003", "Szolgáltatás", 1, 101, 0}});
+    conn.exec("UPDATE mszkifej SET SZAMLFT=213, AFA_ERTEK=27.6, MINDOSSZESEN=240.6");
+    nyit();
+    int beszurasok = 0;
+    conn.setFailureHook([&](const QString &s) {
+        return s.startsWith("INSERT INTO \"mktet\"") && ++beszurasok == 4;   // the second line
+    });
+    szerkesztes([this](Tszamlaimp1 *sz) {
+        sz->table1->first();
+        cellaba(sz, Tszamlaszerkeszto::oMennyiseg, "5");
+        vevot_valaszt("00003");
+        sz->BitBtn3Click();
+        sz->BitBtn1Click();
+    });
+    guarded([&] { lista->BitBtn4Click(); });
+    conn.setFailureHook({});
+    ASSERT_EQ(seam.errors().size(), 1u);
+    EXPECT_EQ(sorok("2019-00005"),
+              QStringList({"00001 Kenyér 1 100 27", "00002 Tej 3 4 5", "00003 Szolgáltatás 1 101 0"}));
+    EXPECT_EQ(ertek("2019-00005", "AVKOD").toString(), "00002");
+    EXPECT_DOUBLE_EQ(ertek("2019-00005", "SZAMLFT").toDouble(), 213);
+    EXPECT_FALSE(lista->Table1->editing());
+    EXPECT_EQ(kod(), "2019-00005");
+    EXPECT_EQ(lista->Table2->recordCount(), 3);
+
+    // A new invoice whose lines fail leaves no header behind.
+    beszurasok = 0;
+    conn.setFailureHook([&](const QString &s) { return s.startsWith("INSERT INTO \"mktet\""); });
+    szerkesztes([this](Tszamlaimp1 *sz) {
+        tetel(sz, this, 1, "00001", 1);
+        sz->BitBtn1Click();
+    });
+    seam.clear();
+    guarded([&] { lista->BitBtn2Click(); });
+    conn.setFailureHook({});
+    EXPECT_EQ(seam.errors().size(), 1u);
+    EXPECT_EQ(fejek(), 1);
+    EXPECT_EQ(tetelek(), 3);
+    EXPECT_EQ(kod(), "2019-00005");
+
+    // A header that cannot be saved: the list's message, no lines written.
+    conn.setFailureHook([](const QString &s) { return s.startsWith("UPDATE \"mszkifej\""); });
+    szerkesztes([](Tszamlaimp1 *sz) {
+        sz->table1->first();
+        cellaba(sz, Tszamlaszerkeszto::oMennyiseg, "9");
+        sz->BitBtn1Click();
+    });
+    seam.clear();
+    lista->BitBtn4Click();
+    conn.setFailureHook({});
+    EXPECT_EQ(seam.messages(), QStringList{"table1.post hiba."});
+    EXPECT_EQ(sorok("2019-00005").first(), "00001 Kenyér 1 100 27");
+    EXPECT_EQ(kod(), "2019-00005");
+}
+
+TEST_F(Lista, LineDeleteMatchesOnlyTheInvoicesOwnNumber)
+{
+    // Numbers that a statement built from text would misread.
+    for (const QString &k : {QString("kod"), QString("20\"19-1")}) {
+        sql("DELETE FROM mszkifej; DELETE FROM mktet;");
+        szamla(k, "Átutalás", {{"00001", "Kenyér", 1, 100, 27}});
+        szamla("2019-00001", "Átutalás", {{"00002", "Tej", 2, 4, 5}});
+        szamla("2019-00002", "Átutalás", {{"00003", "Szolgáltatás", 3, 101, 0}});
+        nyit();
+        lista->Table1->first();
+        ASSERT_EQ(kod(), k);
+        szerkesztes([](Tszamlaimp1 *sz) {
+            sz->table1->first();
+            cellaba(sz, Tszamlaszerkeszto::oMennyiseg, "4");
+            sz->BitBtn1Click();
+        });
+        lista->BitBtn4Click();
+        EXPECT_TRUE(seam.errors().isEmpty());
+        EXPECT_EQ(sorok(k), QStringList{"00001 Kenyér 4 100 27"}) << k.toStdString();
+        EXPECT_EQ(sorok("2019-00001"), QStringList{"00002 Tej 2 4 5"});
+        EXPECT_EQ(sorok("2019-00002"), QStringList{"00003 Szolgáltatás 3 101 0"});
+        lista.reset();
+    }
+}
+
+TEST_F(Lista, ListKeysActInTheGridsOnly)
+{
+    szamla("2019-00001", "Átutalás", {{"00001", "Kenyér", 1, 100, 27}});
+    nyit();
+    auto billentyu = [](QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(w, &e);
+    };
+    billentyu(lista->DBMemo1, Qt::Key_Insert);
+    billentyu(lista->DBMemo1, Qt::Key_Delete);
+    billentyu(lista->DBE_teljesitve, Qt::Key_Delete);
+    billentyu(lista->DBE_teljesitve, Qt::Key_Return);
+    EXPECT_TRUE(seam.modalLog.isEmpty());
+    EXPECT_FALSE(lista->closed());
+
+    szerkesztes([](Tszamlaimp1 *sz) { sz->BitBtn2Click(); });
+    lista->DBGrid2->sendKey(Qt::Key_Insert);
+    lista->DBGrid1->sendKey(Qt::Key_Delete);
+    lista->DBGrid2->sendKey(Qt::Key_M, QString(), Qt::AltModifier);
+    EXPECT_EQ(seam.modalLog, QStringList({"szamlaimp1", "szamlaimp1", "szamlaimp1"}));
+    lista->DBGrid2->sendKey(Qt::Key_P, QString(), Qt::ControlModifier);   // printing is not there yet
+    EXPECT_EQ(seam.modalLog.size(), 3);
+    EXPECT_EQ(fejek(), 1);
+    lista->DBGrid2->sendKey(Qt::Key_Return);
+    EXPECT_TRUE(lista->closed());
+}
