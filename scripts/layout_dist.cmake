@@ -31,3 +31,11 @@ if(NOT EXISTS ${DIST}/szamla_fp_5_0_0_2018_utf8.db)
     message(FATAL_ERROR "The database could not be created in ${DIST}")
   endif()
 endif()
+
+# The invoice-line work file lies beside the program; made when missing.
+if(NOT EXISTS ${DIST}/mktetwork.dbf)
+  execute_process(COMMAND ${MKDB} --mktetwork ${DIST}/mktetwork.dbf RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "The work file mktetwork.dbf could not be created in ${DIST}")
+  endif()
+endif()
