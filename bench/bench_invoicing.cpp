@@ -1,0 +1,158 @@
+// Domestic invoicing on a large database: 100,000 invoice headers with
+// 1,000,000 lines. Times opening the invoice list as the main window opens
+// it, saving a new 80-line invoice through the list's command and the editor,
+// and saving a modified 80-line invoice. Each should take well under a
+// second.
+
+#include "adatkapcsolat.h"
+#include "connection.h"
+#include "form.h"
+#include "paths.h"
+#include "schema.h"
+#include "seam.h"
+#include "ueladasok.h"
+#include "umunkafajl.h"
+#include "urendszeradatok.h"
+#include "uszamlaimp1.h"
+#include "uugyfelek.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+
+namespace {
+// Shows nothing: a modal form runs the script set for it and closes.
+class PadSeam : public QtSeam {
+public:
+    std::function<void(Form *)> szerkeszto;
+    int showModal(Form *form) override
+    {
+        form->activate();
+        if (form->objectName() == QLatin1String("szamlaimp1") && szerkeszto)
+            szerkeszto(form);
+        if (!form->closed())
+            form->Close();
+        return form->ModalResult;
+    }
+    void message(const QString &text) override { std::printf("message: %s\n", qPrintable(text)); }
+    void error(const QString &text) override { std::printf("error: %s\n", qPrintable(text)); }
+    QDateTime now() override { return QDateTime(QDate(2019, 3, 15), QTime(10, 0)); }
+};
+
+double ms(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void generate(Connection &c)
+{
+    c.transaction([&] {
+        Statement h(c, "INSERT INTO mszkifej (KOD, AVKOD, AVNEV1, FIZMOD, DATUM, SZAMLFT, AFA_ERTEK, MINDOSSZESEN,"
+                       " ALAP27, kod_hosszu, EGYEDIVEVO) VALUES (?,?,?,?,?,?,?,?,?,?,1)");
+        Statement l(c, "INSERT INTO mktet (KOD, NEV, ITJ, AVKOD, KESZLET, EGYSEGAR, AFA, DATUM, MEGYSEG, CIKKSZAM)"
+                       " VALUES (?,?,?,?,?,?,?,?,?,?)");
+        // Last year's 99,999 invoices and this year's first one.
+        for (int i = 1; i <= 100000; ++i) {
+            const QString kod = i < 100000 ? QStringLiteral("2018-%1").arg(i, 5, 10, QLatin1Char('0'))
+                                           : QStringLiteral("2019-00001");
+            const QString vevo = QStringLiteral("%1").arg(i % 5000 + 1, 5, 10, QLatin1Char('0'));
+            h.reset();
+            h.bindAll({kod, vevo, QStringLiteral("Vevő Kft. %1").arg(i), QStringLiteral("Átutalás"),
+                       "2019-03-15 00:00:00", 1000.0, 270.0, 1270.0, 1000.0, kod + "/BSZ"});
+            h.run();
+            for (int j = 0; j < 10; ++j) {
+                l.reset();
+                l.bindAll({kod, QStringLiteral("Termék %1 sor %2").arg(i).arg(j), "47.11", vevo, 1.0 + j, 99.5, 27.0,
+                           "2019-03-15", "db", QStringLiteral("%1").arg(j + 1, 5, 10, QLatin1Char('0'))});
+                l.run();
+            }
+        }
+        Statement u(c, "INSERT INTO ugyfelek (KOD, NEV1, IRSZAM, VAROS, CIM, FIZMOD, ATUT_HAT, r_cimnev)"
+                       " VALUES (?,?,?,?,?,?,?,?)");
+        for (int i = 1; i <= 5000; ++i) {
+            u.reset();
+            u.bindAll({QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Vevő Kft. %1").arg(i),
+                       "1111", "Budapest", "Fő utca 1", "Átutalás", 8, "Fő"});
+            u.run();
+        }
+    });
+}
+
+// The editor's work: 80 lines typed into the work file, then "Kész".
+void nyolcvan_sor(Form *f)
+{
+    auto *sz = static_cast<Tszamlaimp1 *>(f);
+    DbfTable *t = sz->table1;
+    int n = 0;
+    for (t->first(); !t->eof(); t->next(), ++n) {
+        t->edit();
+        t->fieldByName("NEV").setAsString(QStringLiteral("Új tétel %1").arg(n));
+        t->fieldByName("CIKKSZAM").setAsString(QStringLiteral("%1").arg(n + 1, 5, 10, QLatin1Char('0')));
+        t->fieldByName("KESZLET").setAsFloat(2 + n);
+        t->fieldByName("EGYSEGAR").setAsFloat(120.5);
+        t->fieldByName("AFA").setAsFloat(n % 2 ? 27 : 5);
+        t->post();
+    }
+    sz->BitBtn1Click();
+}
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    Paths::setProgramFolder(dir.path());
+    PadSeam seam;
+    Seam::install(&seam);
+
+    Schema::createDatabase(dir.filePath(Schema::databaseFile));
+    Connection conn;
+    conn.Database = Schema::databaseFile;
+    conn.connect();
+    for (const QString &s : Schema::startupAdditions())
+        conn.executeDirect(s);
+    set_adatkapcsolat(&conn);
+    rendszeradatok.setSafeDefaults();
+    rendszeradatok.aktev = QStringLiteral("2019");
+    munkafajl::letrehozas(dir.filePath(munkafajl::fajlnev));
+
+    std::printf("generating 100,000 invoices with 1,000,000 lines...\n");
+    std::printf("%-52s %10.2f ms\n", "generation", ms([&] { generate(conn); }));
+    fugyfelek = new Tfugyfelek;
+
+    std::unique_ptr<Teladasok> lista;
+    std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "opening the list (create, last invoice)",
+                ms([&] {
+                    lista = std::make_unique<Teladasok>();
+                    lista->Table1->last();
+                }));
+
+    seam.szerkeszto = nyolcvan_sor;
+    std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "new 80-line invoice: command to saved",
+                ms([&] { lista->BitBtn2Click(); }));
+    const QString uj = lista->Table1->fieldByName("KOD").asString();
+    const int ujSorok = conn.scalar("SELECT count(*) FROM mktet WHERE KOD = ?", {uj}).toInt();
+    std::printf("    saved %s with %d lines; %lld lines in all\n", qPrintable(uj), ujSorok,
+                conn.scalar("SELECT count(*) FROM mktet").toLongLong());
+
+    // The new invoice, modified: its 80 lines are replaced.
+    std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "modified 80-line invoice: command to saved",
+                ms([&] { lista->BitBtn4Click(); }));
+
+    lista.reset();
+    delete fugyfelek;
+    fugyfelek = nullptr;
+    conn.disconnect();
+    Seam::install(nullptr);
+    return ujSorok == 80 ? 0 : 1;
+}
