@@ -24,12 +24,15 @@ Tszamlaimp1::Tszamlaimp1(Tszamlalista *lista_, QWidget *parent) : Tszamlaszerkes
     fej_mezo(QStringLiteral("Bankszámlaszám"), ed_bank, nullptr, 0, 5);
     fejRacs->setColumnStretch(5, 1);
 
+    // The totals only show what the totals computation writes.
     auto osszeg = [this, fejForras](const QString &mezo) {
-        auto *e = new DbEdit(alsoPanel);
+        auto *e = new DbLabel(alsoPanel);
         e->bind(fejForras, mezo);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::ClickFocus);
-        e->setAlignment(Qt::AlignRight);
+        e->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        e->setAutoFillBackground(true);
+        e->setBackgroundRole(QPalette::Base);
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setMargin(2);
         e->setFixedWidth(120);
         return e;
     };
@@ -43,7 +46,7 @@ Tszamlaimp1::Tszamlaimp1(Tszamlalista *lista_, QWidget *parent) : Tszamlaszerkes
     edmindosszesen->setFixedWidth(150);
     auto *osszegek = new QGridLayout;
     osszegek->setVerticalSpacing(0);
-    const QList<QPair<QString, DbEdit *>> sorok = {
+    const QList<QPair<QString, DbLabel *>> sorok = {
         {QStringLiteral("ÁFA alap"), edalap}, {QStringLiteral("ÁFA"), edafa}, {QStringLiteral("Összesen"), edmindosszesen}};
     for (int i = 0; i < sorok.size(); ++i) {
         osszegek->addWidget(new QLabel(sorok.at(i).first, alsoPanel), 0, i);

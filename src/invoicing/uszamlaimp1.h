@@ -13,7 +13,8 @@ public:
     ~Tszamlaimp1() override;
 
     DbComboBox *ed_bank;                           // `bank` of the header
-    DbEdit *edalap, *edafa, *edmindosszesen;       // SZAMLFT, AFA_ERTEK, MINDOSSZESEN
+    // SZAMLFT, AFA_ERTEK, MINDOSSZESEN, shown with the list's amount mask
+    DbLabel *edalap, *edafa, *edmindosszesen;
 
 protected:
     // The bank list: the issuer's account and its foreign-currency account.

@@ -124,7 +124,9 @@ void Tszamlalista::epites()
 
     BitBtn3 = gomb(this, QStringLiteral("Számlázás"), QStringLiteral("nyomtat.png"));
     QPalette piros = BitBtn3->palette();
-    piros.setColor(QPalette::ButtonText, Qt::red);
+    // Red while it can be used; a disabled button greys out as usual.
+    piros.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
+    piros.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
     BitBtn3->setPalette(piros);
     BitBtn6 = gomb(this, QStringLiteral("Elölnézet"), QStringLiteral("elonezet.png"));
     // Printing and preview come with the invoice templates.
@@ -216,7 +218,7 @@ void Tszamlalista::epites()
     jobbDoboz->setFixedWidth(150);
     jobb->setContentsMargins(0, 0, 0, 0);
     fo->addWidget(jobbDoboz);
-    resize(1010, 680);
+    resize(1080, 680);
 }
 
 // ------------------------------------------------------------ life cycle

@@ -141,9 +141,9 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
     felso->setContentsMargins(4, 4, 4, 4);
     felso->addWidget(Image1);
     felso->addSpacing(8);
-    felso->addLayout(kiallito, 4);
+    felso->addLayout(kiallito, 3);
     felso->addSpacing(12);
-    felso->addLayout(vevo, 5);
+    felso->addLayout(vevo, 7);
 
     // ---- header panel: the shared controls in the first columns
     fejPanel = new QWidget(this);
