@@ -416,7 +416,7 @@ void Tszamlalista::mentes(Tszamlaszerkeszto &szerkeszto, bool modositas)
             fej(QStringLiteral("kod_hosszu"))
                 .setAsString(szamla::hosszu_szam(fej(QStringLiteral("KOD")).asString(), m_j.jel));
     }
-    szamla::fej_szarmaztatott(*Table1, m_j.deviza);
+    szarmaztatott_ertekek();
 
     // Header and lines together or not at all.
     bool fejMentve = false;
@@ -464,9 +464,11 @@ void Tszamlalista::visszaallitas(qint64 konyvjelzo)
     }
 }
 
+void Tszamlalista::szarmaztatott_ertekek() { szamla::fej_szarmaztatott(*Table1, m_j.deviza); }
+
 void Tszamlalista::fej_mentese()
 {
-    szamla::fej_szarmaztatott(*Table1, m_j.deviza);
+    szarmaztatott_ertekek();
     try {
         Table1->post();
     } catch (...) {

@@ -129,6 +129,10 @@ protected:
     virtual void munkasor_beolvasasa(DbfTable &munka);
     virtual void tetelsor_kiirasa(DbfTable &munka);
 
+    // The derived header values, assigned just before the list posts a
+    // header, so that they are stored with it.
+    virtual void szarmaztatott_ertekek();
+
     // A header field of the current (or pending) header.
     Field fej(const QString &nev) const;
     // Puts Table1 into edit state and back; a failed post cancels the edit.

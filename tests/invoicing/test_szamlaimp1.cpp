@@ -6,6 +6,9 @@
 
 #include "ufomenu_rutinok.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -327,4 +330,35 @@ TEST_F(Szerkeszto, CloseBoxAcceptsWithTotalsAndNumbers)
     EXPECT_DOUBLE_EQ(ertek("2019-00001", "SZAMLFT").toDouble(), 100);
     EXPECT_EQ(sorok("2019-00001"), QStringList{"  2 50 0"});
     EXPECT_EQ(scalar("SELECT count(*) FROM mktet WHERE KOD='2019-00001'").toInt(), 1);
+}
+
+TEST_F(Szerkeszto, EnterChainOfTheHeaderEndsInTheGrid)
+{
+    uj();
+    sz->DBGrid1->setSelectedIndex(Tszamlaszerkeszto::oNev);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(sz->dbe_fizhat, &enter);
+    EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oCikk);
+    EXPECT_TRUE(seam.modalLog.isEmpty());
+}
+
+TEST_F(Szerkeszto, ContextMenuCommands)
+{
+    szerkesztes([](Tszamlaimp1 *s) { s->MenuItem2->trigger(); });   // Esc: cancel
+    lista->BitBtn2Click();
+    EXPECT_EQ(fejek(), 0);
+    szerkesztes([this](Tszamlaimp1 *s) {
+        vevot_valaszt("00002");
+        s->MenuItem4->trigger();   // Alt+V: customer
+        s->table1->first();
+        cellaba(s, Tszamlaszerkeszto::oMennyiseg, "2");
+        cellaba(s, Tszamlaszerkeszto::oAr, "10");
+        s->MenuItem1->trigger();   // Alt+M: totals
+        EXPECT_DOUBLE_EQ(lista->Table1->fieldByName("SZAMLFT").asFloat(), 20);
+        s->MenuItem3->trigger();   // Alt+Enter: finish
+    });
+    lista->BitBtn2Click();
+    EXPECT_EQ(ertek("2019-00001", "AVKOD").toString(), "00002");
+    EXPECT_DOUBLE_EQ(ertek("2019-00001", "SZAMLFT").toDouble(), 20);
+    EXPECT_EQ(seam.modalLog, QStringList({"szamlaimp1", "szamlaimp1", "fugyfelek"}));
 }
