@@ -358,6 +358,10 @@ QString Tszamlalista::masolat_szama() { return szamla::kovetkezo_szam(*Table1, t
 
 void Tszamlalista::masolat(bool storno)
 {
+    // Without an invoice there is nothing to cancel or copy.
+    Table1->checkBrowseMode();
+    if (Table1->isEmpty())
+        return;
     parancs([this, storno](std::unique_ptr<Tszamlaszerkeszto> &sz) {
         uzemmod = storno ? m_j.stornoMod : QStringLiteral("INS");
         sz.reset(szerkeszto_letrehozasa());

@@ -385,6 +385,25 @@ TEST_F(Lista, LineDeleteMatchesOnlyTheInvoicesOwnNumber)
     }
 }
 
+TEST_F(Lista, EmptyListHasNothingToModifyCancelCopyOrPay)
+{
+    nyit();
+    lista->BitBtn4Click();
+    lista->BitBtn5Click();
+    lista->BitBtn_uj_masolvaClick();
+    seam.dates.push_back(QDate(2019, 4, 2));
+    lista->BitBtn7Click();
+    EXPECT_TRUE(seam.modalLog.isEmpty());
+    EXPECT_FALSE(lista->Table1->editing());
+    EXPECT_EQ(fejek(), 0);
+    // Typing into the paid box of an empty list leaves no header behind.
+    lista->DBE_teljesitve->setText("2019.04.02");
+    emit lista->DBE_teljesitve->textEdited("2019.04.02");
+    lista->DBE_teljesitveExit();
+    EXPECT_FALSE(lista->Table1->editing());
+    EXPECT_EQ(fejek(), 0);
+}
+
 TEST_F(Lista, ListKeysActInTheGridsOnly)
 {
     szamla("2019-00001", "Átutalás", {{"00001", "Kenyér", 1, 100, 27}});
