@@ -103,8 +103,11 @@ public:
     void BitBtn_uj_masolvaClick();   // new invoice as a copy
     void BitBtn7Click();             // payment received
     void DBE_teljesitveExit();       // leaving the paid box
-    void BitBtn3Click();             // print and close: not built yet
-    void BitBtn6Click();             // preview: not built yet
+    // Print and close, preview: they come with the invoice templates (the
+    // two lists print differently); until then their buttons and menu
+    // items stay disabled.
+    virtual void BitBtn3Click();
+    virtual void BitBtn6Click();
     void BitBtn1Click();             // leave
     // The list's keys; they act only in the grids.
     bool racs_billentyu(QKeyEvent *e);
