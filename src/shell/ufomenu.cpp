@@ -10,6 +10,7 @@
 #include "schema.h"
 #include "seam.h"
 #include "uabout_zq.h"
+#include "ueladasok.h"
 #include "ufomenu_rutinok.h"
 #include "uitjsztj.h"
 #include "unaplo.h"
@@ -332,18 +333,24 @@ void Tfomenu::wireCommands()
     icon(Image4, &Tfomenu::MenuItem7Click);
     icon(Image5, &Tfomenu::MenuItem8Click);
 
+    // Domestic invoicing.
+    action(MenuItem2, &Tfomenu::Button5Click);
+    btn(Button6, &Tfomenu::Button5Click);
+    icon(Image22, &Tfomenu::Button5Click);
+    icon(Image14, &Tfomenu::Button5Click);
+
     // Not built yet.
     for (QAction *a : {MenuItem39, MenuItem40, MenuItem4, MenuItem52,
-                       MenuItem2, MenuItem3, MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
+                       MenuItem3, MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
                        MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem16, MenuItem17,
                        MenuItem35, MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
                        MenuItem14, MenuItem15})
         a->setEnabled(false);
-    for (QPushButton *b : {BitBtn3, BitBtn7, Button2, BitBtn2, BitBtn5, Button6,
+    for (QPushButton *b : {BitBtn3, BitBtn7, Button2, BitBtn2, BitBtn5,
                            BitBtn6, BitBtn_gyorsadatmentes})
         b->setEnabled(false);
-    for (QLabel *l : {Image17, Image6, Image11, Image16, Image22, Image14, Image21,
+    for (QLabel *l : {Image17, Image6, Image11, Image16, Image21,
                       Image15, Image10})
         l->setEnabled(false);
 }
@@ -602,7 +609,10 @@ void Tfomenu::MenuItem8Click()
         Seam::showModal(itjsztj);
 }
 void Tfomenu::MenuItem52Click() {}
-void Tfomenu::Button5Click() {}
+void Tfomenu::Button5Click()
+{
+    Teladasok::megnyitas(this);
+}
 void Tfomenu::BitBtn6Click() {}
 void Tfomenu::BitBtn2Click() {}
 void Tfomenu::BitBtn4Click() {}

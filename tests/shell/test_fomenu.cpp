@@ -8,6 +8,7 @@
 #include "uabout_zq.h"
 #include "ufomenu.h"
 #include "unaplo.h"
+#include "ueladasok.h"
 #include "uprogram.h"
 #include "uugyfelek.h"
 #include "urendszeradatok.h"
@@ -354,5 +355,25 @@ TEST_F(FomenuTest, MasterDataCommandsShowTheLongLivedBrowsers)
     w->nav_cim_ell();
     EXPECT_EQ(seam.messages().size(), 1);
     EXPECT_TRUE(seam.messages().value(0).startsWith(QStringLiteral("Hiányos az ügyfél címadata.")));
+    hosszu_eletu_urlapok_felszabaditasa();
+}
+
+TEST_F(FomenuTest, DomesticInvoicingOpensTheListOnItsLastInvoice)
+{
+    sql("INSERT INTO system (AKTEV, kellsound) VALUES ('2019', 0)");
+    sql("INSERT INTO mszkifej (KOD) VALUES ('2019-00001'), ('2019-00002')");
+    auto w = start();
+    hosszu_eletu_urlapok_letrehozasa(w.get());
+    QString current;
+    seam.onModal("eladasok", [&](Form *f) {
+        current = static_cast<Teladasok *>(f)->Table1->fieldByName("KOD").asString();
+        f->Close();
+    });
+    EXPECT_TRUE(w->MenuItem2->isEnabled());
+    EXPECT_TRUE(w->Button6->isEnabled());
+    w->MenuItem2->trigger();
+    w->Button6->click();
+    EXPECT_EQ(seam.modalLog, QStringList({"eladasok", "eladasok"}));
+    EXPECT_EQ(current, "2019-00002");
     hosszu_eletu_urlapok_felszabaditasa();
 }
