@@ -12,8 +12,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 
 const QString kMegszakitva = QStringLiteral("xxx");
 
@@ -302,4 +304,31 @@ QPushButton *Tbongeszo::gomb(const QString &felirat, const QString &kep)
 void Tbongeszo::betumeret_beallitasa()
 {
     setFontSize(rendszeradatok.betumeret);
+}
+
+void Tbongeszo::felbukkano_menu_epitese(std::function<void()> uj, std::function<void()> javit,
+                                        std::function<void()> torol, std::function<void()> nyomtat,
+                                        std::function<void()> kilep, std::function<void()> megszakit)
+{
+    PopupMenu1 = new QMenu(this);
+    auto menupont = [this](const QString &felirat, const QKeySequence &billentyu, std::function<void()> fn) {
+        QAction *a = PopupMenu1->addAction(felirat);
+        a->setShortcut(billentyu);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        connect(a, &QAction::triggered, this, [fn] { guarded(fn); });
+        return a;
+    };
+    MenuItem1 = menupont(QStringLiteral("Új tétel "), QKeySequence(Qt::Key_Insert), uj);
+    MenuItem2 = menupont(QStringLiteral("Javítás"), QKeySequence(QStringLiteral("Alt+M")), javit);
+    MenuItem3 = menupont(QStringLiteral("Törlés"), QKeySequence(Qt::Key_Delete), torol);
+    MenuItem4 = menupont(QStringLiteral("Listázás nyomtatóra"), QKeySequence(QStringLiteral("Alt+P")), nyomtat);
+    MenuItem5 = menupont(QStringLiteral("Kilépés érvényes adattal"), QKeySequence(Qt::Key_Enter), kilep);
+    MenuItem6 = menupont(QStringLiteral("Kilépés érvénytelen adattal"), QKeySequence(Qt::Key_Escape), megszakit);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    auto *altM = new QShortcut(QKeySequence(QStringLiteral("Alt+M")), this);
+    connect(altM, &QShortcut::activated, this, [javit] { guarded(javit); });
+    auto *altP = new QShortcut(QKeySequence(QStringLiteral("Alt+P")), this);
+    connect(altP, &QShortcut::activated, this, [nyomtat] { guarded(nyomtat); });
 }

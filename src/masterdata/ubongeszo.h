@@ -18,6 +18,8 @@
 #include "dbwidgets.h"
 #include "form.h"
 
+#include <functional>
+
 #include <QString>
 
 class QComboBox;
@@ -25,7 +27,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QAction;
 class QGroupBox;
+class QMenu;
 
 class Tbongeszo : public Form {
     Q_OBJECT
@@ -47,6 +51,11 @@ public:
     // The order radios (customers, codes, towns; null elsewhere).
     QRadioButton *sorszam = nullptr;
     QRadioButton *vevonev = nullptr;
+    // The pop-up menu (items and customers; null elsewhere): new, modify,
+    // delete, print, leave with the row, leave cancelled.
+    QMenu *PopupMenu1 = nullptr;
+    QAction *MenuItem1 = nullptr, *MenuItem2 = nullptr, *MenuItem3 = nullptr, *MenuItem4 = nullptr,
+            *MenuItem5 = nullptr, *MenuItem6 = nullptr;
 
     // 1 = by code, 2 = by name, 0 = none.
     int rendezes = 0;
@@ -93,6 +102,12 @@ protected:
     void szerkesztes_lezarasa();
     // Builds the filter edit and combo (items and customers).
     QWidget *szuro_epitese(const QString &felirat);
+    // Builds the pop-up menu of the grid. Insert, Delete, Enter and Esc act
+    // through the grid's own keys only, so they never reach the search box,
+    // the filter or the memo; Alt+M and Alt+P work anywhere in the window.
+    void felbukkano_menu_epitese(std::function<void()> uj, std::function<void()> javit,
+                                 std::function<void()> torol, std::function<void()> nyomtat,
+                                 std::function<void()> kilep, std::function<void()> megszakit);
     // Builds the order radios "Sorszám" / "Név" in a box "Rendezettség".
     QGroupBox *rendezes_epitese();
     // A button with a built-in glyph.

@@ -169,33 +169,8 @@ Tfforaktar::Tfforaktar(QWidget *parent)
         return true;
     });
 
-    // The pop-up menu of the grid. Its Insert, Delete, Enter and Esc act
-    // through the grid's own keys, so they never reach the search box, the
-    // filter or the memo; Alt+M and Alt+P work anywhere in the window.
-    PopupMenu1 = new QMenu(this);
-    auto menupont = [this](const QString &felirat, const QKeySequence &billentyu, std::function<void()> fn) {
-        QAction *a = PopupMenu1->addAction(felirat);
-        a->setShortcut(billentyu);
-        a->setShortcutContext(Qt::WidgetShortcut);
-        connect(a, &QAction::triggered, this, [fn] { guarded(fn); });
-        return a;
-    };
-    MenuItem1 = menupont(QStringLiteral("Új tétel "), QKeySequence(Qt::Key_Insert), [this] { BitBtn1Click(); });
-    MenuItem2 = menupont(QStringLiteral("Javítás"), QKeySequence(QStringLiteral("Alt+M")), [this] { BitBtn2Click(); });
-    MenuItem3 = menupont(QStringLiteral("Törlés"), QKeySequence(Qt::Key_Delete), [this] { BitBtn4Click(); });
-    MenuItem4 = menupont(QStringLiteral("Listázás nyomtatóra"), QKeySequence(QStringLiteral("Alt+P")),
-                         [this] { BitBtn3Click(); });
-    MenuItem5 = menupont(QStringLiteral("Kilépés érvényes adattal"), QKeySequence(Qt::Key_Enter),
-                         [this] { Button1Click(); });
-    MenuItem6 = menupont(QStringLiteral("Kilépés érvénytelen adattal"), QKeySequence(Qt::Key_Escape),
-                         [this] { Button3Click(); });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
-    auto *altM = new QShortcut(QKeySequence(QStringLiteral("Alt+M")), this);
-    connect(altM, &QShortcut::activated, this, [this] { guarded([this] { BitBtn2Click(); }); });
-    auto *altP = new QShortcut(QKeySequence(QStringLiteral("Alt+P")), this);
-    connect(altP, &QShortcut::activated, this, [this] { guarded([this] { BitBtn3Click(); }); });
+    felbukkano_menu_epitese([this] { BitBtn1Click(); }, [this] { BitBtn2Click(); }, [this] { BitBtn4Click(); },
+                            [this] { BitBtn3Click(); }, [this] { Button1Click(); }, [this] { Button3Click(); });
 
     // ---- layout
     auto *fo = new QVBoxLayout(this);

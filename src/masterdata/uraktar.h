@@ -26,8 +26,6 @@ public:
     QPushButton *BitBtn3;   // "Nyomtatás"
     QPushButton *button3;   // "Mégse": pickers show it
     QPushButton *button1;   // "Kilépés": pickers caption it "Kiválasztás"
-    QMenu *PopupMenu1;
-    QAction *MenuItem1, *MenuItem2, *MenuItem3, *MenuItem4, *MenuItem5, *MenuItem6;
     // The report component of the item list: the template "raklistakod.lrf"
     // reads `Table1` as "frDBDataSet1", in the browser's order and filter.
     Report frReport1;

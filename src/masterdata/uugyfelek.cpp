@@ -86,32 +86,8 @@ Tfugyfelek::Tfugyfelek(QWidget *parent)
     onClick(button3, [this] { Button3Click(); });
     onClick(button2, [this] { Button2Click(); });
 
-    // The pop-up menu of the grid; its Insert, Delete, Enter and Esc act
-    // through the grid's own keys only.
-    PopupMenu1 = new QMenu(this);
-    auto menupont = [this](const QString &felirat, const QKeySequence &billentyu, std::function<void()> fn) {
-        QAction *a = PopupMenu1->addAction(felirat);
-        a->setShortcut(billentyu);
-        a->setShortcutContext(Qt::WidgetShortcut);
-        connect(a, &QAction::triggered, this, [fn] { guarded(fn); });
-        return a;
-    };
-    MenuItem1 = menupont(QStringLiteral("Új tétel "), QKeySequence(Qt::Key_Insert), [this] { BitBtn1Click(); });
-    MenuItem2 = menupont(QStringLiteral("Javítás"), QKeySequence(QStringLiteral("Alt+M")), [this] { BitBtn3Click(); });
-    MenuItem3 = menupont(QStringLiteral("Törlés"), QKeySequence(Qt::Key_Delete), [this] { BitBtn4Click(); });
-    MenuItem4 = menupont(QStringLiteral("Listázás nyomtatóra"), QKeySequence(QStringLiteral("Alt+P")),
-                         [this] { BitBtn2Click(); });
-    MenuItem5 = menupont(QStringLiteral("Kilépés érvényes adattal"), QKeySequence(Qt::Key_Enter),
-                         [this] { Button2Click(); });
-    MenuItem6 = menupont(QStringLiteral("Kilépés érvénytelen adattal"), QKeySequence(Qt::Key_Escape),
-                         [this] { Button3Click(); });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
-    auto *altM = new QShortcut(QKeySequence(QStringLiteral("Alt+M")), this);
-    connect(altM, &QShortcut::activated, this, [this] { guarded([this] { BitBtn3Click(); }); });
-    auto *altP = new QShortcut(QKeySequence(QStringLiteral("Alt+P")), this);
-    connect(altP, &QShortcut::activated, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    felbukkano_menu_epitese([this] { BitBtn1Click(); }, [this] { BitBtn3Click(); }, [this] { BitBtn4Click(); },
+                            [this] { BitBtn2Click(); }, [this] { Button2Click(); }, [this] { Button3Click(); });
 
     // ---- layout
     auto *fo = new QVBoxLayout(this);

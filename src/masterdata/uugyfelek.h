@@ -23,8 +23,6 @@ public:
     QPushButton *BitBtn4;   // "Töröl"
     QPushButton *button3;   // "Mégse": pickers show it
     QPushButton *button2;   // "Kilépés": pickers caption it "Kiválaszt"
-    QMenu *PopupMenu1;
-    QAction *MenuItem1, *MenuItem2, *MenuItem3, *MenuItem4, *MenuItem5, *MenuItem6;
 
     void FormCreate();
     void FormActivate() override;
