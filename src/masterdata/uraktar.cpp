@@ -140,12 +140,6 @@ Tfforaktar::Tfforaktar(QWidget *parent)
         racsoszlop(QStringLiteral("Nettó eladási ár ( Ft)"), QStringLiteral("ELADAR"), 120, kArMaszk),
         racsoszlop(QStringLiteral("Bruttó eladási ár (Ft)"), QStringLiteral("brutto_egysegar1"), 120, kArMaszk),
     });
-    DBGrid1->onKeyPress = [this](QKeyEvent *e) {
-        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        formkeypress(e->text());
-        return true;
-    };
 
     BitBtn1 = gomb(QStringLiteral("Új"), QStringLiteral("uj.png"));
     button2 = gomb(QStringLiteral("Javít"), QStringLiteral("javit.png"));
@@ -209,11 +203,6 @@ void Tfforaktar::FormActivate()
     if (uj_megjelenes())
         elore_beirt_kod_keresese();
     DBGrid1->setFocus();
-}
-
-void Tfforaktar::formkeypress(const QString &karakter)
-{
-    gepelt_kereses(karakter);
 }
 
 void Tfforaktar::betukKeyPress()

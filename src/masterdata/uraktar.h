@@ -32,7 +32,6 @@ public:
 
     void FormCreate();
     void FormActivate() override;
-    void formkeypress(const QString &karakter);
     void betukKeyPress();   // Enter in the search box
     void table1CalcFields(DatasetBase &ds);
     void BitBtn1Click();    // new item

@@ -64,12 +64,6 @@ Tfugyfelek::Tfugyfelek(QWidget *parent)
         racsoszlop(QStringLiteral("N"), QStringLiteral("ATUT_HAT"), 25),
         racsoszlop(QStringLiteral("K%"), QStringLiteral("KEDVEZMENY"), 25),
     });
-    DBGrid1->onKeyPress = [this](QKeyEvent *e) {
-        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        DBGrid1KeyPress(e->text());
-        return true;
-    };
 
     BitBtn2 = gomb(QStringLiteral("Nyomtatás"), QStringLiteral("nyomtat.png"));
     BitBtn1 = gomb(QStringLiteral("Új"), QStringLiteral("uj.png"));
@@ -152,8 +146,6 @@ void Tfugyfelek::FormActivate()
         elore_beirt_kod_keresese();
     DBGrid1->setFocus();
 }
-
-void Tfugyfelek::DBGrid1KeyPress(const QString &karakter) { gepelt_kereses(karakter); }
 
 void Tfugyfelek::BitBtn1Click()
 {

@@ -26,7 +26,6 @@ public:
 
     void FormCreate();
     void FormActivate() override;
-    void DBGrid1KeyPress(const QString &karakter);
     void BitBtn1Click();   // new customer
     void BitBtn3Click();   // modify
     void BitBtn4Click();   // delete

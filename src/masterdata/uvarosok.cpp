@@ -1,142 +1,32 @@
 #include "uvarosok.h"
 
 #include "mdsegito.h"
-#include "schema.h"
-#include "seam.h"
-
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 Tvarosok *varosok = nullptr;
 
-Tvarosok::Tvarosok(QWidget *parent)
-    : Tbongeszo(QStringLiteral("varosok"), QStringLiteral("kod"), QStringLiteral("nev"), parent)
+namespace {
+Tkodtabla::Beallitas beallitas()
 {
-    setObjectName(QStringLiteral("varosok"));
-    setWindowTitle(QStringLiteral("Települések táblázata"));
-    Schema::declareAll(*Table1, QStringLiteral("varosok"));
+    Tkodtabla::Beallitas b;
+    b.tabla = QStringLiteral("varosok");
+    b.ablakcim = QStringLiteral("Települések táblázata");
+    b.kodOszlop = racsoszlop(QStringLiteral("Irszám"), QStringLiteral("KOD"), 60);
+    b.nevOszlop = racsoszlop(QStringLiteral("Település neve"), QStringLiteral("NEV"), 250);
+    b.kodHossz = 4;
+    b.nevHossz = 25;
+    b.kodCimke = QStringLiteral("Irszám");
+    b.nevCimke = QStringLiteral("Település neve");
+    b.javitFelirat = QStringLiteral("Javít");
+    b.sorMagassag = 25;
+    b.meret = QSize(580, 560);
+    return b;
+}
+}
 
-    DBGrid1->setColumns({
-        racsoszlop(QStringLiteral("Irszám"), QStringLiteral("KOD"), 60),
-        racsoszlop(QStringLiteral("Település neve"), QStringLiteral("NEV"), 250),
-    });
-    DBGrid1->onKeyPress = [this](QKeyEvent *e) {
-        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            return false;
-        DBGrid1KeyPress(e->text());
-        return true;
-    };
-
-    DBE_kod = new DbEdit(this);
-    DBE_kod->setObjectName(QStringLiteral("DBE_kod"));
-    DBE_kod->bind(Datasource1, QStringLiteral("KOD"));
-    DBE_kod->setMaxLength(4);
-    DBE_nev = new DbEdit(this);
-    DBE_nev->setObjectName(QStringLiteral("DBE_nev"));
-    DBE_nev->bind(Datasource1, QStringLiteral("NEV"));
-    DBE_nev->setMaxLength(25);
-    DBNavigator2 = new DbNavigator({DbNavigator::Post, DbNavigator::Cancel}, this);
-    DBNavigator2->bind(Datasource1);
-    onEnter(DBE_kod, [this] { DBE_kodKeyPress(); });
-
-    BitBtn1 = gomb(QStringLiteral("Új"), QStringLiteral("uj.png"));
-    BitBtn3 = gomb(QStringLiteral("Javít"), QStringLiteral("javit.png"));
-    BitBtn4 = gomb(QStringLiteral("Töröl"), QStringLiteral("torol.png"));
-    button2 = gomb(QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
-    button2->hide();
-    button1 = gomb(QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
-    onClick(BitBtn1, [this] { BitBtn1Click(); });
-    onClick(BitBtn3, [this] { BitBtn3Click(); });
-    onClick(BitBtn4, [this] { BitBtn4Click(); });
-    onClick(button2, [this] { Button2Click(); });
-    onClick(button1, [this] { Button1Click(); });
-
-    // ---- layout: the grid and its edits on the left, the rest on the right
-    auto *fo = new QHBoxLayout(this);
-    auto *bal = new QVBoxLayout;
-    fo->addLayout(bal, 1);
-    QFont rf = DBGrid1->font();
-    rf.setPixelSize(16);
-    DBGrid1->setFont(rf);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(25);
-    DBGrid1->setMinimumWidth(340);
-    bal->addWidget(DBGrid1, 1);
-    auto *szerk = new QGridLayout;
-    auto *kodCimke = new QLabel(QStringLiteral("Irszám"), this);
-    kodCimke->setBuddy(DBE_kod);
-    auto *nevCimke = new QLabel(QStringLiteral("Település neve"), this);
-    nevCimke->setBuddy(DBE_nev);
-    szerk->addWidget(kodCimke, 0, 0);
-    szerk->addWidget(nevCimke, 0, 1);
+Tvarosok::Tvarosok(QWidget *parent) : Tkodtabla(beallitas(), parent)
+{
     DBE_kod->setFixedWidth(70);
-    szerk->addWidget(DBE_kod, 1, 0);
-    szerk->addWidget(DBE_nev, 1, 1);
-    szerk->addWidget(DBNavigator2, 1, 2);
-    szerk->setColumnStretch(1, 1);
-    bal->addLayout(szerk);
-    DBMemo1->setFixedHeight(70);
-    bal->addWidget(DBMemo1);
-
-    auto *jobb = new QVBoxLayout;
-    fo->addLayout(jobb);
-    jobb->addWidget(betukLabel);
-    jobb->addWidget(betuk);
-    jobb->addWidget(rendezes_epitese());
-    jobb->addSpacing(12);
-    for (QPushButton *b : {BitBtn1, BitBtn3, BitBtn4}) {
-        b->setMinimumWidth(140);
-        jobb->addWidget(b);
-    }
-    jobb->addStretch(1);
-    jobb->addWidget(button2);
-    jobb->addWidget(button1);
-    resize(580, 560);
-
-    guarded([this] { FormCreate(); });
+    onEnter(DBE_kod, [this] { DBE_kodKeyPress(); });
 }
-
-void Tvarosok::FormCreate()
-{
-    betumeret_beallitasa();
-    Table1->open();
-    betuk->clear();
-    rendezes = 1;
-    // As designed: "Sorszám" checked, so no order is set yet.
-    vevonev->setChecked(false);
-    sorszam->setChecked(true);
-}
-
-void Tvarosok::FormActivate() { DBGrid1->setFocus(); }
-
-void Tvarosok::DBGrid1KeyPress(const QString &karakter) { gepelt_kereses(karakter); }
 
 void Tvarosok::DBE_kodKeyPress() { focusNext(DBE_nev); }
-
-void Tvarosok::BitBtn1Click()
-{
-    Table1->append();
-    DBE_kod->setFocus();
-}
-
-void Tvarosok::BitBtn3Click()
-{
-    // An edit on an empty table would append a blank row.
-    if (Table1->isEmpty())
-        return;
-    Table1->edit();
-    DBE_kod->setFocus();
-}
-
-void Tvarosok::BitBtn4Click() { sor_torlese(QStringLiteral(" Valóban akarja törölni az adatsort ?")); }
-
-void Tvarosok::Button1Click() { kilepes(); }
-
-void Tvarosok::Button2Click() { megse(); }
