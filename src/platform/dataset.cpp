@@ -577,25 +577,6 @@ void Dataset::post()
     emitRecord();
 }
 
-void Dataset::cancel()
-{
-    requireActive();
-    if (m_state == Insert) {
-        m_state = Browse;
-        m_cur = m_view.empty() ? -1 : std::clamp(m_insertReturn, 0, int(m_view.size()) - 1);
-        m_bof = m_eof = m_view.empty();
-        loadCurrent();
-        emitState();
-        emitLayout();
-        emitRecord();
-    } else if (m_state == Edit) {
-        m_state = Browse;
-        loadCurrent();
-        emitState();
-        emitRecord();
-    }
-}
-
 void Dataset::del()
 {
     requireActive();

@@ -38,7 +38,6 @@ public:
     void append() override;
     void edit() override;
     void post() override;
-    void cancel() override;
     void del() override;
     void refresh() override;
 
@@ -110,7 +109,6 @@ private:
 
     std::vector<qint64> m_view;
     std::vector<Keys> m_viewKeys;   // aligned with m_view when ordered
-    int m_insertReturn = -1;  // row to return to when an append is cancelled
 
     QString m_orderText;
     std::vector<SortKey> m_sort;

@@ -570,3 +570,23 @@ void DatasetBase::setRecNo(int recNo)
         moveTo(i);
     m_bof = m_eof = false;
 }
+
+void DatasetBase::cancel()
+{
+    requireActive();
+    if (m_state == Insert) {
+        m_state = Browse;
+        const int n = viewSize();
+        m_cur = n == 0 ? -1 : std::clamp(m_insertReturn, 0, n - 1);
+        m_bof = m_eof = n == 0;
+        loadCurrent();
+        emitState();
+        emitLayout();
+        emitRecord();
+    } else if (m_state == Edit) {
+        m_state = Browse;
+        loadCurrent();
+        emitState();
+        emitRecord();
+    }
+}

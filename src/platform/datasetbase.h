@@ -119,7 +119,7 @@ public:
     virtual void append() = 0;
     virtual void edit() = 0;                   // on an empty dataset: append
     virtual void post() = 0;
-    virtual void cancel() = 0;
+    virtual void cancel();
     virtual void del() = 0;
     void checkBrowseMode();                    // posts a pending row
     virtual void refresh() = 0;
@@ -169,6 +169,7 @@ protected:
     virtual void loadCurrent() = 0;
     void moveTo(int index);
     int m_cur = -1;
+    int m_insertReturn = -1;   // the row to return to when an append is cancelled
     void runCalc(Row &row);
     void emitRecord();
     void emitLayout();

@@ -653,25 +653,6 @@ void DbfTable::post()
     emitRecord();
 }
 
-void DbfTable::cancel()
-{
-    requireActive();
-    if (m_state == Insert) {
-        m_state = Browse;
-        m_cur = m_view.empty() ? -1 : std::clamp(m_insertReturn, 0, int(m_view.size()) - 1);
-        m_bof = m_eof = m_view.empty();
-        loadCurrent();
-        emitState();
-        emitLayout();
-        emitRecord();
-    } else if (m_state == Edit) {
-        m_state = Browse;
-        loadCurrent();
-        emitState();
-        emitRecord();
-    }
-}
-
 void DbfTable::del()
 {
     requireActive();

@@ -80,7 +80,6 @@ public:
     void append() override;
     void edit() override;
     void post() override;
-    void cancel() override;
     void del() override;       // marks the record deleted
     void refresh() override;
     void zap();                // empties the file in place
@@ -122,7 +121,6 @@ private:
     int m_autoDeclared = 0;     // fields declared from the file at open (last in m_defs)
 
     std::vector<int> m_view;    // physical indexes of the records not marked deleted
-    int m_insertReturn = -1;
     int m_calcRow = -1;         // view index whose calculated fields are being computed
     QByteArray m_curRaw;        // the current record as read
 
