@@ -104,6 +104,10 @@ public:
     // it in the band move down.
     bool stretch() const { return m_stretch; }
     ReportObject &setStretch(bool on = true);
+    // Leaves out the lines that come out empty, so that optional lines of a
+    // block close up (with stretch the object is as tall as what is left).
+    bool compact() const { return m_compact; }
+    ReportObject &setCompact(bool on = true);
     const QColor &textColor() const { return m_color; }
     ReportObject &setTextColor(const QColor &c);
     double padding() const { return m_padding; }    // mm left and right of the text
@@ -145,6 +149,7 @@ private:
     Qt::Alignment m_align = Qt::AlignLeft | Qt::AlignTop;
     bool m_wrap = false;
     bool m_stretch = false;
+    bool m_compact = false;
     QColor m_color = Qt::black;
     double m_padding = 0.5;
     int m_frame = ReportFrame::None;

@@ -793,6 +793,8 @@ void ReportEngine::layoutText(ReportObject &o, const QRectF &r, Laid &out, doubl
     const double pad = o.padding();
     const double innerW = std::max(0.0, r.width() - 2 * pad);
     QStringList lines = o.wordWrap() ? wrapText(text, font, innerW) : text.split(QLatin1Char('\n'));
+    if (o.compact())
+        lines.removeIf([](const QString &l) { return l.trimmed().isEmpty(); });
     double h = r.height();
     double textH = lines.size() * lh;
     if (o.stretch() && textH > h + kEps) {

@@ -24,12 +24,13 @@
 //
 // Object attributes: name, x, y, w, h, visible. Text: font, size, bold,
 // italic, underline, color, align (left, center, right), valign (top,
-// center, bottom), wrap, stretch, mask, background, frame ("all", "none" or
-// sides from left, top, right, bottom), frame-width, frame-color, padding,
-// plain (no expressions). The element's content is the text exactly as
-// written; bracketed parts are expressions (reportexpr.h). Picture: file,
-// fit (keep, stretch), background and the frame attributes. Line: from
-// (x, y) to (x + w, y + h), width, color. Box: width, color, fill.
+// center, bottom), wrap, stretch, compact (empty lines left out), mask,
+// background, frame ("all", "none" or sides from left, top, right, bottom),
+// frame-width, frame-color, padding, plain (no expressions). The element's
+// content is the text exactly as written; bracketed parts are expressions
+// (reportexpr.h). Picture: file, fit (keep, stretch), background and the
+// frame attributes. Line: from (x, y) to (x + w, y + h), width, color. Box:
+// width, color, fill.
 
 #include "errors.h"
 #include "report.h"
@@ -343,7 +344,8 @@ private:
     void readText(ReportBand &b)
     {
         allow({"name", "x", "y", "w", "h", "visible", "font", "size", "bold", "italic", "underline", "color", "align",
-               "valign", "wrap", "stretch", "mask", "background", "frame", "frame-width", "frame-color", "padding", "plain"});
+               "valign", "wrap", "stretch", "compact", "mask", "background", "frame", "frame-width", "frame-color",
+               "padding", "plain"});
         auto o = std::make_unique<ReportObject>(ReportObjectKind::Text, attr("name").trimmed(), geometry());
         ReportFont f = m_out.m_defaultFont;
         readFontAttrs(f);
@@ -359,6 +361,7 @@ private:
         o->setAlignment(h | v);
         o->setWordWrap(flag("wrap", false));
         o->setStretch(flag("stretch", false));
+        o->setCompact(flag("compact", false));
         o->setMask(attr("mask"));
         o->setPadding(number("padding", o->padding()));
         readFrame(*o);

@@ -477,6 +477,35 @@ TEST_F(ReportTest, WrappedTextStretchesItsBandAndPushesWhatLiesUnder)
             EXPECT_LE(it.value().bottom(), at["alatta"].top() + 0.001) << it.key().toStdString();
 }
 
+TEST_F(ReportTest, CompactTextLeavesOutItsEmptyLinesAndWhatLiesUnderClosesUp)
+{
+    Report r("Tömör");
+    r.loadTemplateText(QStringLiteral(R"(<report version="1">
+      <variable name="masodik" value=""/>
+      <band type="title" height="20">
+        <text name="blokk" x="0" y="0" w="60" h="4" compact="true" stretch="true">első&#10;[masodik]&#10;harmadik</text>
+        <text x="0" y="5" w="60" h="4">alatta</text>
+      </band>
+    </report>)"), "tomor.lrf");
+    auto tops = [&] {
+        QHash<QString, double> at;
+        const ReportDocument doc = r.prepare();
+        for (const ReportOp &op : doc.ops(0))
+            if (op.kind == ReportOp::Text)
+                at[op.text] = op.rect.top();
+        return at;
+    };
+    QHash<QString, double> at = tops();
+    const double sor = at["harmadik"] - at["első"];   // one line: the empty one is gone
+    EXPECT_GT(sor, 2);
+    // Two lines in a box of 4 mm: the text under it moves by what they add.
+    EXPECT_NEAR(at["alatta"] - at["első"], 5 + 2 * sor - 4, 0.001);
+    r.setVariable("masodik", "második");
+    at = tops();
+    EXPECT_NEAR(at["harmadik"] - at["első"], 2 * sor, 0.001);
+    EXPECT_NEAR(at["alatta"] - at["első"], 5 + 3 * sor - 4, 0.001);
+}
+
 TEST_F(ReportTest, PdfPrinterWritesIntoNyomtatasTellsThePathAndKeepsHungarianLetters)
 {
     addItems(120);
