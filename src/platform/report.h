@@ -108,6 +108,9 @@ public:
     // block close up (with stretch the object is as tall as what is left).
     bool compact() const { return m_compact; }
     ReportObject &setCompact(bool on = true);
+    // Room in mm added between the lines of the text (0: the font's own).
+    double lineGap() const { return m_lineGap; }
+    ReportObject &setLineGap(double mm);
     const QColor &textColor() const { return m_color; }
     ReportObject &setTextColor(const QColor &c);
     double padding() const { return m_padding; }    // mm left and right of the text
@@ -150,6 +153,7 @@ private:
     bool m_wrap = false;
     bool m_stretch = false;
     bool m_compact = false;
+    double m_lineGap = 0;
     QColor m_color = Qt::black;
     double m_padding = 0.5;
     int m_frame = ReportFrame::None;

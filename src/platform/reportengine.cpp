@@ -789,7 +789,9 @@ void ReportEngine::layoutText(ReportObject &o, const QRectF &r, Laid &out, doubl
     }
     text.remove(QLatin1Char('\r'));
     const ReportFont &font = o.font();
-    const double lh = lineHeight(font);
+    // Each line takes the font's height and the gap, half above, half under.
+    const double fontH = lineHeight(font);
+    const double lh = fontH + o.lineGap();
     const double pad = o.padding();
     const double innerW = std::max(0.0, r.width() - 2 * pad);
     QStringList lines = o.wordWrap() ? wrapText(text, font, innerW) : text.split(QLatin1Char('\n'));
@@ -827,7 +829,7 @@ void ReportEngine::layoutText(ReportObject &o, const QRectF &r, Laid &out, doubl
             continue;
         ReportOp t;
         t.kind = ReportOp::Text;
-        t.rect = QRectF(r.left() + pad, y0 + i * lh, innerW, lh);
+        t.rect = QRectF(r.left() + pad, y0 + i * lh + o.lineGap() / 2, innerW, fontH);
         t.text = lines.at(i);
         t.font = font;
         t.align = hAlign ? hAlign : int(Qt::AlignLeft);

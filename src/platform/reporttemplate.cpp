@@ -24,9 +24,10 @@
 //
 // Object attributes: name, x, y, w, h, visible. Text: font, size, bold,
 // italic, underline, color, align (left, center, right), valign (top,
-// center, bottom), wrap, stretch, compact (empty lines left out), mask,
-// background, frame ("all", "none" or sides from left, top, right, bottom),
-// frame-width, frame-color, padding, plain (no expressions). The element's
+// center, bottom), wrap, stretch, compact (empty lines left out), line-gap
+// (mm between lines), mask, background, frame ("all", "none" or sides from
+// left, top, right, bottom), frame-width, frame-color, padding, plain (no
+// expressions). The element's
 // content is the text exactly as written; bracketed parts are expressions
 // (reportexpr.h). Picture: file, fit (keep, stretch), background and the
 // frame attributes. Line: from (x, y) to (x + w, y + h), width, color. Box:
@@ -344,7 +345,7 @@ private:
     void readText(ReportBand &b)
     {
         allow({"name", "x", "y", "w", "h", "visible", "font", "size", "bold", "italic", "underline", "color", "align",
-               "valign", "wrap", "stretch", "compact", "mask", "background", "frame", "frame-width", "frame-color",
+               "valign", "wrap", "stretch", "compact", "line-gap", "mask", "background", "frame", "frame-width", "frame-color",
                "padding", "plain"});
         auto o = std::make_unique<ReportObject>(ReportObjectKind::Text, attr("name").trimmed(), geometry());
         ReportFont f = m_out.m_defaultFont;
@@ -362,6 +363,7 @@ private:
         o->setWordWrap(flag("wrap", false));
         o->setStretch(flag("stretch", false));
         o->setCompact(flag("compact", false));
+        o->setLineGap(number("line-gap", 0));
         o->setMask(attr("mask"));
         o->setPadding(number("padding", o->padding()));
         readFrame(*o);

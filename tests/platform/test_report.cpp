@@ -477,7 +477,7 @@ TEST_F(ReportTest, WrappedTextStretchesItsBandAndPushesWhatLiesUnder)
             EXPECT_LE(it.value().bottom(), at["alatta"].top() + 0.001) << it.key().toStdString();
 }
 
-TEST_F(ReportTest, CompactTextLeavesOutItsEmptyLinesAndWhatLiesUnderClosesUp)
+TEST_F(ReportTest, CompactTextLeavesOutItsEmptyLinesAndLineGapWidensTheLines)
 {
     Report r("Tömör");
     r.loadTemplateText(QStringLiteral(R"(<report version="1">
@@ -485,6 +485,7 @@ TEST_F(ReportTest, CompactTextLeavesOutItsEmptyLinesAndWhatLiesUnderClosesUp)
       <band type="title" height="20">
         <text name="blokk" x="0" y="0" w="60" h="4" compact="true" stretch="true">első&#10;[masodik]&#10;harmadik</text>
         <text x="0" y="5" w="60" h="4">alatta</text>
+        <text x="100" y="0" w="60" h="4" line-gap="1.5" stretch="true">egy&#10;kettő</text>
       </band>
     </report>)"), "tomor.lrf");
     auto tops = [&] {
@@ -498,6 +499,7 @@ TEST_F(ReportTest, CompactTextLeavesOutItsEmptyLinesAndWhatLiesUnderClosesUp)
     QHash<QString, double> at = tops();
     const double sor = at["harmadik"] - at["első"];   // one line: the empty one is gone
     EXPECT_GT(sor, 2);
+    EXPECT_NEAR(at["kettő"] - at["egy"], sor + 1.5, 0.001);   // the gap widens the pitch
     // Two lines in a box of 4 mm: the text under it moves by what they add.
     EXPECT_NEAR(at["alatta"] - at["első"], 5 + 2 * sor - 4, 0.001);
     r.setVariable("masodik", "második");
