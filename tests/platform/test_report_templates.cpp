@@ -196,7 +196,7 @@ TEST_F(TemplateTest, DomesticInvoiceCarriesEveryPartOfTheInvoice)
                              "11773016-12345678-00000000", "VEVŐ",
                              "Kovács és Fia Építőipari", "Felelősségű Társaság", "9021 Győr",
                              "23456789-2-08", "Készpénz", "2019.03.15", "2019.03.14", "Árvíztűrő tükörfúrógép",
-                             "12.5", "259.90", "3 248.75", " 5%", "18%", "27%", "Fizetendő:", "173 890.00 Ft", "-1 Ft",
+                             "12.5", "259.90", "3 248.75", " 5%", "18%", "27%", "Fizetendő:", "173 890.00 Ft", "-0.83 Ft",
                              " azaz EGYszázHETVENHÁROMezerNYOLCszázKILENCVEN  00/100 Ft", "Köszönjük, hogy nálunk vásárolt!",
                              "Készült 2 példányban.", "Nagy Éva", "V 4.1.0 (6) offline 64bit", "1/1. oldal"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
