@@ -1,7 +1,10 @@
 #include "ueladasok.h"
 
 #include "seam.h"
+#include "ufomenu.h"
+#include "urendszeradatok.h"
 #include "uszamlaimp1.h"
+#include "uszamlanyomtatas.h"
 
 namespace {
 const QString kOsszegMaszk = QStringLiteral("### ### ##0.00");
@@ -18,6 +21,8 @@ Tszamlalista::Jellemzok belfoldi()
     j.jelzoHossz = 40;
     j.stornoMod = QStringLiteral("INSST");
     j.deviza = false;
+    j.sablon = QStringLiteral("szamla.lrf");
+    j.szamlaCim = QStringLiteral("Számla");
     j.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0}};
     j.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
                         {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
@@ -96,6 +101,34 @@ Teladasok::~Teladasok()
 }
 
 Tszamlaszerkeszto *Teladasok::szerkeszto_letrehozasa() { return new Tszamlaimp1(this); }
+
+void Teladasok::sablon_objektumai()
+{
+    frReport1.object(QStringLiteral("azaz"))
+        .setText(szamlanyomtatas::azaz(Table1->fieldByName(QStringLiteral("MINDOSSZESEN")).asFloat()));
+    frReport1.object(QStringLiteral("labsor")).setText(rendszeradatok.labsor);
+
+    // The settings give the logo in millimetres, the unit of the template.
+    // A template without the logo, or a size that is no number, keeps the
+    // template's size; the switch alone decides whether the logo prints.
+    if (ReportObject *logo = frReport1.findObject(QStringLiteral("picture1"))) {
+        logo->setVisible(rendszeradatok.kelllogo);
+        QSizeF meret;
+        if (szamlanyomtatas::logo_meret(rendszeradatok.bdenev, rendszeradatok.bdeutvonal, &meret))
+            logo->setWidth(meret.width()).setHeight(meret.height());
+    }
+
+    // The invoice's own account, else the issuer's.
+    QString bank;
+    const Field fejBank = Table1->findField(QStringLiteral("bank"));
+    if (fejBank.isValid())
+        bank = fejBank.asString();
+    if (bank.trimmed().isEmpty())
+        bank = fomenu->Table1->fieldByName(QStringLiteral("BANK")).asString();
+    frReport1.object(QStringLiteral("memobank")).setText(bank);
+
+    Tszamlalista::sablon_objektumai();
+}
 
 void Teladasok::megnyitas(QWidget *parent)
 {

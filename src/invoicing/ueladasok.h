@@ -2,7 +2,7 @@
 // The domestic invoice list "Kiállított belföldi számlák növekvő sorrendben":
 // the headers of `mszkifej` in stored order with the lines of `mktet` of the
 // current one, and the commands of the shared invoice list with the domestic
-// editor.
+// editor. It prints through "szamla.lrf".
 
 #include "uszamlalista.h"
 
@@ -18,6 +18,8 @@ public:
 
 protected:
     Tszamlaszerkeszto *szerkeszto_letrehozasa() override;
+    // "azaz", "labsor", "picture1" and "memobank" besides "memo70".
+    void sablon_objektumai() override;
 };
 
 extern Teladasok *eladasok;

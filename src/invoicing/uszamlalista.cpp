@@ -9,9 +9,11 @@
 #include "schema.h"
 #include "seam.h"
 #include "ubongeszo.h"
+#include "ufomenu.h"
 #include "umunkafajl.h"
 #include "urendszeradatok.h"
 #include "uszamla.h"
+#include "uszamlanyomtatas.h"
 #include "uszamlaszerkeszto.h"
 
 #include <QAction>
@@ -75,6 +77,10 @@ Tszamlalista::Tszamlalista(const Jellemzok &jellemzok, QWidget *parent) : Form(p
     Table2->setOrder(QStringLiteral("kod Asc;id Asc"));
     Datasource2 = new DataSource(Table2, this);
 
+    frReport1.bindDataset(QStringLiteral("frDBDataSet1"), Table1, DatasetRange::Current);
+    frReport1.bindDataset(QStringLiteral("frDBDataSet2"), Table2, DatasetRange::All);
+    frReport1.setDrawHook([this](ReportObject &o) { frReport1EnterRect(o); });
+
     epites();
 }
 
@@ -129,9 +135,10 @@ void Tszamlalista::epites()
     piros.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
     BitBtn3->setPalette(piros);
     BitBtn6 = gomb(this, QStringLiteral("Elölnézet"), QStringLiteral("elonezet.png"));
-    // Printing and preview come with the invoice templates.
-    BitBtn3->setEnabled(false);
-    BitBtn6->setEnabled(false);
+    // A list without a template does not print.
+    const bool nyomtat = !m_j.sablon.isEmpty();
+    BitBtn3->setEnabled(nyomtat);
+    BitBtn6->setEnabled(nyomtat);
 
     Panel_fizetve = new QGroupBox(QStringLiteral("Fizetve ?"), this);
     DBE_teljesitve = new DbEdit(Panel_fizetve);
@@ -190,8 +197,8 @@ void Tszamlalista::epites()
     MenuItem5 = menupont(QStringLiteral("Számla nyomtatása"), QKeySequence(QStringLiteral("Ctrl+P")), BitBtn3,
                          [this] { BitBtn3Click(); });
     MenuItem6 = menupont(QStringLiteral("Kilépés"), QKeySequence(Qt::Key_Return), BitBtn1, [this] { BitBtn1Click(); });
-    MenuItem4->setEnabled(false);
-    MenuItem5->setEnabled(false);
+    MenuItem4->setEnabled(nyomtat);
+    MenuItem5->setEnabled(nyomtat);
     for (DbGrid *g : {DBGrid1, DBGrid2, DBGrid3}) {
         g->onKeyDown = [this](QKeyEvent *e) { return racs_billentyu(e); };
         g->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -523,14 +530,99 @@ void Tszamlalista::DBE_teljesitveExit()
     fej_mentese();
 }
 
-void Tszamlalista::BitBtn3Click()
+// -------------------------------------------------------------- printing
+
+void Tszamlalista::BitBtn3Click() { szamla_nyomtatasa(false); }
+
+void Tszamlalista::BitBtn6Click() { szamla_nyomtatasa(true); }
+
+void Tszamlalista::szamla_nyomtatasa(bool elonezet)
 {
-    // Printing and closing come with the invoice templates.
+    if (m_j.sablon.isEmpty())
+        return;
+    // A remark being typed belongs to the invoice that is printed.
+    Table1->checkBrowseMode();
+    if (Table1->isEmpty())
+        return;
+    if (!fomenu)
+        throw PlatformError(QStringLiteral("A számla nem nyomtatható: a főablak nem érhető el."));
+    Dataset *rendszer = fomenu->Table1;
+    Dataset *ptabla = fomenu->tptabla;
+
+    rendszer->open();
+    ptabla->open();
+    auto zaras = qScopeGuard([&] {
+        for (Dataset *ds : {ptabla, rendszer}) {
+            try {
+                if (ds->editing())
+                    ds->cancel();
+                ds->close();
+            } catch (...) {
+            }
+        }
+    });
+
+    // The preview shows the copies line of the next print: it counts nothing.
+    szamlanyomtatas::parameter_sor_irasa(
+        *ptabla, szamlanyomtatas::parameter_sor(fej(QStringLiteral("POTL_FT")).asFloat(),
+                                                fej(QStringLiteral("STORNO")).asString(),
+                                                elonezet ? szamlanyomtatas::kNyomtatasiKep : m_j.szamlaCim));
+
+    frReport1.loadTemplate(m_j.sablon);
+    frReport1.bindDataset(QStringLiteral("ptabla"), ptabla, DatasetRange::Current);
+    frReport1.bindDataset(QStringLiteral("system"), rendszer, DatasetRange::Current);
+    const QString kod = fej(QStringLiteral("KOD")).asString();
+    frReport1.setDocumentName(elonezet ? szamlanyomtatas::kNyomtatasiKep : m_j.szamlaCim + QLatin1Char(' ') + kod);
+    m_logoBetoltve = false;
+    sablon_objektumai();
+
+    const double afa = afa_forintban();
+    const QDateTime kelt = fej(QStringLiteral("DATUM")).asDateTime();
+    if (elonezet) {
+        if (fomenu->afa_limit_ell(afa, kelt))
+            frReport1.preview(szamlanyomtatas::kNyomtatasiKep);
+        return;
+    }
+
+    const ReportDocument lapok = frReport1.prepare();
+    if (!fomenu->afa_limit_ell(afa, kelt))
+        return;
+    // A job that fails raises here: the invoice stays open and uncounted.
+    lapok.print(rendszeradatok.nyomtato_index, frReport1.documentName());
+
+    try {
+        Table1->edit();
+        Field potl = fej(QStringLiteral("POTL_FT"));
+        potl.setAsFloat(potl.asFloat() + 1);
+        fej(QStringLiteral("LEZARVA")).setAsString(QStringLiteral("L"));
+        fej_mentese();
+    } catch (const PlatformError &e) {
+        throw PlatformError(QStringLiteral("A(z) %1 számla kinyomtatva, de a nyomtatás számlálása és a számla "
+                                           "lezárása nem sikerült:\r%2")
+                                .arg(kod, e.text()));
+    }
 }
 
-void Tszamlalista::BitBtn6Click()
+void Tszamlalista::sablon_objektumai()
 {
-    // The preview comes with the invoice templates.
+    frReport1.object(QStringLiteral("memo70")).setText(rendszeradatok.aktho);
+}
+
+double Tszamlalista::afa_forintban() { return fej(QStringLiteral("AFA_ERTEK")).asFloat(); }
+
+void Tszamlalista::frReport1EnterRect(ReportObject &o)
+{
+    if (o.name() != QLatin1String("Picture1"))
+        return;
+    if (!m_logoBetoltve) {
+        m_logo = szamlanyomtatas::logo_betoltese();
+        m_logoBetoltve = true;
+    }
+    // Without a logo the invoice prints all the same, without the picture.
+    if (m_logo.isNull())
+        o.setVisible(false);
+    else
+        o.setPicture(m_logo);
 }
 
 void Tszamlalista::BitBtn1Click() { Close(); }

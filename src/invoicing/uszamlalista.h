@@ -12,11 +12,15 @@
 // leaves the invoice as it was. A failure while a command prepares or runs
 // the editor cancels the pending header and frees the editor before the
 // error is shown.
+//
+// Printing: a list whose Jellemzok name a template prints its current
+// invoice through it (print and close, preview); see BitBtn3Click.
 
 #include "dataset.h"
 #include "datasource.h"
 #include "dbwidgets.h"
 #include "form.h"
+#include "report.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,6 +55,8 @@ public:
         int jelzoHossz = 40;     // characters the paid box takes
         QString stornoMod;       // the editor's mode for a storno: "INSST"
         bool deviza = false;     // foreign-currency list
+        QString sablon;          // invoice template: "szamla.lrf"; none: no printing
+        QString szamlaCim;       // document title of a print: "Számla"
         QList<SzamitottMezo> fejSzamitott;     // calculated header fields
         QList<SzamitottMezo> tetelSzamitott;   // calculated line fields
     };
@@ -87,6 +93,10 @@ public:
     QMenu *PopupMenu1;
     QAction *MenuItem1, *MenuItem2, *MenuItem3, *MenuItem4, *MenuItem5, *MenuItem6;
 
+    // The invoice template, loaded anew for every print and preview; its
+    // "frDBDataSet1" is the current header, "frDBDataSet2" its lines.
+    Report frReport1;
+
     // The editor's mode: "INS", "MOD" or the storno mode; "xxx" once the
     // editor was cancelled.
     QString uzemmod;
@@ -103,11 +113,17 @@ public:
     void BitBtn_uj_masolvaClick();   // new invoice as a copy
     void BitBtn7Click();             // payment received
     void DBE_teljesitveExit();       // leaving the paid box
-    // Print and close, preview: they come with the invoice templates (the
-    // two lists print differently); until then their buttons and menu
-    // items stay disabled.
+    // Print and close: writes the print-parameter row, fills the template
+    // and, when the VAT-limit rule allows, prints the current invoice on the
+    // selected printer; only a print job that went through counts the print
+    // (POTL_FT + 1) and closes the invoice (LEZARVA "L").
     virtual void BitBtn3Click();
+    // Preview: the same row titled "Nyomtatási kép", shown in the preview
+    // window when the VAT-limit rule allows; nothing is counted or closed.
     virtual void BitBtn6Click();
+    // While the report is drawn: the logo into every object named exactly
+    // "Picture1" (a missing logo leaves it out).
+    void frReport1EnterRect(ReportObject &o);
     void BitBtn1Click();             // leave
     // The list's keys; they act only in the grids.
     bool racs_billentyu(QKeyEvent *e);
@@ -132,6 +148,13 @@ protected:
     virtual void munkasor_beolvasasa(DbfTable &munka);
     virtual void tetelsor_kiirasa(DbfTable &munka);
 
+    // ---- printing: where the lists differ
+    // The template objects the program fills by name, after the template is
+    // loaded (here: "memo70", the label of the 0 % rate).
+    virtual void sablon_objektumai();
+    // The invoice's VAT in forint, which the VAT-limit rule judges.
+    virtual double afa_forintban();
+
     // The derived header values, assigned just before the list posts a
     // header, so that they are stored with it.
     virtual void szarmaztatott_ertekek();
@@ -155,9 +178,14 @@ private:
     // before the error goes on to the error dialog.
     void parancs(const std::function<void(std::unique_ptr<Tszamlaszerkeszto> &)> &torzs);
     void uj_fej(const QString &szam);
+    // Print and preview share everything up to the output.
+    void szamla_nyomtatasa(bool elonezet);
 
     Jellemzok m_j;
     bool m_teljesitveGepelve = false;
+    // The logo, read once per print or preview.
+    QImage m_logo;
+    bool m_logoBetoltve = false;
 };
 
 // The header's save failed while an invoice was modified.
