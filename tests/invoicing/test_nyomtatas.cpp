@@ -421,6 +421,36 @@ TEST_F(Nyomtatas, StornoLineBankFallbackAndLogoAreFilledIn)
     EXPECT_EQ(t.filter(QRegularExpression("^TAM$")).size(), 2);
 }
 
+TEST_F(Nyomtatas, StornoAtARateWithoutColumnPrintsNegativeAmountsThatAddUp)
+{
+    // Transfer, so no cash rounding; the 25 % line has no column in the
+    // header, yet the breakdown must add up to the totals.
+    conn.exec("INSERT INTO mszkifej (KOD, kod_hosszu, AVNEV1, AVIRSZAM, AVVAROS, AVCIM, FIZMOD, DATUM, TELJ_DAT,"
+              " FIZ_HAT, SZAMLFT, AFA_ERTEK, MINDOSSZESEN, ALAP27, STORNO) VALUES ('2019-00050', '2019-00050/BSZ',"
+              " 'Kovács és Társa Bt.', '9021', 'Győr', 'Szent István út 10/A.', 'Átutalás', '2019-03-15 00:00:00',"
+              " '2019-03-15 00:00:00', '2019-03-23 00:00:00', -1900, -493, -2393, -900, '2019-00042')");
+    conn.exec("INSERT INTO mktet (KOD, CIKKSZAM, NEV, ITJ, KESZLET, MEGYSEG, EGYSEGAR, AFA) VALUES"
+              " ('2019-00050', '00001', 'Kenyér, fehér 1 kg', '10.71.11', -2, 'db', 450, 27),"
+              " ('2019-00050', '00006', 'Könyv', '58.11', -1, 'db', 1000, 25)");
+    lista()->BitBtn3Click();
+    ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    snapshot(path("nyomtatas/" + pdfek().value(0)), "belfoldi_storno");
+    const QStringList t = szovegek(elonezet());
+    const QString s = t.join("\n");
+    EXPECT_TRUE(t.contains("Ez a 2019-00042 számla stornója"));
+    EXPECT_TRUE(t.contains("Átutalás"));
+    EXPECT_TRUE(t.contains("2019.03.23"));
+    const int konyv = t.indexOf("Könyv");
+    ASSERT_GE(konyv, 0);
+    EXPECT_EQ(t.mid(konyv, 7), QStringList({"Könyv", "58.11", "-1", "db", "1 000.00", "25%", "-1 000.00"}));
+    // Breakdown rows: 27 %, then the 25 % reckoned from the totals.
+    for (const QString &ertek : {"27%", "-900.00", "-243.00", "-1 143.00", "25%", "-250.00", "-1 250.00",
+                                 "-1 900.00", "-493.00", "-2 393.00"})
+        EXPECT_TRUE(t.contains(ertek)) << ertek.toStdString();
+    EXPECT_FALSE(s.contains("Kerekítés"));
+    EXPECT_EQ(lista_->frReport1.object("azaz").text(), " azaz mínuszKETTŐezerHÁROMszázKILENCVENHÁROM  00/100 Ft");
+}
+
 TEST_F(Nyomtatas, LogoFollowsItsSwitchItsSizeAndPrintsWithoutAFile)
 {
     szamla("2019-00042");
