@@ -29,17 +29,6 @@ Tszamlalista::Jellemzok belfoldi()
                         {QStringLiteral("cafa"), FieldKind::String, 3}};
     return j;
 }
-
-GridColumn oszlop(const QString &cim, const QString &mezo, int szelesseg, const QColor &hatter = QColor())
-{
-    GridColumn c;
-    c.title = cim;
-    c.field = mezo;
-    c.width = szelesseg;
-    c.readOnly = true;
-    c.background = hatter;
-    return c;
-}
 }
 
 Teladasok *eladasok = nullptr;
@@ -108,15 +97,7 @@ void Teladasok::sablon_objektumai()
         .setText(szamlanyomtatas::azaz(Table1->fieldByName(QStringLiteral("MINDOSSZESEN")).asFloat()));
     frReport1.object(QStringLiteral("labsor")).setText(rendszeradatok.labsor);
 
-    // The settings give the logo in millimetres, the unit of the template.
-    // A template without the logo, or a size that is no number, keeps the
-    // template's size; the switch alone decides whether the logo prints.
-    if (ReportObject *logo = frReport1.findObject(QStringLiteral("picture1"))) {
-        logo->setVisible(rendszeradatok.kelllogo);
-        QSizeF meret;
-        if (szamlanyomtatas::logo_meret(rendszeradatok.bdenev, rendszeradatok.bdeutvonal, &meret))
-            logo->setWidth(meret.width()).setHeight(meret.height());
-    }
+    szamlanyomtatas::logo_beallitasa(frReport1);
 
     // The invoice's own account, else the issuer's.
     QString bank;

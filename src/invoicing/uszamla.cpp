@@ -5,6 +5,8 @@
 #include "urendszeradatok.h"
 #include "urutinok.h"
 
+#include <cmath>
+
 namespace szamla {
 QString sorszam_resz(const QString &kod) { return kod.mid(5, 5); }
 
@@ -106,5 +108,36 @@ void Osszesito::hozzaad(double afaKulcs, double szertek, bool huszonotTeIs)
         alap27 += szertek;
     netto += szertek;
     afa += afaKulcs * szertek / 100;
+}
+
+DevizaHiba deviza_ellenorzes(const QString &devizakod, double arfolyam, bool arfolyamUres)
+{
+    const bool forint = devizakod == QLatin1String("HUF") || devizakod == QLatin1String("Ft");
+    if (forint)
+        return arfolyamUres || arfolyam != 1 ? DevizaHiba::ForintArfolyam : DevizaHiba::Nincs;
+    if (arfolyamUres || !(arfolyam > 0) || !std::isfinite(arfolyam))
+        return DevizaHiba::NincsArfolyam;
+    return arfolyam == 1 ? DevizaHiba::DevizaEgyesArfolyam : DevizaHiba::Nincs;
+}
+
+bool deviza_egysegar(double eladar, double arfolyam, double *ar)
+{
+    if (!(arfolyam > 0) || !std::isfinite(arfolyam))
+        return false;
+    const double d = eladar / arfolyam;
+    if (!std::isfinite(d))
+        return false;
+    *ar = d;
+    return true;
+}
+
+ForintErtekek forint_ertekek(double netto, double afa, double arfolyam)
+{
+    auto filler = [](double v) { return Formats::roundHalfEven(v * 100) / 100; };
+    ForintErtekek f;
+    f.netto = filler(arfolyam * netto);
+    f.afa = filler(arfolyam * afa);
+    f.brutto = filler(f.netto + f.afa);
+    return f;
 }
 }

@@ -45,4 +45,27 @@ struct Osszesito {
     // One line: its VAT rate and net value (quantity × unit price).
     void hozzaad(double afaKulcs, double szertek, bool huszonotTeIs = true);
 };
+
+// ---- foreign-currency invoices
+
+// What "Kész" finds wrong with an invoice's currency and rate. The code is
+// compared as it stands: only "HUF" and "Ft" are forint.
+enum class DevizaHiba {
+    Nincs,
+    ForintArfolyam,        // forint at a rate other than 1: the rate becomes 1
+    DevizaEgyesArfolyam,   // a foreign currency at the rate 1: a warning
+    NincsArfolyam          // a foreign currency without a usable rate: a warning
+};
+DevizaHiba deviza_ellenorzes(const QString &devizakod, double arfolyam, bool arfolyamUres);
+
+// An item's sale price in the invoice's currency: false, and no price, when
+// the rate is missing, 0 or below (the line keeps its price then).
+bool deviza_egysegar(double eladar, double arfolyam, double *ar);
+
+// The totals in forint as the editor shows them: each to the fillér, a half
+// to the even neighbour; the gross is the sum of the rounded two.
+struct ForintErtekek {
+    double netto = 0, afa = 0, brutto = 0;
+};
+ForintErtekek forint_ertekek(double netto, double afa, double arfolyam);
 }

@@ -88,6 +88,17 @@ Tszamlalista::~Tszamlalista() = default;
 
 Field Tszamlalista::fej(const QString &nev) const { return Table1->fieldByName(nev); }
 
+GridColumn Tszamlalista::oszlop(const QString &cim, const QString &mezo, int szelesseg, const QColor &hatter)
+{
+    GridColumn c;
+    c.title = cim;
+    c.field = mezo;
+    c.width = szelesseg;
+    c.readOnly = true;
+    c.background = hatter;
+    return c;
+}
+
 // ------------------------------------------------------------------ window
 
 void Tszamlalista::epites()

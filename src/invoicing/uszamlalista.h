@@ -165,6 +165,9 @@ protected:
     void fej_mentese();
     // Builds the window; the subclass sets captions and grid columns.
     void epites();
+    // A column of the list's read-only grids.
+    static GridColumn oszlop(const QString &cim, const QString &mezo, int szelesseg,
+                             const QColor &hatter = QColor());
 
 private:
     void masolat(bool storno);

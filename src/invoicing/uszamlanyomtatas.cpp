@@ -3,6 +3,7 @@
 #include "datasetbase.h"
 #include "errors.h"
 #include "pictures.h"
+#include "report.h"
 #include "urendszeradatok.h"
 #include "urutinok.h"
 
@@ -106,6 +107,18 @@ QImage logo_betoltese()
     } catch (const PlatformError &) {
         return QImage();
     }
+}
+
+void logo_beallitasa(Report &sablon)
+{
+    // The settings give the logo in millimetres, the unit of the template.
+    ReportObject *logo = sablon.findObject(QStringLiteral("picture1"));
+    if (!logo)
+        return;
+    logo->setVisible(rendszeradatok.kelllogo);
+    QSizeF meret;
+    if (logo_meret(rendszeradatok.bdenev, rendszeradatok.bdeutvonal, &meret))
+        logo->setWidth(meret.width()).setHeight(meret.height());
 }
 
 }

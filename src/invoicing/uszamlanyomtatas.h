@@ -9,6 +9,7 @@
 #include <QString>
 
 class DatasetBase;
+class Report;
 
 namespace szamlanyomtatas {
 
@@ -53,5 +54,10 @@ bool logo_meret(const QString &szelesseg, const QString &magassag, QSizeF *meret
 // "logo.jpg" of the working directory; a null image when it is missing or
 // cannot be read, so that the invoice prints without it.
 QImage logo_betoltese();
+
+// The logo object "picture1" of an invoice template: shown by the logo
+// switch of the settings, sized by their width and height. A template
+// without it, or a size that is no number, keeps the template's size.
+void logo_beallitasa(Report &sablon);
 
 }

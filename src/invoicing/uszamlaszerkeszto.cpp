@@ -276,18 +276,19 @@ QPushButton *Tszamlaszerkeszto::naptar_gomb()
     return b;
 }
 
-void Tszamlaszerkeszto::fej_mezo(const QString &cimke, QWidget *vezerlo, QWidget *gomb, int sor, int oszlop)
+void Tszamlaszerkeszto::fej_mezo(const QString &cimke, QWidget *vezerlo, QWidget *gomb, int sor, int oszlop,
+                                  int szeles)
 {
-    fejRacs->addWidget(felirat(cimke, fejPanel), sor * 2, oszlop);
+    fejRacs->addWidget(felirat(cimke, fejPanel), sor * 2, oszlop, 1, szeles);
     if (!gomb) {
-        fejRacs->addWidget(vezerlo, sor * 2 + 1, oszlop);
+        fejRacs->addWidget(vezerlo, sor * 2 + 1, oszlop, 1, szeles);
         return;
     }
     auto *doboz = new QHBoxLayout;
     doboz->setSpacing(1);
     doboz->addWidget(vezerlo, 1);
     doboz->addWidget(gomb);
-    fejRacs->addLayout(doboz, sor * 2 + 1, oszlop);
+    fejRacs->addLayout(doboz, sor * 2 + 1, oszlop, 1, szeles);
 }
 
 void Tszamlaszerkeszto::enter_lanc(const QList<QWidget *> &lanc)
@@ -604,12 +605,17 @@ void Tszamlaszerkeszto::BBTmennyiClick()
 
 void Tszamlaszerkeszto::osszesites_kiirasa(const szamla::Osszesito &o)
 {
-    fej(QStringLiteral("SZAMLFT")).setAsFloat(o.netto);
-    fej(QStringLiteral("AFA_ERTEK")).setAsFloat(o.afa);
     const double brutto = o.netto + o.afa;
     double fizetendo = brutto;
     if (rendszeradatok.logika4 && szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString()))
         fizetendo = fomenu ? fomenu->otrekerekites(brutto) : rutinok::otrekerekites(brutto);
+    osszegek_kiirasa(o, fizetendo);
+}
+
+void Tszamlaszerkeszto::osszegek_kiirasa(const szamla::Osszesito &o, double fizetendo)
+{
+    fej(QStringLiteral("SZAMLFT")).setAsFloat(o.netto);
+    fej(QStringLiteral("AFA_ERTEK")).setAsFloat(o.afa);
     fej(QStringLiteral("MINDOSSZESEN")).setAsFloat(fizetendo);
     fej(QStringLiteral("ALAP0")).setAsFloat(o.alap0);
     fej(QStringLiteral("ALAP5")).setAsFloat(o.alap5);

@@ -112,6 +112,8 @@ protected:
     virtual void kesz_ellenorzes() {}
     // Writes the totals into the pending header.
     virtual void osszesites_kiirasa(const szamla::Osszesito &o);
+    // The net, VAT and per-rate amounts, and the gross to pay.
+    void osszegek_kiirasa(const szamla::Osszesito &o, double fizetendo);
 
     // ---- building blocks for the subclasses
     // The window's panels: the subclass adds its own header controls to
@@ -127,8 +129,9 @@ protected:
     // An edit bound to the header, and a "<" calendar button.
     DbEdit *fej_edit(const QString &mezo, int hossz);
     QPushButton *naptar_gomb();
-    // Places a header control with its label (and button) in the panel.
-    void fej_mezo(const QString &cimke, QWidget *vezerlo, QWidget *gomb, int sor, int oszlop);
+    // Places a header control with its label (and button) in the panel,
+    // `szeles` columns wide.
+    void fej_mezo(const QString &cimke, QWidget *vezerlo, QWidget *gomb, int sor, int oszlop, int szeles = 1);
 
     // TEÁOR pick on the current row (the foreign grid's column click).
     void teaor_valasztas(bool oszlopValtas);

@@ -12,11 +12,13 @@
 #include "ubongeszo.h"
 #include "uadat.h"
 #include "ueladasok.h"
+#include "ueladasok_deviza.h"
 #include "uitjsztj.h"
 #include "umunkafajl.h"
 #include "uraktar.h"
 #include "urendszeradatok.h"
 #include "uszamlaimp1.h"
+#include "uszamlaimp1_deviza.h"
 #include "uugyfelek.h"
 
 #include <QCoreApplication>
@@ -109,7 +111,7 @@ protected:
     // Picks the item `kod` into work row `sor` (1-based) through a click in
     // the item-code column, then types the quantity and the price (a price
     // below 0 keeps the item's price).
-    static void tetel(Tszamlaimp1 *sz, SzamlaTest *t, int sor, const QString &kod, double mennyiseg,
+    static void tetel(Tszamlaszerkeszto *sz, SzamlaTest *t, int sor, const QString &kod, double mennyiseg,
                       double ar = -1)
     {
         sz->table1->setRecNo(sor);
@@ -121,7 +123,7 @@ protected:
         sz->table1->checkBrowseMode();
     }
     // Types into a cell of the current row as the grid's cell editor does.
-    static void cellaba(Tszamlaimp1 *sz, int oszlop, const QString &szoveg)
+    static void cellaba(Tszamlaszerkeszto *sz, int oszlop, const QString &szoveg)
     {
         DatasetModel *m = sz->DBGrid1->model();
         ASSERT_TRUE(m->setData(m->index(sz->table1->recNo() - 1, oszlop), szoveg, Qt::EditRole));
@@ -131,6 +133,12 @@ protected:
     void szerkesztes(std::function<void(Tszamlaimp1 *)> script)
     {
         seam.onModal("szamlaimp1", [script](Form *f) { script(static_cast<Tszamlaimp1 *>(f)); });
+    }
+
+    // The same for the foreign-currency editor, the modal "szamlaimp1_deviza".
+    void szerkesztes_deviza(std::function<void(Tszamlaimp1_deviza *)> script)
+    {
+        seam.onModal("szamlaimp1_deviza", [script](Form *f) { script(static_cast<Tszamlaimp1_deviza *>(f)); });
     }
 
     // ---- stored invoices
@@ -170,6 +178,45 @@ protected:
         return conn.scalar("SELECT \"" + oszlop + "\" FROM mszkifej WHERE KOD = ?", {kod});
     }
     int fejek() { return scalar("SELECT count(*) FROM mszkifej").toInt(); }
+
+    // A foreign-currency invoice; the totals follow its lines.
+    void deviza_szamla(const QString &kod, const QString &devizakod, double arfolyam, const QList<Sor> &sorok,
+                       const QString &fizmod = "Átutalás", const QString &bank = "XX-12345678-12345678")
+    {
+        double netto = 0, afa = 0;
+        for (const Sor &s : sorok) {
+            netto += s.mennyiseg * s.ar;
+            afa += s.afa * s.mennyiseg * s.ar / 100;
+            conn.exec("INSERT INTO mktet_deviza (KOD, CIKKSZAM, NEV, KESZLET, EGYSEGAR, AFA, AVKOD, DATUM, MEGYSEG, ITJ)"
+                      " VALUES (?,?,?,?,?,?,'00002','2019.03.01','db','10.71')",
+                      {kod, s.cikkszam, s.nev, s.mennyiseg, s.ar, s.afa});
+        }
+        conn.exec("INSERT INTO mszkifej_deviza (KOD, AVKOD, AVNEV1, FIZMOD, DATUM, TELJ_DAT, FIZ_HAT, kod_hosszu,"
+                  " EGYEDIVEVO, DEVIZAKOD, ARFOLYAM, BANK, NYELV, SZAMLFT, AFA_ERTEK, MINDOSSZESEN) VALUES"
+                  " (?,'00002','Béta Bt',?,'2019-03-01 00:00:00','2019-03-01 00:00:00','2019-03-09 00:00:00',?,1,"
+                  " ?,?,?,'Angol',?,?,?)",
+                  {kod, fizmod, kod + "/DEV", devizakod, arfolyam, bank, netto, afa, netto + afa});
+    }
+    QStringList deviza_sorok(const QString &kod)
+    {
+        QStringList out;
+        Statement st(conn, "SELECT CIKKSZAM, NEV, KESZLET, EGYSEGAR, AFA, DATUM, cafa FROM mktet_deviza WHERE KOD = ?"
+                           " ORDER BY id");
+        st.bind(1, kod);
+        while (st.step())
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                       .arg(st.text(0), st.text(1))
+                       .arg(st.real(2))
+                       .arg(st.real(3))
+                       .arg(st.real(4))
+                       .arg(st.text(5), st.text(6));
+        return out;
+    }
+    QVariant deviza_ertek(const QString &kod, const QString &oszlop)
+    {
+        return conn.scalar("SELECT \"" + oszlop + "\" FROM mszkifej_deviza WHERE KOD = ?", {kod});
+    }
+    int deviza_fejek() { return scalar("SELECT count(*) FROM mszkifej_deviza").toInt(); }
     int tetelek() { return scalar("SELECT count(*) FROM mktet").toInt(); }
 
     static void esemenyek() { QCoreApplication::processEvents(); }
