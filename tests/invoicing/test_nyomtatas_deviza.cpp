@@ -1,0 +1,338 @@
+// Printing foreign-currency invoices through "szamla_en.lrf": the VAT limit
+// judged in forint, the title of the print, and the printed invoice itself
+// in both languages, in the invoice's currency with the VAT in forint.
+//
+// With the environment variable SZAMLA_REPORT_SNAPSHOTS naming a folder the
+// printed invoices are also copied there, to be looked at.
+
+#include "fixture.h"
+
+#include "errors.h"
+#include "form.h"
+#include "reportpreview.h"
+#include "ueladasok_deviza.h"
+#include "ufomenu.h"
+#include "urendszeradatok.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <memory>
+
+namespace {
+struct Tetel {
+    const char *cikkszam, *nev, *itj;
+    double mennyiseg;
+    const char *me;
+    double ar;
+    int afa;
+};
+
+// In EUR at 385.5: net 94.97, VAT 12.2318, gross 107.2018; the VAT is
+// 4 715.36 forint.
+const Tetel kTetelek[] = {
+    {"00001", "Kenyér, fehér 1 kg", "10.71.11", 2, "db", 1.15, 27},
+    {"00002", "Tej 2,8% 1 l", "10.51.11", 4, "l", 0.76, 5},
+    {"00003", "Kifli, vajas", "10.71.12", 12, "db", 0.12, 18},
+    {"00004", "Szakmai tanácsadás", "70.22.11", 1.5, "óra", 31.14, 0},
+    {"00005", "Árvíztűrő tükörfúrógép", "28.24.11", 1, "db", 41.48, 27},
+};
+
+class DevizaNyomtatas : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        copyAsset(QStringLiteral("templates/szamla_en.lrf"));
+        sql("INSERT INTO system (AKTEV, AKTHO, TULAJDONOS, TULAJDON1, ADOSZAM, euadoszam, IRSZAM, VAROS, CIM, BANK,"
+            " eubank, iban_code, swiftkod, ALAIRAS, SZ_SZOVEG, K_SZOVEG, PELDANYSZ, leporello, kelllogo, kellsound,"
+            " kellkeses, kellszoveg, BDENEV, BDEUTVONAL) VALUES ('2019', 'AM', 'Őrség Kertészet Kft.', '',"
+            " '12345678-2-18', 'HU12345678', '9700', 'Szombathely', 'Fő utca 12.', '11773016-12345678-00000000',"
+            " '11773016-87654321-00000000', 'HU42 1177 3016 8765 4321 0000 0000', 'OTPVHUHB', 'Nagy Éva',"
+            " 'Köszönjük, hogy nálunk vásárolt!', 'Késedelmes fizetés esetén a Ptk. szerinti kamatot számítjuk fel.',"
+            " 2, 1, 1, 0, 1, 1, '30', '15')");
+        rendszeradatok.eubank = "11773016-87654321-00000000";
+        logo();
+        fomenu_ = std::make_unique<Tfomenu>();
+        ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+        seam.clear();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<ReportPreview *>(w))
+                delete p;
+        lista_.reset();
+        fomenu_.reset();
+        DbFixture::TearDown();
+    }
+
+    void logo()
+    {
+        QImage kep(400, 200, QImage::Format_RGB32);
+        kep.fill(Qt::white);
+        QPainter p(&kep);
+        p.setBrush(QColor("#1f2a44"));
+        p.drawEllipse(QRectF(10, 10, 180, 180));
+        p.end();
+        ASSERT_TRUE(kep.save(path("logo.jpg"), "JPG"));
+    }
+
+    // The invoice with the lines above (`ismetles` times over) in `deviza`
+    // at `arfolyam`; `elteres` sets header columns after the totals.
+    void szamla(const QString &kod, const QString &deviza, double arfolyam,
+                const QList<QPair<QString, QVariant>> &elteres = {}, int ismetles = 1)
+    {
+        double alap[28] = {}, netto = 0, afa = 0;
+        conn.transaction([&] {
+            for (int i = 0; i < ismetles; ++i)
+                for (const Tetel &t : kTetelek) {
+                    const double ertek = t.mennyiseg * t.ar;
+                    alap[t.afa] += ertek;
+                    netto += ertek;
+                    afa += t.afa * ertek / 100;
+                    conn.exec("INSERT INTO mktet_deviza (KOD, CIKKSZAM, NEV, ITJ, KESZLET, MEGYSEG, EGYSEGAR, AFA,"
+                              " AVKOD, DATUM) VALUES (?,?,?,?,?,?,?,?,'00007','2019.03.15')",
+                              {kod, t.cikkszam, QString::fromUtf8(t.nev), t.itj, t.mennyiseg,
+                               QString::fromUtf8(t.me), t.ar, t.afa});
+                }
+        });
+        conn.exec("INSERT INTO mszkifej_deviza (KOD, kod_hosszu, AVKOD, AVNEV1, AVIRSZAM, AVVAROS, AVCIM, AVADOSZAM,"
+                  " FIZMOD, DATUM, TELJ_DAT, FIZ_HAT, SZAMLFT, AFA_ERTEK, MINDOSSZESEN, ALAP0, ALAP5, ALAP18, ALAP27,"
+                  " EGYEDIVEVO, MEGJEGYZES, DEVIZAKOD, ARFOLYAM, NYELV, BANK) VALUES (?,?,'00007',"
+                  " 'Müller Gartenbau GmbH','80331','München','Sendlinger Straße 12.','DE123456789','Átutalás',"
+                  " '2019-03-15 00:00:00','2019-03-14 00:00:00','2019-03-29 00:00:00',?,?,?,?,?,?,?,1,"
+                  " 'Szállítás a telephelyre.',?,?,'Angol',?)",
+                  {kod, kod + "/DEV", netto, afa, netto + afa, alap[0], alap[5], alap[18], alap[27], deviza,
+                   arfolyam, rendszeradatok.eubank});
+        for (const auto &[oszlop, ertek] : elteres)
+            conn.exec("UPDATE mszkifej_deviza SET \"" + oszlop + "\" = ? WHERE KOD = ?", {ertek, kod});
+    }
+
+    Teladasok_deviza *lista()
+    {
+        lista_ = std::make_unique<Teladasok_deviza>();
+        lista_->Table1->last();
+        return lista_.get();
+    }
+    QVariant fej(const QString &kod, const QString &oszlop)
+    {
+        return conn.scalar("SELECT \"" + oszlop + "\" FROM mszkifej_deviza WHERE KOD = ?", {kod});
+    }
+    QString sor5() { return conn.scalar("SELECT SOR5 FROM ptabla ORDER BY id DESC LIMIT 1").toString(); }
+    QStringList pdfek() { return QDir(path("nyomtatas")).entryList({QStringLiteral("*.pdf")}); }
+
+    static QList<ReportPreview *> elonezetek()
+    {
+        QList<ReportPreview *> out;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<ReportPreview *>(w))
+                out << p;
+        return out;
+    }
+    ReportDocument elonezet()
+    {
+        lista_->BitBtn6Click();
+        const QList<ReportPreview *> p = elonezetek();
+        if (p.size() != 1) {
+            ADD_FAILURE() << "previews: " << p.size();
+            return ReportDocument();
+        }
+        ReportDocument doc = p.first()->document();
+        delete p.first();
+        return doc;
+    }
+
+    void snapshot(const QString &pdf, const QString &nev)
+    {
+        const QByteArray dir = qgetenv("SZAMLA_REPORT_SNAPSHOTS");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        const QString cel = QDir(QString::fromLocal8Bit(dir)).filePath(nev + ".pdf");
+        QFile::remove(cel);
+        QFile::copy(pdf, cel);
+    }
+
+    std::unique_ptr<Tfomenu> fomenu_;
+    std::unique_ptr<Teladasok_deviza> lista_;
+};
+
+QString pdftotext(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The line of a text that holds every part, in this order.
+bool sorban(const QString &szoveg, const QStringList &reszek)
+{
+    QStringList minta;
+    for (const QString &r : reszek)
+        minta << QRegularExpression::escape(r);
+    const QRegularExpression re(minta.join(QStringLiteral(" +")));
+    for (const QString &sor : szoveg.split(QLatin1Char('\n')))
+        if (re.match(sor).hasMatch())
+            return true;
+    return false;
+}
+
+QStringList szovegek(const ReportDocument &doc)
+{
+    QStringList out;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        out += doc.pageText(i);
+    return out;
+}
+}
+
+TEST_F(DevizaNyomtatas, VatLimitIsJudgedInForint)
+{
+    // 400 EUR of VAT, dated 2019: 120 000 forint at 300 is refused, 400
+    // forint at 1 prints.
+    const struct {
+        double arfolyam;
+        bool nyomtat;
+    } esetek[] = {{300, false}, {1, true}};
+    int n = 0;
+    for (const auto &e : esetek) {
+        const QString kod = QString("2019-0000%1").arg(++n);
+        conn.exec("INSERT INTO mszkifej_deviza (KOD, AVNEV1, FIZMOD, DATUM, DEVIZAKOD, ARFOLYAM, SZAMLFT, AFA_ERTEK,"
+                  " MINDOSSZESEN, ALAP27) VALUES (?, 'Big Buyer Ltd.', 'Átutalás', '2019-05-02 00:00:00', 'EUR', ?,"
+                  " 1481.48, 400, 1881.48, 1481.48)",
+                  {kod, e.arfolyam});
+        lista();
+        seam.clear();
+        lista_->BitBtn6Click();
+        EXPECT_EQ(elonezetek().size(), e.nyomtat ? 1 : 0) << e.arfolyam;
+        for (ReportPreview *p : elonezetek())
+            delete p;
+        seam.clear();
+        lista_->BitBtn3Click();
+        EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+        ASSERT_EQ(seam.messages().size(), 1);
+        EXPECT_EQ(seam.messages().first().contains("Ez a számla nem nyomtatható és nem zárható le."), !e.nyomtat);
+        EXPECT_EQ(pdfek().size(), e.nyomtat ? 1 : 0);
+        EXPECT_EQ(fej(kod, "LEZARVA").toString(), e.nyomtat ? "L" : "");
+        EXPECT_DOUBLE_EQ(fej(kod, "POTL_FT").toDouble(), e.nyomtat ? 1 : 0);
+        EXPECT_EQ(sor5(), QString("Számla/Invoice"));
+    }
+}
+
+TEST_F(DevizaNyomtatas, PrintedInvoiceReadsInBothLanguagesWithTheVatInForint)
+{
+    szamla("2019-00042", "EUR", 385.5);
+    lista()->BitBtn3Click();
+    ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    ASSERT_EQ(pdfek().size(), 1);
+    const QString pdf = path("nyomtatas/" + pdfek().first());
+    snapshot(pdf, "deviza_szamla");
+    EXPECT_DOUBLE_EQ(fej("2019-00042", "POTL_FT").toDouble(), 1);
+    EXPECT_EQ(fej("2019-00042", "LEZARVA").toString(), "L");
+
+    const QString t = pdftotext(pdf);
+    if (t.isEmpty())
+        GTEST_SKIP() << "pdftotext is not available";
+    const QStringList egyben = {
+        "Számla/Invoice", "Sorszám / No.: 2019-00042", "2019-00042/DEV", "Eredeti példány.",
+        // issuer, with the foreign-currency account
+        "ELADÓ / SELLER", "Őrség Kertészet Kft.", "9700 Szombathely", "Fő utca 12.", "Magyarország / Hungary",
+        "12345678-2-18", "HU12345678", "11773016-87654321-00000000", "HU42 1177 3016 8765 4321 0000 0000",
+        "OTPVHUHB",
+        // buyer
+        "VEVŐ / BUYER", "Müller Gartenbau GmbH", "80331 München", "Sendlinger Straße 12.", "DE123456789",
+        // dates, payment, currency
+        "Payment method", "Invoice date", "Date of supply", "Due date", "Currency", "Exchange rate",
+        // texts
+        "Megjegyzés / Note: Szállítás a telephelyre.", "Köszönjük, hogy nálunk vásárolt!",
+        "Késedelmes fizetés esetén a Ptk. szerinti kamatot számítjuk fel.", "Készült 2 példányban.", "Nagy Éva",
+        "kiállító / issued by", "V 4.1.0 (6) offline 64bit", "1/1. oldal / page"};
+    for (const QString &r : egyben)
+        EXPECT_TRUE(t.contains(r)) << r.toStdString();
+    EXPECT_FALSE(t.contains("11773016-12345678-00000000"));   // not the forint account
+    EXPECT_TRUE(sorban(t, {"Átutalás", "2019.03.15", "2019.03.14", "2019.03.29", "EUR", "385.50 Ft"}));
+    // Lines in the currency.
+    EXPECT_TRUE(sorban(t, {"Unit price (EUR)", "VAT", "Net amount (EUR)"}));
+    EXPECT_TRUE(sorban(t, {"00001", "Kenyér, fehér 1 kg", "10.71.11", "2", "db", "1.15", "27%", "2.30"}));
+    EXPECT_TRUE(sorban(t, {"00002", "Tej 2,8% 1 l", "10.51.11", "4", "l", "0.76", "5%", "3.04"}));
+    EXPECT_TRUE(sorban(t, {"00003", "Kifli, vajas", "10.71.12", "12", "db", "0.12", "18%", "1.44"}));
+    EXPECT_TRUE(sorban(t, {"00004", "Szakmai tanácsadás", "70.22.11", "1.5", "óra", "31.14", "AM", "46.71"}));
+    EXPECT_TRUE(sorban(t, {"00005", "Árvíztűrő tükörfúrógép", "28.24.11", "1", "db", "41.48", "27%", "41.48"}));
+    // VAT by rate in the currency and in forint, and their totals.
+    EXPECT_TRUE(sorban(t, {"Nettó / Net (EUR)", "ÁFA / VAT (EUR)", "Bruttó / Gross (EUR)", "ÁFA forintban / VAT in HUF"}));
+    EXPECT_TRUE(sorban(t, {"AM", "46.71", "0.00", "46.71", "0.00"}));
+    EXPECT_TRUE(sorban(t, {"5%", "3.04", "0.15", "3.19", "58.60"}));
+    EXPECT_TRUE(sorban(t, {"18%", "1.44", "0.26", "1.70", "99.92"}));
+    EXPECT_TRUE(sorban(t, {"27%", "43.78", "11.82", "55.60", "4 556.84"}));
+    EXPECT_TRUE(sorban(t, {"Összesen / Total", "94.97", "12.23", "107.20", "4 715.36"}));
+    EXPECT_TRUE(sorban(t, {"Árfolyam / Exchange rate:", "1 EUR = 385.50 Ft"}));
+    EXPECT_TRUE(sorban(t, {"ÁFA forintban / VAT in HUF:", "4 715.36 Ft"}));
+    EXPECT_TRUE(sorban(t, {"Bruttó forintban / Gross in HUF:", "41 326.29 Ft"}));
+    EXPECT_TRUE(sorban(t, {"Nettó összesen / Net total:", "94.97 EUR"}));
+    EXPECT_TRUE(sorban(t, {"ÁFA összesen / VAT total:", "12.23 EUR"}));
+    EXPECT_TRUE(sorban(t, {"Total due", "107.20 EUR"}));
+    // No forint total in words, nothing of a storno.
+    EXPECT_FALSE(t.contains("azaz"));
+    EXPECT_FALSE(t.contains("stornója"));
+}
+
+TEST_F(DevizaNyomtatas, StornoAccountFallbackLogoAndLongInvoiceOverPages)
+{
+    szamla("2019-00011", "USD", 280.5, {{"STORNO", "2019-00010"}, {"BANK", ""}}, 14);   // 70 lines
+    // A storno's quantities and amounts are negative.
+    sql("UPDATE mktet_deviza SET KESZLET = -KESZLET");
+    sql("UPDATE mszkifej_deviza SET SZAMLFT = -SZAMLFT, AFA_ERTEK = -AFA_ERTEK, MINDOSSZESEN = -MINDOSSZESEN,"
+        " ALAP0 = -ALAP0, ALAP5 = -ALAP5, ALAP18 = -ALAP18, ALAP27 = -ALAP27");
+    szamla("2019-00012", "EUR", 385.5);
+    lista();
+    ASSERT_TRUE(lista_->Table1->locate("KOD", "2019-00011", {}));
+    lista_->BitBtn3Click();
+    ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    ASSERT_EQ(pdfek().size(), 1);
+    snapshot(path("nyomtatas/" + pdfek().first()), "deviza_storno_hosszu");
+    ReportDocument doc = elonezet();
+    ASSERT_EQ(doc.pageCount(), 3);
+    const QStringList t = szovegek(doc);
+    EXPECT_TRUE(t.contains("Ez a 2019-00010 számla stornója / This invoice cancels invoice No. 2019-00010"));
+    // Without an account of its own, the issuer's foreign-currency account.
+    EXPECT_TRUE(t.contains("11773016-87654321-00000000"));
+    EXPECT_TRUE(t.contains("1 USD = 280.50 Ft"));
+    EXPECT_TRUE(t.contains("-48 034.28"));   // its VAT in forint: 14 × -12.2318 × 280.5
+    EXPECT_TRUE(t.contains("-1 500.83 USD"));
+    int sorok = 0;
+    for (int p = 0; p < 3; ++p) {
+        const QStringList lap = doc.pageText(p);
+        EXPECT_TRUE(lap.join("\n").contains("Description")) << p;
+        EXPECT_TRUE(lap.contains(QStringLiteral("%1/3. oldal / page").arg(p + 1))) << p;
+        EXPECT_EQ(lap.contains("Nyomtatási kép – 2019-00011"), p > 0) << p;
+        EXPECT_EQ(lap.contains("Total due"), p == 2) << p;
+        sorok += int(lap.filter("Kifli, vajas").size());
+    }
+    EXPECT_EQ(sorok, 14);
+    // The banner, and the logo in the settings' millimetres.
+    EXPECT_EQ(lista_->frReport1.object("labsor").text(), rendszeradatok.labsor);
+    int logok = 0;
+    for (const ReportOp &op : doc.ops(0))
+        if (op.kind == ReportOp::Image) {
+            ++logok;
+            EXPECT_NEAR(op.rect.width(), 30, 0.01);
+            EXPECT_NEAR(op.rect.height(), 15, 0.01);
+        }
+    EXPECT_EQ(logok, 1);
+
+    // The logo switched off; no foreign account anywhere: the forint one.
+    rendszeradatok.kelllogo = false;
+    sql("UPDATE system SET eubank = ''");
+    doc = elonezet();
+    for (const ReportOp &op : doc.ops(0))
+        EXPECT_NE(op.kind, ReportOp::Image);
+    EXPECT_TRUE(szovegek(doc).contains("11773016-12345678-00000000"));
+}
