@@ -124,8 +124,13 @@ Tszamlaimp1_deviza::Tszamlaimp1_deviza(Tszamlalista *lista_, QWidget *parent) : 
     osszegek->setVerticalSpacing(1);
     osszegek->setHorizontalSpacing(6);
     const QStringList cimek = {QStringLiteral("ÁFA alap"), QStringLiteral("ÁFA"), QStringLiteral("Összesen")};
-    for (int i = 0; i < cimek.size(); ++i)
-        osszegek->addWidget(new QLabel(cimek.at(i), alsoPanel), 0, i + 1);
+    for (int i = 0; i < cimek.size(); ++i) {
+        auto *cimke = new QLabel(cimek.at(i), alsoPanel);
+        // Room above for the accents of capitals ("Ö").
+        cimke->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        cimke->setMinimumHeight(cimke->sizeHint().height() + 4);
+        osszegek->addWidget(cimke, 0, i + 1);
+    }
     osszegek->addWidget(new QLabel(QStringLiteral("Forintban"), alsoPanel), 1, 0);
     osszegek->addWidget(new QLabel(QStringLiteral("Devizában"), alsoPanel), 2, 0);
     const QList<QWidget *> forintSor = {edSZAMLFT_ft, Ededafaertek_ft, EdMINDOSSZESEN_ft};
