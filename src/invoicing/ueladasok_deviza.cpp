@@ -39,6 +39,11 @@ Tszamlalista::Jellemzok devizas()
 
 Teladasok_deviza *eladasok_deviza = nullptr;
 
+const QString kNincsArfolyamNyomtatas =
+    QStringLiteral("A(z) %1 számlának nincs érvényes árfolyama (üres, 0 vagy negatív), ezért az ÁFA forintban "
+                   "nem számítható: a számla nem nyomtatható és nem zárható le.\rAdja meg az árfolyamot a számla "
+                   "javításával (Javítja).");
+
 Teladasok_deviza::Teladasok_deviza(QWidget *parent) : Tszamlalista(devizas(), parent)
 {
     setObjectName(QStringLiteral("eladasok_deviza"));
@@ -124,6 +129,15 @@ void Teladasok_deviza::sablon_objektumai()
         labsor->setText(rendszeradatok.labsor);
     szamlanyomtatas::logo_beallitasa(frReport1);
     Tszamlalista::sablon_objektumai();
+}
+
+bool Teladasok_deviza::nyomtathato()
+{
+    const Field arfolyam = fej(QStringLiteral("ARFOLYAM"));
+    if (!arfolyam.isNull() && szamla::ervenyes_arfolyam(arfolyam.asFloat()))
+        return true;
+    Seam::message(kNincsArfolyamNyomtatas.arg(fej(QStringLiteral("KOD")).asString()));
+    return false;
 }
 
 double Teladasok_deviza::afa_forintban()

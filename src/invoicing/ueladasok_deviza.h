@@ -32,6 +32,12 @@ protected:
     void sablon_objektumai() override;
     // AFA_ERTEK × ARFOLYAM.
     double afa_forintban() override;
+    // Without a rate the VAT in forint is unknown: neither the VAT-limit
+    // rule nor the printed invoice could state it.
+    bool nyomtathato() override;
 };
 
 extern Teladasok_deviza *eladasok_deviza;
+
+// Print and preview refused for an invoice without a usable rate.
+extern const QString kNincsArfolyamNyomtatas;

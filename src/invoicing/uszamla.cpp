@@ -110,19 +110,21 @@ void Osszesito::hozzaad(double afaKulcs, double szertek, bool huszonotTeIs)
     afa += afaKulcs * szertek / 100;
 }
 
+bool ervenyes_arfolyam(double arfolyam) { return arfolyam > 0 && std::isfinite(arfolyam); }
+
 DevizaHiba deviza_ellenorzes(const QString &devizakod, double arfolyam, bool arfolyamUres)
 {
     const bool forint = devizakod == QLatin1String("HUF") || devizakod == QLatin1String("Ft");
     if (forint)
         return arfolyamUres || arfolyam != 1 ? DevizaHiba::ForintArfolyam : DevizaHiba::Nincs;
-    if (arfolyamUres || !(arfolyam > 0) || !std::isfinite(arfolyam))
+    if (arfolyamUres || !ervenyes_arfolyam(arfolyam))
         return DevizaHiba::NincsArfolyam;
     return arfolyam == 1 ? DevizaHiba::DevizaEgyesArfolyam : DevizaHiba::Nincs;
 }
 
 bool deviza_egysegar(double eladar, double arfolyam, double *ar)
 {
-    if (!(arfolyam > 0) || !std::isfinite(arfolyam))
+    if (!ervenyes_arfolyam(arfolyam))
         return false;
     const double d = eladar / arfolyam;
     if (!std::isfinite(d))

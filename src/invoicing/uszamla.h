@@ -58,6 +58,9 @@ enum class DevizaHiba {
 };
 DevizaHiba deviza_ellenorzes(const QString &devizakod, double arfolyam, bool arfolyamUres);
 
+// A rate forint amounts can be reckoned with: a positive number.
+bool ervenyes_arfolyam(double arfolyam);
+
 // An item's sale price in the invoice's currency: false, and no price, when
 // the rate is missing, 0 or below (the line keeps its price then).
 bool deviza_egysegar(double eladar, double arfolyam, double *ar);

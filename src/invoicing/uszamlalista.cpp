@@ -555,6 +555,8 @@ void Tszamlalista::szamla_nyomtatasa(bool elonezet)
     Table1->checkBrowseMode();
     if (Table1->isEmpty())
         return;
+    if (!nyomtathato())
+        return;
     if (!fomenu)
         throw PlatformError(QStringLiteral("A számla nem nyomtatható: a főablak nem érhető el."));
     Dataset *rendszer = fomenu->Table1;

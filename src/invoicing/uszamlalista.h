@@ -154,6 +154,9 @@ protected:
     virtual void sablon_objektumai();
     // The invoice's VAT in forint, which the VAT-limit rule judges.
     virtual double afa_forintban();
+    // Whether the current invoice can be printed or previewed at all; a
+    // list that refuses says why.
+    virtual bool nyomtathato() { return true; }
 
     // The derived header values, assigned just before the list posts a
     // header, so that they are stored with it.

@@ -197,11 +197,14 @@ QStringList szovegek(const ReportDocument &doc)
 TEST_F(DevizaNyomtatas, VatLimitIsJudgedInForint)
 {
     // 400 EUR of VAT, dated 2019: 120 000 forint at 300 is refused, 400
-    // forint at 1 prints.
+    // forint at 1 prints; without a rate nothing can be judged.
     const struct {
         double arfolyam;
         bool nyomtat;
-    } esetek[] = {{300, false}, {1, true}};
+        const char *uzenet;
+    } esetek[] = {{300, false, "Ez a számla nem nyomtatható és nem zárható le."},
+                  {1, true, "A nyomtatás a következő fájlba készült:"},
+                  {0, false, "számlának nincs érvényes árfolyama"}};
     int n = 0;
     for (const auto &e : esetek) {
         const QString kod = QString("2019-0000%1").arg(++n);
@@ -216,11 +219,12 @@ TEST_F(DevizaNyomtatas, VatLimitIsJudgedInForint)
         for (ReportPreview *p : elonezetek())
             delete p;
         seam.clear();
+        const qsizetype nyomtatva = pdfek().size();
         lista_->BitBtn3Click();
         EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
         ASSERT_EQ(seam.messages().size(), 1);
-        EXPECT_EQ(seam.messages().first().contains("Ez a számla nem nyomtatható és nem zárható le."), !e.nyomtat);
-        EXPECT_EQ(pdfek().size(), e.nyomtat ? 1 : 0);
+        EXPECT_TRUE(seam.messages().first().contains(QString::fromUtf8(e.uzenet))) << e.arfolyam;
+        EXPECT_EQ(pdfek().size(), nyomtatva + (e.nyomtat ? 1 : 0));
         EXPECT_EQ(fej(kod, "LEZARVA").toString(), e.nyomtat ? "L" : "");
         EXPECT_DOUBLE_EQ(fej(kod, "POTL_FT").toDouble(), e.nyomtat ? 1 : 0);
         EXPECT_EQ(sor5(), QString("Számla/Invoice"));
