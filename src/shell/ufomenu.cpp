@@ -11,6 +11,7 @@
 #include "seam.h"
 #include "uabout_zq.h"
 #include "ueladasok.h"
+#include "ueladasok_deviza.h"
 #include "ufomenu_rutinok.h"
 #include "uitjsztj.h"
 #include "unaplo.h"
@@ -339,19 +340,23 @@ void Tfomenu::wireCommands()
     icon(Image22, &Tfomenu::Button5Click);
     icon(Image14, &Tfomenu::Button5Click);
 
+    // Foreign-currency invoicing.
+    action(MenuItem3, &Tfomenu::BitBtn6Click);
+    btn(BitBtn6, &Tfomenu::BitBtn6Click);
+    icon(Image21, &Tfomenu::BitBtn6Click);
+    icon(Image15, &Tfomenu::BitBtn6Click);
+
     // Not built yet.
     for (QAction *a : {MenuItem39, MenuItem40, MenuItem4, MenuItem52,
-                       MenuItem3, MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
+                       MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
                        MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem16, MenuItem17,
                        MenuItem35, MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
                        MenuItem14, MenuItem15})
         a->setEnabled(false);
-    for (QPushButton *b : {BitBtn3, BitBtn7, Button2, BitBtn2, BitBtn5,
-                           BitBtn6, BitBtn_gyorsadatmentes})
+    for (QPushButton *b : {BitBtn3, BitBtn7, Button2, BitBtn2, BitBtn5, BitBtn_gyorsadatmentes})
         b->setEnabled(false);
-    for (QLabel *l : {Image17, Image6, Image11, Image16, Image21,
-                      Image15, Image10})
+    for (QLabel *l : {Image17, Image6, Image11, Image16, Image10})
         l->setEnabled(false);
 }
 
@@ -613,7 +618,10 @@ void Tfomenu::Button5Click()
 {
     Teladasok::megnyitas(this);
 }
-void Tfomenu::BitBtn6Click() {}
+void Tfomenu::BitBtn6Click()
+{
+    Teladasok_deviza::megnyitas(this);
+}
 void Tfomenu::BitBtn2Click() {}
 void Tfomenu::BitBtn4Click() {}
 void Tfomenu::BitBtn5Click() {}

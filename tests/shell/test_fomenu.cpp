@@ -9,6 +9,7 @@
 #include "ufomenu.h"
 #include "unaplo.h"
 #include "ueladasok.h"
+#include "ueladasok_deviza.h"
 #include "uprogram.h"
 #include "uugyfelek.h"
 #include "urendszeradatok.h"
@@ -375,5 +376,25 @@ TEST_F(FomenuTest, DomesticInvoicingOpensTheListOnItsLastInvoice)
     w->Button6->click();
     EXPECT_EQ(seam.modalLog, QStringList({"eladasok", "eladasok"}));
     EXPECT_EQ(current, "2019-00002");
+    hosszu_eletu_urlapok_felszabaditasa();
+}
+
+TEST_F(FomenuTest, ForeignCurrencyInvoicingOpensItsListOnTheHighestNumber)
+{
+    sql("INSERT INTO system (AKTEV, kellsound) VALUES ('2019', 0)");
+    sql("INSERT INTO mszkifej_deviza (KOD) VALUES ('2019-00007'), ('2019-00002')");
+    auto w = start();
+    hosszu_eletu_urlapok_letrehozasa(w.get());
+    QString current;
+    seam.onModal("eladasok_deviza", [&](Form *f) {
+        current = static_cast<Teladasok_deviza *>(f)->Table1->fieldByName("KOD").asString();
+        f->Close();
+    });
+    EXPECT_TRUE(w->MenuItem3->isEnabled());
+    EXPECT_TRUE(w->BitBtn6->isEnabled());
+    w->MenuItem3->trigger();
+    w->BitBtn6->click();
+    EXPECT_EQ(seam.modalLog, QStringList({"eladasok_deviza", "eladasok_deviza"}));
+    EXPECT_EQ(current, "2019-00007");
     hosszu_eletu_urlapok_felszabaditasa();
 }
