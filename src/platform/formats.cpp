@@ -316,19 +316,14 @@ QString formatFloat(const QString &maskIn, double value)
     // Decimal point and fraction, with literals where they stand.
     const int fracStart = pointIdx >= 0 ? pointIdx : lastIntPh + 1;
     int fi = 0;
-    bool pointWritten = false;
     for (int i = fracStart; i <= lastPh; ++i) {
         const QChar c = mask.at(i);
         if (i == pointIdx) {
-            continue;
+            if (!fp.isEmpty())
+                out += decimalSeparator();
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            if (fi < fp.size()) {
-                if (!pointWritten) {
-                    out += decimalSeparator();
-                    pointWritten = true;
-                }
+            if (fi < fp.size())
                 out += fp.at(fi);
-            }
             ++fi;
         } else if (c != QLatin1Char(',')) {
             out += c;

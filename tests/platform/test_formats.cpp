@@ -38,6 +38,8 @@ TEST(Formats, PictureMasks)
         {"### ### ###. Ft", 1234.6, "1 235 Ft"},
         {"### ### ### ###.00 Ft", 12.5, "12.50 Ft"},
         {" ", 27.0, " "},
+        {" ### ### ##0. 00", 3600, " 3 600. 00"},   // a literal inside the fraction stays where it stands
+        {"#.##", 5, "5"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Formats::formatFloat(QString::fromUtf8(c.mask), c.value), QString::fromUtf8(c.text))
