@@ -25,20 +25,9 @@ Tszamlaimp1::Tszamlaimp1(Tszamlalista *lista_, QWidget *parent) : Tszamlaszerkes
     fejRacs->setColumnStretch(5, 1);
 
     // The totals only show what the totals computation writes.
-    auto osszeg = [this, fejForras](const QString &mezo) {
-        auto *e = new DbLabel(alsoPanel);
-        e->bind(fejForras, mezo);
-        e->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        e->setAutoFillBackground(true);
-        e->setBackgroundRole(QPalette::Base);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        e->setMargin(2);
-        e->setFixedWidth(120);
-        return e;
-    };
-    edalap = osszeg(QStringLiteral("SZAMLFT"));
-    edafa = osszeg(QStringLiteral("AFA_ERTEK"));
-    edmindosszesen = osszeg(QStringLiteral("MINDOSSZESEN"));
+    edalap = osszeg_mezo(QStringLiteral("SZAMLFT"), 120);
+    edafa = osszeg_mezo(QStringLiteral("AFA_ERTEK"), 120);
+    edmindosszesen = osszeg_mezo(QStringLiteral("MINDOSSZESEN"), 120);
     QFont nagy = edmindosszesen->font();
     nagy.setPointSize(nagy.pointSize() + 3);
     nagy.setBold(true);

@@ -95,26 +95,15 @@ Tszamlaimp1_deviza::Tszamlaimp1_deviza(Tszamlalista *lista_, QWidget *parent) : 
         e->setFixedWidth(130);
         return e;
     };
-    auto deviza = [this, fejForras](const QString &mezo) {
-        auto *e = new DbLabel(alsoPanel);
-        e->bind(fejForras, mezo);
-        e->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        e->setAutoFillBackground(true);
-        e->setBackgroundRole(QPalette::Base);
-        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        e->setMargin(2);
-        e->setFixedWidth(130);
-        return e;
-    };
     edSZAMLFT_ft = forint();
     edSZAMLFT_ft->setObjectName(QStringLiteral("edSZAMLFT_ft"));
     Ededafaertek_ft = forint();
     Ededafaertek_ft->setObjectName(QStringLiteral("Ededafaertek_ft"));
     EdMINDOSSZESEN_ft = forint();
     EdMINDOSSZESEN_ft->setObjectName(QStringLiteral("EdMINDOSSZESEN_ft"));
-    edalap1 = deviza(QStringLiteral("SZAMLFT"));
-    edafa1 = deviza(QStringLiteral("AFA_ERTEK"));
-    edmindosszesen = deviza(QStringLiteral("MINDOSSZESEN"));
+    edalap1 = osszeg_mezo(QStringLiteral("SZAMLFT"), 130);
+    edafa1 = osszeg_mezo(QStringLiteral("AFA_ERTEK"), 130);
+    edmindosszesen = osszeg_mezo(QStringLiteral("MINDOSSZESEN"), 130);
     for (QWidget *w : {static_cast<QWidget *>(EdMINDOSSZESEN_ft), static_cast<QWidget *>(edmindosszesen)}) {
         QFont f = w->font();
         f.setBold(true);

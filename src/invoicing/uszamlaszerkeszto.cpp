@@ -339,19 +339,23 @@ bool Tszamlaszerkeszto::cella_szerkesztes_folyik() const
 
 void Tszamlaszerkeszto::nav_cim_ellenorzes()
 {
-    if (fomenu) {
+    if (fomenu)
         fomenu->nav_cim_ell();
-        return;
-    }
-    // Without the main window (its routine reads the same row).
-    if (!fugyfelek)
-        return;
-    Dataset *t = fugyfelek->Table1;
-    if (rutinok::nav_cim_hianyos(t->fieldByName(QStringLiteral("IRSZAM")).asString(),
-                                 t->fieldByName(QStringLiteral("VAROS")).asString(),
-                                 t->fieldByName(QStringLiteral("CIM")).asString(),
-                                 t->fieldByName(QStringLiteral("r_cimnev")).asString()))
-        Seam::message(rutinok::nav_cim_uzenet);
+    else if (fugyfelek)   // without the main window: the same check on the same row
+        rutinok::nav_cim_figyelmeztetes(*fugyfelek->Table1);
+}
+
+DbLabel *Tszamlaszerkeszto::osszeg_mezo(const QString &mezo, int szelesseg)
+{
+    auto *e = new DbLabel(alsoPanel);
+    e->bind(lista->Datasource1, mezo);
+    e->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    e->setAutoFillBackground(true);
+    e->setBackgroundRole(QPalette::Base);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    e->setMargin(2);
+    e->setFixedWidth(szelesseg);
+    return e;
 }
 
 // ---------------------------------------------------------- activation

@@ -120,6 +120,9 @@ protected:
     // `fejRacs` (labels on even rows, controls below them; the shared ones
     // take row 0, columns 0 to 4) and its totals to `alsoSor`.
     QWidget *felsoPanel, *fejPanel, *alsoPanel;
+    // A total of the bottom panel: shows a header field, right-aligned in a
+    // sunken box; only the totals computation writes it.
+    DbLabel *osszeg_mezo(const QString &mezo, int szelesseg);
     QGridLayout *fejRacs;
     QHBoxLayout *alsoSor;
     QVBoxLayout *fo;

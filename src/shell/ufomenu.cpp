@@ -573,14 +573,8 @@ bool Tfomenu::afa_limit_ell(double afaErtek, const QDateTime &datum)
 
 void Tfomenu::nav_cim_ell()
 {
-    if (!fugyfelek)
-        return;
-    Dataset *t = fugyfelek->Table1;
-    if (rutinok::nav_cim_hianyos(t->fieldByName(QStringLiteral("IRSZAM")).asString(),
-                                 t->fieldByName(QStringLiteral("VAROS")).asString(),
-                                 t->fieldByName(QStringLiteral("CIM")).asString(),
-                                 t->fieldByName(QStringLiteral("r_cimnev")).asString()))
-        Seam::message(rutinok::nav_cim_uzenet);
+    if (fugyfelek)
+        rutinok::nav_cim_figyelmeztetes(*fugyfelek->Table1);
 }
 
 double Tfomenu::otrekerekites(double osszeg) { return rutinok::otrekerekites(osszeg); }

@@ -1,6 +1,7 @@
 #include "ufomenu_rutinok.h"
 
 #include "formats.h"
+#include "seam.h"
 
 #include <cmath>
 
@@ -53,6 +54,13 @@ const QString nav_cim_uzenet = QStringLiteral(
 bool nav_cim_hianyos(const QString &irszam, const QString &varos, const QString &cim, const QString &r_cimnev)
 {
     return irszam.isEmpty() || varos.isEmpty() || cim.isEmpty() || r_cimnev.isEmpty();
+}
+
+void nav_cim_figyelmeztetes(DatasetBase &ugyfel)
+{
+    auto mezo = [&ugyfel](const char *nev) { return ugyfel.fieldByName(QString::fromLatin1(nev)).asString(); };
+    if (nav_cim_hianyos(mezo("IRSZAM"), mezo("VAROS"), mezo("CIM"), mezo("r_cimnev")))
+        Seam::message(nav_cim_uzenet);
 }
 
 double otrekerekites(double x)

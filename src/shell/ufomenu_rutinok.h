@@ -2,6 +2,8 @@
 // The logic of the main window's shared routines as plain functions, so that
 // they can be used and tested without the window.
 
+#include "datasetbase.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,8 @@ QString afa_limit_uzenet(AfaLimit eset, double afaErtek);
 // True when the customer's address is incomplete for the tax authority.
 bool nav_cim_hianyos(const QString &irszam, const QString &varos, const QString &cim, const QString &r_cimnev);
 extern const QString nav_cim_uzenet;
+// Shows the warning once when the customer row's address is incomplete.
+void nav_cim_figyelmeztetes(DatasetBase &ugyfel);
 
 // Cash rounding to a whole forint ending in 0 or 5.
 double otrekerekites(double x);

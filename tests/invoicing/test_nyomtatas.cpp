@@ -444,9 +444,9 @@ TEST_F(Nyomtatas, StornoAtARateWithoutColumnPrintsNegativeAmountsThatAddUp)
     ASSERT_GE(konyv, 0);
     EXPECT_EQ(t.mid(konyv, 7), QStringList({"Könyv", "58.11", "-1", "db", "1 000.00", "25%", "-1 000.00"}));
     // Breakdown rows: 27 %, then the 25 % reckoned from the totals.
-    for (const QString &ertek : {"27%", "-900.00", "-243.00", "-1 143.00", "25%", "-250.00", "-1 250.00",
+    for (const char *ertek : {"27%", "-900.00", "-243.00", "-1 143.00", "25%", "-250.00", "-1 250.00",
                                  "-1 900.00", "-493.00", "-2 393.00"})
-        EXPECT_TRUE(t.contains(ertek)) << ertek.toStdString();
+        EXPECT_TRUE(t.contains(QString::fromUtf8(ertek))) << ertek;
     EXPECT_FALSE(s.contains("Kerekítés"));
     EXPECT_EQ(lista_->frReport1.object("azaz").text(), " azaz mínuszKETTŐezerHÁROMszázKILENCVENHÁROM  00/100 Ft");
 }
