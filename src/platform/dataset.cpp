@@ -396,12 +396,6 @@ void Dataset::rebuildView()
     }
 }
 
-void Dataset::invalidateCache()
-{
-    m_cache.clear();
-    m_cacheOrder.clear();
-}
-
 bool Dataset::fetchRow(qint64 rowid, Row &row)
 {
     row.assign(m_defs.size(), QVariant());
@@ -767,41 +761,6 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
 
 // -------------------------------------------------------------------- grid
 
-int Dataset::gridRowCount() const
-{
-    return int(m_view.size()) + (m_state == Insert ? 1 : 0);
-}
-
-int Dataset::currentGridRow() const { return m_cur; }
-
-QVariant Dataset::gridValue(int row, int fieldIndex)
-{
-    if (!active() || fieldIndex < 0 || size_t(fieldIndex) >= m_defs.size())
-        return {};
-    if (row == m_cur)
-        return m_buf[size_t(fieldIndex)];
-    if (row < 0 || row >= int(m_view.size()))
-        return {};
-    const qint64 rowid = m_view[size_t(row)];
-    auto it = m_cache.find(rowid);
-    if (it == m_cache.end()) {
-        Row r;
-        try {
-            fetchRow(rowid, r);
-            runCalc(r);
-        } catch (...) {
-            // A row that cannot be read or computed paints empty.
-        }
-        if (m_cache.size() >= 512) {
-            m_cache.remove(m_cacheOrder.front());
-            m_cacheOrder.pop_front();
-        }
-        m_cacheOrder.push_back(rowid);
-        it = m_cache.insert(rowid, std::move(r));
-    }
-    return it.value()[size_t(fieldIndex)];
-}
-
 
 QString Dataset::cutText(const QString &text, int width) const
 {
@@ -812,4 +771,12 @@ int Dataset::indexOfRow(qint64 rowid) const
 {
     const auto it = std::find(m_view.begin(), m_view.end(), rowid);
     return it == m_view.end() ? -1 : int(it - m_view.begin());
+}
+
+qint64 Dataset::viewRowKey(int row) const { return m_view[size_t(row)]; }
+
+void Dataset::readViewRow(int row, Row &out)
+{
+    fetchRow(m_view[size_t(row)], out);
+    runCalc(out);
 }

@@ -60,11 +60,6 @@ public:
     // A miss leaves the cursor where it was.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options) override;
 
-    // ---- rows for grids
-    int gridRowCount() const override;
-    int currentGridRow() const override;
-    QVariant gridValue(int row, int fieldIndex) override;
-
     // Used by the connection when it goes away first.
     void detachConnection() { m_conn = nullptr; }
 
@@ -97,7 +92,8 @@ private:
     Keys sortKeysOf(const Row &row) const;
     bool keyLess(const Keys &a, const Keys &b) const;
     void parseOrder();
-    void invalidateCache();
+    qint64 viewRowKey(int row) const override;
+    void readViewRow(int row, Row &out) override;
     int indexOfRow(qint64 rowid) const;
 
     Connection *m_conn = nullptr;
@@ -122,6 +118,4 @@ private:
     bool m_linkSet = false;
 
     QString m_loadSql;
-    QHash<qint64, Row> m_cache;
-    std::list<qint64> m_cacheOrder;
 };

@@ -377,6 +377,39 @@ void DatasetBase::enableControls()
     }
 }
 
+QVariant DatasetBase::gridValue(int row, int fieldIndex)
+{
+    if (!active() || fieldIndex < 0 || size_t(fieldIndex) >= m_defs.size())
+        return {};
+    if (row == m_cur)
+        return m_buf[size_t(fieldIndex)];
+    if (row < 0 || row >= viewSize())
+        return {};
+    const qint64 key = viewRowKey(row);
+    auto it = m_cache.find(key);
+    if (it == m_cache.end()) {
+        Row r;
+        try {
+            readViewRow(row, r);
+        } catch (...) {
+            r.assign(m_defs.size(), QVariant());   // a row that cannot be read or computed paints empty
+        }
+        if (m_cache.size() >= 512) {
+            m_cache.remove(m_cacheOrder.front());
+            m_cacheOrder.pop_front();
+        }
+        m_cacheOrder.push_back(key);
+        it = m_cache.insert(key, std::move(r));
+    }
+    return it.value()[size_t(fieldIndex)];
+}
+
+void DatasetBase::invalidateCache()
+{
+    m_cache.clear();
+    m_cacheOrder.clear();
+}
+
 QString DatasetBase::gridText(int row, int fieldIndex)
 {
     return textOf(fieldIndex, gridValue(row, fieldIndex), true);

@@ -14,7 +14,9 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QHash>
 #include <functional>
+#include <list>
 #include <vector>
 
 enum class FieldKind { String, Memo, SmallInt, Integer, LargeInt, Float, Currency, Boolean, Date, DateTime };
@@ -133,9 +135,9 @@ public:
     bool controlsDisabled() const { return m_disabled > 0; }
 
     // ---- rows for grids (0-based view index; a pending new row last)
-    virtual int gridRowCount() const = 0;
-    virtual int currentGridRow() const = 0;
-    virtual QVariant gridValue(int row, int fieldIndex) = 0;
+    int gridRowCount() const { return viewSize() + (m_state == Insert ? 1 : 0); }
+    int currentGridRow() const { return m_cur; }
+    QVariant gridValue(int row, int fieldIndex);
     QString gridText(int row, int fieldIndex);
 
     // ---- field access used by Field
@@ -169,6 +171,12 @@ protected:
     virtual void loadCurrent() = 0;
     void moveTo(int index);
     int m_cur = -1;
+    // Rows a grid paints are read once and kept: the key of a view row
+    // (rowid, record number), and reading that row with its calculated
+    // fields. A row that cannot be read paints empty.
+    virtual qint64 viewRowKey(int row) const = 0;
+    virtual void readViewRow(int row, Row &out) = 0;
+    void invalidateCache();
     int m_insertReturn = -1;   // the row to return to when an append is cancelled
     void runCalc(Row &row);
     void emitRecord();
@@ -191,6 +199,8 @@ protected:
     Row *m_active = &m_buf;
     std::function<void(DatasetBase &)> m_onCalc;
     int m_disabled = 0;
+    QHash<qint64, Row> m_cache;
+    std::list<qint64> m_cacheOrder;
 
     friend class Field;
 };

@@ -541,12 +541,6 @@ void DbfTable::rebuildView()
             m_view.push_back(i);
 }
 
-void DbfTable::invalidateCache()
-{
-    m_cache.clear();
-    m_cacheOrder.clear();
-}
-
 void DbfTable::loadCurrent()
 {
     if (m_cur >= 0 && m_cur < int(m_view.size())) {
@@ -781,36 +775,13 @@ bool DbfTable::locate(const QString &fieldName, const QVariant &value, LocateOpt
 
 // -------------------------------------------------------------------- grid
 
-int DbfTable::gridRowCount() const { return int(m_view.size()) + (m_state == Insert ? 1 : 0); }
 
-int DbfTable::currentGridRow() const { return m_cur; }
+qint64 DbfTable::viewRowKey(int row) const { return m_view[size_t(row)]; }
 
-QVariant DbfTable::gridValue(int row, int fieldIndex)
+void DbfTable::readViewRow(int row, Row &out)
 {
-    if (!active() || fieldIndex < 0 || size_t(fieldIndex) >= m_defs.size())
-        return {};
-    if (row == m_cur)
-        return m_buf[size_t(fieldIndex)];
-    if (row < 0 || row >= int(m_view.size()))
-        return {};
-    const int phys = m_view[size_t(row)];
-    auto it = m_cache.find(phys);
-    if (it == m_cache.end()) {
-        Row r;
-        try {
-            decodeRecord(phys, r);
-            Restore<int> keep(m_calcRow);
-            m_calcRow = row;
-            runCalc(r);
-        } catch (...) {
-            // A row that cannot be read or computed paints empty.
-        }
-        if (m_cache.size() >= 512) {
-            m_cache.remove(m_cacheOrder.front());
-            m_cacheOrder.pop_front();
-        }
-        m_cacheOrder.push_back(phys);
-        it = m_cache.insert(phys, std::move(r));
-    }
-    return it.value()[size_t(fieldIndex)];
+    decodeRecord(m_view[size_t(row)], out);
+    Restore<int> keep(m_calcRow);
+    m_calcRow = row;
+    runCalc(out);
 }

@@ -88,11 +88,6 @@ public:
     // Scans the records in file order; a miss leaves the cursor where it was.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options) override;
 
-    // ---- rows for grids
-    int gridRowCount() const override;
-    int currentGridRow() const override;
-    QVariant gridValue(int row, int fieldIndex) override;
-
 protected:
     QString cutText(const QString &text, int width) const override;
     QVariant checkStored(int i, const QVariant &stored) const override;
@@ -109,7 +104,8 @@ private:
     void loadCurrent() override;
     int viewSize() const override { return int(m_view.size()); }
     void requireWritable() const;
-    void invalidateCache();
+    qint64 viewRowKey(int row) const override;
+    void readViewRow(int row, Row &out) override;
     void closeFile();
     // Runs reread (which re-reads the file); a changed field layout closes
     // the table and fails.
@@ -124,6 +120,4 @@ private:
     int m_calcRow = -1;         // view index whose calculated fields are being computed
     QByteArray m_curRaw;        // the current record as read
 
-    QHash<int, Row> m_cache;    // by physical index
-    std::list<int> m_cacheOrder;
 };

@@ -472,9 +472,11 @@ TEST_F(ReportTest, WrappedTextStretchesItsBandAndPushesWhatLiesUnder)
     EXPECT_GT(grown, 5);                                          // moved under the wrapped lines
     EXPECT_DOUBLE_EQ(at["mellette"].top(), top + 6);              // not under it: stays
     EXPECT_NEAR(at["utána"].top(), top + 12 + grown, 0.001);       // the band grew as much
-    for (auto it = at.cbegin(); it != at.cend(); ++it)
-        if (it.value().left() < 30 && it.key() != "alatta" && it.key() != "utána")
+    for (auto it = at.cbegin(); it != at.cend(); ++it) {
+        if (it.value().left() < 30 && it.key() != "alatta" && it.key() != "utána") {
             EXPECT_LE(it.value().bottom(), at["alatta"].top() + 0.001) << it.key().toStdString();
+        }
+    }
 }
 
 TEST_F(ReportTest, CompactTextLeavesOutItsEmptyLinesAndLineGapWidensTheLines)

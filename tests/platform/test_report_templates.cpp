@@ -244,8 +244,9 @@ TEST_F(TemplateTest, LongInvoiceFlowsOntoFurtherPagesWithTheHeaderRepeated)
         const QStringList t = doc.pageText(p);
         EXPECT_TRUE(t.contains("Megnevezés")) << p;
         EXPECT_TRUE(t.contains(QStringLiteral("%1/%2. oldal").arg(p + 1).arg(n))) << p;
-        if (p > 0)
+        if (p > 0) {
             EXPECT_TRUE(t.contains("Számla – 2019-00043")) << p;
+        }
         printedLines += int(t.filter("Kerti olló").size());
         EXPECT_EQ(t.contains("Fizetendő:"), p == n - 1) << p;
     }
