@@ -7,6 +7,7 @@
 // printed invoices are also copied there, to be looked at.
 
 #include "fixture.h"
+#include "nyomtatas_segito.h"
 
 #include "errors.h"
 #include "form.h"
@@ -32,6 +33,12 @@
 #include <memory>
 
 namespace {
+using nyomtatas_teszt::elonezetek;
+using nyomtatas_teszt::pdftotext;
+using nyomtatas_teszt::snapshot;
+using nyomtatas_teszt::sorban;
+using nyomtatas_teszt::szovegek;
+
 struct Tetel {
     const char *cikkszam, *nev, *itj;
     double mennyiseg;
@@ -142,71 +149,10 @@ protected:
     int parameterSorok() { return scalar("SELECT count(*) FROM ptabla").toInt(); }
     QStringList pdfek() { return QDir(path("nyomtatas")).entryList({QStringLiteral("*.pdf")}); }
 
-    static QList<ReportPreview *> elonezetek()
-    {
-        QList<ReportPreview *> out;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<ReportPreview *>(w))
-                out << p;
-        return out;
-    }
-    static QStringList szovegek(const ReportDocument &doc)
-    {
-        QStringList out;
-        for (int i = 0; i < doc.pageCount(); ++i)
-            out += doc.pageText(i);
-        return out;
-    }
-    // The preview's pages after the list's preview command.
-    ReportDocument elonezet()
-    {
-        lista_->BitBtn6Click();
-        const QList<ReportPreview *> p = elonezetek();
-        if (p.size() != 1) {
-            ADD_FAILURE() << "previews: " << p.size();
-            return ReportDocument();
-        }
-        ReportDocument doc = p.first()->document();
-        delete p.first();
-        return doc;
-    }
-
-    void snapshot(const QString &pdf, const QString &nev)
-    {
-        const QByteArray dir = qgetenv("SZAMLA_REPORT_SNAPSHOTS");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        const QString cel = QDir(QString::fromLocal8Bit(dir)).filePath(nev + ".pdf");
-        QFile::remove(cel);
-        QFile::copy(pdf, cel);
-    }
-
     std::unique_ptr<Tfomenu> fomenu_;
     std::unique_ptr<Teladasok> lista_;
 };
 
-QString pdftotext(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The line of a text that holds every part, in this order.
-bool sorban(const QString &szoveg, const QStringList &reszek)
-{
-    QStringList minta;
-    for (const QString &r : reszek)
-        minta << QRegularExpression::escape(r);
-    const QRegularExpression re(minta.join(QStringLiteral(" +")));
-    for (const QString &sor : szoveg.split(QLatin1Char('\n')))
-        if (re.match(sor).hasMatch())
-            return true;
-    return false;
-}
 }
 
 TEST(SzamlaNyomtatasSegedek, CopiesLinesByPaperEarlierPrintsAndCopies)
@@ -364,7 +310,7 @@ TEST_F(Nyomtatas, LongInvoiceFlowsOverPagesWithItsHeaderAndTheListKeepsItsPlace)
     EXPECT_EQ(lista_->Table1->fieldByName("KOD").asString(), "2019-00042");
     EXPECT_EQ(lista_->Table2->recNo(), 5);
 
-    const ReportDocument doc = elonezet();
+    const ReportDocument doc = nyomtatas_teszt::elonezet(*lista_);
     ASSERT_EQ(doc.pageCount(), 3);
     int sorok = 0;
     for (int p = 0; p < 3; ++p) {
@@ -385,7 +331,7 @@ TEST_F(Nyomtatas, StornoLineBankFallbackAndLogoAreFilledIn)
     szamla("2019-00012");
     lista();
     ASSERT_TRUE(lista_->Table1->locate("KOD", "2019-00011", {}));
-    ReportDocument doc = elonezet();
+    ReportDocument doc = nyomtatas_teszt::elonezet(*lista_);
     EXPECT_EQ(parameterek().at(6), "Ez a 2019-00010 számla stornója");
     QStringList t = szovegek(doc);
     EXPECT_TRUE(t.contains("Ez a 2019-00010 számla stornója"));
@@ -411,7 +357,7 @@ TEST_F(Nyomtatas, StornoLineBankFallbackAndLogoAreFilledIn)
     // Another invoice: no storno line, the issuer's account.
     lista_->Table1->locate("KOD", "2019-00012", {});
     rendszeradatok.aktho = "TAM";
-    doc = elonezet();
+    doc = nyomtatas_teszt::elonezet(*lista_);
     EXPECT_EQ(parameterek().at(6), "");
     t = szovegek(doc);
     EXPECT_FALSE(t.join("\n").contains("stornója"));
@@ -435,7 +381,7 @@ TEST_F(Nyomtatas, StornoAtARateWithoutColumnPrintsNegativeAmountsThatAddUp)
     lista()->BitBtn3Click();
     ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
     snapshot(path("nyomtatas/" + pdfek().value(0)), "belfoldi_storno");
-    const QStringList t = szovegek(elonezet());
+    const QStringList t = szovegek(nyomtatas_teszt::elonezet(*lista_));
     const QString s = t.join("\n");
     EXPECT_TRUE(t.contains("Ez a 2019-00042 számla stornója"));
     EXPECT_TRUE(t.contains("Átutalás"));
@@ -463,12 +409,12 @@ TEST_F(Nyomtatas, LogoFollowsItsSwitchItsSizeAndPrintsWithoutAFile)
         return out;
     };
     rendszeradatok.kelllogo = false;
-    EXPECT_TRUE(kepek(elonezet()).isEmpty());
+    EXPECT_TRUE(kepek(nyomtatas_teszt::elonezet(*lista_)).isEmpty());
 
     // A size that is no number keeps the template's box (40 × 20 mm).
     rendszeradatok.kelllogo = true;
     rendszeradatok.bdenev = "húsz";
-    QList<QRectF> k = kepek(elonezet());
+    QList<QRectF> k = kepek(nyomtatas_teszt::elonezet(*lista_));
     ASSERT_EQ(k.size(), 1);
     EXPECT_NEAR(k.first().width(), 40, 0.01);
     EXPECT_NEAR(k.first().height(), 20, 0.01);
@@ -480,7 +426,7 @@ TEST_F(Nyomtatas, LogoFollowsItsSwitchItsSizeAndPrintsWithoutAFile)
     EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
     EXPECT_EQ(pdfek().size(), 1);
     EXPECT_DOUBLE_EQ(fej("2019-00042", "POTL_FT").toDouble(), 1);
-    EXPECT_TRUE(kepek(elonezet()).isEmpty());
+    EXPECT_TRUE(kepek(nyomtatas_teszt::elonezet(*lista_)).isEmpty());
 }
 
 TEST_F(Nyomtatas, VatLimitRefusesOrWarnsByTheIssueDate)

@@ -6,6 +6,7 @@
 // printed invoices are also copied there, to be looked at.
 
 #include "fixture.h"
+#include "nyomtatas_segito.h"
 
 #include "errors.h"
 #include "form.h"
@@ -24,6 +25,12 @@
 #include <memory>
 
 namespace {
+using nyomtatas_teszt::elonezetek;
+using nyomtatas_teszt::pdftotext;
+using nyomtatas_teszt::snapshot;
+using nyomtatas_teszt::sorban;
+using nyomtatas_teszt::szovegek;
+
 struct Tetel {
     const char *cikkszam, *nev, *itj;
     double mennyiseg;
@@ -127,71 +134,10 @@ protected:
     QString sor5() { return conn.scalar("SELECT SOR5 FROM ptabla ORDER BY id DESC LIMIT 1").toString(); }
     QStringList pdfek() { return QDir(path("nyomtatas")).entryList({QStringLiteral("*.pdf")}); }
 
-    static QList<ReportPreview *> elonezetek()
-    {
-        QList<ReportPreview *> out;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<ReportPreview *>(w))
-                out << p;
-        return out;
-    }
-    ReportDocument elonezet()
-    {
-        lista_->BitBtn6Click();
-        const QList<ReportPreview *> p = elonezetek();
-        if (p.size() != 1) {
-            ADD_FAILURE() << "previews: " << p.size();
-            return ReportDocument();
-        }
-        ReportDocument doc = p.first()->document();
-        delete p.first();
-        return doc;
-    }
-
-    void snapshot(const QString &pdf, const QString &nev)
-    {
-        const QByteArray dir = qgetenv("SZAMLA_REPORT_SNAPSHOTS");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(QString::fromLocal8Bit(dir));
-        const QString cel = QDir(QString::fromLocal8Bit(dir)).filePath(nev + ".pdf");
-        QFile::remove(cel);
-        QFile::copy(pdf, cel);
-    }
-
     std::unique_ptr<Tfomenu> fomenu_;
     std::unique_ptr<Teladasok_deviza> lista_;
 };
 
-QString pdftotext(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The line of a text that holds every part, in this order.
-bool sorban(const QString &szoveg, const QStringList &reszek)
-{
-    QStringList minta;
-    for (const QString &r : reszek)
-        minta << QRegularExpression::escape(r);
-    const QRegularExpression re(minta.join(QStringLiteral(" +")));
-    for (const QString &sor : szoveg.split(QLatin1Char('\n')))
-        if (re.match(sor).hasMatch())
-            return true;
-    return false;
-}
-
-QStringList szovegek(const ReportDocument &doc)
-{
-    QStringList out;
-    for (int i = 0; i < doc.pageCount(); ++i)
-        out += doc.pageText(i);
-    return out;
-}
 }
 
 TEST_F(DevizaNyomtatas, VatLimitIsJudgedInForint)
@@ -302,7 +248,7 @@ TEST_F(DevizaNyomtatas, StornoAccountFallbackLogoAndLongInvoiceOverPages)
     ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
     ASSERT_EQ(pdfek().size(), 1);
     snapshot(path("nyomtatas/" + pdfek().first()), "deviza_storno_hosszu");
-    ReportDocument doc = elonezet();
+    ReportDocument doc = nyomtatas_teszt::elonezet(*lista_);
     ASSERT_EQ(doc.pageCount(), 3);
     const QStringList t = szovegek(doc);
     EXPECT_TRUE(t.contains("Ez a 2019-00010 számla stornója / This invoice cancels invoice No. 2019-00010"));
@@ -335,7 +281,7 @@ TEST_F(DevizaNyomtatas, StornoAccountFallbackLogoAndLongInvoiceOverPages)
     // The logo switched off; no foreign account anywhere: the forint one.
     rendszeradatok.kelllogo = false;
     sql("UPDATE system SET eubank = ''");
-    doc = elonezet();
+    doc = nyomtatas_teszt::elonezet(*lista_);
     for (const ReportOp &op : doc.ops(0))
         EXPECT_NE(op.kind, ReportOp::Image);
     EXPECT_TRUE(szovegek(doc).contains("11773016-12345678-00000000"));

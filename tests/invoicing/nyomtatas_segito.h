@@ -1,0 +1,81 @@
+#pragma once
+// What the printing tests of both invoice lists read back: the preview's
+// pages, the texts of a document or a PDF, and sample PDFs kept for looking
+// at when SZAMLA_REPORT_SNAPSHOTS names a folder.
+
+#include "reportdocument.h"
+#include "reportpreview.h"
+#include "uszamlalista.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace nyomtatas_teszt {
+inline QList<ReportPreview *> elonezetek()
+{
+    QList<ReportPreview *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<ReportPreview *>(w))
+            out << p;
+    return out;
+}
+
+// The pages of the preview the list's preview command opened (and closes).
+inline ReportDocument elonezet(Tszamlalista &lista)
+{
+    lista.BitBtn6Click();
+    const QList<ReportPreview *> p = elonezetek();
+    if (p.size() != 1) {
+        ADD_FAILURE() << "previews: " << p.size();
+        return ReportDocument();
+    }
+    ReportDocument doc = p.first()->document();
+    delete p.first();
+    return doc;
+}
+
+inline QStringList szovegek(const ReportDocument &doc)
+{
+    QStringList out;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        out += doc.pageText(i);
+    return out;
+}
+
+inline void snapshot(const QString &pdf, const QString &nev)
+{
+    const QByteArray dir = qgetenv("SZAMLA_REPORT_SNAPSHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(dir));
+    const QString cel = QDir(QString::fromLocal8Bit(dir)).filePath(nev + ".pdf");
+    QFile::remove(cel);
+    QFile::copy(pdf, cel);
+}
+
+inline QString pdftotext(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// True when one line of the text holds every part, in this order.
+inline bool sorban(const QString &szoveg, const QStringList &reszek)
+{
+    QStringList minta;
+    for (const QString &r : reszek)
+        minta << QRegularExpression::escape(r);
+    const QRegularExpression re(minta.join(QStringLiteral(" +")));
+    for (const QString &sor : szoveg.split(QLatin1Char('\n')))
+        if (re.match(sor).hasMatch())
+            return true;
+    return false;
+}
+}
