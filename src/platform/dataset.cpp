@@ -564,41 +564,7 @@ void Dataset::post()
             m_cur = int(std::find(m_view.begin(), m_view.end(), rowid) - m_view.begin());
         }
     }
-    m_bof = m_eof = false;
-    loadCurrent();
-    emitState();
-    emitLayout();
-    emitRecord();
-}
-
-void Dataset::del()
-{
-    requireActive();
-    if (m_state == Insert) {
-        cancel();
-        return;
-    }
-    if (m_state == Edit)
-        cancel();
-    if (m_view.empty())
-        throw DatabaseError(QStringLiteral("Üres táblában nincs törölhető sor (%1).").arg(m_table));
-    const qint64 rowid = m_view[size_t(m_cur)];
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(m_realTable));
-    m_conn->checkFailure(sql);
-    {
-        Statement st(*m_conn, sql);
-        st.bind(1, rowid);
-        st.run();
-    }
-    invalidateCache();
-    removeFromView(rowid);
-    if (m_cur >= int(m_view.size()))
-        m_cur = int(m_view.size()) - 1;
-    m_bof = m_cur <= 0 && m_view.empty();
-    m_eof = m_view.empty();
-    loadCurrent();
-    emitLayout();
-    emitRecord();
+    postDone();
 }
 
 
@@ -779,4 +745,15 @@ void Dataset::readViewRow(int row, Row &out)
 {
     fetchRow(m_view[size_t(row)], out);
     runCalc(out);
+}
+
+void Dataset::deleteViewRow(int index)
+{
+    const qint64 rowid = m_view[size_t(index)];
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(m_realTable));
+    m_conn->checkFailure(sql);
+    Statement st(*m_conn, sql);
+    st.bind(1, rowid);
+    st.run();
+    removeFromView(rowid);
 }

@@ -38,7 +38,6 @@ public:
     void append() override;
     void edit() override;
     void post() override;
-    void del() override;
     void refresh() override;
 
     // ---- bookmarks (the row's rowid)
@@ -94,6 +93,7 @@ private:
     void parseOrder();
     qint64 viewRowKey(int row) const override;
     void readViewRow(int row, Row &out) override;
+    void deleteViewRow(int index) override;
     int indexOfRow(qint64 rowid) const;
 
     Connection *m_conn = nullptr;

@@ -623,3 +623,34 @@ void DatasetBase::cancel()
         emitRecord();
     }
 }
+
+void DatasetBase::postDone()
+{
+    m_bof = m_eof = false;
+    loadCurrent();
+    emitState();
+    emitLayout();
+    emitRecord();
+}
+
+void DatasetBase::del()
+{
+    requireActive();
+    if (m_state == Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == Edit)
+        cancel();
+    if (viewSize() == 0)
+        throw DatabaseError(QStringLiteral("Üres táblában nincs törölhető sor (%1).").arg(displayName()));
+    deleteViewRow(m_cur);
+    invalidateCache();
+    const int n = viewSize();
+    if (m_cur >= n)
+        m_cur = n - 1;
+    m_bof = m_eof = n == 0;
+    loadCurrent();
+    emitLayout();
+    emitRecord();
+}

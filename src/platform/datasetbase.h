@@ -122,7 +122,7 @@ public:
     virtual void edit() = 0;                   // on an empty dataset: append
     virtual void post() = 0;
     virtual void cancel();
-    virtual void del() = 0;
+    void del();                                // deletes the current row and moves on
     void checkBrowseMode();                    // posts a pending row
     virtual void refresh() = 0;
     virtual bool locate(const QString &fieldName, const QVariant &value, LocateOptions options) = 0;
@@ -169,6 +169,10 @@ protected:
     // Rows in the view, and reading the row at m_cur into the buffer.
     virtual int viewSize() const = 0;
     virtual void loadCurrent() = 0;
+    // Removes the stored row at a view index, and the index from the view.
+    virtual void deleteViewRow(int index) = 0;
+    // A post is done: the row is read back and everyone is told.
+    void postDone();
     void moveTo(int index);
     int m_cur = -1;
     // Rows a grid paints are read once and kept: the key of a view row

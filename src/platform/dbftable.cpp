@@ -640,35 +640,7 @@ void DbfTable::post()
     }
     m_state = Browse;
     invalidateCache();
-    m_bof = m_eof = false;
-    loadCurrent();
-    emitState();
-    emitLayout();
-    emitRecord();
-}
-
-void DbfTable::del()
-{
-    requireActive();
-    if (m_state == Insert) {
-        cancel();
-        return;
-    }
-    if (m_state == Edit)
-        cancel();
-    if (m_view.empty())
-        throw DatabaseError(QStringLiteral("Üres táblában nincs törölhető sor (%1).").arg(TableName));
-    requireWritable();
-    m_file.setDeleted(m_view[size_t(m_cur)], true);
-    invalidateCache();
-    m_view.erase(m_view.begin() + m_cur);
-    if (m_cur >= int(m_view.size()))
-        m_cur = int(m_view.size()) - 1;
-    m_bof = m_cur <= 0 && m_view.empty();
-    m_eof = m_view.empty();
-    loadCurrent();
-    emitLayout();
-    emitRecord();
+    postDone();
 }
 
 void DbfTable::zap()
@@ -784,4 +756,11 @@ void DbfTable::readViewRow(int row, Row &out)
     Restore<int> keep(m_calcRow);
     m_calcRow = row;
     runCalc(out);
+}
+
+void DbfTable::deleteViewRow(int index)
+{
+    requireWritable();
+    m_file.setDeleted(m_view[size_t(index)], true);
+    m_view.erase(m_view.begin() + index);
 }

@@ -80,7 +80,6 @@ public:
     void append() override;
     void edit() override;
     void post() override;
-    void del() override;       // marks the record deleted
     void refresh() override;
     void zap();                // empties the file in place
     void pack();               // drops the records marked deleted
@@ -106,6 +105,8 @@ private:
     void requireWritable() const;
     qint64 viewRowKey(int row) const override;
     void readViewRow(int row, Row &out) override;
+    // Marks the record deleted.
+    void deleteViewRow(int index) override;
     void closeFile();
     // Runs reread (which re-reads the file); a changed field layout closes
     // the table and fails.
