@@ -25,6 +25,18 @@
 #include <QLineEdit>
 #include <memory>
 
+// Fills a work row by hand: a line with quantity, price and VAT rate.
+inline void munkasor_kitoltese(DatasetBase &munka, int sorszam, double mennyiseg, double ar, double afa)
+{
+    munka.setRecNo(sorszam);
+    munka.edit();
+    munka.fieldByName("NEV").setAsString("Tétel");
+    munka.fieldByName("KESZLET").setAsFloat(mennyiseg);
+    munka.fieldByName("EGYSEGAR").setAsFloat(ar);
+    munka.fieldByName("AFA").setAsFloat(afa);
+    munka.post();
+}
+
 class SzamlaTest : public DbFixture {
 protected:
     void SetUp() override

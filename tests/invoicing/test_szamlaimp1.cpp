@@ -43,16 +43,9 @@ protected:
     }
     Field fej(const char *nev) { return lista->Table1->fieldByName(nev); }
     Field sor(const char *nev) { return sz->table1->fieldByName(nev); }
-    // Fills the current work row by hand (quantity, price, VAT).
     void kitolt(int sorszam, double mennyiseg, double ar, double afa)
     {
-        sz->table1->setRecNo(sorszam);
-        sz->table1->edit();
-        sor("NEV").setAsString("Tétel");
-        sor("KESZLET").setAsFloat(mennyiseg);
-        sor("EGYSEGAR").setAsFloat(ar);
-        sor("AFA").setAsFloat(afa);
-        sz->table1->post();
+        munkasor_kitoltese(*sz->table1, sorszam, mennyiseg, ar, afa);
     }
 
     std::unique_ptr<Teladasok> lista;

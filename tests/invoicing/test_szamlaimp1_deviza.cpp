@@ -44,13 +44,7 @@ protected:
     Field sor(const char *nev) { return sz->table1->fieldByName(nev); }
     void kitolt(int sorszam, double mennyiseg, double ar, double afa)
     {
-        sz->table1->setRecNo(sorszam);
-        sz->table1->edit();
-        sor("NEV").setAsString("Tétel");
-        sor("KESZLET").setAsFloat(mennyiseg);
-        sor("EGYSEGAR").setAsFloat(ar);
-        sor("AFA").setAsFloat(afa);
-        sz->table1->post();
+        munkasor_kitoltese(*sz->table1, sorszam, mennyiseg, ar, afa);
     }
     QStringList forintSor() const
     {
