@@ -434,40 +434,6 @@ void Dataset::loadCurrent()
 
 
 
-void Dataset::append()
-{
-    requireActive();
-    checkBrowseMode();
-    m_insertReturn = m_cur;
-    m_cur = int(m_view.size());
-    m_orig.assign(m_defs.size(), QVariant());
-    m_buf = m_orig;
-    if (m_master) {
-        const int di = fieldIndex(m_detailField);
-        if (di >= 0)
-            m_buf[size_t(di)] = storageValue(di, m_linkValue);
-    }
-    m_state = Insert;
-    m_bof = false;
-    m_eof = true;
-    emitState();
-    emitLayout();
-    emitRecord();
-}
-
-void Dataset::edit()
-{
-    requireActive();
-    if (editing())
-        return;
-    if (m_view.empty()) {
-        append();
-        return;
-    }
-    m_state = Edit;
-    emitState();
-}
-
 void Dataset::placeRow(qint64 rowid)
 {
     if (m_sort.empty()) {
@@ -756,4 +722,14 @@ void Dataset::deleteViewRow(int index)
     st.bind(1, rowid);
     st.run();
     removeFromView(rowid);
+}
+
+void Dataset::newRow()
+{
+    // A detail's new row belongs to the master's current row.
+    if (m_master) {
+        const int di = fieldIndex(m_detailField);
+        if (di >= 0)
+            m_buf[size_t(di)] = storageValue(di, m_linkValue);
+    }
 }

@@ -35,8 +35,6 @@ public:
     void close() override;
 
     // ---- editing
-    void append() override;
-    void edit() override;
     void post() override;
     void refresh() override;
 
@@ -94,6 +92,7 @@ private:
     qint64 viewRowKey(int row) const override;
     void readViewRow(int row, Row &out) override;
     void deleteViewRow(int index) override;
+    void newRow() override;
     int indexOfRow(qint64 rowid) const;
 
     Connection *m_conn = nullptr;

@@ -654,3 +654,35 @@ void DatasetBase::del()
     emitLayout();
     emitRecord();
 }
+
+void DatasetBase::append()
+{
+    requireActive();
+    requireEditable();
+    checkBrowseMode();
+    m_insertReturn = m_cur;
+    m_cur = viewSize();
+    m_orig.assign(m_defs.size(), QVariant());
+    m_buf = m_orig;
+    newRow();
+    m_state = Insert;
+    m_bof = false;
+    m_eof = true;
+    emitState();
+    emitLayout();
+    emitRecord();
+}
+
+void DatasetBase::edit()
+{
+    requireActive();
+    if (editing())
+        return;
+    requireEditable();
+    if (viewSize() == 0) {
+        append();
+        return;
+    }
+    m_state = Edit;
+    emitState();
+}

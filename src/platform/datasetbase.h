@@ -118,8 +118,8 @@ public:
     void setRecNo(int recNo);
 
     // ---- editing
-    virtual void append() = 0;
-    virtual void edit() = 0;                   // on an empty dataset: append
+    void append();
+    void edit();                               // on an empty dataset: append
     virtual void post() = 0;
     virtual void cancel();
     void del();                                // deletes the current row and moves on
@@ -171,6 +171,10 @@ protected:
     virtual void loadCurrent() = 0;
     // Removes the stored row at a view index, and the index from the view.
     virtual void deleteViewRow(int index) = 0;
+    // Raises when the rows may not be changed (a read-only file).
+    virtual void requireEditable() const {}
+    // A new row's buffer is ready: the dataset kind puts in what it presets.
+    virtual void newRow() {}
     // A post is done: the row is read back and everyone is told.
     void postDone();
     void moveTo(int index);

@@ -584,37 +584,6 @@ int DbfTable::physicalRecNo() const
 
 // ----------------------------------------------------------------- editing
 
-void DbfTable::append()
-{
-    requireWritable();
-    checkBrowseMode();
-    m_insertReturn = m_cur;
-    m_cur = int(m_view.size());
-    m_curRaw.clear();
-    m_orig.assign(m_defs.size(), QVariant());
-    m_buf = m_orig;
-    m_state = Insert;
-    m_bof = false;
-    m_eof = true;
-    emitState();
-    emitLayout();
-    emitRecord();
-}
-
-void DbfTable::edit()
-{
-    requireActive();
-    if (editing())
-        return;
-    requireWritable();
-    if (m_view.empty()) {
-        append();
-        return;
-    }
-    m_state = Edit;
-    emitState();
-}
-
 void DbfTable::post()
 {
     requireActive();
@@ -764,3 +733,5 @@ void DbfTable::deleteViewRow(int index)
     m_file.setDeleted(m_view[size_t(index)], true);
     m_view.erase(m_view.begin() + index);
 }
+
+void DbfTable::newRow() { m_curRaw.clear(); }

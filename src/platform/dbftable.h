@@ -77,8 +77,6 @@ public:
     int recNo() const override;
 
     // ---- editing
-    void append() override;
-    void edit() override;
     void post() override;
     void refresh() override;
     void zap();                // empties the file in place
@@ -107,6 +105,8 @@ private:
     void readViewRow(int row, Row &out) override;
     // Marks the record deleted.
     void deleteViewRow(int index) override;
+    void newRow() override;
+    void requireEditable() const override { requireWritable(); }
     void closeFile();
     // Runs reread (which re-reads the file); a changed field layout closes
     // the table and fails.
