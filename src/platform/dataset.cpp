@@ -541,16 +541,7 @@ void Dataset::refresh()
     const qint64 rowid = bookmark();
     const int oldIndex = m_cur;
     rebuildView();
-    const auto it = std::find(m_view.begin(), m_view.end(), rowid);
-    if (it != m_view.end())
-        m_cur = int(it - m_view.begin());
-    else
-        m_cur = m_view.empty() ? -1 : std::clamp(oldIndex, 0, int(m_view.size()) - 1);
-    if (m_view.empty())
-        m_bof = m_eof = true;
-    loadCurrent();
-    emitLayout();
-    emitRecord();
+    showRowAgain(rowid, oldIndex);
 }
 
 // ---------------------------------------------------------------- bookmarks

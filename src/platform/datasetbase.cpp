@@ -686,3 +686,20 @@ void DatasetBase::edit()
     m_state = Edit;
     emitState();
 }
+
+void DatasetBase::showRowAgain(qint64 key, int oldIndex)
+{
+    const int n = viewSize();
+    m_cur = n == 0 ? -1 : std::clamp(oldIndex, 0, n - 1);
+    for (int i = 0; i < n; ++i) {
+        if (viewRowKey(i) == key) {
+            m_cur = i;
+            break;
+        }
+    }
+    if (n == 0)
+        m_bof = m_eof = true;
+    loadCurrent();
+    emitLayout();
+    emitRecord();
+}

@@ -175,6 +175,9 @@ protected:
     virtual void requireEditable() const {}
     // A new row's buffer is ready: the dataset kind puts in what it presets.
     virtual void newRow() {}
+    // After the view was built anew: the row with this key is current again,
+    // or the one at the old index when it is gone.
+    void showRowAgain(qint64 key, int oldIndex);
     // A post is done: the row is read back and everyone is told.
     void postDone();
     void moveTo(int index);

@@ -649,16 +649,7 @@ void DbfTable::refresh()
     const int oldIndex = m_cur;
     checkLayoutAfter([this] { m_file.reload(); });
     rebuildView();
-    const auto it = std::find(m_view.begin(), m_view.end(), phys);
-    if (it != m_view.end())
-        m_cur = int(it - m_view.begin());
-    else
-        m_cur = m_view.empty() ? -1 : std::clamp(oldIndex, 0, int(m_view.size()) - 1);
-    if (m_view.empty())
-        m_bof = m_eof = true;
-    loadCurrent();
-    emitLayout();
-    emitRecord();
+    showRowAgain(phys, oldIndex);
 }
 
 void DbfTable::checkLayoutAfter(const std::function<void()> &reread)
