@@ -531,10 +531,11 @@ QString hibaUzenet(const Eredmeny &e, int legfeljebb)
         QString mi = h.elem;
         const auto it = std::upper_bound(e.helyek.begin(), e.helyek.end(), qint64(h.sor),
                                          [](qint64 sor, const SzamlaHely &sh) { return sor < sh.kezdet; });
-        if (h.ok.contains(QLatin1String("termek_szolgaltatas_tetelek")) && it != e.helyek.begin()) {
+        const bool vart = h.nyers.contains(QLatin1String("Expected is"));
+        if (vart && h.nyers.contains(QLatin1String("termek_szolgaltatas_tetelek")) && it != e.helyek.begin()) {
             ok = QStringLiteral("nincs egyetlen tétele sem");
             mi.clear();
-        } else if (h.ok.contains(QLatin1String("hiányzik belőle: szamla"))) {
+        } else if (vart && h.elem == QLatin1String("szamlak") && h.nyers.contains(QLatin1String("Missing child"))) {
             ok = QStringLiteral("nincs benne egyetlen számla sem");
             mi.clear();
         }

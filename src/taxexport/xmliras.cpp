@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -293,7 +295,7 @@ void ertelmez(XmlHiba &h)
         return lista;
     };
     if (u.contains(QLatin1String("[facet 'minLength']")))
-        h.ok = h.ertek.isEmpty() ? QStringLiteral("üres") : QStringLiteral("túl rövid");
+        h.ok = h.vanErtek && h.ertek.isEmpty() ? QStringLiteral("üres") : QStringLiteral("túl rövid");
     else if (u.contains(QLatin1String("[facet 'maxLength']")))
         h.ok = QStringLiteral("túl hosszú");
     else if (u.contains(QLatin1String("[facet 'totalDigits']")))
@@ -345,6 +347,59 @@ public:
     explicit Elfogo(Gyujto *g) { xmlSetStructuredErrorFunc(g, gyujtV); }
     ~Elfogo() { xmlSetStructuredErrorFunc(nullptr, nullptr); }
 };
+}
+
+namespace {
+QString visszaalakit(QString s)
+{
+    s.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    s.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    s.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    s.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    s.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return s;
+}
+
+// libxml2 does not always quote the refused value; in a file with one
+// element per line it stands on the complaint's line.
+void ertekekASorokbol(const QString &fajl, std::vector<XmlHiba> &hibak)
+{
+    std::vector<int> kell;
+    for (const XmlHiba &h : hibak)
+        if (!h.vanErtek && !h.elem.isEmpty() && h.sor > 0)
+            kell.push_back(h.sor);
+    if (kell.empty())
+        return;
+    std::sort(kell.begin(), kell.end());
+    QFile f(fajl);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QHash<int, QString> sorok;
+    int sor = 0;
+    size_t i = 0;
+    while (i < kell.size() && !f.atEnd()) {
+        const QByteArray b = f.readLine();
+        ++sor;
+        if (sor == kell[i]) {
+            sorok.insert(sor, QString::fromUtf8(b).trimmed());
+            while (i < kell.size() && kell[i] == sor)
+                ++i;
+        }
+    }
+    for (XmlHiba &h : hibak) {
+        if (h.vanErtek || h.elem.isEmpty())
+            continue;
+        const QString s = sorok.value(h.sor);
+        const QString nyito = QLatin1Char('<') + h.elem + QLatin1Char('>');
+        const QString zaro = QStringLiteral("</") + h.elem + QLatin1Char('>');
+        if (s.startsWith(nyito) && s.endsWith(zaro)) {
+            h.ertek = visszaalakit(s.mid(nyito.size(), s.size() - nyito.size() - zaro.size()));
+            h.vanErtek = true;
+            if (h.ertek.isEmpty() && h.nyers.contains(QLatin1String("[facet 'minLength']")))
+                h.ok = QStringLiteral("üres");
+        }
+    }
+}
 }
 
 std::vector<XmlHiba> jolFormazottsag(const QString &fajl, int max)
@@ -407,6 +462,7 @@ std::vector<XmlHiba> semaEllenorzes(const QString &fajl, const QString &sema, QS
         }
     }
     xmlSchemaFree(s);
+    ertekekASorokbol(fajl, g.hibak);
     return g.hibak;
 }
 

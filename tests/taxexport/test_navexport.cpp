@@ -147,3 +147,171 @@ TEST_F(NavExportTest, DocumentsEqualTheGoldenFilesAndTheSchemaTakesThem)
 }
 
 }
+
+namespace {
+
+TEST(NavExportErtekek, AmountsDatesRatesAndBounds)
+{
+    struct {
+        double v;
+        const char *szoveg;
+    } osszegek[] = {
+        {1234.5, "  1234.50"}, {2, "     2.00"},    {-540, "  -540.00"}, {0, "     0.00"},
+        {-0.0, "     0.00"},   {0.005, "     0.01"}, {123456789.5, "123456789.50"},
+    };
+    for (const auto &o : osszegek)
+        EXPECT_EQ(navexport::nck(o.v), QString(o.szoveg)) << o.v;
+
+    EXPECT_EQ(navexport::dtc("2019.03.05"), "2019-03-05");
+    EXPECT_EQ(navexport::dtc("1899.12.30"), "1899-12-30");   // an unset date
+
+    EXPECT_EQ(navexport::arfolyamSzorzo(0), 1.0);
+    EXPECT_EQ(navexport::arfolyamSzorzo(1), 1.0);
+    EXPECT_EQ(navexport::arfolyamSzorzo(400), 400.0);
+
+    // Bounds are texts, both included, compared byte by byte.
+    EXPECT_TRUE(navexport::kivalasztott("2019-00005", "2019-00005", "2019-00009"));
+    EXPECT_TRUE(navexport::kivalasztott("2019-00009", "2019-00005", "2019-00009"));
+    EXPECT_FALSE(navexport::kivalasztott("2019-00010", "2019-00005", "2019-00009"));
+    EXPECT_FALSE(navexport::kivalasztott("2019-00007", "2019-00009", "2019-00005"));
+    EXPECT_FALSE(navexport::kivalasztott("1899.12.30", "2019.01.01", "2019.12.31"));
+
+    // A stored 10.125 enters the line as 10.12, the summary as itself.
+    navexport::Szamla sz;
+    sz.tetelek.push_back({"Tej", 3, "l", 10.125, 5});
+    const auto o = navexport::osszesit(sz);
+    EXPECT_DOUBLE_EQ(o.netto[1], 30.375);
+    EXPECT_EQ(navexport::nck(o.nettoOssz), "    30.38");
+    const QByteArray doc = navexport::dokumentum("BSZ", {}, {}, {sz});
+    EXPECT_TRUE(doc.contains("<nettoegysar>    10.12</nettoegysar>"));
+    EXPECT_TRUE(doc.contains("<nettoar>    30.36</nettoar>"));
+
+    // Characters XML cannot hold are left out; the writer escapes the rest.
+    EXPECT_EQ(xmliras::tiszta(QString("A\x01""B\tC")), QString("AB\tC"));
+}
+
+TEST_F(NavExportTest, SelectionIsByTextInTableOrderAndTheBarMovesPerInvoice)
+{
+    using navexport::Mod;
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Sorszam, "2019-00002", "2019-00004")), 3);
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Sorszam, "2019-00004", "2019-00002")), 0);
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Datum, "2019.01.20", "2019.03.05")), 3);
+    // A header without an issue date is never inside the year.
+    sql("INSERT INTO mszkifej (KOD, kod_hosszu) VALUES ('2019-00006', '2019-00006/BSZ')");
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Datum, "2019.01.01", "2019.12.31")), 5);
+
+    std::vector<int> allasok;
+    navexport::futtatas(conn, param("BSZ", Mod::Sorszam, "2019-00001", "2019-00004"),
+                        [&](int sz) { allasok.push_back(sz); });
+    EXPECT_EQ(allasok, std::vector<int>({0, 25, 50, 75}));
+    // First and last are by table order, not by number.
+    const QByteArray doc = olvas(path("nav_export_BSZ.xml"));
+    EXPECT_TRUE(doc.contains("<kezdo_szla_szam>2019-00001/BSZ</kezdo_szla_szam>\n"
+                             "<zaro_szla_szam>2019-00004/BSZ</zaro_szla_szam>"));
+}
+
+TEST_F(NavExportTest, AnEmptySelectionStillGivesAWellFormedDocument)
+{
+    const auto p = param("BSZ", navexport::Mod::Sorszam, "2020-00001", "2020-00009");
+    const auto e = navexport::futtatas(conn, p);
+    EXPECT_EQ(e.darab, 0);
+    EXPECT_TRUE(xmliras::jolFormazottsag(p.utvonal).empty());
+    const QByteArray doc = olvas(p.utvonal);
+    EXPECT_TRUE(doc.contains("<export_szla_db>0</export_szla_db>\n<kezdo_ido>1899-12-30</kezdo_ido>"));
+    EXPECT_TRUE(doc.endsWith("<zaro_szla_szam></zaro_szla_szam>\n</szamlak>\n"));
+    // The schema wants at least one invoice: said so, not reported as success.
+    EXPECT_TRUE(navexport::hibaUzenet(e).contains("a fájl feje: nincs benne egyetlen számla sem"))
+        << navexport::hibaUzenet(e).toStdString();
+}
+
+TEST_F(NavExportTest, EveryInvoiceAndValueTheSchemaRefusesIsNamed)
+{
+    sql("INSERT INTO ugyfelek (KOD, NEV1, ADOSZAM, IRSZAM, VAROS, r_cimnev) VALUES"
+        " ('K0004', 'Rövid Adószám Kft', '1234', '1000', 'Budapest', 'Rövid')");
+    fej("mszkifej", "2019-00010", "K0001", "Készpénz", "2019-05-01", "", 0);
+    fej("mszkifej", "2019-00011", "K0001", "Készpénz", "2019-05-02", "", 0);
+    fej("mszkifej", "2019-00012", "K0004", "Készpénz", "2019-05-03", "", 0);
+    sql("UPDATE mszkifej SET kod_hosszu = '' WHERE KOD = '2019-00010'");
+    tetel("mktet", "2019-00010", "Áru", 1, 100, 27, "db");
+    tetel("mktet", "2019-00012", "Áru", 1, 100, 27, "db");
+    tetel("mktet", "2019-00012", "", 1, 100, 27, "db");
+
+    const auto p = param("BSZ", navexport::Mod::Datum, "2019.05.01", "2019.05.31");
+    const auto e = navexport::futtatas(conn, p);
+    const QStringList sorok = navexport::hibaUzenet(e).split('\n');
+    EXPECT_EQ(sorok.value(0), "Az export file elkészült, de az adóhatóság sémája nem fogadja el. Hibás adatok:");
+    EXPECT_TRUE(sorok.contains("a fájl feje: kezdo_szla_szam „” – üres")) << sorok.join('\n').toStdString();
+    EXPECT_TRUE(sorok.contains("2019-00010 számla, fejléc: szlasorszam „” – üres"));
+    EXPECT_TRUE(sorok.contains("2019-00011/BSZ számla: nincs egyetlen tétele sem"));
+    EXPECT_TRUE(sorok.contains("2019-00012/BSZ számla, vevő: adoszam „1234” – túl rövid"));
+    EXPECT_TRUE(sorok.contains("2019-00012/BSZ számla, 2. tétel: termeknev „” – üres"));
+    EXPECT_EQ(sorok.size(), 6);
+    // The file is there as written, for the auditor who wants it so.
+    EXPECT_TRUE(olvas(p.utvonal).contains("<szlasorszam></szlasorszam>"));
+}
+
+TEST_F(NavExportTest, TypesChooseTheirTablesAndReverseChargeAddsItsClause)
+{
+    sql("CREATE TABLE mszkifej_fafa AS SELECT * FROM mszkifej WHERE KOD = '2019-00002'");
+    sql("CREATE TABLE mktet_fafa AS SELECT * FROM mktet WHERE KOD = '2019-00002'");
+    const auto p = param("FAD", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+    const auto e = navexport::futtatas(conn, p);
+    EXPECT_EQ(e.darab, 1);
+    EXPECT_EQ(navexport::hibaUzenet(e), QString());
+    EXPECT_TRUE(olvas(p.utvonal).contains("<zaradekok>\n<ford_ado>true</ford_ado>\n</zaradekok>"));
+
+    // A type whose tables the database lacks fails before any file is made.
+    try {
+        navexport::futtatas(conn, param("ESZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31"));
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError &err) {
+        EXPECT_EQ(err.text(), "A(z) „elolegfej” tábla nem található az adatbázisban.");
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("nav_export_ESZ.xml")));
+    navexport::Tablak t{"x", "y"};
+    EXPECT_FALSE(navexport::tablak("YZ", &t));
+    EXPECT_EQ(t.fej, "x");
+}
+
+TEST_F(NavExportTest, AFailedRunLeavesThePreviousFileAndNoHalfFile)
+{
+    const auto p = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+    {
+        QFile f(p.utvonal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a previous good file");
+    }
+    struct {
+        int hibakod;
+        const char *ok;
+    } esetek[] = {{ENOSPC, "betelt a lemez"}, {EIO, "Input/output error"}};
+    for (const auto &eset : esetek) {
+        xmliras::BiztosFajl::irasHibaTeszthez(2000, eset.hibakod);
+        try {
+            navexport::futtatas(conn, p);
+            ADD_FAILURE() << "no error";
+        } catch (const xmliras::FajlHiba &err) {
+            EXPECT_TRUE(err.text().contains(eset.ok)) << err.text().toStdString();
+            EXPECT_TRUE(err.text().contains(p.utvonal));
+        }
+        xmliras::BiztosFajl::irasHibaTeszthez(-1, 0);
+        EXPECT_EQ(olvas(p.utvonal), "a previous good file");
+        EXPECT_EQ(QDir(dir.path()).entryList({"*nav_export*"}, QDir::Files | QDir::Hidden), QStringList({"nav_export_BSZ.xml"}));
+    }
+
+    // A folder that does not exist is named as such.
+    auto q = p;
+    q.utvonal = path("nincs_ilyen/nav_export_BSZ.xml");
+    try {
+        navexport::futtatas(conn, q);
+        ADD_FAILURE() << "no error";
+    } catch (const xmliras::FajlHiba &err) {
+        EXPECT_TRUE(err.text().endsWith("nem írható: a mappa nem létezik.")) << err.text().toStdString();
+    }
+
+    // A good run replaces the file.
+    navexport::futtatas(conn, p);
+    EXPECT_TRUE(olvas(p.utvonal).startsWith("<?xml"));
+}
+
+}
