@@ -622,7 +622,8 @@ void Tfomenu::BitBtn6Click()
 }
 void Tfomenu::MenuItem39Click()
 {
-    Tnav_export::megnyitas(this);
+    const Trendszeradatok &r = rendszeradatok;
+    Tnav_export::megnyitas({r.aktev, r.betumeret, r.kisadozo, r.vallalkozo, r.nyilv_szam}, this);
 }
 void Tfomenu::BitBtn2Click() {}
 void Tfomenu::BitBtn4Click() {}

@@ -6,7 +6,6 @@
 #include "formats.h"
 #include "paths.h"
 #include "seam.h"
-#include "urendszeradatok.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -59,7 +58,7 @@ private:
 };
 }
 
-Tnav_export::Tnav_export(QWidget *parent) : Form(parent)
+Tnav_export::Tnav_export(const Beallitasok &b, QWidget *parent) : Form(parent), beallitasok(b)
 {
     setObjectName(QStringLiteral("nav_export"));
     setWindowTitle(QStringLiteral("Adóhatósági ellenőrzési adatszolgátatás "));
@@ -175,15 +174,15 @@ Tnav_export::Tnav_export(QWidget *parent) : Form(parent)
     guarded([this] { FormCreate(); });
 }
 
-void Tnav_export::megnyitas(QWidget *parent)
+void Tnav_export::megnyitas(const Beallitasok &beallitasok, QWidget *parent)
 {
-    Tnav_export f(parent);
+    Tnav_export f(beallitasok, parent);
     Seam::showModal(&f);
 }
 
 void Tnav_export::FormCreate()
 {
-    const Trendszeradatok &r = rendszeradatok;
+    const Beallitasok &r = beallitasok;
     edk_datum->setText(r.aktev + QStringLiteral(".01.01"));
     edv_datum->setText(r.aktev + QStringLiteral(".12.31"));
     setFontSize(r.betumeret);
@@ -202,7 +201,7 @@ void Tnav_export::honapokChange()
     // The empty last entry chooses no month: the dates stay as they are.
     if (m < 1 || m > 12)
         return;
-    const QString ev = rendszeradatok.aktev;
+    const QString ev = beallitasok.aktev;
     edk_datum->setText(QStringLiteral("%1.%2.01").arg(ev).arg(m, 2, 10, QLatin1Char('0')));
     const QDate utolso = m == 12 ? Formats::strToDate(ev + QStringLiteral(".12.31"))
                                  : Formats::strToDate(QStringLiteral("%1.%2.01").arg(ev).arg(m + 1, 2, 10, QLatin1Char('0'))).addDays(-1);
@@ -266,7 +265,7 @@ void Tnav_export::futtatas(navexport::Mod m)
     p.exportDatum = exportDatum;
     p.kisadozo = kisadozo;
     p.vallalkozo = vallalkozo;
-    p.nyilv_szam = rendszeradatok.nyilv_szam;
+    p.nyilv_szam = beallitasok.nyilv_szam;
     p.sema = Paths::programFolder() + QLatin1Char('/') + navexport::kSemaFajl;
 
     Connection *c = adatkapcsolat();

@@ -17,9 +17,20 @@ class QToolButton;
 class Tnav_export : public Form {
     Q_OBJECT
 public:
-    explicit Tnav_export(QWidget *parent = nullptr);
+    // What the form takes from the settings record; the main window hands
+    // it over when it opens the form.
+    struct Beallitasok {
+        QString aktev;
+        int betumeret = 9;
+        bool kisadozo = false, vallalkozo = false;
+        QString nyilv_szam;
+    };
+
+    explicit Tnav_export(const Beallitasok &beallitasok, QWidget *parent = nullptr);
     // Creates the form, shows it modally and frees it.
-    static void megnyitas(QWidget *parent);
+    static void megnyitas(const Beallitasok &beallitasok, QWidget *parent);
+
+    Beallitasok beallitasok;
 
     QLineEdit *edk_datum, *edv_datum;
     QComboBox *honapok;

@@ -3,7 +3,6 @@
 
 #include "fixture.h"
 #include "unav_export.h"
-#include "urendszeradatok.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,7 +34,6 @@ protected:
         DbFixture::SetUp();
         Seam::install(&futoSeam);
         futoSeam.clock = QDateTime(QDate(2019, 3, 15), QTime(10, 0));
-        rendszeradatok.aktev = "2019";
         sql("INSERT INTO system (AKTEV, TULAJDONOS, ADOSZAM, IRSZAM, VAROS, r_cimnev) VALUES"
             " ('2019', 'Demó KFT', '12345678-1-11', '9999', 'Üveghegy', 'Seholsincs')");
         sql("INSERT INTO ugyfelek (KOD, NEV1, IRSZAM, VAROS, r_cimnev) VALUES ('K0001', 'Alfa Kft', '1111', 'Budapest', 'Fő')");
@@ -53,7 +51,11 @@ protected:
                   " ('2019-00001', 'Service', 1, 10, 27, 'h')");
         // The program's folder holds the schema.
         copyAsset("schemas/23_2014_szamlasema.xsd");
-        form = std::make_unique<Tnav_export>();
+        nyit("2019");
+    }
+    void nyit(const QString &aktev)
+    {
+        form = std::make_unique<Tnav_export>(Tnav_export::Beallitasok{aktev, 9, false, false, QString()});
         form->show();
         QApplication::setActiveWindow(form.get());
     }
@@ -148,7 +150,7 @@ TEST_F(NavExportFormTest, TheTypeBoxProposesTheFileNameAndSwitchesTheTables)
 
 TEST_F(NavExportFormTest, TheMonthChoiceFillsItsFirstAndLastDay)
 {
-    rendszeradatok.aktev = "2024";
+    nyit("2024");
     form->honapok->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
