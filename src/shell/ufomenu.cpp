@@ -17,6 +17,7 @@
 #include "uhang.h"
 #include "uitjsztj.h"
 #include "unaplo.h"
+#include "unav_export.h"
 #include "uraktar.h"
 #include "uugyfelek.h"
 #include "uvarosok.h"
@@ -358,10 +359,14 @@ void Tfomenu::wireCommands()
     icon(Image21, &Tfomenu::BitBtn6Click);
     icon(Image15, &Tfomenu::BitBtn6Click);
 
+    // Tax-authority data exports.
+    action(MenuItem39, &Tfomenu::MenuItem39Click);
+
     // Not built yet.
-    for (QAction *a : {MenuItem39, MenuItem40, MenuItem4, MenuItem52,
+    for (QAction *a : {MenuItem40, MenuItem4, MenuItem52,
                        MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
-                       MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem35, MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
+                       MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem35,
+                       MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
                        MenuItem14, MenuItem15})
         a->setEnabled(false);
@@ -626,6 +631,11 @@ void Tfomenu::Button5Click()
 void Tfomenu::BitBtn6Click()
 {
     Teladasok_deviza::megnyitas(this);
+}
+void Tfomenu::MenuItem39Click()
+{
+    const Trendszeradatok &r = rendszeradatok;
+    Tnav_export::megnyitas({r.aktev, r.betumeret, r.kisadozo, r.vallalkozo, r.nyilv_szam}, this);
 }
 void Tfomenu::BitBtn2Click()
 {
