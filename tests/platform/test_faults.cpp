@@ -476,8 +476,9 @@ TEST_F(FaultTest, ALongTextWithoutBlanksWrapsQuicklyAndWhole)
         EXPECT_EQ(lines.join(QString()), text);
         for (const QString &l : lines)
             EXPECT_LE(l.size(), 200);
-        if (n == 20000)
+        if (n == 20000) {
             EXPECT_GT(lines.size(), 100);
+        }
     }
     // Words and an overlong word among them.
     const QString mixed = "Megjegyzés: " + QString(3000, 'x') + " vége.";
