@@ -15,6 +15,7 @@
 #include "ufomenu_rutinok.h"
 #include "uitjsztj.h"
 #include "unaplo.h"
+#include "unav_export.h"
 #include "uraktar.h"
 #include "uugyfelek.h"
 #include "uvarosok.h"
@@ -349,8 +350,11 @@ void Tfomenu::wireCommands()
     icon(Image21, &Tfomenu::BitBtn6Click);
     icon(Image15, &Tfomenu::BitBtn6Click);
 
+    // Tax-authority data exports.
+    action(MenuItem39, &Tfomenu::MenuItem39Click);
+
     // Not built yet.
-    for (QAction *a : {MenuItem39, MenuItem40, MenuItem4, MenuItem52,
+    for (QAction *a : {MenuItem40, MenuItem4, MenuItem52,
                        MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
                        MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem16, MenuItem17,
                        MenuItem35, MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
@@ -619,6 +623,11 @@ void Tfomenu::Button5Click()
 void Tfomenu::BitBtn6Click()
 {
     Teladasok_deviza::megnyitas(this);
+}
+void Tfomenu::MenuItem39Click()
+{
+    const Trendszeradatok &r = rendszeradatok;
+    Tnav_export::megnyitas({r.aktev, r.betumeret, r.kisadozo, r.vallalkozo, r.nyilv_szam}, this);
 }
 void Tfomenu::BitBtn2Click() {}
 void Tfomenu::BitBtn4Click() {}
