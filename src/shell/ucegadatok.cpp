@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace cegadatok {
 QString ellenorzes(const QString &oszlop, int szelesseg, const QString &felirat, const QString &szoveg)
 {
@@ -48,6 +50,10 @@ QString ellenorzes(const QString &oszlop, int szelesseg, const QString &felirat,
                 .arg(felirat, szoveg);
         return {};
     }
+    // The 0 % label offers "AKK" on the form itself; the stored text takes
+    // it (the column's bytes hold more than its two characters).
+    if (oszlop == QLatin1String("AKTHO"))
+        szelesseg = std::max(szelesseg, 3);
     if (szelesseg > 0) {
         const qsizetype hossz = szoveg.toUcs4().size();
         if (hossz > szelesseg)
@@ -331,8 +337,8 @@ void Tcegadatok::buildLayout()
         g->addWidget(e1, sor, 1);
         g->addWidget(cimke(c2, e2), sor, 2);
         g->addWidget(e2, sor++, 3);
-        szelesseg(e1, 28);
-        szelesseg(e2, 20);
+        szelesseg(e1, 34);   // an IBAN has up to 34 characters
+        szelesseg(e2, 18);
     }
     g->setRowStretch(sor, 1);
     oszlopok->addWidget(kiallito, 3);
