@@ -10,11 +10,13 @@
 #include "schema.h"
 #include "seam.h"
 #include "uabout_zq.h"
+#include "udatumtolig.h"
 #include "ueladasok.h"
 #include "ueladasok_deviza.h"
 #include "ufomenu_rutinok.h"
 #include "uitjsztj.h"
 #include "unaplo.h"
+#include "upszamlaknyom.h"
 #include "uraktar.h"
 #include "uugyfelek.h"
 #include "uvarosok.h"
@@ -346,10 +348,19 @@ void Tfomenu::wireCommands()
     icon(Image21, &Tfomenu::BitBtn6Click);
     icon(Image15, &Tfomenu::BitBtn6Click);
 
+    // Lists: the date-interval dialog and the invoice lists (hidden in the
+    // menu, working when invoked).
+    action(MenuItem52, &Tfomenu::MenuItem52Click);
+    action(MenuItem43, &Tfomenu::MenuItem43Click);
+    action(MenuItem44, &Tfomenu::MenuItem44Click);
+    action(MenuItem45, &Tfomenu::MenuItem45Click);
+    action(MenuItem47, &Tfomenu::MenuItem47Click);
+    action(MenuItem48, &Tfomenu::MenuItem48Click);
+    action(MenuItem49, &Tfomenu::MenuItem49Click);
+
     // Not built yet.
-    for (QAction *a : {MenuItem39, MenuItem40, MenuItem4, MenuItem52,
-                       MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
-                       MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem16, MenuItem17,
+    for (QAction *a : {MenuItem39, MenuItem40, MenuItem4,
+                       MenuItem53, MenuItem11, MenuItem12, MenuItem50, MenuItem51, MenuItem16, MenuItem17,
                        MenuItem35, MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
                        MenuItem14, MenuItem15})
@@ -607,7 +618,18 @@ void Tfomenu::MenuItem8Click()
     if (itjsztj)
         Seam::showModal(itjsztj);
 }
-void Tfomenu::MenuItem52Click() {}
+void Tfomenu::MenuItem52Click()
+{
+    if (datumtolig)
+        Seam::showModal(datumtolig);
+}
+
+void Tfomenu::MenuItem43Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::Kelte); }
+void Tfomenu::MenuItem44Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::Teljdat); }
+void Tfomenu::MenuItem45Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::Kifizetetlen); }
+void Tfomenu::MenuItem47Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaKelte); }
+void Tfomenu::MenuItem48Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaTeljdat); }
+void Tfomenu::MenuItem49Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaKifizetetlen); }
 void Tfomenu::Button5Click()
 {
     Teladasok::megnyitas(this);
@@ -686,6 +708,8 @@ void Tfomenu::btn_vegeClick()
 
 void Tfomenu::FormActivate()
 {
+    if (datumtolig)
+        datumtolig->hide();
 }
 
 void Tfomenu::FormClose()

@@ -84,6 +84,12 @@ public:
     void MenuItem7Click();
     void MenuItem8Click();
     void MenuItem52Click();
+    void MenuItem43Click();
+    void MenuItem44Click();
+    void MenuItem45Click();
+    void MenuItem47Click();
+    void MenuItem48Click();
+    void MenuItem49Click();
     void Button5Click();
     void BitBtn6Click();
     void BitBtn2Click();

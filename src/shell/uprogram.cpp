@@ -1,6 +1,7 @@
 #include "uprogram.h"
 
 #include "uadat.h"
+#include "udatumtolig.h"
 #include "udolgozom.h"
 #include "ufomenu.h"
 #include "uitjsztj.h"
@@ -16,10 +17,13 @@ void hosszu_eletu_urlapok_letrehozasa(Tfomenu *fomenu)
     itjsztj = new Titjsztj(fomenu);
     varosok = new Tvarosok(fomenu);
     dolgozom = new Tdolgozom(fomenu);
+    datumtolig = new Tdatumtolig(fomenu);
 }
 
 void hosszu_eletu_urlapok_felszabaditasa()
 {
+    delete datumtolig;
+    datumtolig = nullptr;
     delete dolgozom;
     dolgozom = nullptr;
     delete varosok;
