@@ -1,6 +1,7 @@
 #include "upszamlaknyom.h"
 
 #include "adatkapcsolat.h"
+#include "listasegito.h"
 #include "errors.h"
 #include "formats.h"
 #include "reportpreview.h"
@@ -44,15 +45,6 @@ const Tag &tag(Fajta fajta)
     };
     return tagok[int(fajta)];
 }
-}
-
-namespace listak {
-QString idobelyeg()
-{
-    return Seam::now().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-double pont(int magassag) { return magassag * 72.0 / 96.0; }
 }
 
 using namespace szamlalistak;
@@ -128,13 +120,8 @@ Tfpszamlaknyom::Tfpszamlaknyom(Fajta fajta, const Idoszak &idoszak, Connection *
 
     RLReport1Felepitese();
 
-    // Step 2 and 3: captions.
-    const Trendszeradatok &r = rendszeradatok;
-    RLReport1.object(QStringLiteral("rlfotulajnev")).setText(r.tulajdonos);
-    RLReport1.object(QStringLiteral("rlfotulajcim")).setText(r.cim);
-    RLReport1.object(QStringLiteral("RLfoprogramnev")).setText(r.programnev);
-    RLReport1.object(QStringLiteral("RLfoverzio")).setText(r.verzio);
-    RLReport1.object(QStringLiteral("RLreportlabsor")).setText(r.labsor);
+    // Steps 2 and 3: the captions of the settings are set as the bands are
+    // built; the period, the time stamp and the filter line here.
     RLReport1.object(QStringLiteral("RLdatumtolig")).setText(idoszak.tol + QStringLiteral(" - ") + idoszak.ig);
     RLReport1.object(QStringLiteral("RLdatumoraperc")).setText(listak::idobelyeg());
     RLReport1.object(QStringLiteral("RLszurosor"))
@@ -184,12 +171,8 @@ void Tfpszamlaknyom::Table1CalcFields(DatasetBase &ds)
 void Tfpszamlaknyom::RLReport1Felepitese()
 {
     Report &r = RLReport1;
-    r.setDocumentName(m_tag.cim);
-    ReportFont betu;
-    betu.family = QStringLiteral("Arial");
-    betu.size = listak::pont(13);
-    r.setDefaultFont(betu);
-    const double sz = r.page().paperSize().width() - r.page().left - r.page().right;   // 180 mm
+    listak::alapok(r, m_tag.cim);
+    const double sz = listak::szelesseg(r);   // 180 mm
     const double p9 = listak::pont(9), p11 = listak::pont(11), p13 = listak::pont(13);
 
     // Columns: number, customer, (currency), payment, gross, VAT, date, last.
@@ -217,16 +200,7 @@ void Tfpszamlaknyom::RLReport1Felepitese()
 
     // 1. Title band, first page only.
     ReportBand &fej = r.addBand(BandType::Title, 47);   // RLfej
-    fej.addFormula({sz / 2 - 20, 0, 40, 4}, QStringLiteral("[PAGE]"), QStringLiteral("RLSystemInfo2"))
-        .setFontSize(p9)
-        .setAlignment(Qt::AlignHCenter);
-    auto blokk = [&](double bx, const QString &felso, const QString &also) {
-        fej.addBox({bx, 4, 70, 11});
-        fej.addText({bx, 4.5, 70, 5}, QString(), felso).setFontSize(p11).setBold().setAlignment(Qt::AlignHCenter);
-        fej.addText({bx, 9.5, 70, 5}, QString(), also).setFontSize(p11).setBold().setAlignment(Qt::AlignHCenter);
-    };
-    blokk(0, QStringLiteral("rlfotulajnev"), QStringLiteral("rlfotulajcim"));
-    blokk(sz - 70, QStringLiteral("RLfoprogramnev"), QStringLiteral("RLfoverzio"));
+    listak::fejblokkok(r, fej);
     fej.addText({0, 17, sz, 6}, m_tag.cim, QStringLiteral("RLLabel5")).setFontSize(p13).setBold()
         .setAlignment(Qt::AlignHCenter);
     fej.addText({0, 23, sz, 5}, m_tag.alcim, QStringLiteral("RLLabel6")).setFontSize(p11)
@@ -282,9 +256,7 @@ void Tfpszamlaknyom::RLReport1Felepitese()
 
     // 4. Footer on every page.
     ReportBand &lab = r.addBand(BandType::PageFooter, 6);   // RLBand1
-    lab.addText({0, 1.5, sz - 45, 4}, QString(), QStringLiteral("RLreportlabsor")).setFontSize(p9);
-    lab.addText({sz - 45, 1.5, 45, 4}, QString(), QStringLiteral("RLdatumoraperc")).setFontSize(p9)
-        .setAlignment(Qt::AlignRight);
+    listak::lablec(r, lab, QString());
 }
 
 ReportDocument Tfpszamlaknyom::elokeszites() { return RLReport1.prepare(); }

@@ -78,12 +78,3 @@ private:
     int m_afa = -1, m_netto = -1, m_brutto = -1;
     int m_afaFt = -1, m_nettoFt = -1, m_bruttoFt = -1;
 };
-
-namespace listak {
-// The time stamp printed on lists: universal time, year-month-day and
-// hours:minutes:seconds.
-QString idobelyeg();
-// Points and font of the report package's heights (pixels of a 96 dpi
-// screen) the lists are drawn in.
-double pont(int magassag);
-}

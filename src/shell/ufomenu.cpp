@@ -15,7 +15,10 @@
 #include "ueladasok_deviza.h"
 #include "ufomenu_rutinok.h"
 #include "uitjsztj.h"
+#include "uftermekek_forgalma.h"
+#include "ufvevok_forgalma.h"
 #include "unaplo.h"
+#include "unyomtatasok.h"
 #include "upszamlaknyom.h"
 #include "uraktar.h"
 #include "uugyfelek.h"
@@ -357,10 +360,14 @@ void Tfomenu::wireCommands()
     action(MenuItem47, &Tfomenu::MenuItem47Click);
     action(MenuItem48, &Tfomenu::MenuItem48Click);
     action(MenuItem49, &Tfomenu::MenuItem49Click);
+    action(MenuItem50, &Tfomenu::MenuItem50Click);
+    action(MenuItem51, &Tfomenu::MenuItem51Click);
+    action(MenuItem11, &Tfomenu::MenuItem11Click);
+    action(MenuItem12, &Tfomenu::MenuItem12Click);
 
     // Not built yet.
     for (QAction *a : {MenuItem39, MenuItem40, MenuItem4,
-                       MenuItem53, MenuItem11, MenuItem12, MenuItem50, MenuItem51, MenuItem16, MenuItem17,
+                       MenuItem53, MenuItem16, MenuItem17,
                        MenuItem35, MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
                        MenuItem14, MenuItem15})
@@ -630,6 +637,10 @@ void Tfomenu::MenuItem45Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta:
 void Tfomenu::MenuItem47Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaKelte); }
 void Tfomenu::MenuItem48Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaTeljdat); }
 void Tfomenu::MenuItem49Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaKifizetetlen); }
+void Tfomenu::MenuItem50Click() { Tftermekek_forgalma::megnyitas(); }
+void Tfomenu::MenuItem51Click() { Tfvevok_forgalma::megnyitas(); }
+void Tfomenu::MenuItem11Click() { nyomtatasok::regi_lista(false); }
+void Tfomenu::MenuItem12Click() { nyomtatasok::regi_lista(true); }
 void Tfomenu::Button5Click()
 {
     Teladasok::megnyitas(this);

@@ -90,6 +90,10 @@ public:
     void MenuItem47Click();
     void MenuItem48Click();
     void MenuItem49Click();
+    void MenuItem50Click();
+    void MenuItem51Click();
+    void MenuItem11Click();
+    void MenuItem12Click();
     void Button5Click();
     void BitBtn6Click();
     void BitBtn2Click();
