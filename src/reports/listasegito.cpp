@@ -2,9 +2,20 @@
 
 #include "report.h"
 #include "seam.h"
-#include "urendszeradatok.h"
 
 namespace listak {
+
+namespace {
+std::function<Beallitasok()> &forras()
+{
+    static std::function<Beallitasok()> f;
+    return f;
+}
+}
+
+void set_beallitasok_forras(std::function<Beallitasok()> f) { forras() = std::move(f); }
+
+Beallitasok beallitasok() { return forras() ? forras()() : Beallitasok(); }
 
 QString idobelyeg()
 {
@@ -41,7 +52,7 @@ void fejblokkok(Report &r, ReportBand &band)
         band.addText({x, 9.5, 70, 5}, alsoSzoveg, also).setFontSize(pont(11)).setBold()
             .setAlignment(Qt::AlignHCenter);
     };
-    const Trendszeradatok &rd = rendszeradatok;
+    const Beallitasok rd = beallitasok();
     blokk(0, QStringLiteral("rlfotulajnev"), rd.tulajdonos, QStringLiteral("rlfotulajcim"), rd.cim);
     blokk(sz - 70, QStringLiteral("RLfoprogramnev"), rd.programnev, QStringLiteral("RLfoverzio"), rd.verzio);
 }
@@ -49,7 +60,7 @@ void fejblokkok(Report &r, ReportBand &band)
 void lablec(Report &r, ReportBand &band, const QString &idoszoveg)
 {
     const double sz = szelesseg(r);
-    band.addText({0, 1.5, sz - 55, 4}, rendszeradatok.labsor, QStringLiteral("RLreportlabsor")).setFontSize(pont(9));
+    band.addText({0, 1.5, sz - 55, 4}, beallitasok().labsor, QStringLiteral("RLreportlabsor")).setFontSize(pont(9));
     band.addText({sz - 55, 1.5, 55, 4}, idoszoveg, QStringLiteral("RLdatumoraperc")).setFontSize(pont(9))
         .setAlignment(Qt::AlignRight);
 }

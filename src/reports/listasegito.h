@@ -4,11 +4,22 @@
 // top of their first or every page.
 
 #include <QString>
+#include <functional>
 
 class ReportBand;
 class Report;
 
 namespace listak {
+// What the lists print of the issuer and the program, from the settings
+// record the main window keeps; the main window hands its source over at
+// start-up (tests set their own). Unset: empty texts, font size 9.
+struct Beallitasok {
+    QString tulajdonos, cim, programnev, verzio, labsor;
+    int betumeret = 9;
+};
+void set_beallitasok_forras(std::function<Beallitasok()> forras);
+Beallitasok beallitasok();
+
 // The time stamp printed on lists: universal time, year-month-day and
 // hours:minutes:seconds.
 QString idobelyeg();

@@ -2,7 +2,7 @@
 
 #include "formats.h"
 #include "seam.h"
-#include "urendszeradatok.h"
+#include "listasegito.h"
 #include "uugyfelek.h"
 
 #include <QComboBox>
@@ -241,7 +241,8 @@ bool Tdatumtolig::eventFilter(QObject *watched, QEvent *e)
 
 void Tdatumtolig::FormCreate()
 {
-    setFontSize(rendszeradatok.betumeret > 0 ? rendszeradatok.betumeret : 9);
+    const int meret = listak::beallitasok().betumeret;
+    setFontSize(meret > 0 ? meret : 9);
 }
 
 void Tdatumtolig::egesz_ev()

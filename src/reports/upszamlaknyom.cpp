@@ -7,7 +7,6 @@
 #include "reportpreview.h"
 #include "schema.h"
 #include "seam.h"
-#include "urendszeradatok.h"
 
 #include <algorithm>
 

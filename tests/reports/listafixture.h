@@ -6,6 +6,7 @@
 #include "fixture.h"
 
 #include "adatkapcsolat.h"
+#include "listasegito.h"
 #include "reportdocument.h"
 #include "reportpreview.h"
 #include "udatumtolig.h"
@@ -25,6 +26,11 @@ protected:
     void SetUp() override
     {
         DbFixture::SetUp();
+        listak::set_beallitasok_forras([] {
+            return listak::Beallitasok{QStringLiteral("Demó KFT "), QStringLiteral("seholsincs utca -3"),
+                                       QStringLiteral("Számlázó program"), QStringLiteral("Standard"),
+                                       QStringLiteral("Korvadin számla    V 4.1.0 (6) offline 64bit"), 9};
+        });
         sql("INSERT INTO ugyfelek (KOD, NEV1, IRSZAM, VAROS, CIM) VALUES"
             " ('00001','Alfa Kft','1111','Budapest','Fő utca 1'),"
             " ('00002','Béta Bt','6720','Szeged','Kárász u. 5'),"
@@ -44,6 +50,7 @@ protected:
         fugyfelek = nullptr;
         delete adat;
         adat = nullptr;
+        listak::set_beallitasok_forras({});
         DbFixture::TearDown();
     }
 
