@@ -18,6 +18,7 @@
 #include "uftermekek_forgalma.h"
 #include "ufvevok_forgalma.h"
 #include "unaplo.h"
+#include "unav_export.h"
 #include "unyomtatasok.h"
 #include "upszamlaknyom.h"
 #include "uraktar.h"
@@ -351,6 +352,9 @@ void Tfomenu::wireCommands()
     icon(Image21, &Tfomenu::BitBtn6Click);
     icon(Image15, &Tfomenu::BitBtn6Click);
 
+    // Tax-authority data exports.
+    action(MenuItem39, &Tfomenu::MenuItem39Click);
+
     // Lists: the date-interval dialog and the invoice lists (hidden in the
     // menu, working when invoked).
     action(MenuItem52, &Tfomenu::MenuItem52Click);
@@ -366,7 +370,7 @@ void Tfomenu::wireCommands()
     action(MenuItem12, &Tfomenu::MenuItem12Click);
 
     // Not built yet.
-    for (QAction *a : {MenuItem39, MenuItem40, MenuItem4,
+    for (QAction *a : {MenuItem40, MenuItem4,
                        MenuItem53, MenuItem16, MenuItem17,
                        MenuItem35, MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
@@ -648,6 +652,11 @@ void Tfomenu::Button5Click()
 void Tfomenu::BitBtn6Click()
 {
     Teladasok_deviza::megnyitas(this);
+}
+void Tfomenu::MenuItem39Click()
+{
+    const Trendszeradatok &r = rendszeradatok;
+    Tnav_export::megnyitas({r.aktev, r.betumeret, r.kisadozo, r.vallalkozo, r.nyilv_szam}, this);
 }
 void Tfomenu::BitBtn2Click() {}
 void Tfomenu::BitBtn4Click() {}

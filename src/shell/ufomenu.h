@@ -95,6 +95,7 @@ public:
     void MenuItem11Click();
     void MenuItem12Click();
     void Button5Click();
+    void MenuItem39Click();
     void BitBtn6Click();
     void BitBtn2Click();
     void BitBtn3Click();
