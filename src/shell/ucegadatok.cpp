@@ -331,8 +331,8 @@ void Tcegadatok::buildLayout()
         g->addWidget(e1, sor, 1);
         g->addWidget(cimke(c2, e2), sor, 2);
         g->addWidget(e2, sor++, 3);
-        szelesseg(e1, 28);
-        szelesseg(e2, 20);
+        szelesseg(e1, 34);   // an IBAN has up to 34 characters
+        szelesseg(e2, 18);
     }
     g->setRowStretch(sor, 1);
     oszlopok->addWidget(kiallito, 3);

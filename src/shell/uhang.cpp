@@ -38,6 +38,8 @@ Tfhang::Tfhang(QWidget *parent) : Form(parent)
     DBNavigator1->bind(DataSource1);
     BitBtn_hangproba1 = new QPushButton(QStringLiteral("<- Hangpróba"), this);
     BitBtn_hangproba1->setObjectName(QStringLiteral("BitBtn_hangproba1"));
+    BitBtn_hangproba1->setMinimumWidth(BitBtn_hangproba1->fontMetrics().horizontalAdvance(BitBtn_hangproba1->text())
+                                       + 28);
     auto edit = [this](const char *nev, const char *mezo) {
         auto *e = new DbEdit(this);
         e->setObjectName(QString::fromLatin1(nev));

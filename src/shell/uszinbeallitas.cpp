@@ -102,6 +102,8 @@ Tszinbeallitas::Tszinbeallitas(QWidget *parent) : Form(parent)
     for (int i = 0; i < 9; ++i) {
         const int c = kCsoportja[i];
         auto *cimke = new QLabel(QString::fromUtf8(kSorok[i]), csoport[c]);
+        // One caption width for all groups, so the ">" buttons line up.
+        cimke->setMinimumWidth(cimke->fontMetrics().horizontalAdvance(QStringLiteral("Üzenet panel")) + 12);
         Button[i] = new QPushButton(QStringLiteral(">"), csoport[c]);
         Button[i]->setObjectName(QStringLiteral("Button%1").arg(41 + i));
         Button[i]->setFixedWidth(36);
@@ -201,7 +203,9 @@ void Tszinbeallitas::sorMutat(int n, Colors::Value szin)
 {
     QLineEdit *e = Edit[n - 1];
     const QColor hatter = Colors::toQColor(szin);
-    const QColor betu = hatter.lightnessF() < 0.5 ? Qt::white : Qt::black;
+    // Letters that stand out from the colour as the eye sees it.
+    const int fenyesseg = (299 * hatter.red() + 587 * hatter.green() + 114 * hatter.blue()) / 1000;
+    const QColor betu = fenyesseg < 140 ? Qt::white : Qt::black;
     e->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; }").arg(hatter.name(), betu.name()));
     e->setProperty("szin", QVariant::fromValue<uint>(szin));
     e->setText(Colors::colorToString(szin));

@@ -103,6 +103,7 @@ TEST_F(SajatCeg, CompanyDataTypedInReachTheNextPrintedInvoice)
     ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
     const QStringList pdfek = QDir(path("nyomtatas")).entryList({QStringLiteral("*.pdf")});
     ASSERT_EQ(pdfek.size(), 1);
+    nyomtatas_teszt::snapshot(path("nyomtatas/" + pdfek.first()), "sajat_ceg_szamla");
     const QString t = nyomtatas_teszt::pdftotext(path("nyomtatas/" + pdfek.first()));
     if (t.isEmpty())
         GTEST_SKIP() << "pdftotext is not available";
