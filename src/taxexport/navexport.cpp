@@ -6,11 +6,17 @@
 #include "formats.h"
 
 #include <QBuffer>
+
+#include <libxml/parser.h>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
+#include <thread>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -454,6 +460,7 @@ qint64 szamoldmeg(Connection &c, const Parameterek &p) { return kivalaszt(c, p).
 
 Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(int)> &halad)
 {
+    xmlInitParser();   // libxml2's globals, before any thread uses it
     const Kibocsato kibocsato = kibocsatoOlvas(c, p);
     const QHash<QString, Vevo> vevok = vevokOlvas(c);
     Kivalasztas kiv = kivalaszt(c, p);
@@ -474,16 +481,69 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     fajl.letrehoz();
     Iro iro(&fajl, p.tipus, kibocsato);
     iro.fej_export(kiv.fej);
+    iro.kiurit();
 
-    Szamla sz;
+    // Invoices are read here, in order, and written in batches by worker
+    // threads, each batch into memory with a writer of its own; the batches
+    // go into the file in their order. Reading and writing thus overlap.
+    struct Csomag {
+        std::vector<Szamla> szamlak;
+        QByteArray ki;
+        std::vector<SzamlaHely> helyek;
+        qint64 sorok = 0;
+        bool hibas = false;
+    };
+    const QString tipus = p.tipus;
+    auto ir = [tipus, kibocsato](Csomag *cs) {
+        QBuffer b(&cs->ki);
+        b.open(QIODevice::WriteOnly);
+        Iro csIro(&b, tipus, kibocsato);
+        for (const Szamla &sz : cs->szamlak)
+            csIro.szamla(sz);
+        csIro.kiurit();
+        cs->helyek = csIro.helyek();
+        cs->sorok = csIro.sor() - 1;
+        cs->hibas = csIro.hibas();
+        cs->szamlak.clear();
+    };
+    std::deque<std::pair<std::unique_ptr<Csomag>, std::future<void>>> folyamatban;
+    std::vector<SzamlaHely> helyek;
+    qint64 eltolas = iro.sor() - 1;   // lines before the batch
+    bool irasHiba = false;
+    auto beir = [&] {
+        auto &[cs, kesz] = folyamatban.front();
+        kesz.get();
+        if (fajl.write(cs->ki) != cs->ki.size() || cs->hibas)
+            irasHiba = true;
+        for (SzamlaHely h : cs->helyek) {
+            for (qint64 *sor : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
+                *sor += eltolas;
+            helyek.push_back(std::move(h));
+        }
+        eltolas += cs->sorok;
+        folyamatban.pop_front();
+    };
+    const int szalak = qBound(1, int(std::thread::hardware_concurrency()) - 1, 3);
+    const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
+    auto cs = std::make_unique<Csomag>();
+    auto indit = [&] {
+        Csomag *most = cs.get();
+        folyamatban.emplace_back(std::move(cs), std::async(std::launch::async, ir, most));
+        cs = std::make_unique<Csomag>();
+        if (int(folyamatban.size()) > szalak)
+            beir();
+    };
+
     const qint64 n = kiv.fej.darab;
-    for (qint64 i = 0; i < n; ++i) {
+    for (qint64 i = 0; i < n && !irasHiba && fajl.irasHiba().isEmpty(); ++i) {
         if (halad)
             halad(int(i * 100 / n));
         fejS.reset();
         fejS.bind(1, kiv.sorok[size_t(i)]);
         if (!fejS.step())
             throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
+        cs->szamlak.emplace_back();
+        Szamla &sz = cs->szamlak.back();
         sz.kod = fejS.text(0);
         sz.kod_hosszu = fejS.text(1);
         sz.storno = fejS.text(2);
@@ -512,7 +572,6 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
             ci.szint = fejS.text(20);
             ci.ajto = fejS.text(21);
         }
-        sz.tetelek.clear();
         if (!fejS.isNull(0)) {
             tetelS.reset();
             tetelS.bind(1, sz.kod);
@@ -526,21 +585,24 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
                 sz.tetelek.push_back(std::move(t));
             }
         }
-        iro.szamla(sz);
-        if (!fajl.irasHiba().isEmpty())
-            break;
+        if (cs->szamlak.size() >= csomagMeret)
+            indit();
     }
+    if (!cs->szamlak.empty())
+        indit();
+    while (!folyamatban.empty())
+        beir();
     iro.zaras();
     iro.kiurit();
     if (!fajl.irasHiba().isEmpty())
         throw xmliras::FajlHiba(fajl.irasHiba());
-    if (iro.hibas())
+    if (irasHiba || iro.hibas())
         throw xmliras::FajlHiba(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
     fajl.veglegesit();
 
     Eredmeny e;
     e.darab = n;
-    e.helyek = iro.helyek();
+    e.helyek = std::move(helyek);
     if (!p.sema.isEmpty()) {
         if (QFileInfo::exists(p.sema))
             e.hibak = xmliras::semaEllenorzes(p.utvonal, p.sema, &e.semaHiba);

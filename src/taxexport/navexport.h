@@ -108,6 +108,7 @@ public:
     // Hands everything written so far to the device.
     void kiurit() { m_iro.kiurit(); }
     bool hibas() const { return m_iro.hibas(); }
+    qint64 sor() const { return m_iro.sor(); }
     const std::vector<SzamlaHely> &helyek() const { return m_helyek; }
 
 private:
@@ -150,6 +151,7 @@ struct Parameterek {
     bool kisadozo = false, vallalkozo = false;
     QString nyilv_szam;
     QString sema;             // schema file; empty: not checked
+    int csomagMeret = 1000;   // invoices written by one worker at a time
 };
 
 struct Eredmeny {
