@@ -10,9 +10,11 @@
 #include "schema.h"
 #include "seam.h"
 #include "uabout_zq.h"
+#include "ucegadatok.h"
 #include "ueladasok.h"
 #include "ueladasok_deviza.h"
 #include "ufomenu_rutinok.h"
+#include "uhang.h"
 #include "uitjsztj.h"
 #include "unaplo.h"
 #include "unav_export.h"
@@ -20,6 +22,7 @@
 #include "uugyfelek.h"
 #include "uvarosok.h"
 #include "urendszeradatok.h"
+#include "uszinbeallitas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,6 +90,7 @@ Tfomenu::Tfomenu(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("fomenu"));
     fomenu = this;
+    set_foablak(this);
     set_adatkapcsolat(&ZConnection1);
     ZConnection1.BeforeConnect = [this] { ZConnection1BeforeConnect(); };
 
@@ -113,6 +117,8 @@ Tfomenu::~Tfomenu()
 {
     if (fomenu == this)
         fomenu = nullptr;
+    if (foablak() == this)
+        set_foablak(nullptr);
 }
 
 // ------------------------------------------------------------------ controls
@@ -321,6 +327,15 @@ void Tfomenu::wireCommands()
     btn(Btn_nyomtatokiv, &Tfomenu::Btn_nyomtatokivClick);
     icon(Image18, &Tfomenu::Btn_nyomtatokivClick);
 
+    // Settings: company data and options, colours, sounds.
+    action(MenuItem16, &Tfomenu::BitBtn2Click);
+    btn(BitBtn2, &Tfomenu::BitBtn2Click);
+    icon(Image11, &Tfomenu::BitBtn2Click);
+    icon(Image10, &Tfomenu::BitBtn2Click);
+    action(MenuItem17, &Tfomenu::BitBtn4Click);
+    btn(BitBtn5, &Tfomenu::BitBtn5Click);
+    icon(Image16, &Tfomenu::BitBtn5Click);
+
     // Master data.
     action(MenuItem5, &Tfomenu::MenuItem5Click);
     action(MenuItem6, &Tfomenu::MenuItem6Click);
@@ -353,14 +368,14 @@ void Tfomenu::wireCommands()
     // Not built yet.
     for (QAction *a : {MenuItem40, MenuItem4, MenuItem52,
                        MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
-                       MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem16, MenuItem17,
-                       MenuItem35, MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
+                       MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem35,
+                       MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
                        MenuItem14, MenuItem15})
         a->setEnabled(false);
-    for (QPushButton *b : {BitBtn3, BitBtn7, Button2, BitBtn2, BitBtn5, BitBtn_gyorsadatmentes})
+    for (QPushButton *b : {BitBtn3, BitBtn7, Button2, BitBtn_gyorsadatmentes})
         b->setEnabled(false);
-    for (QLabel *l : {Image17, Image6, Image11, Image16, Image10})
+    for (QLabel *l : {Image17, Image6})
         l->setEnabled(false);
 }
 
@@ -569,10 +584,7 @@ void Tfomenu::hang(const QString &kod)
 
 bool Tfomenu::afa_limit_ell(double afaErtek, const QDateTime &datum)
 {
-    const rutinok::AfaLimit eset = rutinok::afa_limit(afaErtek, datum);
-    if (eset != rutinok::AfaLimit::Rendben)
-        Seam::message(rutinok::afa_limit_uzenet(eset, afaErtek));
-    return eset != rutinok::AfaLimit::Tilt;
+    return rutinok::afa_limit_ell(afaErtek, datum);
 }
 
 void Tfomenu::nav_cim_ell()
@@ -580,6 +592,10 @@ void Tfomenu::nav_cim_ell()
     if (fugyfelek)
         rutinok::nav_cim_figyelmeztetes(*fugyfelek->Table1);
 }
+
+Dataset *Tfomenu::rendszer_tabla() { return Table1; }
+
+Dataset *Tfomenu::parameter_tabla() { return tptabla; }
 
 double Tfomenu::otrekerekites(double osszeg) { return rutinok::otrekerekites(osszeg); }
 
@@ -625,9 +641,29 @@ void Tfomenu::MenuItem39Click()
     const Trendszeradatok &r = rendszeradatok;
     Tnav_export::megnyitas({r.aktev, r.betumeret, r.kisadozo, r.vallalkozo, r.nyilv_szam}, this);
 }
-void Tfomenu::BitBtn2Click() {}
-void Tfomenu::BitBtn4Click() {}
-void Tfomenu::BitBtn5Click() {}
+void Tfomenu::BitBtn2Click()
+{
+    {
+        Tcegadatok cegadatok(this);
+        Seam::showModal(&cegadatok);
+    }
+    // Saved or not, the program starts again to take the row as a whole.
+    Seam::message(QStringLiteral("Az esetleges változtatások érvényesítéséhez a programot ujra kell indítani."));
+    close();
+}
+
+void Tfomenu::BitBtn4Click()
+{
+    Seam::message(QStringLiteral(" A beállítások érvényesítéséhez \r a programot újra kell indítani."));
+    Tszinbeallitas szinbeallitas(this);
+    Seam::showModal(&szinbeallitas);
+}
+
+void Tfomenu::BitBtn5Click()
+{
+    Tfhang fhang(this);
+    Seam::showModal(&fhang);
+}
 void Tfomenu::Button2Click() {}
 
 void Tfomenu::BitBtn3Click()
