@@ -11,6 +11,7 @@
 #include "seam.h"
 #include "uabout_zq.h"
 #include "ucegadatok.h"
+#include "udatumtolig.h"
 #include "ueladasok.h"
 #include "ueladasok_deviza.h"
 #include "karbantartas.h"
@@ -19,8 +20,12 @@
 #include "ufomenu_rutinok.h"
 #include "uhang.h"
 #include "uitjsztj.h"
+#include "uftermekek_forgalma.h"
+#include "ufvevok_forgalma.h"
 #include "unaplo.h"
 #include "unav_export.h"
+#include "unyomtatasok.h"
+#include "upszamlaknyom.h"
 #include "uraktar.h"
 #include "uugyfelek.h"
 #include "uvarosok.h"
@@ -93,6 +98,7 @@ Tfomenu::Tfomenu(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("fomenu"));
     fomenu = this;
+    set_foablak(this);
     set_adatkapcsolat(&ZConnection1);
     ZConnection1.BeforeConnect = [this] { ZConnection1BeforeConnect(); };
 
@@ -119,6 +125,8 @@ Tfomenu::~Tfomenu()
 {
     if (fomenu == this)
         fomenu = nullptr;
+    if (foablak() == this)
+        set_foablak(nullptr);
 }
 
 // ------------------------------------------------------------------ controls
@@ -365,6 +373,20 @@ void Tfomenu::wireCommands()
     // Tax-authority data exports.
     action(MenuItem39, &Tfomenu::MenuItem39Click);
 
+    // Lists: the date-interval dialog and the invoice lists (hidden in the
+    // menu, working when invoked).
+    action(MenuItem52, &Tfomenu::MenuItem52Click);
+    action(MenuItem43, &Tfomenu::MenuItem43Click);
+    action(MenuItem44, &Tfomenu::MenuItem44Click);
+    action(MenuItem45, &Tfomenu::MenuItem45Click);
+    action(MenuItem47, &Tfomenu::MenuItem47Click);
+    action(MenuItem48, &Tfomenu::MenuItem48Click);
+    action(MenuItem49, &Tfomenu::MenuItem49Click);
+    action(MenuItem50, &Tfomenu::MenuItem50Click);
+    action(MenuItem51, &Tfomenu::MenuItem51Click);
+    action(MenuItem11, &Tfomenu::MenuItem11Click);
+    action(MenuItem12, &Tfomenu::MenuItem12Click);
+
     // Year change, deletions with start numbers, customer address fill.
     action(MenuItem53, &Tfomenu::MenuItem53Click);
     btn(BitBtn3, &Tfomenu::MenuItem53Click);
@@ -373,9 +395,7 @@ void Tfomenu::wireCommands()
     action(MenuItem24, &Tfomenu::MenuItem24Click);
 
     // Not built yet.
-    for (QAction *a : {MenuItem40, MenuItem4, MenuItem52,
-                       MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
-                       MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51,
+    for (QAction *a : {MenuItem40, MenuItem4,
                        MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
                        MenuItem14, MenuItem15})
@@ -591,10 +611,7 @@ void Tfomenu::hang(const QString &kod)
 
 bool Tfomenu::afa_limit_ell(double afaErtek, const QDateTime &datum)
 {
-    const rutinok::AfaLimit eset = rutinok::afa_limit(afaErtek, datum);
-    if (eset != rutinok::AfaLimit::Rendben)
-        Seam::message(rutinok::afa_limit_uzenet(eset, afaErtek));
-    return eset != rutinok::AfaLimit::Tilt;
+    return rutinok::afa_limit_ell(afaErtek, datum);
 }
 
 void Tfomenu::nav_cim_ell()
@@ -602,6 +619,10 @@ void Tfomenu::nav_cim_ell()
     if (fugyfelek)
         rutinok::nav_cim_figyelmeztetes(*fugyfelek->Table1);
 }
+
+Dataset *Tfomenu::rendszer_tabla() { return Table1; }
+
+Dataset *Tfomenu::parameter_tabla() { return tptabla; }
 
 double Tfomenu::otrekerekites(double osszeg) { return rutinok::otrekerekites(osszeg); }
 
@@ -633,7 +654,22 @@ void Tfomenu::MenuItem8Click()
     if (itjsztj)
         Seam::showModal(itjsztj);
 }
-void Tfomenu::MenuItem52Click() {}
+void Tfomenu::MenuItem52Click()
+{
+    if (datumtolig)
+        Seam::showModal(datumtolig);
+}
+
+void Tfomenu::MenuItem43Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::Kelte); }
+void Tfomenu::MenuItem44Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::Teljdat); }
+void Tfomenu::MenuItem45Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::Kifizetetlen); }
+void Tfomenu::MenuItem47Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaKelte); }
+void Tfomenu::MenuItem48Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaTeljdat); }
+void Tfomenu::MenuItem49Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaKifizetetlen); }
+void Tfomenu::MenuItem50Click() { Tftermekek_forgalma::megnyitas(); }
+void Tfomenu::MenuItem51Click() { Tfvevok_forgalma::megnyitas(); }
+void Tfomenu::MenuItem11Click() { nyomtatasok::regi_lista(false); }
+void Tfomenu::MenuItem12Click() { nyomtatasok::regi_lista(true); }
 void Tfomenu::Button5Click()
 {
     Teladasok::megnyitas(this);
@@ -811,6 +847,8 @@ void Tfomenu::btn_vegeClick()
 
 void Tfomenu::FormActivate()
 {
+    if (datumtolig)
+        datumtolig->hide();
 }
 
 void Tfomenu::FormClose()
