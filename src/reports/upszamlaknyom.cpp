@@ -187,13 +187,14 @@ void Tfpszamlaknyom::RLReport1Felepitese()
         o.push_back({fejlec, x, w, jobbra});
         x += w;
     };
-    oszlop(QStringLiteral("Számlaszám"), 30);
-    oszlop(QStringLiteral("Vevő sorszáma és neve"), d ? 41 : 50);
+    oszlop(QStringLiteral("Számlaszám"), 28);
+    oszlop(QStringLiteral("Vevő sorszáma és neve"), d ? 40 : 46);
     if (d)
         oszlop(QStringLiteral("Dev."), 9);
-    oszlop(QStringLiteral("Fiz.módja"), 18);
+    oszlop(QStringLiteral("Fiz.módja"), d ? 16 : 17);
     oszlop(QStringLiteral("Bruttó érték"), d ? 28 : 29, true);
     oszlop(QStringLiteral("ÁFA érték"), d ? 24 : 25, true);
+    x += 3;   // the dates keep clear of the amounts
     oszlop(QStringLiteral("Kelte"), 15);
     oszlop(m_tag.utolsoFejlec, sz - x);
 
