@@ -7,6 +7,8 @@
 #include "form.h"
 #include "navexport.h"
 
+#include <QPointer>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -62,7 +64,12 @@ public:
     bool kisadozo = false, vallalkozo = false;
     bool fut = false;   // a run is under way
 
+protected:
+    // A run under way keeps the form open: it ends by itself.
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     void futtatas(navexport::Mod m);
     void futasAlatt(bool on);
+    QPointer<QWidget> m_elotte;   // had the focus when the run began
 };

@@ -108,12 +108,16 @@ TEST_F(NavExportFormTest, OpeningAndExportingAtOnceWritesTheYearsDomesticInvoice
         EXPECT_FALSE(form->Btn_sorszam->isEnabled());
         EXPECT_FALSE(form->c_szamlatipus->isEnabled());
         EXPECT_FALSE(form->btn_vege->isEnabled());
+        // The window's close box waits for the run.
+        form->close();
+        EXPECT_TRUE(form->isVisible());
     };
     kattint(form->Btn_datum);
     EXPECT_EQ(allasok, std::vector<int>({0, 25, 50, 75}));
     EXPECT_EQ(futoSeam.messages(), QStringList({"Az export file elkészült."}));
     EXPECT_EQ(form->ProgressBar1->value(), 0);
     EXPECT_TRUE(form->Btn_datum->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), form->Btn_datum);
     const QByteArray doc = olvas("nav_export/nav_export_BSZ.xml");
     EXPECT_TRUE(doc.contains("<export_szla_db>4</export_szla_db>"));
     EXPECT_TRUE(doc.contains("<export_datuma>2019-03-15</export_datuma>"));
