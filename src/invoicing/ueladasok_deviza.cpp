@@ -106,21 +106,6 @@ Teladasok_deviza::~Teladasok_deviza()
 
 Tszamlaszerkeszto *Teladasok_deviza::szerkeszto_letrehozasa() { return new Tszamlaimp1_deviza(this); }
 
-void Teladasok_deviza::uj_fej_alapertekei()
-{
-    fej(QStringLiteral("NYELV")).setAsString(QStringLiteral("Angol"));
-    fej(QStringLiteral("ARFOLYAM")).setAsFloat(1.0);
-    fej(QStringLiteral("BANK")).setAsString(rendszeradatok.eubank);
-    fej(QStringLiteral("DEVIZAKOD")).setAsString(QStringLiteral("EUR"));
-}
-
-QStringList Teladasok_deviza::megtartott_mezok() const
-{
-    return {QStringLiteral("ARFOLYAM"), QStringLiteral("DEVIZAKOD"), QStringLiteral("BANK")};
-}
-
-QString Teladasok_deviza::masolat_szama() { return szamla::kovetkezo_szam(*Table1, false); }
-
 void Teladasok_deviza::sablon_objektumai()
 {
     // The template may leave out the banner; the logo follows the same
