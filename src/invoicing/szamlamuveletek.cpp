@@ -84,6 +84,42 @@ protected:
 };
 }
 
+SzamlaFajta belfoldi_szamlak()
+{
+    SzamlaFajta f;
+    f.fejTabla = QStringLiteral("mszkifej");
+    f.tetelTabla = QStringLiteral("mktet");
+    f.jel = QStringLiteral("/BSZ");
+    f.fizetesSzoveg = QStringLiteral("STELJESITVE");
+    f.deviza = false;
+    f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0}};
+    f.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
+                        {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
+                        {QStringLiteral("cafa"), FieldKind::String, 3}};
+    return f;
+}
+
+SzamlaFajta deviza_szamlak()
+{
+    SzamlaFajta f;
+    f.fejTabla = QStringLiteral("mszkifej_deviza");
+    f.tetelTabla = QStringLiteral("mktet_deviza");
+    f.jel = QStringLiteral("/DEV");
+    // The paid mark takes the payment date's text first; the derived "F" or
+    // empty replaces it before every post.
+    f.fizetesSzoveg = QStringLiteral("cteljesitve");
+    f.deviza = true;
+    f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
+                      {QStringLiteral("szamlft_ft"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa_ertek_ft"), FieldKind::Currency, 0},
+                      {QStringLiteral("brutto_ertek_ft"), FieldKind::Currency, 0}};
+    // `cafa` is a stored column here, written with the lines.
+    f.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
+                        {QStringLiteral("afa_ertek"), FieldKind::Currency, 0},
+                        {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0}};
+    return f;
+}
+
 std::unique_ptr<SzamlaMuveletek> SzamlaMuveletek::keszites(const SzamlaFajta &fajta, Connection *kapcsolat,
                                                            QObject *szulo)
 {

@@ -42,6 +42,11 @@ struct SzamlaFajta {
     QList<SzamitottMezo> tetelSzamitott;   // calculated line fields
 };
 
+// The two kinds the program keeps: domestic invoices in forint, and
+// foreign-currency invoices.
+SzamlaFajta belfoldi_szamlak();
+SzamlaFajta deviza_szamlak();
+
 // The header's save failed while an invoice was modified.
 extern const QString kFejMentesiHiba;   // "table1.post hiba."
 class FejMentesiHiba : public PlatformError {
