@@ -764,7 +764,9 @@ void Tfomenu::btn_vegeClick()
 
 void Tfomenu::FormActivate()
 {
-    if (datumtolig)
+    // A dialog still being answered (a list waits for it while a picker
+    // hands the focus back) is left alone.
+    if (datumtolig && !datumtolig->isModal())
         datumtolig->hide();
 }
 
