@@ -19,6 +19,7 @@
 #include "uitjsztj.h"
 #include "umentes.h"
 #include "unaplo.h"
+#include "unav_export.h"
 #include "uraktar.h"
 #include "uugyfelek.h"
 #include "uvarosok.h"
@@ -390,8 +391,11 @@ void Tfomenu::wireCommands()
     action(MenuItem15, &Tfomenu::MenuItem15Click);
     btn(BitBtn_gyorsadatmentes, &Tfomenu::BitBtn_gyorsadatmentesClick);
 
+    // Tax-authority data exports.
+    action(MenuItem39, &Tfomenu::MenuItem39Click);
+
     // Not built yet.
-    for (QAction *a : {MenuItem39, MenuItem40, MenuItem4, MenuItem52,
+    for (QAction *a : {MenuItem40, MenuItem4, MenuItem52,
                        MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
                        MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem16, MenuItem17,
                        MenuItem35, MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
@@ -658,6 +662,11 @@ void Tfomenu::Button5Click()
 void Tfomenu::BitBtn6Click()
 {
     Teladasok_deviza::megnyitas(this);
+}
+void Tfomenu::MenuItem39Click()
+{
+    const Trendszeradatok &r = rendszeradatok;
+    Tnav_export::megnyitas({r.aktev, r.betumeret, r.kisadozo, r.vallalkozo, r.nyilv_szam}, this);
 }
 void Tfomenu::BitBtn2Click() {}
 void Tfomenu::BitBtn4Click() {}
