@@ -23,7 +23,12 @@ Tszamlalista::Jellemzok belfoldi()
     j.deviza = false;
     j.sablon = QStringLiteral("szamla.lrf");
     j.szamlaCim = QStringLiteral("Számla");
-    j.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0}};
+    // The VAT breakdown's row of the rates without a column, as printed.
+    j.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
+                      {QStringLiteral("alap_egyeb"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa_egyeb"), FieldKind::Currency, 0},
+                      {QStringLiteral("ossz_egyeb"), FieldKind::Currency, 0},
+                      {QStringLiteral("cimke_egyeb"), FieldKind::String, 8}};
     j.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
                         {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
                         {QStringLiteral("cafa"), FieldKind::String, 3}};

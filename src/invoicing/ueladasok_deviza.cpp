@@ -28,7 +28,18 @@ Tszamlalista::Jellemzok devizas()
     j.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
                       {QStringLiteral("szamlft_ft"), FieldKind::Currency, 0},
                       {QStringLiteral("afa_ertek_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("brutto_ertek_ft"), FieldKind::Currency, 0}};
+                      {QStringLiteral("brutto_ertek_ft"), FieldKind::Currency, 0},
+                      // the printed VAT breakdown: the row of the rates
+                      // without a column, and each row's VAT in forint
+                      {QStringLiteral("alap_egyeb"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa_egyeb"), FieldKind::Currency, 0},
+                      {QStringLiteral("ossz_egyeb"), FieldKind::Currency, 0},
+                      {QStringLiteral("cimke_egyeb"), FieldKind::String, 8},
+                      {QStringLiteral("afa0_ft"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa5_ft"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa18_ft"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa27_ft"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa_egyeb_ft"), FieldKind::Currency, 0}};
     // `cafa` is a stored column here, written with the lines.
     j.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
                         {QStringLiteral("afa_ertek"), FieldKind::Currency, 0},

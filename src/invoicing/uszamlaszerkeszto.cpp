@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "formats.h"
 #include "mdsegito.h"
+#include "penz.h"
 #include "pictures.h"
 #include "seam.h"
 #include "uadat.h"
@@ -370,8 +371,15 @@ void Tszamlaszerkeszto::table1CalcFields(DatasetBase &ds)
 {
     ds.fieldByName(QStringLiteral("ssz")).setAsInteger(ds.recNo() - 1);
     ds.fieldByName(QStringLiteral("itjugrato")).setAsString(QStringLiteral(">"));
-    ds.fieldByName(QStringLiteral("szertek"))
-        .setAsFloat(ds.fieldByName(QStringLiteral("EGYSEGAR")).asFloat() * ds.fieldByName(QStringLiteral("KESZLET")).asFloat());
+    // The line's value to the fillér: the one the totals add up. A value
+    // beyond counting shows empty; the totals then report it.
+    Field szertek = ds.fieldByName(QStringLiteral("szertek"));
+    try {
+        szertek.setAsFloat(Penz::sorertek(ds.fieldByName(QStringLiteral("KESZLET")).asFloat(),
+                                          ds.fieldByName(QStringLiteral("EGYSEGAR")).asFloat()));
+    } catch (const ConvertError &) {
+        szertek.setValue(QVariant());
+    }
 }
 
 void Tszamlaszerkeszto::FormActivate()
@@ -598,7 +606,8 @@ void Tszamlaszerkeszto::BBTmennyiClick()
                 table1->post();
             }
             o.hozzaad(table1->fieldByName(QStringLiteral("AFA")).asFloat(),
-                      table1->fieldByName(QStringLiteral("szertek")).asFloat());
+                      table1->fieldByName(QStringLiteral("KESZLET")).asFloat()
+                          * table1->fieldByName(QStringLiteral("EGYSEGAR")).asFloat());
         }
         if (hely > 0)
             table1->setRecNo(hely);
@@ -609,7 +618,7 @@ void Tszamlaszerkeszto::BBTmennyiClick()
 
 void Tszamlaszerkeszto::osszesites_kiirasa(const szamla::Osszesito &o)
 {
-    const double brutto = o.netto + o.afa;
+    const double brutto = o.brutto;
     double fizetendo = brutto;
     if (rendszeradatok.logika4 && szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString()))
         fizetendo = fomenu ? fomenu->otrekerekites(brutto) : rutinok::otrekerekites(brutto);

@@ -42,6 +42,15 @@ qint64 egeszkent(double osszeg, int tizedes, Mod mod)
         tul_nagy(osszeg);
     if (osszeg == 0)
         return 0;
+    if (std::fabs(osszeg) >= 9007199254740992.0) {
+        // From 2^53 on every double is a whole number: nothing to round.
+        long double v = std::fabs(static_cast<long double>(osszeg));
+        for (int i = 0; i < tizedes; ++i)
+            v *= 10;
+        if (v >= 9.2e18L)
+            tul_nagy(osszeg);
+        return osszeg < 0 ? -qint64(v) : qint64(v);
+    }
     // The amount as 15 significant digits and a power of ten: the float
     // noise below them is not part of the amount.
     char buf[40];
