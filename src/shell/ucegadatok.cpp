@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace cegadatok {
 QString ellenorzes(const QString &oszlop, int szelesseg, const QString &felirat, const QString &szoveg)
 {
@@ -48,6 +50,10 @@ QString ellenorzes(const QString &oszlop, int szelesseg, const QString &felirat,
                 .arg(felirat, szoveg);
         return {};
     }
+    // The 0 % label offers "AKK" on the form itself; the stored text takes
+    // it (the column's bytes hold more than its two characters).
+    if (oszlop == QLatin1String("AKTHO"))
+        szelesseg = std::max(szelesseg, 3);
     if (szelesseg > 0) {
         const qsizetype hossz = szoveg.toUcs4().size();
         if (hossz > szelesseg)

@@ -200,6 +200,7 @@ TEST_F(Beallitasok, ValuesTheColumnCannotTakeAreRefusedAtTheControl)
         {c.DBEdit5, "abc", "pozitív egész"},
         {c.DBEdit6, "0", "pozitív egész"},
         {c.DBEtelephelykod, "123456", "legfeljebb 5 karakter"},
+        {c.DBEdit4, "AKKX", "legfeljebb 3 karakter"},
     };
     for (const auto &e : esetek) {
         seam.clear();
@@ -235,12 +236,16 @@ TEST_F(Beallitasok, ValuesTheColumnCannotTakeAreRefusedAtTheControl)
     c.DBEdit3->setFocus();
     atir("3");
     enter();
+    c.DBEdit4->setFocus();
+    atir("AKK");   // offered by the label
+    enter();
     c.button2->click();
     EXPECT_TRUE(seam.messages().isEmpty()) << seam.messages().join("|").toStdString();
     EXPECT_TRUE(c.closed());
     EXPECT_EQ(mezo("TULAJDONOS"), QString(50, QChar(0x151)));
     EXPECT_EQ(mezo("AKTEV"), "2020");
     EXPECT_EQ(scalar("SELECT PELDANYSZ FROM system").toInt(), 3);
+    EXPECT_EQ(mezo("AKTHO"), "AKK");
     EXPECT_EQ(mezo("ADOSZAM"), "11111111-1-11");
     EXPECT_EQ(mezo("BDENEV"), "20");
 }
