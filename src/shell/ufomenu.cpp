@@ -12,13 +12,18 @@
 #include "seam.h"
 #include "uabout_zq.h"
 #include "ucegadatok.h"
+#include "udatumtolig.h"
 #include "ueladasok.h"
 #include "ueladasok_deviza.h"
 #include "ufomenu_rutinok.h"
 #include "uhang.h"
 #include "uitjsztj.h"
+#include "uftermekek_forgalma.h"
+#include "ufvevok_forgalma.h"
 #include "unaplo.h"
 #include "unav_export.h"
+#include "unyomtatasok.h"
+#include "upszamlaknyom.h"
 #include "uraktar.h"
 #include "uugyfelek.h"
 #include "uvarosok.h"
@@ -366,10 +371,23 @@ void Tfomenu::wireCommands()
     // Tax-authority data exports.
     action(MenuItem39, &Tfomenu::MenuItem39Click);
 
+    // Lists: the date-interval dialog and the invoice lists (hidden in the
+    // menu, working when invoked).
+    action(MenuItem52, &Tfomenu::MenuItem52Click);
+    action(MenuItem43, &Tfomenu::MenuItem43Click);
+    action(MenuItem44, &Tfomenu::MenuItem44Click);
+    action(MenuItem45, &Tfomenu::MenuItem45Click);
+    action(MenuItem47, &Tfomenu::MenuItem47Click);
+    action(MenuItem48, &Tfomenu::MenuItem48Click);
+    action(MenuItem49, &Tfomenu::MenuItem49Click);
+    action(MenuItem50, &Tfomenu::MenuItem50Click);
+    action(MenuItem51, &Tfomenu::MenuItem51Click);
+    action(MenuItem11, &Tfomenu::MenuItem11Click);
+    action(MenuItem12, &Tfomenu::MenuItem12Click);
+
     // Not built yet.
-    for (QAction *a : {MenuItem40, MenuItem4, MenuItem52,
-                       MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
-                       MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem35,
+    for (QAction *a : {MenuItem40, MenuItem4,
+                       MenuItem53, MenuItem35,
                        MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
                        MenuItem14, MenuItem15})
@@ -632,7 +650,22 @@ void Tfomenu::MenuItem8Click()
     if (itjsztj)
         Seam::showModal(itjsztj);
 }
-void Tfomenu::MenuItem52Click() {}
+void Tfomenu::MenuItem52Click()
+{
+    if (datumtolig)
+        Seam::showModal(datumtolig);
+}
+
+void Tfomenu::MenuItem43Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::Kelte); }
+void Tfomenu::MenuItem44Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::Teljdat); }
+void Tfomenu::MenuItem45Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::Kifizetetlen); }
+void Tfomenu::MenuItem47Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaKelte); }
+void Tfomenu::MenuItem48Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaTeljdat); }
+void Tfomenu::MenuItem49Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaKifizetetlen); }
+void Tfomenu::MenuItem50Click() { Tftermekek_forgalma::megnyitas(); }
+void Tfomenu::MenuItem51Click() { Tfvevok_forgalma::megnyitas(); }
+void Tfomenu::MenuItem11Click() { nyomtatasok::regi_lista(false); }
+void Tfomenu::MenuItem12Click() { nyomtatasok::regi_lista(true); }
 void Tfomenu::Button5Click()
 {
     Teladasok::megnyitas(this);
@@ -736,6 +769,8 @@ void Tfomenu::btn_vegeClick()
 
 void Tfomenu::FormActivate()
 {
+    if (datumtolig)
+        datumtolig->hide();
 }
 
 void Tfomenu::FormClose()

@@ -88,6 +88,16 @@ public:
     void MenuItem7Click();
     void MenuItem8Click();
     void MenuItem52Click();
+    void MenuItem43Click();
+    void MenuItem44Click();
+    void MenuItem45Click();
+    void MenuItem47Click();
+    void MenuItem48Click();
+    void MenuItem49Click();
+    void MenuItem50Click();
+    void MenuItem51Click();
+    void MenuItem11Click();
+    void MenuItem12Click();
     void Button5Click();
     void MenuItem39Click();
     void BitBtn6Click();

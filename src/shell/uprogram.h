@@ -6,3 +6,6 @@ class Tfomenu;
 
 void hosszu_eletu_urlapok_letrehozasa(Tfomenu *fomenu);
 void hosszu_eletu_urlapok_felszabaditasa();
+// Hands the lists the settings record as their source of the issuer's and
+// the program's texts.
+void lista_beallitasok_atadasa();
