@@ -15,6 +15,9 @@
 #include "udatumtolig.h"
 #include "ueladasok.h"
 #include "ueladasok_deviza.h"
+#include "karbantartas.h"
+#include "udolgozom.h"
+#include "usorszamok_beallitasa.h"
 #include "ufomenu_rutinok.h"
 #include "uhang.h"
 #include "uitjsztj.h"
@@ -385,14 +388,20 @@ void Tfomenu::wireCommands()
     action(MenuItem11, &Tfomenu::MenuItem11Click);
     action(MenuItem12, &Tfomenu::MenuItem12Click);
 
+    // Year change, deletions with start numbers, customer address fill.
+    action(MenuItem53, &Tfomenu::MenuItem53Click);
+    btn(BitBtn3, &Tfomenu::MenuItem53Click);
+    action(MenuItem18, &Tfomenu::MenuItem18Click);
+    action(MenuItem35, &Tfomenu::MenuItem35Click);
+    action(MenuItem24, &Tfomenu::MenuItem24Click);
+
     // Not built yet.
     for (QAction *a : {MenuItem40, MenuItem4,
-                       MenuItem53, MenuItem35,
-                       MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
+                       MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
                        MenuItem14, MenuItem15})
         a->setEnabled(false);
-    for (QPushButton *b : {BitBtn3, BitBtn7, Button2, BitBtn_gyorsadatmentes})
+    for (QPushButton *b : {BitBtn7, Button2, BitBtn_gyorsadatmentes})
         b->setEnabled(false);
     for (QLabel *l : {Image17, Image6})
         l->setEnabled(false);
@@ -679,6 +688,80 @@ void Tfomenu::MenuItem39Click()
     const Trendszeradatok &r = rendszeradatok;
     Tnav_export::megnyitas({r.aktev, r.betumeret, r.kisadozo, r.vallalkozo, r.nyilv_szam}, this);
 }
+void Tfomenu::MenuItem53Click()
+{
+    if (!Seam::question(QStringLiteral("Valóban váltja az évet ?")))
+        return;
+    // The row and both seeds are written together; the settings record
+    // takes the year only once they are stored.
+    const QString ujEv = karbantartas::evvaltas(ZConnection1, rendszeradatok.telephelykod);
+    rendszeradatok.aktev = ujEv;
+    if (Table1->active())
+        Table1->refresh();
+    Seam::message(QStringLiteral("A következő év megnyitása befejeződött."));
+}
+
+void Tfomenu::MenuItem18Click()
+{
+    if (!Seam::question(QStringLiteral(" Valóban törli a bizonylatokat ?\r"
+                                       "Ha ezt a pontot futtatja, véglegesen törlődnek a bizonylatai.\r"
+                                       " \r"
+                                       "Csak akkor válassza a YES gombot, ha eddig csak TESZTADATOKKAL dolgozott.")))
+        return;
+    karbantartas::bizonylatok_torlese(ZConnection1);
+    TFsorszamok_beallitasa::megnyitas(rendszeradatok.aktev, this);
+    Seam::message(QStringLiteral("A törlés befejeződött."));
+}
+
+void Tfomenu::MenuItem35Click()
+{
+    if (!Seam::question(QStringLiteral(" Valóban tőrli a cikk és ügyféltörzset ?\r"
+                                       "Ha ezt a pontot futtatja, véglegesen törlődnek az adatok.\r"
+                                       " \r"
+                                       "Csak akkor válassza a YES gombot, ha eddig csak TESZTADATOKKAL dolgozott.")))
+        return;
+    karbantartas::torzsek_torlese(ZConnection1);
+    // The long-lived browsers show the emptied tables.
+    for (Tbongeszo *b : {static_cast<Tbongeszo *>(fforaktar), static_cast<Tbongeszo *>(fugyfelek)})
+        if (b && b->Table1->active())
+            b->Table1->refresh();
+    Seam::message(QStringLiteral("A törlés befejeződött."));
+}
+
+void Tfomenu::MenuItem24Click()
+{
+    if (!Seam::question(QStringLiteral(" Valóban valóban felülírja a A NAV export által megkövetelt\r"
+                                       " cimnév adatmezőt a teljes cím adatmező tartalmával  ?")))
+        return;
+    // While the rows are written the window answers to repaints only: its
+    // commands wait, so nothing else writes in the middle of the run. The
+    // busy window is a window of its own and stays enabled.
+    struct Futas {
+        Tfomenu *w;
+        explicit Futas(Tfomenu *f) : w(f)
+        {
+            w->setEnabled(false);
+            if (dolgozom) {
+                dolgozom->setEnabled(true);
+                Seam::showModeless(dolgozom);
+            }
+        }
+        ~Futas()
+        {
+            if (dolgozom)
+                dolgozom->hide();
+            w->setEnabled(true);
+        }
+    } futas(this);
+    karbantartas::cimek_feltoltese(ZConnection1, [](const QString &nev) {
+        if (dolgozom)
+            dolgozom->mitcsinalok->setText(nev);
+        Seam::processEvents();
+    });
+    setEnabled(true);
+    Seam::message(QStringLiteral(" A címmezők feltöltése befejeződött."));
+}
+
 void Tfomenu::BitBtn2Click()
 {
     {
@@ -769,7 +852,9 @@ void Tfomenu::btn_vegeClick()
 
 void Tfomenu::FormActivate()
 {
-    if (datumtolig)
+    // A dialog still being answered (a list waits for it while a picker
+    // hands the focus back) is left alone.
+    if (datumtolig && !datumtolig->isModal())
         datumtolig->hide();
 }
 

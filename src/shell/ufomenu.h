@@ -100,6 +100,10 @@ public:
     void MenuItem12Click();
     void Button5Click();
     void MenuItem39Click();
+    void MenuItem53Click();
+    void MenuItem18Click();
+    void MenuItem35Click();
+    void MenuItem24Click();
     void BitBtn6Click();
     void BitBtn2Click();
     void BitBtn3Click();

@@ -136,6 +136,13 @@ TEST_F(FomenuListak, ActivatingTheMainWindowHidesTheDialog)
     ASSERT_TRUE(datumtolig->isVisible());
     w->FormActivate();
     EXPECT_FALSE(datumtolig->isVisible());
+    // One being answered (a picker gave the focus back) stays.
+    datumtolig->setModal(true);
+    datumtolig->show();
+    w->FormActivate();
+    EXPECT_TRUE(datumtolig->isVisible());
+    datumtolig->hide();
+    datumtolig->setModal(false);
 }
 
 TEST_F(FomenuListak, AnErrorOfAListReachesTheErrorDialog)
