@@ -254,8 +254,7 @@ TEST_F(Nyomtatas, PrintedCashInvoiceCarriesEveryElementWithItsValues)
     snapshot(pdf, "belfoldi_szamla");
 
     const QString t = pdftotext(pdf);
-    if (t.isEmpty())
-        GTEST_SKIP() << "pdftotext is not available";
+    ASSERT_FALSE(t.isEmpty());   // pdftotext failed (scripts/deps.sh installs it)
     const QStringList egyben = {
         "Számla", "Sorszám: 2019-00042", "2019-00042/BSZ", "Eredeti példány.",
         // issuer

@@ -188,8 +188,7 @@ TEST_F(DevizaNyomtatas, PrintedInvoiceReadsInBothLanguagesWithTheVatInForint)
     EXPECT_EQ(fej("2019-00042", "LEZARVA").toString(), "L");
 
     const QString t = pdftotext(pdf);
-    if (t.isEmpty())
-        GTEST_SKIP() << "pdftotext is not available";
+    ASSERT_FALSE(t.isEmpty());   // pdftotext failed (scripts/deps.sh installs it)
     const QStringList egyben = {
         "Számla/Invoice", "Sorszám / No.: 2019-00042", "2019-00042/DEV", "Eredeti példány.",
         // issuer, with the foreign-currency account

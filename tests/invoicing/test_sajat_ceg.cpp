@@ -105,8 +105,7 @@ TEST_F(SajatCeg, CompanyDataTypedInReachTheNextPrintedInvoice)
     ASSERT_EQ(pdfek.size(), 1);
     nyomtatas_teszt::snapshot(path("nyomtatas/" + pdfek.first()), "sajat_ceg_szamla");
     const QString t = nyomtatas_teszt::pdftotext(path("nyomtatas/" + pdfek.first()));
-    if (t.isEmpty())
-        GTEST_SKIP() << "pdftotext is not available";
+    ASSERT_FALSE(t.isEmpty());   // pdftotext failed (scripts/deps.sh installs it)
     for (const char *r : {"Zöldág Kertészet Kft.", "24681357-2-18", "9700 Szombathely", "Kőszegi utca 14.",
                           "11747006-20123456-00000000", "Köszönjük a bizalmát! Zöldág"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(r))) << r;
