@@ -7,6 +7,7 @@
 #include "instancelock.h"
 #include "form.h"
 #include "formats.h"
+#include "nyelv.h"
 #include "pictures.h"
 #include "printers.h"
 #include "schema.h"
@@ -523,6 +524,10 @@ void Tfomenu::FormCreate()
         return;
     Trendszeradatok &r = rendszeradatok;
     r.setSafeDefaults();
+    // Before anything can fail and show a dialog: the user's separators, or
+    // the Hungarian ones when no locale was chosen, and Qt's texts in
+    // Hungarian.
+    Nyelv::beallitas();
 
     // 1
     r.betumeret = 9;
