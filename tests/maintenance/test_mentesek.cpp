@@ -256,6 +256,21 @@ TEST_F(MentesTest, RealRoundTripWhileTheDatabaseIsOpen)
     EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Átnevezett"), QStringLiteral("Második Bt.")}));
 }
 
+// A backup taken while the program is half way through a change holds the
+// data as it was before the change: never a torn copy.
+TEST_F(MentesTest, BackupDuringAnOpenChangeHoldsTheCommittedData)
+{
+    conn.transaction([&] {
+        ugyfel(QStringLiteral("U0002"), QStringLiteral("Félkész"));
+        ASSERT_EQ(mentesek::mentes(QStringLiteral("kozben")), QString());
+    });
+    ASSERT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft."), QStringLiteral("Félkész")}));
+    const mentesek::Visszatoltes v = mentesek::visszatoltes(archivum("kozben"), conn, seam.clock);
+    ASSERT_EQ(v.allapot, mentesek::Visszatoltes::Sikeres) << v.ok.toStdString();
+    conn.connect();
+    EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
+}
+
 // Archives that cannot be restored are refused before anything starts; the
 // database stays open and unchanged to the byte.
 TEST_F(MentesTest, DamagedArchivesAreRefusedAndTheDataStays)
