@@ -153,6 +153,32 @@ TEST_F(MentesTest, BackupOfTheOpenDatabaseIsMadeAndReadBack)
               QStringList({QStringLiteral("backup-heti mentés.tar.xz")}));
 }
 
+// By keyboard: Enter in the name backs up, Esc leaves; the key goes to the
+// widget that has the focus.
+TEST_F(MentesTest, EnterInTheNameBacksUpAndEscLeaves)
+{
+    Tfmentes f(kornyezet);
+    f.show();
+    f.activateWindow();
+    f.mentesnev->setFocus();
+    QWidget *fokusz = QApplication::focusWidget() ? QApplication::focusWidget() : f.mentesnev;
+    billentyu(fokusz, Qt::Key_End);
+    gepeles(fokusz, QStringLiteral("_b"));
+    billentyu(fokusz, Qt::Key_Return);
+    EXPECT_EQ(seam.messages(), QStringList({QStringLiteral("Az adatmentés befejeződött.")}));
+    EXPECT_TRUE(QFileInfo::exists(archivum("m190315_1030_fpsz41x_b")));
+    EXPECT_FALSE(f.closed());
+    billentyu(fokusz, Qt::Key_Escape);
+    EXPECT_TRUE(f.closed());
+
+    Tfvisszatoltes v(kornyezet);
+    v.show();
+    v.BitBtn1->setFocus();
+    billentyu(v.BitBtn1, Qt::Key_Escape);
+    EXPECT_TRUE(v.closed());
+    EXPECT_FALSE(v.betoltes_indult);
+}
+
 TEST_F(MentesTest, QuietBackupShowsNoMessage)
 {
     kornyezet.csendesen = true;
