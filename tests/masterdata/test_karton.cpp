@@ -166,8 +166,11 @@ TEST_F(Karton, PrintSumsTheQuantitySold)
                                                      QStringLiteral("kg")));
     const QStringList l = nyomat(nyomtatas.RLReport1);
     for (const char *v : {"Egy termék forgalma", "Demó KFT", "A0001 Alma [ kg ]", "Számlaszám", "Eladási eár.",
-                          "Ausland GmbH", "Eladott mennyiség összesen", "111 Ft"})
+                          "Ausland GmbH", "Eladott mennyiség összesen", "111 Ft", "100 Ft"})
         EXPECT_TRUE(l.contains(QString::fromUtf8(v))) << v << "\n" << l.join('\n').toStdString();
+    // The foreign line's price is no forint amount.
+    EXPECT_FALSE(l.contains(QStringLiteral("1 Ft")));
+    EXPECT_TRUE(l.contains(QStringLiteral("0.50")) || l.contains(QStringLiteral("0,50"))) << l.join('\n').toStdString();
     // 2 + 3 - 3 + 1 + 1
     const int i = int(l.indexOf(QStringLiteral("Eladott mennyiség összesen")));
     ASSERT_GE(i, 0);
