@@ -12,7 +12,7 @@
 
 namespace {
 
-QString goldenMappa() { return QStringLiteral(SZAMLA_TESTDATA "/taxexport/golden/"); }
+QString goldenMappa() { return QStringLiteral(SZAMLA_TESTDATA "/taxexport/golden/ptgszlah/"); }
 
 QByteArray olvas(const QString &utvonal)
 {
