@@ -6,6 +6,7 @@
 #include "urendszeradatok.h"
 #include "urutinok.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace szamla {
@@ -210,5 +211,18 @@ ForintErtekek forint_ertekek(const AfaBontas &b, double arfolyam)
     f.afa = Penz::osszegkent(afa);
     f.brutto = Penz::osszegkent(Penz::fillerek(f.netto) + afa);
     return f;
+}
+
+QString sorertek_hiba(double mennyiseg, double egysegar)
+{
+    auto szam = [](double d) { return QLocale(QLocale::Hungarian).toString(d, 'f', 0); };
+    if (!std::isfinite(mennyiseg) || std::fabs(mennyiseg) > kMaxMennyiseg)
+        return QStringLiteral("a mennyiség túl nagy (legfeljebb %1 lehet).").arg(szam(kMaxMennyiseg));
+    if (!std::isfinite(egysegar) || std::fabs(egysegar) > kMaxEgysegar)
+        return QStringLiteral("az egységár túl nagy (legfeljebb %1 lehet).").arg(szam(kMaxEgysegar));
+    if (std::fabs(mennyiseg * egysegar) > kMaxSorertek)
+        return QStringLiteral("a sor értéke (mennyiség × egységár) túl nagy (legfeljebb %1 lehet).")
+            .arg(szam(kMaxSorertek));
+    return {};
 }
 }

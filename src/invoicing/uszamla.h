@@ -96,4 +96,14 @@ struct ForintErtekek {
     double afaSor[4] = {}, afaEgyeb = 0;   // VAT in forint of each row
 };
 ForintErtekek forint_ertekek(const AfaBontas &b, double arfolyam);
+
+// The largest quantity, unit price and line value a line may carry, so that
+// the work file, the line tables and the printed columns hold them exactly
+// to the fillér (the work file keeps 11 whole digits).
+constexpr double kMaxMennyiseg = 9999999.0;          // 9 999 999
+constexpr double kMaxEgysegar = 9999999999.0;        // 9 999 999 999
+constexpr double kMaxSorertek = 999999999999.0;      // 999 999 999 999
+// Empty when a line of this quantity and unit price can be stored and
+// printed exactly; else why not, in Hungarian.
+QString sorertek_hiba(double mennyiseg, double egysegar);
 }

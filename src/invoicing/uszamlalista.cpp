@@ -352,6 +352,10 @@ void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modo
             Table1->cancel();
             return;
         }
+        // A line the stored columns and the printout cannot carry exactly
+        // is refused; the editor opens again on it.
+        if (!sorertekek_rendben(*szerkeszto.table1))
+            continue;
         // What was typed into the header, to be put back when the save
         // fails after the header was posted and rolled back.
         const bool uj = Table1->state() == DatasetBase::Insert;
@@ -374,6 +378,24 @@ void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modo
                             .arg(e.text()));
         }
     }
+}
+
+bool Tszamlalista::sorertekek_rendben(DbfTable &munka)
+{
+    munkafajl::megnyitas(munka);
+    for (munka.first(); !munka.eof(); munka.next()) {
+        const QString hiba = szamla::sorertek_hiba(munka.fieldByName(QStringLiteral("KESZLET")).asFloat(),
+                                                   munka.fieldByName(QStringLiteral("EGYSEGAR")).asFloat());
+        if (!hiba.isEmpty()) {
+            Seam::message(QStringLiteral("A számla nem menthető: a(z) %1. sorban %2 Javítsa a sort, majd nyomja meg "
+                                         "újra a „Kész” gombot.")
+                              .arg(munka.recNo())
+                              .arg(hiba));
+            return false;
+        }
+    }
+    munka.first();
+    return true;
 }
 
 void Tszamlalista::fej_visszaallitasa(bool uj, qint64 konyvjelzo, const QList<QPair<int, QVariant>> &ertekek)

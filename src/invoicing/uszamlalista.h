@@ -153,6 +153,9 @@ private:
     // A failed save shows the error and the editor again, with everything
     // typed, until it is saved or cancelled.
     void szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modositas);
+    // False, with a message, and the work file on the line, when a line's
+    // quantity, price or value is beyond what the invoice can carry.
+    bool sorertekek_rendben(DbfTable &munka);
     void fej_visszaallitasa(bool uj, qint64 konyvjelzo, const QList<QPair<int, QVariant>> &ertekek);
     // After a failure: no pending header, the lists re-read from the
     // database, the cursor back on the header it stood on.

@@ -4,6 +4,7 @@
 #include "szamlafixture.h"
 
 #include "errors.h"
+#include "uszamla.h"
 
 #include <QApplication>
 #include <sqlite3.h>
@@ -409,6 +410,43 @@ TEST_F(Lista, AFullDiskAtKeszKeepsTheEditorAndItsLinesForAnotherTry)
     EXPECT_EQ(kod(), "2019-00006");
     EXPECT_EQ(sorok("2019-00006").size(), 2);
     EXPECT_FALSE(lista->Table1->editing());
+}
+
+TEST_F(Lista, LineValuesBeyondWhatTheInvoiceCanCarryAreRefused)
+{
+    // Quantity, unit price and their product, each at and beyond its limit.
+    struct Eset {
+        double mennyiseg, ar;
+        bool jo;
+    };
+    for (const Eset &e : {Eset{9999999, 1, true}, Eset{10000000, 1, false}, Eset{-10000000, 1, false},
+                          Eset{1, 9999999999.0, true}, Eset{1, 10000000000.0, false},
+                          Eset{99999999999.0, 99999999999.0, false}, Eset{100000, 9999999.99, true},
+                          Eset{1000000, 9999999.99, false}}) {
+        EXPECT_EQ(szamla::sorertek_hiba(e.mennyiseg, e.ar).isEmpty(), e.jo) << e.mennyiseg << " × " << e.ar;
+    }
+
+    nyit();
+    int mutatva = 0;
+    szerkesztes([&](Tszamlaimp1 *sz) {
+        ++mutatva;
+        if (mutatva == 1) {
+            tetel(sz, this, 1, "00001", 2);
+            tetel(sz, this, 2, "00002", 12345678, 10);
+        } else {
+            // The editor is back; the line is mended.
+            tetel(sz, this, 2, "00002", 3, 10);
+        }
+        sz->BitBtn1Click();
+    });
+    guarded([&] { lista->BitBtn2Click(); });
+    EXPECT_EQ(mutatva, 2);
+    ASSERT_EQ(seam.messages().size(), 1);
+    EXPECT_TRUE(seam.messages().first().startsWith("A számla nem menthető: a(z) 2. sorban a mennyiség túl nagy"))
+        << seam.messages().first().toStdString();
+    EXPECT_TRUE(seam.errors().isEmpty());
+    EXPECT_EQ(fejek(), 1);
+    EXPECT_EQ(sorok(kod()).size(), 2);
 }
 
 TEST_F(Lista, LineDeleteMatchesOnlyTheInvoicesOwnNumber)
