@@ -3,6 +3,8 @@
 #include "adatkapcsolat.h"
 #include "colors.h"
 #include "errors.h"
+#include "paths.h"
+#include "instancelock.h"
 #include "form.h"
 #include "formats.h"
 #include "nyelv.h"
@@ -27,9 +29,11 @@
 #include "umentes.h"
 #include "uftermekek_forgalma.h"
 #include "ufvevok_forgalma.h"
+#include "uforakkarton.h"
 #include "unaplo.h"
 #include "unaptar.h"
 #include "unav_export.h"
+#include "ptgszlah.h"
 #include "unyomtatasok.h"
 #include "upszamlaknyom.h"
 #include "uraktar.h"
@@ -386,6 +390,8 @@ void Tfomenu::wireCommands()
     icon(Image16, &Tfomenu::BitBtn5Click);
 
     // Master data.
+    btn(Button2, &Tfomenu::Button2Click);
+    icon(Image6, &Tfomenu::Button2Click);
     action(MenuItem4, &Tfomenu::MenuItem4Click);
     btn(BitBtn7, &Tfomenu::MenuItem4Click);
     icon(Image17, &Tfomenu::MenuItem4Click);
@@ -443,15 +449,14 @@ void Tfomenu::wireCommands()
     action(MenuItem35, &Tfomenu::MenuItem35Click);
     action(MenuItem24, &Tfomenu::MenuItem24Click);
 
+    // The monthly supply's tables.
+    action(MenuItem41, &Tfomenu::MenuItem41Click);
+
     // Not built yet.
     for (QAction *a : {MenuItem40,
-                       MenuItem41, MenuItem28, MenuItem29, MenuItem30,
+                       MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25})
         a->setEnabled(false);
-    for (QPushButton *b : {Button2})
-        b->setEnabled(false);
-    for (QLabel *l : {Image6})
-        l->setEnabled(false);
 }
 
 // ------------------------------------------------------------------ start-up
@@ -462,8 +467,68 @@ void Tfomenu::ZConnection1BeforeConnect()
     ZConnection1.Database = Schema::databaseFile;
 }
 
+bool Tfomenu::peldany_zarolasa()
+{
+    // One copy per folder: a second one would hand out the numbers the
+    // first has handed out and overwrite its invoice lines.
+    QStringList mappak{QDir::currentPath()};
+    const QString programMappa = QDir(Paths::programFolder()).absolutePath();
+    if (QDir(programMappa).canonicalPath() != QDir::current().canonicalPath())
+        mappak << programMappa;
+    for (int i = 0; i < mappak.size(); ++i) {
+        InstanceLock &zar = i == 0 ? m_peldanyZar : m_programMappaZar;
+        if (zar.acquire(mappak.at(i)))
+            continue;
+        if (!zar.why().isEmpty())
+            Seam::error(QStringLiteral("A program nem indulhat el: %1").arg(zar.why()));
+        else
+            Seam::error(QStringLiteral("A számlázó program már fut ebből a mappából (%1).\r"
+                                       "Egyszerre csak egy példány dolgozhat ugyanazokkal az adatokkal, "
+                                       "ezért ez a példány nem indul el.")
+                            .arg(QDir::toNativeSeparators(mappak.at(i))));
+        return false;
+    }
+    return true;
+}
+
+bool Tfomenu::beallitasok_betoltese()
+{
+    // Without the settings row nothing may be issued or printed: a start
+    // that cannot read it says so once and ends (or tries again when the
+    // user waits for the program that holds the database).
+    for (;;) {
+        try {
+            beallitasi_sor_olvasasa();
+            return true;
+        } catch (const std::exception &e) {
+            logErrorDetails(e);
+            try {
+                if (Table1->editing())
+                    Table1->cancel();
+                Table1->close();
+            } catch (...) {
+            }
+            const auto *db = dynamic_cast<const DatabaseError *>(&e);
+            if (db && db->busy()) {
+                if (Seam::question(QStringLiteral("A program beállításai nem olvashatók be: %1\r\r"
+                                                  "Újra próbálja? (Nem: a program kilép.)")
+                                       .arg(errorText(e))))
+                    continue;
+                return false;
+            }
+            Seam::error(QStringLiteral("A program nem indulhat el, mert a beállításai nem olvashatók be.\r%1")
+                            .arg(errorText(e)));
+            return false;
+        }
+    }
+}
+
 void Tfomenu::FormCreate()
 {
+    m_indulhat = false;
+    // A refused start touches nothing, not even the settings record.
+    if (!peldany_zarolasa())
+        return;
     Trendszeradatok &r = rendszeradatok;
     r.setSafeDefaults();
     // Before anything can fail and show a dialog: the user's separators, or
@@ -478,6 +543,21 @@ void Tfomenu::FormCreate()
         f.setPointSize(9);
         setFont(f);
     }
+    // 2 to 7
+    if (!beallitasok_betoltese())
+        return;
+    m_indulhat = true;
+    if (ZConnection1.readOnly())
+        Seam::message(QStringLiteral("Az adatbázis („%1”) csak olvasható: a fájlra vagy a mappájára nincs írási jog.\r"
+                                     "Az adatok megtekinthetők, de semmi sem menthető (számla sem), amíg írási jogot "
+                                     "nem ad, és újra nem indítja a programot.")
+                          .arg(ZConnection1.Database));
+    formCreateTovabb();
+}
+
+void Tfomenu::beallitasi_sor_olvasasa()
+{
+    Trendszeradatok &r = rendszeradatok;
     // 2
     Table1->open();
     if (Table1->bof() && Table1->eof()) {
@@ -551,6 +631,11 @@ void Tfomenu::FormCreate()
     r.nyilv_szam = s("nyilv_szam");
     r.bdenev = s("BDENEV");
     r.bdeutvonal = s("BDEUTVONAL");
+}
+
+void Tfomenu::formCreateTovabb()
+{
+    Trendszeradatok &r = rendszeradatok;
     // 8
     if (r.kellsound)
         hang(QStringLiteral("udv"));
@@ -814,6 +899,15 @@ void Tfomenu::MenuItem24Click()
     Seam::message(QStringLiteral(" A címmezők feltöltése befejeződött."));
 }
 
+void Tfomenu::MenuItem41Click()
+{
+    // Asks nothing: the tables hold only the supply's work copy and its two
+    // address rows. All six statements succeed, or nothing is dropped.
+    ptgszlah::tablak_elkeszitese(ZConnection1);
+    if (!rendszeradatok.csendes)
+        Seam::message(QStringLiteral("Az adatbázis kiegészítés megtörtént."));
+}
+
 void Tfomenu::BitBtn2Click()
 {
     {
@@ -837,7 +931,21 @@ void Tfomenu::BitBtn5Click()
     Tfhang fhang(this);
     Seam::showModal(&fhang);
 }
-void Tfomenu::Button2Click() {}
+void Tfomenu::Button2Click()
+{
+    // The card opens its work file before the item is picked.
+    Tforakkarton forakkarton(this);
+    if (!fforaktar)
+        return;
+    fforaktar->valaszto_mod(true);
+    Seam::showModal(fforaktar);
+    fforaktar->valaszto_mod(false);
+    fforaktar->button1->setText(QStringLiteral("Kilépés"));
+    // Picked or cancelled, the browser's current item is the card's.
+    rendszeradatok.karton_cikkszam = fforaktar->Table1->fieldByName(QStringLiteral("KOD")).asString();
+    rendszeradatok.karton_cikknev = fforaktar->Table1->fieldByName(QStringLiteral("NEV")).asString();
+    Seam::showModal(&forakkarton);
+}
 
 void Tfomenu::BitBtn3Click()
 {
