@@ -393,11 +393,11 @@ void Tfomenu::wireCommands()
     action(MenuItem18, &Tfomenu::MenuItem18Click);
     action(MenuItem35, &Tfomenu::MenuItem35Click);
     action(MenuItem24, &Tfomenu::MenuItem24Click);
+    wireKonverzio();
 
     // Not built yet.
     for (QAction *a : {MenuItem40, MenuItem4,
-                       MenuItem41, MenuItem28, MenuItem29, MenuItem30,
-                       MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
+                       MenuItem41,
                        MenuItem14, MenuItem15})
         a->setEnabled(false);
     for (QPushButton *b : {BitBtn7, Button2, BitBtn_gyorsadatmentes})
