@@ -27,7 +27,9 @@
 #include "umentes.h"
 #include "uftermekek_forgalma.h"
 #include "ufvevok_forgalma.h"
+#include "uforakkarton.h"
 #include "unaplo.h"
+#include "unaptar.h"
 #include "unav_export.h"
 #include "unyomtatasok.h"
 #include "upszamlaknyom.h"
@@ -385,6 +387,11 @@ void Tfomenu::wireCommands()
     icon(Image16, &Tfomenu::BitBtn5Click);
 
     // Master data.
+    btn(Button2, &Tfomenu::Button2Click);
+    icon(Image6, &Tfomenu::Button2Click);
+    action(MenuItem4, &Tfomenu::MenuItem4Click);
+    btn(BitBtn7, &Tfomenu::MenuItem4Click);
+    icon(Image17, &Tfomenu::MenuItem4Click);
     action(MenuItem5, &Tfomenu::MenuItem5Click);
     action(MenuItem6, &Tfomenu::MenuItem6Click);
     action(MenuItem7, &Tfomenu::MenuItem7Click);
@@ -441,13 +448,9 @@ void Tfomenu::wireCommands()
     wireKonverzio();
 
     // Not built yet.
-    for (QAction *a : {MenuItem40, MenuItem4,
+    for (QAction *a : {MenuItem40,
                        MenuItem41})
         a->setEnabled(false);
-    for (QPushButton *b : {BitBtn7, Button2})
-        b->setEnabled(false);
-    for (QLabel *l : {Image17, Image6})
-        l->setEnabled(false);
 }
 
 // ------------------------------------------------------------------ start-up
@@ -678,7 +681,12 @@ QString Tfomenu::datetostr_hosszu(const QDateTime &ido) { return rutinok::dateto
 
 // ------------------------------------------------------------------ commands
 
-void Tfomenu::MenuItem4Click() {}
+void Tfomenu::MenuItem4Click()
+{
+    Tnaptar naptar(this);
+    Seam::showModal(&naptar);
+    naptar.hide();
+}
 void Tfomenu::MenuItem5Click()
 {
     if (fforaktar)
@@ -828,7 +836,21 @@ void Tfomenu::BitBtn5Click()
     Tfhang fhang(this);
     Seam::showModal(&fhang);
 }
-void Tfomenu::Button2Click() {}
+void Tfomenu::Button2Click()
+{
+    // The card opens its work file before the item is picked.
+    Tforakkarton forakkarton(this);
+    if (!fforaktar)
+        return;
+    fforaktar->valaszto_mod(true);
+    Seam::showModal(fforaktar);
+    fforaktar->valaszto_mod(false);
+    fforaktar->button1->setText(QStringLiteral("Kilépés"));
+    // Picked or cancelled, the browser's current item is the card's.
+    rendszeradatok.karton_cikkszam = fforaktar->Table1->fieldByName(QStringLiteral("KOD")).asString();
+    rendszeradatok.karton_cikknev = fforaktar->Table1->fieldByName(QStringLiteral("NEV")).asString();
+    Seam::showModal(&forakkarton);
+}
 
 void Tfomenu::BitBtn3Click()
 {

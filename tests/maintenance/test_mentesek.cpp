@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 
 namespace {
 
@@ -153,6 +154,32 @@ TEST_F(MentesTest, BackupOfTheOpenDatabaseIsMadeAndReadBack)
               QStringList({QStringLiteral("backup-heti mentés.tar.xz")}));
 }
 
+// By keyboard: Enter in the name backs up, Esc leaves; the key goes to the
+// widget that has the focus.
+TEST_F(MentesTest, EnterInTheNameBacksUpAndEscLeaves)
+{
+    Tfmentes f(kornyezet);
+    f.show();
+    f.activateWindow();
+    f.mentesnev->setFocus();
+    QWidget *fokusz = QApplication::focusWidget() ? QApplication::focusWidget() : f.mentesnev;
+    billentyu(fokusz, Qt::Key_End);
+    gepeles(fokusz, QStringLiteral("_b"));
+    billentyu(fokusz, Qt::Key_Return);
+    EXPECT_EQ(seam.messages(), QStringList({QStringLiteral("Az adatmentés befejeződött.")}));
+    EXPECT_TRUE(QFileInfo::exists(archivum("m190315_1030_fpsz41x_b")));
+    EXPECT_FALSE(f.closed());
+    billentyu(fokusz, Qt::Key_Escape);
+    EXPECT_TRUE(f.closed());
+
+    Tfvisszatoltes v(kornyezet);
+    v.show();
+    v.BitBtn1->setFocus();
+    billentyu(v.BitBtn1, Qt::Key_Escape);
+    EXPECT_TRUE(v.closed());
+    EXPECT_FALSE(v.betoltes_indult);
+}
+
 TEST_F(MentesTest, QuietBackupShowsNoMessage)
 {
     kornyezet.csendesen = true;
@@ -254,6 +281,21 @@ TEST_F(MentesTest, RealRoundTripWhileTheDatabaseIsOpen)
     ASSERT_EQ(vissza.allapot, mentesek::Visszatoltes::Sikeres) << vissza.ok.toStdString();
     conn.connect();
     EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Átnevezett"), QStringLiteral("Második Bt.")}));
+}
+
+// A backup taken while the program is half way through a change holds the
+// data as it was before the change: never a torn copy.
+TEST_F(MentesTest, BackupDuringAnOpenChangeHoldsTheCommittedData)
+{
+    conn.transaction([&] {
+        ugyfel(QStringLiteral("U0002"), QStringLiteral("Félkész"));
+        ASSERT_EQ(mentesek::mentes(QStringLiteral("kozben")), QString());
+    });
+    ASSERT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft."), QStringLiteral("Félkész")}));
+    const mentesek::Visszatoltes v = mentesek::visszatoltes(archivum("kozben"), conn, seam.clock);
+    ASSERT_EQ(v.allapot, mentesek::Visszatoltes::Sikeres) << v.ok.toStdString();
+    conn.connect();
+    EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
 }
 
 // Archives that cannot be restored are refused before anything starts; the
@@ -411,6 +453,32 @@ TEST_F(MentesTest, RestoreFormClosesDatasetsPicksAndRestores)
     EXPECT_EQ(kornyezet.befejezve, 2);   // the busy window went away after each attempt
     conn.connect();
     EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
+}
+
+// The script's restart starts the program of the folder; its messages go
+// into the file named after ">".
+TEST_F(MentesTest, ScriptRestartsTheProgramAndReportsIntoItsFile)
+{
+    auto futtat = [](const QStringList &p) { return TestSeam::runForReal({p.first(), p.mid(1)}); };
+    auto olvas = [this](const QString &nev) {
+        QFile f(path(nev));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    EXPECT_EQ(futtat(mentesek::ujrainditas_parancs()), 1);   // no program in the folder
+    EXPECT_TRUE(olvas("hiba.txt").contains(QStringLiteral("nem található a program"))) << olvas("hiba.txt").toStdString();
+
+    QFile program(path("szamla"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho elindult > elindult.txt\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    EXPECT_EQ(futtat(mentesek::ujrainditas_parancs()), 0);
+    for (int i = 0; i < 100 && olvas("elindult.txt").isEmpty(); ++i)
+        QThread::msleep(50);
+    EXPECT_EQ(olvas("elindult.txt"), "elindult\n");
+
+    EXPECT_EQ(futtat({"sh", "./mentes.sh", "x", "torol", ">", "hiba.txt"}), 1);
+    EXPECT_TRUE(olvas("hiba.txt").contains(QStringLiteral("ismeretlen parancs: torol")));
 }
 
 TEST_F(MentesTest, RestoreFormExitStartsNothing)
