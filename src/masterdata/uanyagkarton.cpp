@@ -7,6 +7,7 @@
 
 namespace {
 const QString kDs = QStringLiteral("Datasource1");
+const QString kForintMaszk = QStringLiteral("### ### ###. Ft");
 
 // Points of the design's type heights (pixels of a 96 dpi screen).
 double pont(int magassag) { return magassag * 72.0 / 96.0; }
@@ -63,9 +64,17 @@ TFanyagkarton::TFanyagkarton(DatasetBase *tabla, const QString &szurosor)
     sor.addField({67, 0, sz - 122, 4}, kDs + QStringLiteral(".VEVONEV")).setFontSize(p9);
     sor.addField({sz - 55, 0, 22, 4}, kDs + QStringLiteral(".KI_KESZLET"), QString(), Qt::AlignRight)
         .setFontSize(p9);
-    sor.addField({sz - 33, 0, 33, 4}, kDs + QStringLiteral(".KIEGYSEGAR"), QStringLiteral("### ### ###. Ft"),
-                 Qt::AlignRight)
+    sor.addField({sz - 33, 0, 33, 4}, kDs + QStringLiteral(".KIEGYSEGAR"), kForintMaszk, Qt::AlignRight,
+                 QStringLiteral("RLDBText6"))
         .setFontSize(p9);
+    // A foreign-currency line's price is in the invoice's currency: not
+    // forint, and not to be rounded to whole units.
+    r.setDrawHook([tabla](ReportObject &o) {
+        if (o.name() != QStringLiteral("RLDBText6"))
+            return;
+        const bool deviza = tabla->fieldByName(QStringLiteral("MOZGASNEV")).asString() == QStringLiteral("Dev. számla");
+        o.setMask(deviza ? QStringLiteral("### ### ##0.00") : kForintMaszk);
+    });
 
     ReportBand &ossz = r.addBand(BandType::Summary, 9);
     ossz.addLine(0, 1, sz, 1, 0.3);

@@ -31,6 +31,7 @@
 #include "unaplo.h"
 #include "unaptar.h"
 #include "unav_export.h"
+#include "ptgszlah.h"
 #include "unyomtatasok.h"
 #include "upszamlaknyom.h"
 #include "uraktar.h"
@@ -447,9 +448,11 @@ void Tfomenu::wireCommands()
     action(MenuItem24, &Tfomenu::MenuItem24Click);
     wireKonverzio();
 
+    // The monthly supply's tables.
+    action(MenuItem41, &Tfomenu::MenuItem41Click);
+
     // Not built yet.
-    for (QAction *a : {MenuItem40,
-                       MenuItem41})
+    for (QAction *a : {MenuItem40})
         a->setEnabled(false);
 }
 
@@ -811,6 +814,15 @@ void Tfomenu::MenuItem24Click()
     });
     setEnabled(true);
     Seam::message(QStringLiteral(" A címmezők feltöltése befejeződött."));
+}
+
+void Tfomenu::MenuItem41Click()
+{
+    // Asks nothing: the tables hold only the supply's work copy and its two
+    // address rows. All six statements succeed, or nothing is dropped.
+    ptgszlah::tablak_elkeszitese(ZConnection1);
+    if (!rendszeradatok.csendes)
+        Seam::message(QStringLiteral("Az adatbázis kiegészítés megtörtént."));
 }
 
 void Tfomenu::BitBtn2Click()

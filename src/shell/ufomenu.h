@@ -105,6 +105,7 @@ public:
     void MenuItem18Click();
     void MenuItem35Click();
     void MenuItem24Click();
+    void MenuItem41Click();
     // Imports of the older editions (ufomenu_konverzio.cpp).
     void MenuItem28Click();
     void MenuItem29Click();

@@ -145,6 +145,21 @@ TEST_F(Karton, WorkFileIsMadeInItsLayoutAndReadByAnotherReader)
     EXPECT_DOUBLE_EQ(masik[0].toArray()[11].toDouble(), 5);
 }
 
+TEST_F(Karton, AWorkFileOfAnotherLayoutIsMadeAnewAndALockedOneFailsTheCard)
+{
+    DbfTable::create(path("forg100.dbf"), {DbfFieldSpec::character("KOD", 10)}, 4, QStringLiteral("CP1250"));
+    DbfTable t;
+    karton::beallitas(t);
+    karton::epites(conn, t, QStringLiteral("A0001"));
+    EXPECT_EQ(t.recordCount(), 5);
+
+    // While one card holds the file, another cannot be made.
+    EXPECT_THROW(Tforakkarton masik, PlatformError);
+    t.close();
+    Tforakkarton harmadik;
+    EXPECT_TRUE(harmadik.table1->active());
+}
+
 TEST_F(Karton, AFailedBuildLeavesNoHalfCard)
 {
     // A quantity the file's field cannot hold, on the third line.
@@ -166,8 +181,11 @@ TEST_F(Karton, PrintSumsTheQuantitySold)
                                                      QStringLiteral("kg")));
     const QStringList l = nyomat(nyomtatas.RLReport1);
     for (const char *v : {"Egy termék forgalma", "Demó KFT", "A0001 Alma [ kg ]", "Számlaszám", "Eladási eár.",
-                          "Ausland GmbH", "Eladott mennyiség összesen", "111 Ft"})
+                          "Ausland GmbH", "Eladott mennyiség összesen", "111 Ft", "100 Ft"})
         EXPECT_TRUE(l.contains(QString::fromUtf8(v))) << v << "\n" << l.join('\n').toStdString();
+    // The foreign line's price is no forint amount.
+    EXPECT_FALSE(l.contains(QStringLiteral("1 Ft")));
+    EXPECT_TRUE(l.contains(QStringLiteral("0.50")) || l.contains(QStringLiteral("0,50"))) << l.join('\n').toStdString();
     // 2 + 3 - 3 + 1 + 1
     const int i = int(l.indexOf(QStringLiteral("Eladott mennyiség összesen")));
     ASSERT_GE(i, 0);
