@@ -148,11 +148,11 @@ void DbfTable::open()
     m_file.open(path, !ReadOnly, Exclusive);
     try {
         QString cp = CodePage.trimmed();
-        m_utf8 = ::CodePage::normalize(cp) == QLatin1String("UTF-8") || cp.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0;
-        if (m_utf8) {
-            if (!ReadOnly)
-                throw DatabaseError(QStringLiteral("A(z) „%1” tábla UTF-8 szövegekkel csak olvasható.").arg(TableName));
-            cp.clear();
+        m_fallback.reset();
+        if (::CodePage::normalize(cp) == QLatin1String("UTF-8") || cp.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0) {
+            // Bytes that are no UTF-8 are read in the file's own single-byte code page.
+            QString fb = ::CodePage::fromLanguageDriver(m_file.languageDriver());
+            m_fallback.emplace(fb.isEmpty() ? QStringLiteral("CP1250") : fb);
         }
         if (cp.isEmpty())
             cp = ::CodePage::fromLanguageDriver(m_file.languageDriver());
@@ -229,7 +229,7 @@ void DbfTable::closeFile()
 {
     m_file.close();
     m_cp.reset();
-    m_utf8 = false;
+    m_fallback.reset();
     m_indexField = -1;
     m_bind.clear();
     if (m_autoDeclared > 0) {
@@ -388,11 +388,12 @@ QVariant DbfTable::decodeField(int defIndex, const char *rec) const
 
 QString DbfTable::decodeText(const char *p, int n) const
 {
-    if (m_utf8) {
+    if (m_fallback) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = utf8.decode(QByteArrayView(p, n));
         if (!utf8.hasError())
             return text;
+        return m_fallback->decode(p, n);
     }
     return m_cp->decode(p, n);
 }

@@ -43,9 +43,9 @@ public:
     int TableLevel = 4;
     // Code page of the texts ("CP1250", "CP852", ...). Empty: the one the
     // file's language-driver byte names, or CP1250 when it names none.
-    // "UTF-8" (read only): texts kept as UTF-8, as later editions wrote them;
-    // a text that is not valid UTF-8 is read in the language driver's code
-    // page (CP1250 when it names none), so no broken text gets further.
+    // "UTF-8": a text read that is not valid UTF-8 is taken in the language
+    // driver's code page (CP1250 when it names none), so no broken text gets
+    // further.
     QString CodePage;
     // Tag of the production index to read in. The legacy tables' tags are
     // keyed on one character field named like the tag, so the rows come in
@@ -123,7 +123,7 @@ private:
 
     DbfFile m_file;
     std::optional<::CodePage> m_cp;
-    bool m_utf8 = false;        // texts UTF-8 where valid (m_cp the fallback)
+    std::optional<::CodePage> m_fallback;   // UTF-8 tables: for bytes that are no UTF-8
     QString decodeText(const char *p, int n) const;
     int m_indexField = -1;      // file field of IndexName, -1 for file order
     std::vector<int> m_bind;    // per field definition: the file field, -1 for calculated
