@@ -4,6 +4,7 @@
 #include "seam.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -84,7 +85,16 @@ void Form::Close()
         return;
     guarded([this] { FormClose(); });
     m_closed = true;
+    closeOwnedWindows();
     done(ModalResult);
+}
+
+void Form::closeOwnedWindows()
+{
+    // Windows this form opened without waiting (report previews) go with it.
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isWindow() && !qobject_cast<QDialog *>(w) && w->isVisible())
+            w->close();
 }
 
 void Form::activate()
@@ -117,16 +127,31 @@ void Form::closeEvent(QCloseEvent *e)
         guarded([this] { FormClose(); });
         m_closed = true;
     }
+    closeOwnedWindows();
     e->accept();
     QDialog::done(ModalResult);
 }
 
 void Form::keyPressEvent(QKeyEvent *e)
 {
-    // Esc and Enter are the forms' own business (pop-up menu shortcuts and
-    // key handlers); the dialog's defaults would close it or press a button.
-    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // Reached by the keys that no control and no shortcut took. Enter presses
+    // the focused button, Esc the cancel button; the dialog's own defaults
+    // (pressing a default button from an edit, rejecting) are not wanted:
+    // Enter in an edit belongs to the form's Enter chain.
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         e->accept();
+        if (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return;
+        auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (button && button->window() == this && button->isEnabled() && button->isVisible())
+            button->click();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        e->accept();
+        if (m_escape && m_escape->isEnabled() && m_escape->isVisible())
+            m_escape->click();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -134,11 +159,13 @@ void Form::keyPressEvent(QKeyEvent *e)
 
 void Form::reject()
 {
-    // Reached only through Esc in Qt's own handling; the forms decide.
+    // Reached only through Esc in Qt's own handling, which keyPressEvent
+    // takes over.
 }
 
 void Form::showEvent(QShowEvent *e)
 {
+    // No button presses itself on Enter typed in an edit.
     for (auto *b : findChildren<QPushButton *>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
