@@ -112,6 +112,8 @@ Tfomenu::~Tfomenu()
 {
     if (fomenu == this)
         fomenu = nullptr;
+    if (adatkapcsolat() == &ZConnection1)
+        set_adatkapcsolat(nullptr);
 }
 
 // ------------------------------------------------------------------ controls
@@ -718,4 +720,9 @@ void Tfomenu::closeEvent(QCloseEvent *e)
         guarded([this] { FormClose(); });
     }
     e->accept();
+    // The program ends with the main window: windows shown without waiting
+    // (previews) must not keep it running.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            w->close();
 }
