@@ -6,3 +6,8 @@ class Tfomenu;
 
 void hosszu_eletu_urlapok_letrehozasa(Tfomenu *fomenu);
 void hosszu_eletu_urlapok_felszabaditasa();
+
+// The program's name and icon for the window system. No display name is
+// set: Qt would append it to every window's caption, and the captions are
+// the forms' own texts.
+void program_adatai();
