@@ -4,7 +4,7 @@
 set -e
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libsqlite3-dev sqlite3 \
 libgtest-dev googletest fonts-dejavu-core fonts-liberation2 poppler-utils python3 python3-dbfread \
-libxml2-utils"
+libxml2-utils libxml2-dev"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -13,6 +13,11 @@ if(EXISTS ${ASSETS}/scripts)
   file(COPY ${_s} DESTINATION ${DIST}
        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 endif()
+if(EXISTS ${ASSETS}/schemas)
+  # The tax authority's schemas, against which the exports are checked.
+  file(GLOB _x ${ASSETS}/schemas/*.xsd)
+  file(COPY ${_x} DESTINATION ${DIST})
+endif()
 if(EXISTS ${ASSETS}/sounds)
   file(GLOB _w ${ASSETS}/sounds/*.wav)
   file(COPY ${_w} DESTINATION ${DIST}/hangok)

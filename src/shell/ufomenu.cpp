@@ -10,15 +10,19 @@
 #include "schema.h"
 #include "seam.h"
 #include "uabout_zq.h"
+#include "ucegadatok.h"
 #include "ueladasok.h"
 #include "ueladasok_deviza.h"
 #include "ufomenu_rutinok.h"
+#include "uhang.h"
 #include "uitjsztj.h"
 #include "unaplo.h"
+#include "unav_export.h"
 #include "uraktar.h"
 #include "uugyfelek.h"
 #include "uvarosok.h"
 #include "urendszeradatok.h"
+#include "uszinbeallitas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -322,6 +326,15 @@ void Tfomenu::wireCommands()
     btn(Btn_nyomtatokiv, &Tfomenu::Btn_nyomtatokivClick);
     icon(Image18, &Tfomenu::Btn_nyomtatokivClick);
 
+    // Settings: company data and options, colours, sounds.
+    action(MenuItem16, &Tfomenu::BitBtn2Click);
+    btn(BitBtn2, &Tfomenu::BitBtn2Click);
+    icon(Image11, &Tfomenu::BitBtn2Click);
+    icon(Image10, &Tfomenu::BitBtn2Click);
+    action(MenuItem17, &Tfomenu::BitBtn4Click);
+    btn(BitBtn5, &Tfomenu::BitBtn5Click);
+    icon(Image16, &Tfomenu::BitBtn5Click);
+
     // Master data.
     action(MenuItem5, &Tfomenu::MenuItem5Click);
     action(MenuItem6, &Tfomenu::MenuItem6Click);
@@ -348,17 +361,20 @@ void Tfomenu::wireCommands()
     icon(Image21, &Tfomenu::BitBtn6Click);
     icon(Image15, &Tfomenu::BitBtn6Click);
 
+    // Tax-authority data exports.
+    action(MenuItem39, &Tfomenu::MenuItem39Click);
+
     // Not built yet.
-    for (QAction *a : {MenuItem39, MenuItem40, MenuItem4, MenuItem52,
+    for (QAction *a : {MenuItem40, MenuItem4, MenuItem52,
                        MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
-                       MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem16, MenuItem17,
-                       MenuItem35, MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
+                       MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem35,
+                       MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
                        MenuItem14, MenuItem15})
         a->setEnabled(false);
-    for (QPushButton *b : {BitBtn3, BitBtn7, Button2, BitBtn2, BitBtn5, BitBtn_gyorsadatmentes})
+    for (QPushButton *b : {BitBtn3, BitBtn7, Button2, BitBtn_gyorsadatmentes})
         b->setEnabled(false);
-    for (QLabel *l : {Image17, Image6, Image11, Image16, Image10})
+    for (QLabel *l : {Image17, Image6})
         l->setEnabled(false);
 }
 
@@ -618,9 +634,34 @@ void Tfomenu::BitBtn6Click()
 {
     Teladasok_deviza::megnyitas(this);
 }
-void Tfomenu::BitBtn2Click() {}
-void Tfomenu::BitBtn4Click() {}
-void Tfomenu::BitBtn5Click() {}
+void Tfomenu::MenuItem39Click()
+{
+    const Trendszeradatok &r = rendszeradatok;
+    Tnav_export::megnyitas({r.aktev, r.betumeret, r.kisadozo, r.vallalkozo, r.nyilv_szam}, this);
+}
+void Tfomenu::BitBtn2Click()
+{
+    {
+        Tcegadatok cegadatok(this);
+        Seam::showModal(&cegadatok);
+    }
+    // Saved or not, the program starts again to take the row as a whole.
+    Seam::message(QStringLiteral("Az esetleges változtatások érvényesítéséhez a programot ujra kell indítani."));
+    close();
+}
+
+void Tfomenu::BitBtn4Click()
+{
+    Seam::message(QStringLiteral(" A beállítások érvényesítéséhez \r a programot újra kell indítani."));
+    Tszinbeallitas szinbeallitas(this);
+    Seam::showModal(&szinbeallitas);
+}
+
+void Tfomenu::BitBtn5Click()
+{
+    Tfhang fhang(this);
+    Seam::showModal(&fhang);
+}
 void Tfomenu::Button2Click() {}
 
 void Tfomenu::BitBtn3Click()

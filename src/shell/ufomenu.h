@@ -85,6 +85,7 @@ public:
     void MenuItem8Click();
     void MenuItem52Click();
     void Button5Click();
+    void MenuItem39Click();
     void BitBtn6Click();
     void BitBtn2Click();
     void BitBtn3Click();

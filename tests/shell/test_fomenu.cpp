@@ -398,3 +398,14 @@ TEST_F(FomenuTest, ForeignCurrencyInvoicingOpensItsListOnTheHighestNumber)
     EXPECT_EQ(current, "2019-00007");
     hosszu_eletu_urlapok_felszabaditasa();
 }
+
+TEST_F(FomenuTest, NavExportOpensTheAuditExportForm)
+{
+    sql("INSERT INTO system (AKTEV, kellsound) VALUES ('2019', 0)");
+    auto w = start();
+    seam.onModal("nav_export", [](Form *f) { f->Close(); });
+    EXPECT_TRUE(w->MenuItem39->isEnabled());
+    EXPECT_FALSE(w->MenuItem40->isEnabled());
+    w->MenuItem39->trigger();
+    EXPECT_EQ(seam.modalLog, QStringList({"nav_export"}));
+}

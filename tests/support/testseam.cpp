@@ -81,10 +81,23 @@ void TestSeam::showModeless(QWidget *window)
 
 QColor TestSeam::chooseColor(const QColor &current)
 {
-    if (colors.empty())
-        return current;
-    const QColor c = colors.front();
-    colors.pop_front();
+    return chooseColorOrCancel(current, nullptr);
+}
+
+QColor TestSeam::chooseColorOrCancel(const QColor &current, bool *accepted)
+{
+    ++colorDialogs;
+    bool ok = true;
+    QColor c = current;
+    if (!colors.empty()) {
+        c = colors.front();
+        colors.pop_front();
+        ok = c.isValid();
+        if (!ok)
+            c = current;
+    }
+    if (accepted)
+        *accepted = ok;
     return c;
 }
 

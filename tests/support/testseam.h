@@ -34,7 +34,8 @@ public:
     std::deque<bool> answers;           // questions; an unexpected question fails the test
     std::deque<QDate> dates;            // calendar dialogs; none queued: the preset date comes back;
                                         // an invalid date queued is a cancelled dialog
-    std::deque<QColor> colors;
+    std::deque<QColor> colors;          // colour dialogs; none queued: the preset comes back;
+                                        // an invalid colour queued is a cancelled dialog
     std::deque<QString> files;          // open/save file dialogs
     std::deque<QString> directories;
     std::deque<int> printers;           // print dialogs; none queued: the current printer
@@ -76,6 +77,8 @@ public:
     int showModal(Form *form) override;
     void showModeless(QWidget *window) override;
     QColor chooseColor(const QColor &current) override;
+    QColor chooseColorOrCancel(const QColor &current, bool *accepted) override;
+    int colorDialogs = 0;               // colour dialogs shown
     QDate chooseDate(const QDate &current) override;
     QDate chooseDateOrCancel(const QDate &current, bool *accepted) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;

@@ -47,6 +47,14 @@ int showModal(Form *form)
 }
 void showModeless(QWidget *window) { g_backend->showModeless(window); }
 QColor chooseColor(const QColor &current) { return g_backend->chooseColor(current); }
+QColor chooseColor(const QColor &current, bool *accepted)
+{
+    bool ok = true;
+    const QColor c = g_backend->chooseColorOrCancel(current, &ok);
+    if (accepted)
+        *accepted = ok;
+    return ok ? c : current;
+}
 QDate chooseDate(const QDate &current) { return g_backend->chooseDate(current); }
 QDate chooseDate(const QDate &current, bool *accepted)
 {
@@ -138,7 +146,14 @@ void QtSeam::showModeless(QWidget *window)
 
 QColor QtSeam::chooseColor(const QColor &current)
 {
+    return chooseColorOrCancel(current, nullptr);
+}
+
+QColor QtSeam::chooseColorOrCancel(const QColor &current, bool *accepted)
+{
     QColor c = QColorDialog::getColor(current, dialogParent(), QStringLiteral("Szín kiválasztása"));
+    if (accepted)
+        *accepted = c.isValid();
     return c.isValid() ? c : current;
 }
 

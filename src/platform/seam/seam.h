@@ -23,6 +23,14 @@ public:
     virtual int showModal(Form *form) = 0;
     virtual void showModeless(QWidget *window) = 0;
     virtual QColor chooseColor(const QColor &current) = 0;
+    // The colour dialog for callers that must tell a cancel from a choice:
+    // *accepted is false when the user cancelled (the preset comes back).
+    virtual QColor chooseColorOrCancel(const QColor &current, bool *accepted)
+    {
+        if (accepted)
+            *accepted = true;
+        return chooseColor(current);
+    }
     // The calendar dialog: the date it holds when it closes (a cancelled
     // dialog hands back the date it was preset with).
     virtual QDate chooseDate(const QDate &current) = 0;
@@ -60,6 +68,7 @@ void error(const QString &text);
 int showModal(Form *form);
 void showModeless(QWidget *window);
 QColor chooseColor(const QColor &current);
+QColor chooseColor(const QColor &current, bool *accepted);
 QDate chooseDate(const QDate &current);
 QDate chooseDate(const QDate &current, bool *accepted);
 QString openFileName(const QString &caption, const QString &dir, const QString &filter);
@@ -85,6 +94,7 @@ public:
     int showModal(Form *form) override;
     void showModeless(QWidget *window) override;
     QColor chooseColor(const QColor &current) override;
+    QColor chooseColorOrCancel(const QColor &current, bool *accepted) override;
     QDate chooseDate(const QDate &current) override;
     QDate chooseDateOrCancel(const QDate &current, bool *accepted) override;
     QString openFileName(const QString &caption, const QString &dir,

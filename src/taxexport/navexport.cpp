@@ -1,0 +1,578 @@
+#include "navexport.h"
+
+#include "connection.h"
+#include "datasetbase.h"
+#include "errors.h"
+#include "formats.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace navexport {
+
+namespace {
+// Two decimals, a half to the even neighbour.
+double ket_tizedes(double v) { return Formats::roundHalfEven(v * 100.0) / 100.0; }
+
+bool ures(const QString &s) { return s.trimmed().isEmpty(); }
+
+QString kulcsSzoveg(double afa) { return QLocale::c().toString(afa, 'g', QLocale::FloatingPointShortest); }
+}
+
+QString nck(double ertek)
+{
+    if (ertek == 0)
+        ertek = 0;   // no "-0.00"
+    QString s = QString::asprintf("%9.2f", ertek);
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    return s;
+}
+
+QString dtc(const QString &datum)
+{
+    return datum.mid(0, 4) + QLatin1Char('-') + datum.mid(5, 2) + QLatin1Char('-') + datum.mid(8, 2);
+}
+
+double arfolyamSzorzo(double arfolyam) { return (arfolyam == 0 || arfolyam == 1) ? 1.0 : arfolyam; }
+
+Osszesites osszesit(const Szamla &szamla)
+{
+    Osszesites o;
+    const double arfolyam = arfolyamSzorzo(szamla.arfolyam);
+    for (const Tetel &t : szamla.tetelek) {
+        const double n = t.keszlet * t.egysegar * arfolyam;
+        if (t.afa == 0) {
+            o.netto[0] += n;
+            o.brutto[0] += n;
+            continue;
+        }
+        for (int i = 1; i < 5; ++i) {
+            const double r = Osszesites::kKulcsok[i];
+            if (t.afa == r) {
+                o.netto[i] += n;
+                o.afa[i] += r * (n / 100.0);
+                o.brutto[i] += (r / 100.0 + 1.0) * n;
+            }
+        }
+        // Any other rate (25 % among them) is in no group and in no total.
+    }
+    auto osszeg = [](const double (&v)[5]) { return ket_tizedes(v[0] + v[1] + v[2] + v[3] + v[4]); };
+    o.nettoOssz = osszeg(o.netto);
+    o.afaOssz = osszeg(o.afa);
+    o.bruttoOssz = osszeg(o.brutto);
+    return o;
+}
+
+QString vevoNeve(const Vevo &vevo)
+{
+    QString nev = vevo.nev1.trimmed() + QLatin1Char(' ') + vevo.nev2.trimmed();
+    if (nev.contains(QLatin1Char('&')))
+        nev = nev.trimmed();
+    return nev;
+}
+
+QString kibocsatoNeve(const Kibocsato &k) { return k.tulajdonos.trimmed() + QLatin1Char(' ') + k.tulajdon1.trimmed(); }
+
+// ------------------------------------------------------------------ Iro
+
+Iro::Iro(QIODevice *eszkoz, const QString &tipus, const Kibocsato &kibocsato)
+    : m_iro(eszkoz), m_tipus(tipus), m_kibocsato(kibocsato), m_kibocsatoNev(xmliras::tiszta(kibocsatoNeve(kibocsato)))
+{
+}
+
+void Iro::opcionalis(const QString &nev, const QString &ertek)
+{
+    // Optional elements of the schema take no empty value: left out.
+    if (!ures(ertek))
+        m_iro.elem(nev, xmliras::tiszta(ertek));
+}
+
+void Iro::fej_export(const Fej &fej)
+{
+    m_iro.nyersSor(QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
+    QXmlStreamAttributes a;
+    a.append(QStringLiteral("xmlns"), kNevter);
+    a.append(QStringLiteral("xmlns:xsi"), kXsiNevter);
+    m_iro.nyit(QStringLiteral("szamlak"), a);
+    m_iro.elem(QStringLiteral("export_datuma"), dtc(fej.export_datuma));
+    m_iro.elem(QStringLiteral("export_szla_db"), QString::number(fej.darab));
+    m_iro.elem(QStringLiteral("kezdo_ido"), dtc(xmliras::tiszta(fej.kezdo_ido)));
+    m_iro.elem(QStringLiteral("zaro_ido"), dtc(xmliras::tiszta(fej.zaro_ido)));
+    m_iro.elem(QStringLiteral("kezdo_szla_szam"), xmliras::tiszta(fej.kezdo_szla_szam));
+    m_iro.elem(QStringLiteral("zaro_szla_szam"), xmliras::tiszta(fej.zaro_szla_szam));
+}
+
+void Iro::cim(const Cim &c)
+{
+    m_iro.nyit(QStringLiteral("cim"));
+    m_iro.elem(QStringLiteral("iranyitoszam"), xmliras::tiszta(c.iranyitoszam));
+    m_iro.elem(QStringLiteral("telepules"), xmliras::tiszta(c.telepules));
+    opcionalis(QStringLiteral("kerulet"), c.kerulet);
+    // Required by the schema: written even when empty, and then reported.
+    m_iro.elem(QStringLiteral("kozterulet_neve"), xmliras::tiszta(c.kozterulet_neve));
+    opcionalis(QStringLiteral("kozterulet_jellege"), c.kozterulet_jellege);
+    opcionalis(QStringLiteral("hazszam"), c.hazszam);
+    opcionalis(QStringLiteral("epulet"), c.epulet);
+    opcionalis(QStringLiteral("lepcsohaz"), c.lepcsohaz);
+    opcionalis(QStringLiteral("szint"), c.szint);
+    opcionalis(QStringLiteral("ajto"), c.ajto);
+    m_iro.zar();
+}
+
+void Iro::szamlafej(const Szamla &sz)
+{
+    const Kibocsato &k = m_kibocsato;
+    m_iro.nyit(QStringLiteral("szamla"));
+    m_iro.nyit(QStringLiteral("fejlec"), {}, QStringLiteral(" "));
+    m_iro.elem(QStringLiteral("szlasorszam"), xmliras::tiszta(sz.kod_hosszu));
+    m_iro.elem(QStringLiteral("szlatipus"), ures(sz.storno) ? QStringLiteral("1") : QStringLiteral("3"));
+    m_iro.elem(QStringLiteral("szladatum"), dtc(xmliras::tiszta(sz.datum)));
+    m_iro.elem(QStringLiteral("teljdatum"), dtc(xmliras::tiszta(sz.telj_dat)));
+    m_iro.zar();
+
+    m_helyek.back().kibocsato = m_iro.sor();
+    m_iro.nyit(QStringLiteral("szamlakibocsato"));
+    m_iro.elem(QStringLiteral("adoszam"), xmliras::tiszta(k.adoszam));
+    opcionalis(QStringLiteral("kozadoszam"), k.kozadoszam);
+    m_iro.elem(QStringLiteral("kisadozo"), k.kisadozo ? QStringLiteral("true") : QStringLiteral("false"));
+    m_iro.elem(QStringLiteral("nev"), m_kibocsatoNev);
+    cim(k.cim);
+    if (k.vallalkozo) {
+        m_iro.elem(QStringLiteral("egyeni_vallalkozo"), QStringLiteral("true"));
+        opcionalis(QStringLiteral("ev_nyilv_tart_szam"), k.nyilv_szam);
+        opcionalis(QStringLiteral("ev_neve"), m_kibocsatoNev);
+    }
+    m_iro.zar();
+
+    m_helyek.back().vevo = m_iro.sor();
+    m_iro.nyit(QStringLiteral("vevo"));
+    opcionalis(QStringLiteral("adoszam"), sz.vevo.adoszam);
+    m_iro.elem(QStringLiteral("nev"), xmliras::tiszta(vevoNeve(sz.vevo)));
+    cim(sz.vevo.cim);
+    m_iro.zar();
+}
+
+void Iro::szamlatetelek(const Tetel &t, double arfolyam)
+{
+    const double p = ket_tizedes(t.egysegar);
+    m_iro.nyit(QStringLiteral("termek_szolgaltatas_tetelek"));
+    m_iro.elem(QStringLiteral("termeknev"), xmliras::tiszta(t.nev));
+    m_iro.elem(QStringLiteral("menny"), nck(t.keszlet));
+    m_iro.elem(QStringLiteral("mertekegys"), xmliras::tiszta(t.megyseg));
+    m_iro.elem(QStringLiteral("nettoar"), nck(t.keszlet * (p * arfolyam)));
+    m_iro.elem(QStringLiteral("nettoegysar"), nck(p * arfolyam));
+    m_iro.elem(QStringLiteral("adokulcs"), kulcsSzoveg(t.afa));
+    m_iro.elem(QStringLiteral("adoertek"), nck(t.afa * (t.keszlet * p / 100.0) * arfolyam));
+    m_iro.elem(QStringLiteral("bruttoar"), nck((t.afa + 100.0) * (t.keszlet * p / 100.0) * arfolyam));
+    m_iro.zar();
+}
+
+void Iro::szamlafejpenzugy(const Szamla &sz, const Osszesites &o)
+{
+    if (!ures(sz.storno)) {
+        m_iro.uresSor();
+        m_iro.nyit(QStringLiteral("modosito_szla"));
+        m_iro.elem(QStringLiteral("eredeti_sorszam"), xmliras::tiszta(sz.storno));
+        m_iro.zar();
+    }
+    m_iro.uresSor();
+    m_iro.nyit(QStringLiteral("zaradekok"));
+    if (m_tipus == QLatin1String("FAD"))
+        m_iro.elem(QStringLiteral("ford_ado"), QStringLiteral("true"));
+    m_iro.zar();
+    m_iro.uresSor();
+    m_iro.nyit(QStringLiteral("nem_kotelezo"));
+    m_iro.elem(QStringLiteral("fiz_hatarido"), dtc(xmliras::tiszta(sz.fiz_hat)));
+    opcionalis(QStringLiteral("fiz_mod"), sz.fizmod);
+    m_iro.elem(QStringLiteral("penznem"), QStringLiteral("HUF"));
+    m_iro.elem(QStringLiteral("szla_forma"), QStringLiteral("papír alapon továbbított számla"));
+    m_iro.zar();
+    m_iro.uresSor();
+    m_iro.nyit(QStringLiteral("osszesites"));
+    m_iro.uresSor();
+    for (int i = 0; i < 5; ++i) {
+        if (o.netto[i] == 0)
+            continue;
+        if (i > 0)
+            m_iro.uresSor();
+        m_iro.nyit(QStringLiteral("afarovat"));
+        m_iro.elem(QStringLiteral("nettoar"), nck(o.netto[i]));
+        m_iro.elem(QStringLiteral("adokulcs"), QString::number(Osszesites::kKulcsok[i]));
+        m_iro.elem(QStringLiteral("adoertek"), nck(o.afa[i]));
+        m_iro.elem(QStringLiteral("bruttoar"), nck(o.brutto[i]));
+        m_iro.zar();
+    }
+    m_iro.uresSor();
+    m_iro.nyit(QStringLiteral("vegosszeg"));
+    m_iro.elem(QStringLiteral("nettoarossz"), nck(o.nettoOssz));
+    m_iro.elem(QStringLiteral("afaertekossz"), nck(o.afaOssz));
+    m_iro.elem(QStringLiteral("bruttoarossz"), nck(o.bruttoOssz));
+    m_iro.elem(QStringLiteral("afa_tartalom"), QStringLiteral("0"));
+    m_iro.zar();
+    m_iro.uresSor();
+    m_iro.zar();   // osszesites
+    m_iro.zar();   // szamla
+}
+
+void Iro::szamla(const Szamla &sz)
+{
+    SzamlaHely h;
+    h.szamla = ures(sz.kod_hosszu) ? sz.kod : sz.kod_hosszu;
+    h.kezdet = m_iro.sor();
+    m_helyek.push_back(h);
+    szamlafej(sz);
+    const double arfolyam = arfolyamSzorzo(sz.arfolyam);
+    m_helyek.back().tetelek = m_iro.sor();
+    for (const Tetel &t : sz.tetelek)
+        szamlatetelek(t, arfolyam);
+    m_helyek.back().zaras = m_iro.sor();
+    szamlafejpenzugy(sz, osszesit(sz));
+    m_helyek.back().vege = m_iro.sor();
+}
+
+void Iro::zaras() { m_iro.zar(); }
+
+QByteArray dokumentum(const QString &tipus, const Kibocsato &kibocsato, const Fej &fej,
+                      const std::vector<Szamla> &szamlak)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    Iro iro(&b, tipus, kibocsato);
+    iro.fej_export(fej);
+    for (const Szamla &sz : szamlak)
+        iro.szamla(sz);
+    iro.zaras();
+    return b.data();
+}
+
+// ------------------------------------------------------------------ the run
+
+bool tablak(const QString &tipus, Tablak *ki)
+{
+    static const QHash<QString, Tablak> t = {
+        {QStringLiteral("BSZ"), {QStringLiteral("mszkifej"), QStringLiteral("mktet")}},
+        {QStringLiteral("DEV"), {QStringLiteral("mszkifej_deviza"), QStringLiteral("mktet_deviza")}},
+        {QStringLiteral("FAD"), {QStringLiteral("mszkifej_fafa"), QStringLiteral("mktet_fafa")}},
+        {QStringLiteral("ESZ"), {QStringLiteral("elolegfej"), QStringLiteral("elolegtet")}},
+    };
+    const auto it = t.constFind(tipus);
+    if (it == t.constEnd())
+        return false;
+    if (ki)
+        *ki = *it;
+    return true;
+}
+
+bool kivalasztott(const QString &ertek, const QString &kezdo, const QString &zaro)
+{
+    const QByteArray e = ertek.toUtf8();
+    return e >= kezdo.toUtf8() && e <= zaro.toUtf8();
+}
+
+namespace {
+
+QString idezett(const QString &nev) { return QLatin1Char('"') + QString(nev).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+
+// The columns a table has, upper case; throws when the table is missing.
+QSet<QString> oszlopok(Connection &c, const QString &tabla)
+{
+    QSet<QString> o;
+    Statement s(c, QStringLiteral("PRAGMA table_info(%1)").arg(idezett(tabla)));
+    while (s.step())
+        o.insert(s.text(1).toUpper());
+    if (o.isEmpty())
+        throw DatabaseError(QStringLiteral("A(z) „%1” tábla nem található az adatbázisban.").arg(tabla));
+    return o;
+}
+
+// A select list that reads NULL for the columns a table lacks, so that a
+// table of an older layout can still be read.
+QString oszlopLista(const QSet<QString> &van, const QStringList &kell)
+{
+    QStringList l;
+    for (const QString &o : kell)
+        l << (van.contains(o.toUpper()) ? idezett(o) : QStringLiteral("NULL"));
+    return l.join(QStringLiteral(", "));
+}
+
+// The "yyyy.mm.dd" text of a stored date; an unset one gives 1899.12.30, a
+// value that is no date at all is handed on as it is (the check names it).
+QString datumSzoveg(const QVariant &v)
+{
+    bool ok = false;
+    const QDateTime dt = DatasetBase::storedDateTime(v, &ok);
+    if (ok)
+        return Formats::dateToStr(dt.date());
+    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
+        return Formats::dateToStr(Formats::unsetDate());
+    return v.toString();
+}
+
+const QStringList kFejOszlopok = {
+    QStringLiteral("KOD"),       QStringLiteral("kod_hosszu"), QStringLiteral("STORNO"),    QStringLiteral("DATUM"),
+    QStringLiteral("TELJ_DAT"),  QStringLiteral("FIZ_HAT"),    QStringLiteral("FIZMOD"),    QStringLiteral("ARFOLYAM"),
+    QStringLiteral("AVKOD"),     QStringLiteral("AVNEV1"),     QStringLiteral("AVNEV2"),    QStringLiteral("AVIRSZAM"),
+    QStringLiteral("AVVAROS"),   QStringLiteral("AVADOSZAM"),  QStringLiteral("r_kerulet"), QStringLiteral("r_cimnev"),
+    QStringLiteral("r_jelleg"),  QStringLiteral("r_hazszam"),  QStringLiteral("r_epulet"),  QStringLiteral("r_lepcsohaz"),
+    QStringLiteral("r_szint"),   QStringLiteral("r_ajto"),
+};
+const QStringList kCimOszlopok = {
+    QStringLiteral("IRSZAM"),   QStringLiteral("VAROS"),     QStringLiteral("r_kerulet"),
+    QStringLiteral("r_cimnev"), QStringLiteral("r_jelleg"),  QStringLiteral("r_hazszam"),
+    QStringLiteral("r_epulet"), QStringLiteral("r_lepcsohaz"), QStringLiteral("r_szint"),
+    QStringLiteral("r_ajto"),
+};
+
+Cim cimOlvas(Statement &s, int elso)
+{
+    Cim c;
+    QString *mezok[] = {&c.iranyitoszam, &c.telepules, &c.kerulet,   &c.kozterulet_neve, &c.kozterulet_jellege,
+                        &c.hazszam,      &c.epulet,    &c.lepcsohaz, &c.szint,           &c.ajto};
+    for (int i = 0; i < 10; ++i)
+        *mezok[i] = s.text(elso + i);
+    return c;
+}
+
+Kibocsato kibocsatoOlvas(Connection &c, const Parameterek &p)
+{
+    const QSet<QString> van = oszlopok(c, QStringLiteral("system"));
+    QStringList kell = {QStringLiteral("ADOSZAM"), QStringLiteral("euadoszam"), QStringLiteral("TULAJDONOS"),
+                        QStringLiteral("TULAJDON1")};
+    kell += kCimOszlopok;
+    Statement s(c, QStringLiteral("SELECT %1 FROM system ORDER BY rowid LIMIT 1").arg(oszlopLista(van, kell)));
+    Kibocsato k;
+    if (s.step()) {
+        k.adoszam = s.text(0);
+        k.kozadoszam = s.text(1);
+        k.tulajdonos = s.text(2);
+        k.tulajdon1 = s.text(3);
+        k.cim = cimOlvas(s, 4);
+    }
+    k.kisadozo = p.kisadozo;
+    k.vallalkozo = p.vallalkozo;
+    k.nyilv_szam = p.nyilv_szam;
+    return k;
+}
+
+// Every customer by its code, case ignored; the first of a code wins.
+QHash<QString, Vevo> vevokOlvas(Connection &c)
+{
+    const QSet<QString> van = oszlopok(c, QStringLiteral("ugyfelek"));
+    QStringList kell = {QStringLiteral("KOD"), QStringLiteral("ADOSZAM"), QStringLiteral("NEV1"), QStringLiteral("NEV2")};
+    kell += kCimOszlopok;
+    Statement s(c, QStringLiteral("SELECT %1 FROM ugyfelek ORDER BY rowid").arg(oszlopLista(van, kell)));
+    QHash<QString, Vevo> h;
+    while (s.step()) {
+        const QString kod = s.text(0).toUpper();
+        if (h.contains(kod))
+            continue;
+        Vevo v;
+        v.adoszam = s.text(1);
+        v.nev1 = s.text(2);
+        v.nev2 = s.text(3);
+        v.cim = cimOlvas(s, 4);
+        h.insert(kod, v);
+    }
+    return h;
+}
+
+struct Kivalasztas {
+    std::vector<qint64> sorok;   // rowids, in table order
+    Fej fej;
+};
+
+Kivalasztas kivalaszt(Connection &c, const Parameterek &p)
+{
+    const QSet<QString> van = oszlopok(c, p.tablak.fej);
+    Statement s(c, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                       .arg(oszlopLista(van, {QStringLiteral("KOD"), QStringLiteral("DATUM"), QStringLiteral("kod_hosszu")}),
+                            idezett(p.tablak.fej)));
+    Kivalasztas k;
+    k.fej.kezdo_ido = k.fej.zaro_ido = Formats::dateToStr(Formats::unsetDate());
+    const QByteArray kezdo = p.kezdo.toUtf8(), zaro = p.zaro.toUtf8();
+    bool elso = true;
+    while (s.step()) {
+        const QString datum = datumSzoveg(s.value(2));
+        const QByteArray kulcs = (p.mod == Mod::Sorszam ? s.text(1) : datum).toUtf8();
+        if (kulcs < kezdo || kulcs > zaro)
+            continue;
+        k.sorok.push_back(s.int64(0));
+        if (elso) {
+            k.fej.kezdo_ido = datum;
+            k.fej.kezdo_szla_szam = s.text(3);
+            elso = false;
+        }
+        k.fej.zaro_ido = datum;
+        k.fej.zaro_szla_szam = s.text(3);
+    }
+    k.fej.darab = qint64(k.sorok.size());
+    return k;
+}
+}
+
+qint64 szamoldmeg(Connection &c, const Parameterek &p) { return kivalaszt(c, p).fej.darab; }
+
+Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(int)> &halad)
+{
+    const Kibocsato kibocsato = kibocsatoOlvas(c, p);
+    const QHash<QString, Vevo> vevok = vevokOlvas(c);
+    Kivalasztas kiv = kivalaszt(c, p);
+    kiv.fej.export_datuma = p.exportDatum;
+
+    const QSet<QString> fejVan = oszlopok(c, p.tablak.fej);
+    const QSet<QString> tetelVan = oszlopok(c, p.tablak.tetel);
+    Statement fejS(c, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                          .arg(oszlopLista(fejVan, kFejOszlopok), idezett(p.tablak.fej)));
+    // The lines of a header in table order, as the detail dataset has them.
+    Statement tetelS(c, QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
+                            .arg(oszlopLista(tetelVan, {QStringLiteral("NEV"), QStringLiteral("KESZLET"),
+                                                        QStringLiteral("MEGYSEG"), QStringLiteral("EGYSEGAR"),
+                                                        QStringLiteral("AFA")}),
+                                 idezett(p.tablak.tetel)));
+
+    xmliras::BiztosFajl fajl(p.utvonal);
+    fajl.letrehoz();
+    Iro iro(&fajl, p.tipus, kibocsato);
+    iro.fej_export(kiv.fej);
+
+    Szamla sz;
+    const qint64 n = kiv.fej.darab;
+    for (qint64 i = 0; i < n; ++i) {
+        if (halad)
+            halad(int(i * 100 / n));
+        fejS.reset();
+        fejS.bind(1, kiv.sorok[size_t(i)]);
+        if (!fejS.step())
+            throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
+        sz.kod = fejS.text(0);
+        sz.kod_hosszu = fejS.text(1);
+        sz.storno = fejS.text(2);
+        sz.datum = datumSzoveg(fejS.value(3));
+        sz.telj_dat = datumSzoveg(fejS.value(4));
+        sz.fiz_hat = datumSzoveg(fejS.value(5));
+        sz.fizmod = fejS.text(6);
+        sz.arfolyam = fejS.real(7);
+        const auto vevo = vevok.constFind(fejS.text(8).toUpper());
+        if (vevo != vevok.constEnd()) {
+            sz.vevo = *vevo;
+        } else {
+            // A customer deleted since: the copy the invoice holds.
+            sz.vevo.nev1 = fejS.text(9);
+            sz.vevo.nev2 = fejS.text(10);
+            sz.vevo.adoszam = fejS.text(13);
+            Cim &ci = sz.vevo.cim;
+            ci.iranyitoszam = fejS.text(11);
+            ci.telepules = fejS.text(12);
+            ci.kerulet = fejS.text(14);
+            ci.kozterulet_neve = fejS.text(15);
+            ci.kozterulet_jellege = fejS.text(16);
+            ci.hazszam = fejS.text(17);
+            ci.epulet = fejS.text(18);
+            ci.lepcsohaz = fejS.text(19);
+            ci.szint = fejS.text(20);
+            ci.ajto = fejS.text(21);
+        }
+        sz.tetelek.clear();
+        if (!fejS.isNull(0)) {
+            tetelS.reset();
+            tetelS.bind(1, sz.kod);
+            while (tetelS.step()) {
+                Tetel t;
+                t.nev = tetelS.text(0);
+                t.keszlet = tetelS.real(1);
+                t.megyseg = tetelS.text(2);
+                t.egysegar = tetelS.real(3);
+                t.afa = tetelS.real(4);
+                sz.tetelek.push_back(std::move(t));
+            }
+        }
+        iro.szamla(sz);
+        if (!fajl.irasHiba().isEmpty())
+            break;
+    }
+    iro.zaras();
+    if (!fajl.irasHiba().isEmpty())
+        throw xmliras::FajlHiba(fajl.irasHiba());
+    if (iro.hibas())
+        throw xmliras::FajlHiba(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
+    fajl.veglegesit();
+
+    Eredmeny e;
+    e.darab = n;
+    e.helyek = iro.helyek();
+    if (!p.sema.isEmpty()) {
+        if (QFileInfo::exists(p.sema))
+            e.hibak = xmliras::semaEllenorzes(p.utvonal, p.sema, &e.semaHiba);
+        else
+            e.semaHiba = QStringLiteral("Az adóhatóság sémája („%1”) nem található, a fájl nincs ellenőrizve.").arg(p.sema);
+    }
+    return e;
+}
+
+QString hibaUzenet(const Eredmeny &e, int legfeljebb)
+{
+    if (!e.semaHiba.isEmpty())
+        return QStringLiteral("Az export file elkészült, de nem ellenőrizhető: %1").arg(e.semaHiba);
+    if (e.hibak.empty())
+        return {};
+    QStringList sorok;
+    sorok << QStringLiteral("Az export file elkészült, de az adóhatóság sémája nem fogadja el. Hibás adatok:");
+    int db = 0;
+    for (const xmliras::XmlHiba &h : e.hibak) {
+        if (db++ >= legfeljebb)
+            break;
+        QString hol;
+        QString ok = h.ok;
+        QString mi = h.elem;
+        const auto it = std::upper_bound(e.helyek.begin(), e.helyek.end(), qint64(h.sor),
+                                         [](qint64 sor, const SzamlaHely &sh) { return sor < sh.kezdet; });
+        const bool vart = h.nyers.contains(QLatin1String("Expected is"));
+        if (vart && h.nyers.contains(QLatin1String("termek_szolgaltatas_tetelek")) && it != e.helyek.begin()) {
+            ok = QStringLiteral("nincs egyetlen tétele sem");
+            mi.clear();
+        } else if (vart && h.elem == QLatin1String("szamlak") && h.nyers.contains(QLatin1String("Missing child"))) {
+            ok = QStringLiteral("nincs benne egyetlen számla sem");
+            mi.clear();
+        }
+        if (it == e.helyek.begin() || h.sor >= (it - 1)->vege) {
+            hol = QStringLiteral("a fájl feje");
+        } else {
+            const SzamlaHely &sh = *(it - 1);
+            QString resz;
+            if (mi.isEmpty())
+                resz.clear();
+            else if (h.sor < sh.kibocsato)
+                resz = QStringLiteral("fejléc");
+            else if (h.sor < sh.vevo)
+                resz = QStringLiteral("kibocsátó");
+            else if (h.sor < sh.tetelek)
+                resz = QStringLiteral("vevő");
+            else if (h.sor < sh.zaras)
+                resz = QStringLiteral("%1. tétel").arg((h.sor - sh.tetelek) / 10 + 1);
+            else
+                resz = QStringLiteral("összesítés");
+            hol = QStringLiteral("%1 számla").arg(sh.szamla.isEmpty() ? QStringLiteral("(szám nélküli)") : sh.szamla);
+            if (!resz.isEmpty())
+                hol += QStringLiteral(", ") + resz;
+        }
+        QString sor = hol + QStringLiteral(": ");
+        if (!mi.isEmpty()) {
+            sor += mi;
+            if (h.vanErtek)
+                sor += QStringLiteral(" „%1”").arg(h.ertek);
+            sor += QStringLiteral(" – ");
+        }
+        sor += ok;
+        sorok << sor;
+    }
+    if (int(e.hibak.size()) > legfeljebb)
+        sorok << QStringLiteral("… és további hibák.");
+    return sorok.join(QLatin1Char('\n'));
+}
+
+}

@@ -1,0 +1,172 @@
+#pragma once
+// The audit data export: the invoice-data XML document of the tax
+// authority's 2013 schema, written from plain data, and the run that reads
+// the selected invoices of one document type from the database, writes the
+// file and checks it against the schema. No widgets: the form only gathers
+// the choices and shows the outcome.
+
+#include "xmliras.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class Connection;
+
+namespace navexport {
+
+inline const QString kNevter = QStringLiteral("http://schemas.nav.gov.hu/2013/szamla");
+inline const QString kXsiNevter = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+// The authority's schema, shipped in the program's folder.
+inline const QString kSemaFajl = QStringLiteral("23_2014_szamlasema.xsd");
+
+struct Cim {
+    QString iranyitoszam, telepules, kerulet, kozterulet_neve, kozterulet_jellege, hazszam, epulet, lepcsohaz,
+        szint, ajto;
+};
+
+struct Kibocsato {
+    QString adoszam;
+    QString kozadoszam;
+    bool kisadozo = false;
+    QString tulajdonos, tulajdon1;   // the name's two parts as stored
+    Cim cim;
+    bool vallalkozo = false;
+    QString nyilv_szam;
+};
+
+struct Vevo {
+    QString adoszam;
+    QString nev1, nev2;
+    Cim cim;
+};
+
+struct Tetel {
+    QString nev;
+    double keszlet = 0;
+    QString megyseg;
+    double egysegar = 0;
+    double afa = 0;
+};
+
+// Dates are "yyyy.mm.dd" texts, as the program shows them.
+struct Szamla {
+    QString kod;          // the short number, for messages
+    QString kod_hosszu;
+    QString storno;       // number of the cancelled invoice, or empty
+    QString datum, telj_dat, fiz_hat;
+    QString fizmod;
+    double arfolyam = 0;  // as stored; 0 and 1 both mean unconverted
+    Vevo vevo;
+    std::vector<Tetel> tetelek;
+};
+
+struct Fej {
+    QString export_datuma;
+    qint64 darab = 0;
+    QString kezdo_ido, zaro_ido;              // issue dates of the first and last invoice
+    QString kezdo_szla_szam, zaro_szla_szam;  // their long numbers
+};
+
+// Net, VAT and gross of one invoice by rate, in forint.
+struct Osszesites {
+    static constexpr int kKulcsok[5] = {0, 5, 12, 18, 27};
+    double netto[5] = {}, afa[5] = {}, brutto[5] = {};
+    double nettoOssz = 0, afaOssz = 0, bruttoOssz = 0;
+};
+
+// Amount: two decimals and a point, right-aligned in nine characters.
+QString nck(double ertek);
+// "yyyy.mm.dd" to "yyyy-mm-dd".
+QString dtc(const QString &datum);
+// 0 and 1 leave amounts as they are; any other rate converts them.
+double arfolyamSzorzo(double arfolyam);
+Osszesites osszesit(const Szamla &szamla);
+// The buyer's name as the file carries it: the trimmed parts joined by a
+// blank; trimmed again only when it holds "&".
+QString vevoNeve(const Vevo &vevo);
+QString kibocsatoNeve(const Kibocsato &k);
+
+// Where each invoice's parts lie in the file, to trace the checker's
+// complaints back to invoices.
+struct SzamlaHely {
+    QString szamla;     // long number, or the short one when that is empty
+    qint64 kezdet = 0;  // line of <szamla>
+    qint64 kibocsato = 0, vevo = 0, tetelek = 0, zaras = 0, vege = 0;
+};
+
+// Writes the document onto a device, one invoice at a time.
+class Iro {
+public:
+    Iro(QIODevice *eszkoz, const QString &tipus, const Kibocsato &kibocsato);
+    void fej_export(const Fej &fej);
+    void szamla(const Szamla &szamla);
+    void zaras();
+    bool hibas() const { return m_iro.hibas(); }
+    const std::vector<SzamlaHely> &helyek() const { return m_helyek; }
+
+private:
+    void cim(const Cim &c);
+    void szamlafej(const Szamla &sz);
+    void szamlatetelek(const Tetel &t, double arfolyam);
+    void szamlafejpenzugy(const Szamla &sz, const Osszesites &o);
+    void opcionalis(const QString &nev, const QString &ertek);
+
+    xmliras::SorosIro m_iro;
+    QString m_tipus;
+    Kibocsato m_kibocsato;
+    QString m_kibocsatoNev;
+    std::vector<SzamlaHely> m_helyek;
+};
+
+// The whole document from plain data.
+QByteArray dokumentum(const QString &tipus, const Kibocsato &kibocsato, const Fej &fej,
+                      const std::vector<Szamla> &szamlak);
+
+// ---------------------------------------------------------------- the run
+
+struct Tablak {
+    QString fej, tetel;
+};
+// The header and line tables of a type code (BSZ, DEV, FAD, ESZ); false for
+// any other code.
+bool tablak(const QString &tipus, Tablak *ki);
+
+enum class Mod { Datum, Sorszam };
+
+struct Parameterek {
+    QString tipus = QStringLiteral("BSZ");
+    Tablak tablak{QStringLiteral("mszkifej"), QStringLiteral("mktet")};
+    Mod mod = Mod::Datum;
+    QString kezdo, zaro;      // bounds, both included, compared as texts
+    QString utvonal;          // the file
+    QString exportDatum;      // "yyyy.mm.dd"
+    bool kisadozo = false, vallalkozo = false;
+    QString nyilv_szam;
+    QString sema;             // schema file; empty: not checked
+};
+
+struct Eredmeny {
+    qint64 darab = 0;
+    std::vector<xmliras::XmlHiba> hibak;
+    QString semaHiba;
+    std::vector<SzamlaHely> helyek;
+};
+
+// Is the header's text (number or "yyyy.mm.dd" issue date) within the
+// bounds, byte by byte?
+bool kivalasztott(const QString &ertek, const QString &kezdo, const QString &zaro);
+
+// Counts the selected headers (before anything is written).
+qint64 szamoldmeg(Connection &c, const Parameterek &p);
+
+// Writes the file under a temporary name, renames it in place and checks it.
+// `halad` gets the progress in per cent before each invoice. Throws on a
+// database or file error; the target is then left as it was.
+Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(int)> &halad = {});
+
+// One Hungarian message naming every invoice and value the schema refuses
+// (empty when there is nothing to say).
+QString hibaUzenet(const Eredmeny &e, int legfeljebb = 30);
+
+}

@@ -1,0 +1,317 @@
+// The audit data export: the document against golden files and the
+// authority's schema, the amounts and dates, the selection, the file that is
+// put in place only when complete, and the message that names what the
+// schema refuses.
+
+#include "fixture.h"
+#include "navexport.h"
+#include "urendszeradatok.h"
+#include "xmliras.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+
+namespace {
+
+QString semaUtvonal() { return QStringLiteral(SZAMLA_ASSETS "/schemas/") + navexport::kSemaFajl; }
+QString goldenMappa() { return QStringLiteral(SZAMLA_TESTDATA "/taxexport/golden/"); }
+
+QByteArray olvas(const QString &utvonal)
+{
+    QFile f(utvonal);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// A small business's year: domestic cash and transfer invoices, a storno,
+// every rate, a foreign-currency invoice at a rate, awkward names, a buyer
+// without tax number and one deleted since.
+class NavExportTest : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        sql("INSERT INTO system (AKTEV, TULAJDONOS, TULAJDON1, ADOSZAM, euadoszam, IRSZAM, VAROS, r_cimnev, r_jelleg,"
+            " r_hazszam, r_kerulet) VALUES ('2019', 'Demó KFT ', ' Bemutató', '12345678-1-11', 'HU12345678', '9999',"
+            " 'Üveghegy', 'Seholsincs', 'utca', '3', 'III.')");
+        sql("INSERT INTO ugyfelek (KOD, NEV1, NEV2, ADOSZAM, TELEFAX, IRSZAM, VAROS, r_cimnev, r_jelleg, r_hazszam,"
+            " r_szint, r_ajto) VALUES"
+            " ('K0001', ' Kovács & Társa ', 'Kft. <Pest>', '11111111-2-41', '06-1-555', '1111', 'Budapest', 'Fő',"
+            "  'utca', '1', '2', '3'),"
+            " ('K0002', 'Béta Bt', '', '', '', '6720', 'Szeged', 'Kárász', '', '5', '', ''),"
+            " ('k0003', 'Gamma Zrt', 'Győr', '33333333-2-08', '', '9021', 'Győr', 'Baross', 'út', '7', '', '')");
+        // Invoices in table order (not in number order).
+        fej("mszkifej", "2019-00001", "K0001", "Készpénz", "2019-01-10", "", 0);
+        fej("mszkifej", "2019-00003", "K0001", "Készpénz", "2019-02-01", "2019-00001", 0);
+        fej("mszkifej", "2019-00002", "K0002", "Átutalás", "2019-01-20", "", 0);
+        fej("mszkifej", "2019-00004", "K0009", "Átutalás", "2019-03-05", "", 0);
+        fej("mszkifej", "2019-00005", "K0003", "Készpénz", "2019-12-31", "", 0);
+        sql("UPDATE mszkifej SET AVNEV1 = 'Régi Vevő Kft', AVNEV2 = '', AVADOSZAM = '99999999-2-13', AVIRSZAM = '1234',"
+            " AVVAROS = 'Régiváros', r_cimnev = 'Régi', r_jelleg = 'tér', r_hazszam = '9' WHERE KOD = '2019-00004'");
+        tetel("mktet", "2019-00001", "Kenyér & kifli", 2, 1000, 27, "db");
+        tetel("mktet", "2019-00001", "Tej", 3, 10.125, 5, "l");
+        tetel("mktet", "2019-00001", "Szolgáltatás", 1, 500, 0, "óra");
+        tetel("mktet", "2019-00003", "Kenyér & kifli", -2, 1000, 27, "db");
+        tetel("mktet", "2019-00003", "Tej", -3, 10.125, 5, "l");
+        tetel("mktet", "2019-00003", "Szolgáltatás", -1, 500, 0, "óra");
+        tetel("mktet", "2019-00002", "Könyv", 2, 33.33, 25, "db");
+        tetel("mktet", "2019-00002", "Szerszám", 1, 200, 18, "db");
+        tetel("mktet", "2019-00002", "Alkatrész", 1.5, 99.999, 12, "kg");
+        tetel("mktet", "2019-00004", "Régi áru", 1, 100, 27, "db");
+        tetel("mktet", "2019-00005", "Év végi", 10, 1, 27, "db");
+
+        fej("mszkifej_deviza", "2019-00001", "K0001", "Átutalás", "2019-04-02", "", 400);
+        fej("mszkifej_deviza", "2019-00002", "k0003", "Átutalás", "2019-04-03", "", 1);
+        tetel("mktet_deviza", "2019-00001", "Consulting", 2, 12.5, 27, "óra");
+        tetel("mktet_deviza", "2019-00001", "Export", 1, 10, 0, "db");
+        tetel("mktet_deviza", "2019-00002", "Licence", 1, 100, 0, "db");
+
+        rendszeradatok.kisadozo = false;
+        rendszeradatok.vallalkozo = true;
+        rendszeradatok.nyilv_szam = "ER-123";
+    }
+
+    void fej(const QString &tabla, const QString &kod, const QString &avkod, const QString &fizmod, const QString &datum,
+             const QString &storno, double arfolyam)
+    {
+        const QString tipus = tabla == "mszkifej" ? "BSZ" : "DEV";
+        conn.exec(QStringLiteral("INSERT INTO %1 (KOD, kod_hosszu, AVKOD, FIZMOD, DATUM, TELJ_DAT, FIZ_HAT, STORNO,"
+                                 " ARFOLYAM) VALUES (?,?,?,?,?,?,?,?,?)")
+                      .arg(tabla),
+                  {kod, kod + "/" + tipus, avkod, fizmod, datum + " 00:00:00", datum + " 00:00:00",
+                   QDate::fromString(datum, "yyyy-MM-dd").addDays(8).toString("yyyy-MM-dd") + " 00:00:00",
+                   storno.isEmpty() ? QVariant() : QVariant(storno), arfolyam == 0 ? QVariant() : QVariant(arfolyam)});
+    }
+    void tetel(const QString &tabla, const QString &kod, const QString &nev, double menny, double ar, double afa,
+               const QString &me)
+    {
+        conn.exec(QStringLiteral("INSERT INTO %1 (KOD, NEV, KESZLET, EGYSEGAR, AFA, MEGYSEG) VALUES (?,?,?,?,?,?)").arg(tabla),
+                  {kod, nev, menny, ar, afa, me});
+    }
+
+    navexport::Parameterek param(const QString &tipus, navexport::Mod mod, const QString &k, const QString &z)
+    {
+        navexport::Parameterek p;
+        p.tipus = tipus;
+        navexport::tablak(tipus, &p.tablak);
+        p.mod = mod;
+        p.kezdo = k;
+        p.zaro = z;
+        p.utvonal = path("nav_export_" + tipus + ".xml");
+        p.exportDatum = "2019.03.15";
+        p.kisadozo = rendszeradatok.kisadozo;
+        p.vallalkozo = rendszeradatok.vallalkozo;
+        p.nyilv_szam = rendszeradatok.nyilv_szam;
+        p.sema = semaUtvonal();
+        return p;
+    }
+
+    // Exports and compares with the golden file; SZAMLA_GOLDEN_UPDATE=1
+    // rewrites it instead.
+    void golden(const navexport::Parameterek &p, const QString &nev)
+    {
+        const navexport::Eredmeny e = navexport::futtatas(conn, p);
+        EXPECT_EQ(navexport::hibaUzenet(e), QString()) << nev.toStdString();
+        const QByteArray irt = olvas(p.utvonal);
+        if (qEnvironmentVariableIntValue("SZAMLA_GOLDEN_UPDATE")) {
+            QFile f(goldenMappa() + nev);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(irt);
+        }
+        const QByteArray vart = olvas(goldenMappa() + nev);
+        ASSERT_FALSE(vart.isEmpty()) << nev.toStdString();
+        EXPECT_EQ(irt.toStdString(), vart.toStdString()) << nev.toStdString();
+    }
+};
+
+TEST_F(NavExportTest, DocumentsEqualTheGoldenFilesAndTheSchemaTakesThem)
+{
+    golden(param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_BSZ.xml");
+    golden(param("DEV", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_DEV.xml");
+    rendszeradatok.kisadozo = true;
+    rendszeradatok.vallalkozo = false;
+    const auto p = param("BSZ", navexport::Mod::Sorszam, "2019-00002", "2019-00003");
+    golden(p, "nav_export_sorszam.xml");
+
+    // Every expected file is one the authority's schema accepts.
+    for (const QString &f : QDir(goldenMappa()).entryList({"*.xml"})) {
+        QString semaHiba;
+        const auto hibak = xmliras::semaEllenorzes(goldenMappa() + f, semaUtvonal(), &semaHiba);
+        EXPECT_TRUE(semaHiba.isEmpty()) << semaHiba.toStdString();
+        for (const auto &h : hibak)
+            ADD_FAILURE() << f.toStdString() << ":" << h.sor << " " << h.nyers.toStdString();
+    }
+}
+
+}
+
+namespace {
+
+TEST(NavExportErtekek, AmountsDatesRatesAndBounds)
+{
+    struct {
+        double v;
+        const char *szoveg;
+    } osszegek[] = {
+        {1234.5, "  1234.50"}, {2, "     2.00"},    {-540, "  -540.00"}, {0, "     0.00"},
+        {-0.0, "     0.00"},   {0.005, "     0.01"}, {123456789.5, "123456789.50"},
+    };
+    for (const auto &o : osszegek)
+        EXPECT_EQ(navexport::nck(o.v), QString(o.szoveg)) << o.v;
+
+    EXPECT_EQ(navexport::dtc("2019.03.05"), "2019-03-05");
+    EXPECT_EQ(navexport::dtc("1899.12.30"), "1899-12-30");   // an unset date
+
+    EXPECT_EQ(navexport::arfolyamSzorzo(0), 1.0);
+    EXPECT_EQ(navexport::arfolyamSzorzo(1), 1.0);
+    EXPECT_EQ(navexport::arfolyamSzorzo(400), 400.0);
+
+    // Bounds are texts, both included, compared byte by byte.
+    EXPECT_TRUE(navexport::kivalasztott("2019-00005", "2019-00005", "2019-00009"));
+    EXPECT_TRUE(navexport::kivalasztott("2019-00009", "2019-00005", "2019-00009"));
+    EXPECT_FALSE(navexport::kivalasztott("2019-00010", "2019-00005", "2019-00009"));
+    EXPECT_FALSE(navexport::kivalasztott("2019-00007", "2019-00009", "2019-00005"));
+    EXPECT_FALSE(navexport::kivalasztott("1899.12.30", "2019.01.01", "2019.12.31"));
+
+    // A stored 10.125 enters the line as 10.12, the summary as itself.
+    navexport::Szamla sz;
+    sz.tetelek.push_back({"Tej", 3, "l", 10.125, 5});
+    const auto o = navexport::osszesit(sz);
+    EXPECT_DOUBLE_EQ(o.netto[1], 30.375);
+    EXPECT_EQ(navexport::nck(o.nettoOssz), "    30.38");
+    const QByteArray doc = navexport::dokumentum("BSZ", {}, {}, {sz});
+    EXPECT_TRUE(doc.contains("<nettoegysar>    10.12</nettoegysar>"));
+    EXPECT_TRUE(doc.contains("<nettoar>    30.36</nettoar>"));
+
+    // Characters XML cannot hold are left out; the writer escapes the rest.
+    EXPECT_EQ(xmliras::tiszta(QString("A\x01""B\tC")), QString("AB\tC"));
+}
+
+TEST_F(NavExportTest, SelectionIsByTextInTableOrderAndTheBarMovesPerInvoice)
+{
+    using navexport::Mod;
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Sorszam, "2019-00002", "2019-00004")), 3);
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Sorszam, "2019-00004", "2019-00002")), 0);
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Datum, "2019.01.20", "2019.03.05")), 3);
+    // A header without an issue date is never inside the year.
+    sql("INSERT INTO mszkifej (KOD, kod_hosszu) VALUES ('2019-00006', '2019-00006/BSZ')");
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Datum, "2019.01.01", "2019.12.31")), 5);
+
+    std::vector<int> allasok;
+    navexport::futtatas(conn, param("BSZ", Mod::Sorszam, "2019-00001", "2019-00004"),
+                        [&](int sz) { allasok.push_back(sz); });
+    EXPECT_EQ(allasok, std::vector<int>({0, 25, 50, 75}));
+    // First and last are by table order, not by number.
+    const QByteArray doc = olvas(path("nav_export_BSZ.xml"));
+    EXPECT_TRUE(doc.contains("<kezdo_szla_szam>2019-00001/BSZ</kezdo_szla_szam>\n"
+                             "<zaro_szla_szam>2019-00004/BSZ</zaro_szla_szam>"));
+}
+
+TEST_F(NavExportTest, AnEmptySelectionStillGivesAWellFormedDocument)
+{
+    const auto p = param("BSZ", navexport::Mod::Sorszam, "2020-00001", "2020-00009");
+    const auto e = navexport::futtatas(conn, p);
+    EXPECT_EQ(e.darab, 0);
+    EXPECT_TRUE(xmliras::jolFormazottsag(p.utvonal).empty());
+    const QByteArray doc = olvas(p.utvonal);
+    EXPECT_TRUE(doc.contains("<export_szla_db>0</export_szla_db>\n<kezdo_ido>1899-12-30</kezdo_ido>"));
+    EXPECT_TRUE(doc.endsWith("<zaro_szla_szam></zaro_szla_szam>\n</szamlak>\n"));
+    // The schema wants at least one invoice: said so, not reported as success.
+    EXPECT_TRUE(navexport::hibaUzenet(e).contains("a fájl feje: nincs benne egyetlen számla sem"))
+        << navexport::hibaUzenet(e).toStdString();
+}
+
+TEST_F(NavExportTest, EveryInvoiceAndValueTheSchemaRefusesIsNamed)
+{
+    sql("INSERT INTO ugyfelek (KOD, NEV1, ADOSZAM, IRSZAM, VAROS, r_cimnev) VALUES"
+        " ('K0004', 'Rövid Adószám Kft', '1234', '1000', 'Budapest', 'Rövid')");
+    fej("mszkifej", "2019-00010", "K0001", "Készpénz", "2019-05-01", "", 0);
+    fej("mszkifej", "2019-00011", "K0001", "Készpénz", "2019-05-02", "", 0);
+    fej("mszkifej", "2019-00012", "K0004", "Készpénz", "2019-05-03", "", 0);
+    sql("UPDATE mszkifej SET kod_hosszu = '' WHERE KOD = '2019-00010'");
+    tetel("mktet", "2019-00010", "Áru", 1, 100, 27, "db");
+    tetel("mktet", "2019-00012", "Áru", 1, 100, 27, "db");
+    tetel("mktet", "2019-00012", "", 1, 100, 27, "db");
+
+    const auto p = param("BSZ", navexport::Mod::Datum, "2019.05.01", "2019.05.31");
+    const auto e = navexport::futtatas(conn, p);
+    const QStringList sorok = navexport::hibaUzenet(e).split('\n');
+    EXPECT_EQ(sorok.value(0), "Az export file elkészült, de az adóhatóság sémája nem fogadja el. Hibás adatok:");
+    EXPECT_TRUE(sorok.contains("a fájl feje: kezdo_szla_szam „” – üres")) << sorok.join('\n').toStdString();
+    EXPECT_TRUE(sorok.contains("2019-00010 számla, fejléc: szlasorszam „” – üres"));
+    EXPECT_TRUE(sorok.contains("2019-00011/BSZ számla: nincs egyetlen tétele sem"));
+    EXPECT_TRUE(sorok.contains("2019-00012/BSZ számla, vevő: adoszam „1234” – túl rövid"));
+    EXPECT_TRUE(sorok.contains("2019-00012/BSZ számla, 2. tétel: termeknev „” – üres"));
+    EXPECT_EQ(sorok.size(), 6);
+    // The file is there as written, for the auditor who wants it so.
+    EXPECT_TRUE(olvas(p.utvonal).contains("<szlasorszam></szlasorszam>"));
+}
+
+TEST_F(NavExportTest, TypesChooseTheirTablesAndReverseChargeAddsItsClause)
+{
+    sql("CREATE TABLE mszkifej_fafa AS SELECT * FROM mszkifej WHERE KOD = '2019-00002'");
+    sql("CREATE TABLE mktet_fafa AS SELECT * FROM mktet WHERE KOD = '2019-00002'");
+    const auto p = param("FAD", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+    const auto e = navexport::futtatas(conn, p);
+    EXPECT_EQ(e.darab, 1);
+    EXPECT_EQ(navexport::hibaUzenet(e), QString());
+    EXPECT_TRUE(olvas(p.utvonal).contains("<zaradekok>\n<ford_ado>true</ford_ado>\n</zaradekok>"));
+
+    // A type whose tables the database lacks fails before any file is made.
+    try {
+        navexport::futtatas(conn, param("ESZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31"));
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError &err) {
+        EXPECT_EQ(err.text(), "A(z) „elolegfej” tábla nem található az adatbázisban.");
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("nav_export_ESZ.xml")));
+    navexport::Tablak t{"x", "y"};
+    EXPECT_FALSE(navexport::tablak("YZ", &t));
+    EXPECT_EQ(t.fej, "x");
+}
+
+TEST_F(NavExportTest, AFailedRunLeavesThePreviousFileAndNoHalfFile)
+{
+    const auto p = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+    {
+        QFile f(p.utvonal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a previous good file");
+    }
+    struct {
+        int hibakod;
+        const char *ok;
+    } esetek[] = {{ENOSPC, "betelt a lemez"}, {EIO, "Input/output error"}};
+    for (const auto &eset : esetek) {
+        xmliras::BiztosFajl::irasHibaTeszthez(2000, eset.hibakod);
+        try {
+            navexport::futtatas(conn, p);
+            ADD_FAILURE() << "no error";
+        } catch (const xmliras::FajlHiba &err) {
+            EXPECT_TRUE(err.text().contains(eset.ok)) << err.text().toStdString();
+            EXPECT_TRUE(err.text().contains(p.utvonal));
+        }
+        xmliras::BiztosFajl::irasHibaTeszthez(-1, 0);
+        EXPECT_EQ(olvas(p.utvonal), "a previous good file");
+        EXPECT_EQ(QDir(dir.path()).entryList({"*nav_export*"}, QDir::Files | QDir::Hidden), QStringList({"nav_export_BSZ.xml"}));
+    }
+
+    // A folder that does not exist is named as such.
+    auto q = p;
+    q.utvonal = path("nincs_ilyen/nav_export_BSZ.xml");
+    try {
+        navexport::futtatas(conn, q);
+        ADD_FAILURE() << "no error";
+    } catch (const xmliras::FajlHiba &err) {
+        EXPECT_TRUE(err.text().endsWith("nem írható: a mappa nem létezik.")) << err.text().toStdString();
+    }
+
+    // A good run replaces the file.
+    navexport::futtatas(conn, p);
+    EXPECT_TRUE(olvas(p.utvonal).startsWith("<?xml"));
+}
+
+}
