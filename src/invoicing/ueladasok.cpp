@@ -1,7 +1,7 @@
 #include "ueladasok.h"
 
 #include "seam.h"
-#include "ufomenu.h"
+#include "foablak.h"
 #include "urendszeradatok.h"
 #include "uszamlaimp1.h"
 #include "uszamlanyomtatas.h"
@@ -105,7 +105,7 @@ void Teladasok::sablon_objektumai()
     if (fejBank.isValid())
         bank = fejBank.asString();
     if (bank.trimmed().isEmpty())
-        bank = fomenu->Table1->fieldByName(QStringLiteral("BANK")).asString();
+        bank = foablak()->rendszer_tabla()->fieldByName(QStringLiteral("BANK")).asString();
     frReport1.object(QStringLiteral("memobank")).setText(bank);
 
     Tszamlalista::sablon_objektumai();

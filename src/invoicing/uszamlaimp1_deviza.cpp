@@ -160,14 +160,12 @@ double Tszamlaimp1_deviza::cikk_egysegar(double eladar, double eddigi) const
 
 void Tszamlaimp1_deviza::cikk_bongeszo_elott()
 {
-    fforaktar->button1->setText(QStringLiteral("Kiválasztás"));
-    fforaktar->button3->show();
+    fforaktar->valaszto_mod(true);
 }
 
 void Tszamlaimp1_deviza::cikk_bongeszo_utan()
 {
-    fforaktar->button1->setText(QStringLiteral("Bezárás"));
-    fforaktar->button3->hide();
+    fforaktar->valaszto_mod(false);
 }
 
 void Tszamlaimp1_deviza::egyeb_katt(int oszlop)

@@ -9,7 +9,8 @@
 #include "schema.h"
 #include "seam.h"
 #include "ubongeszo.h"
-#include "ufomenu.h"
+#include "foablak.h"
+#include "ufomenu_rutinok.h"
 #include "umunkafajl.h"
 #include "urendszeradatok.h"
 #include "uszamla.h"
@@ -557,10 +558,11 @@ void Tszamlalista::szamla_nyomtatasa(bool elonezet)
         return;
     if (!nyomtathato())
         return;
-    if (!fomenu)
+    Foablak *ablak = foablak();
+    if (!ablak)
         throw PlatformError(QStringLiteral("A számla nem nyomtatható: a főablak nem érhető el."));
-    Dataset *rendszer = fomenu->Table1;
-    Dataset *ptabla = fomenu->tptabla;
+    Dataset *rendszer = ablak->rendszer_tabla();
+    Dataset *ptabla = ablak->parameter_tabla();
 
     rendszer->open();
     ptabla->open();
@@ -592,13 +594,13 @@ void Tszamlalista::szamla_nyomtatasa(bool elonezet)
     const double afa = afa_forintban();
     const QDateTime kelt = fej(QStringLiteral("DATUM")).asDateTime();
     if (elonezet) {
-        if (fomenu->afa_limit_ell(afa, kelt))
+        if (rutinok::afa_limit_ell(afa, kelt))
             frReport1.preview(szamlanyomtatas::kNyomtatasiKep);
         return;
     }
 
     const ReportDocument lapok = frReport1.prepare();
-    if (!fomenu->afa_limit_ell(afa, kelt))
+    if (!rutinok::afa_limit_ell(afa, kelt))
         return;
     // A job that fails raises here: the invoice stays open and uncounted.
     lapok.print(rendszeradatok.nyomtato_index, frReport1.documentName());

@@ -7,7 +7,6 @@
 #include "seam.h"
 #include "uadat.h"
 #include "ubongeszo.h"
-#include "ufomenu.h"
 #include "ufomenu_rutinok.h"
 #include "uitjsztj.h"
 #include "umunkafajl.h"
@@ -365,9 +364,7 @@ bool Tszamlaszerkeszto::bevitel_atvetele()
 
 void Tszamlaszerkeszto::nav_cim_ellenorzes()
 {
-    if (fomenu)
-        fomenu->nav_cim_ell();
-    else if (fugyfelek)   // without the main window: the same check on the same row
+    if (fugyfelek)
         rutinok::nav_cim_figyelmeztetes(*fugyfelek->Table1);
 }
 
@@ -435,16 +432,12 @@ void Tszamlaszerkeszto::BitBtn3Click()
 {
     if (!fugyfelek)
         throw PlatformError(QStringLiteral("Az ügyfelek táblázata nem érhető el."));
-    fugyfelek->button2->setText(QStringLiteral("Kiválaszt"));
-    fugyfelek->button3->show();
+    fugyfelek->valaszto_mod(true);
     {
-        auto vissza = qScopeGuard([] {
-            fugyfelek->button2->setText(QStringLiteral("Bezárás"));
-            fugyfelek->button3->hide();
-        });
+        auto vissza = qScopeGuard([] { fugyfelek->valaszto_mod(false); });
         Seam::showModal(fugyfelek);
     }
-    if (fugyfelek->betuk->text() != kMegszakitva) {
+    if (fugyfelek->valasztott()) {
         Dataset *v = fugyfelek->Table1;
         nav_cim_ellenorzes();
         fej_szerkesztes();
@@ -647,7 +640,7 @@ void Tszamlaszerkeszto::osszesites_kiirasa(const szamla::Osszesito &o)
     const double brutto = o.netto + o.afa;
     double fizetendo = brutto;
     if (rendszeradatok.logika4 && szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString()))
-        fizetendo = fomenu ? fomenu->otrekerekites(brutto) : rutinok::otrekerekites(brutto);
+        fizetendo = rutinok::otrekerekites(brutto);
     osszegek_kiirasa(o, fizetendo);
 }
 
@@ -724,7 +717,7 @@ void Tszamlaszerkeszto::cikk_valasztas()
         auto vissza = qScopeGuard([this] { cikk_bongeszo_utan(); });
         Seam::showModal(fforaktar);
     }
-    if (fforaktar->betuk->text() != kMegszakitva)
+    if (fforaktar->valasztott())
         sor_kitoltese(*fforaktar->Table1);
     fforaktar->betuk->clear();
     DBGrid1->setSelectedIndex(oMennyiseg);
@@ -772,7 +765,7 @@ void Tszamlaszerkeszto::teaor_valasztas(bool oszlopValtas)
     Seam::showModal(itjsztj);
     // Coming back to the window recomputed the totals and posted the row.
     table1->edit();
-    if (itjsztj->betuk->text() != kMegszakitva)
+    if (itjsztj->valasztott())
         itj.setAsString(itjsztj->Table1->fieldByName(QStringLiteral("KOD")).asString());
     table1->post();
     itjsztj->betuk->clear();

@@ -246,7 +246,7 @@ void Tbevelaimp::btirszamClick()
 {
     if (varosok) {
         Seam::showModal(varosok);
-        if (varosok->betuk->text() != kMegszakitva) {
+        if (varosok->valasztott()) {
             szerkesztesek_atvitele();
             DatasetBase *t = m_bongeszo->Table1;
             if (!t->editing())

@@ -3,7 +3,7 @@
 #include "adatkapcsolat.h"
 #include "pictures.h"
 #include "seam.h"
-#include "ufomenu.h"
+#include "foablak.h"
 #include "urendszeradatok.h"
 
 #include <QComboBox>
@@ -18,6 +18,8 @@
 #include <QShortcut>
 
 const QString kMegszakitva = QStringLiteral("xxx");
+
+bool Tbongeszo::valasztott() const { return betuk->text() != kMegszakitva; }
 
 namespace {
 // Upper-cases the letters a-z only; accented letters keep their case.
@@ -101,8 +103,8 @@ void Tbongeszo::kereses_betukre()
     if (!talalt) {
         betuk->clear();
         betuk->repaint();
-        if (fomenu)
-            fomenu->hang(QStringLiteral("nincs"));
+        if (Foablak *ablak = foablak())
+            ablak->hang(QStringLiteral("nincs"));
     }
     rendezes_visszaallitasa();
 }

@@ -73,6 +73,12 @@ public:
     // ---- leaving and cancelling (picker protocol)
     void kilepes();   // the current row is the answer
     void megse();     // `betuk` := "xxx"
+    // After a showing as a picker: true unless the user cancelled; the
+    // chosen row is then Table1's current row.
+    bool valasztott() const;
+    // Shows or hides what a picker needs (the choose caption on the leave
+    // button and "Mégse"); browsers that are never pickers show nothing.
+    virtual void valaszto_mod(bool be) {}
 
     // ---- handlers shared by the browsers
     bool DBGrid1KeyDown(int key);   // true when the key was a browser key

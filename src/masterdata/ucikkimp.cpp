@@ -166,7 +166,7 @@ void Tfcikkimp::BbtitjClick()
         if (!Edititjsztj->text().isEmpty())
             itjsztj->betuk->setText(Edititjsztj->text());
         Seam::showModal(itjsztj);
-        if (itjsztj->betuk->text() != kMegszakitva) {
+        if (itjsztj->valasztott()) {
             DatasetBase *t = m_bongeszo->Table1;
             if (!t->editing())
                 t->edit();

@@ -293,3 +293,9 @@ void Tfforaktar::BitBtn4Click()
 void Tfforaktar::Button1Click() { kilepes(); }
 
 void Tfforaktar::Button3Click() { megse(); }
+
+void Tfforaktar::valaszto_mod(bool be)
+{
+    button1->setText(be ? QStringLiteral("Kiválasztás") : QStringLiteral("Bezárás"));
+    button3->setVisible(be);
+}

@@ -40,6 +40,8 @@ public:
     void BitBtn4Click();    // delete
     void Button1Click();    // leave
     void Button3Click();    // cancel
+    // As a picker "Kilépés" reads "Kiválasztás" and "Mégse" shows.
+    void valaszto_mod(bool be) override;
 
 protected:
     void uj_sor() override { BitBtn1Click(); }

@@ -188,3 +188,9 @@ void Tfugyfelek::BitBtn2Click() { Seam::message(QStringLiteral("Fejlesztés alat
 void Tfugyfelek::Button2Click() { kilepes(); }
 
 void Tfugyfelek::Button3Click() { megse(); }
+
+void Tfugyfelek::valaszto_mod(bool be)
+{
+    button2->setText(be ? QStringLiteral("Kiválaszt") : QStringLiteral("Bezárás"));
+    button3->setVisible(be);
+}

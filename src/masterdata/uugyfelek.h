@@ -32,6 +32,8 @@ public:
     void BitBtn2Click();   // print: not there yet
     void Button2Click();   // leave
     void Button3Click();   // cancel
+    // As a picker "Kilépés" reads "Kiválaszt" and "Mégse" shows.
+    void valaszto_mod(bool be) override;
 
 protected:
     void uj_sor() override { BitBtn1Click(); }

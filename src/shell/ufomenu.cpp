@@ -90,6 +90,7 @@ Tfomenu::Tfomenu(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("fomenu"));
     fomenu = this;
+    set_foablak(this);
     set_adatkapcsolat(&ZConnection1);
     ZConnection1.BeforeConnect = [this] { ZConnection1BeforeConnect(); };
 
@@ -116,6 +117,8 @@ Tfomenu::~Tfomenu()
 {
     if (fomenu == this)
         fomenu = nullptr;
+    if (foablak() == this)
+        set_foablak(nullptr);
     if (adatkapcsolat() == &ZConnection1)
         set_adatkapcsolat(nullptr);
 }
@@ -583,10 +586,7 @@ void Tfomenu::hang(const QString &kod)
 
 bool Tfomenu::afa_limit_ell(double afaErtek, const QDateTime &datum)
 {
-    const rutinok::AfaLimit eset = rutinok::afa_limit(afaErtek, datum);
-    if (eset != rutinok::AfaLimit::Rendben)
-        Seam::message(rutinok::afa_limit_uzenet(eset, afaErtek));
-    return eset != rutinok::AfaLimit::Tilt;
+    return rutinok::afa_limit_ell(afaErtek, datum);
 }
 
 void Tfomenu::nav_cim_ell()
@@ -594,6 +594,10 @@ void Tfomenu::nav_cim_ell()
     if (fugyfelek)
         rutinok::nav_cim_figyelmeztetes(*fugyfelek->Table1);
 }
+
+Dataset *Tfomenu::rendszer_tabla() { return Table1; }
+
+Dataset *Tfomenu::parameter_tabla() { return tptabla; }
 
 double Tfomenu::otrekerekites(double osszeg) { return rutinok::otrekerekites(osszeg); }
 

@@ -3,10 +3,12 @@
 // issuer's logo and name, the selected printer, the background picture and
 // the exit. It owns the database connection and the settings, sound,
 // print-parameter and colour datasets, and offers the shared routines that
-// the other forms call through `fomenu`.
+// the other forms call through `fomenu`. The forms below the main window
+// reach what they need of it through the `Foablak` interface.
 
 #include "connection.h"
 #include "dataset.h"
+#include "foablak.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -17,7 +19,7 @@ class QMenu;
 class QPushButton;
 class QFrame;
 
-class Tfomenu : public QMainWindow {
+class Tfomenu : public QMainWindow, public Foablak {
     Q_OBJECT
 public:
     explicit Tfomenu(QWidget *parent = nullptr);
@@ -70,12 +72,14 @@ public:
     void ujmezokkesziteseClick();
     QString helpFile;
 
-    // ---- shared routines
-    void hang(const QString &kod);
+    // ---- shared routines (the window-free ones are in ufomenu_rutinok.h)
+    void hang(const QString &kod) override;
     bool afa_limit_ell(double afaErtek, const QDateTime &datum);
     void nav_cim_ell();
     double otrekerekites(double osszeg);
     QString datetostr_hosszu(const QDateTime &ido);
+    Dataset *rendszer_tabla() override;
+    Dataset *parameter_tabla() override;
 
     // ---- handlers
     void MenuItem4Click();

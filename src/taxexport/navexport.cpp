@@ -6,12 +6,21 @@
 #include "formats.h"
 
 #include <QBuffer>
+
+#include <libxml/parser.h>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <deque>
+#include <future>
+#include <memory>
+#include <thread>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace navexport {
 
@@ -21,16 +30,37 @@ double ket_tizedes(double v) { return Formats::roundHalfEven(v * 100.0) / 100.0;
 
 bool ures(const QString &s) { return s.trimmed().isEmpty(); }
 
-QString kulcsSzoveg(double afa) { return QLocale::c().toString(afa, 'g', QLocale::FloatingPointShortest); }
+QString kulcsSzoveg(double afa)
+{
+    if (afa == std::floor(afa) && std::fabs(afa) < 1e9)
+        return QString::number(qint64(afa));
+    return QLocale::c().toString(afa, 'g', QLocale::FloatingPointShortest);
+}
+}
+
+namespace {
+// The amount text into a buffer of kSzamHely bytes: fixed notation, two
+// decimals, correctly rounded (as printf does), a decimal point whatever the
+// locale, right-aligned in nine characters. Returns the buffer.
+const char *nckBe(double ertek, char *buf)
+{
+    if (ertek == 0)
+        ertek = 0;   // no "-0.00"
+    char szam[kSzamHely];
+    const auto r = std::to_chars(szam, szam + sizeof szam - 1, ertek, std::chars_format::fixed, 2);
+    const int n = r.ec == std::errc() ? int(r.ptr - szam) : 0;
+    const int elotte = n < 9 ? 9 - n : 0;
+    std::memset(buf, ' ', size_t(elotte));
+    std::memcpy(buf + elotte, szam, size_t(n));
+    buf[elotte + n] = '\0';
+    return buf;
+}
 }
 
 QString nck(double ertek)
 {
-    if (ertek == 0)
-        ertek = 0;   // no "-0.00"
-    QString s = QString::asprintf("%9.2f", ertek);
-    s.replace(QLatin1Char(','), QLatin1Char('.'));
-    return s;
+    char buf[kSzamHely];
+    return QString::fromLatin1(nckBe(ertek, buf));
 }
 
 QString dtc(const QString &datum)
@@ -85,7 +115,7 @@ Iro::Iro(QIODevice *eszkoz, const QString &tipus, const Kibocsato &kibocsato)
 {
 }
 
-void Iro::opcionalis(const QString &nev, const QString &ertek)
+void Iro::opcionalis(const char *nev, const QString &ertek)
 {
     // Optional elements of the schema take no empty value: left out.
     if (!ures(ertek))
@@ -94,65 +124,62 @@ void Iro::opcionalis(const QString &nev, const QString &ertek)
 
 void Iro::fej_export(const Fej &fej)
 {
-    m_iro.nyersSor(QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" ?>"));
-    QXmlStreamAttributes a;
-    a.append(QStringLiteral("xmlns"), kNevter);
-    a.append(QStringLiteral("xmlns:xsi"), kXsiNevter);
-    m_iro.nyit(QStringLiteral("szamlak"), a);
-    m_iro.elem(QStringLiteral("export_datuma"), dtc(fej.export_datuma));
-    m_iro.elem(QStringLiteral("export_szla_db"), QString::number(fej.darab));
-    m_iro.elem(QStringLiteral("kezdo_ido"), dtc(xmliras::tiszta(fej.kezdo_ido)));
-    m_iro.elem(QStringLiteral("zaro_ido"), dtc(xmliras::tiszta(fej.zaro_ido)));
-    m_iro.elem(QStringLiteral("kezdo_szla_szam"), xmliras::tiszta(fej.kezdo_szla_szam));
-    m_iro.elem(QStringLiteral("zaro_szla_szam"), xmliras::tiszta(fej.zaro_szla_szam));
+    m_iro.nyersSor("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
+    m_iro.nyit("szamlak", {{"xmlns", kNevter}, {"xmlns:xsi", kXsiNevter}});
+    m_iro.elem("export_datuma", dtc(fej.export_datuma));
+    m_iro.elem("export_szla_db", QString::number(fej.darab));
+    m_iro.elem("kezdo_ido", dtc(xmliras::tiszta(fej.kezdo_ido)));
+    m_iro.elem("zaro_ido", dtc(xmliras::tiszta(fej.zaro_ido)));
+    m_iro.elem("kezdo_szla_szam", xmliras::tiszta(fej.kezdo_szla_szam));
+    m_iro.elem("zaro_szla_szam", xmliras::tiszta(fej.zaro_szla_szam));
 }
 
 void Iro::cim(const Cim &c)
 {
-    m_iro.nyit(QStringLiteral("cim"));
-    m_iro.elem(QStringLiteral("iranyitoszam"), xmliras::tiszta(c.iranyitoszam));
-    m_iro.elem(QStringLiteral("telepules"), xmliras::tiszta(c.telepules));
-    opcionalis(QStringLiteral("kerulet"), c.kerulet);
+    m_iro.nyit("cim");
+    m_iro.elem("iranyitoszam", xmliras::tiszta(c.iranyitoszam));
+    m_iro.elem("telepules", xmliras::tiszta(c.telepules));
+    opcionalis("kerulet", c.kerulet);
     // Required by the schema: written even when empty, and then reported.
-    m_iro.elem(QStringLiteral("kozterulet_neve"), xmliras::tiszta(c.kozterulet_neve));
-    opcionalis(QStringLiteral("kozterulet_jellege"), c.kozterulet_jellege);
-    opcionalis(QStringLiteral("hazszam"), c.hazszam);
-    opcionalis(QStringLiteral("epulet"), c.epulet);
-    opcionalis(QStringLiteral("lepcsohaz"), c.lepcsohaz);
-    opcionalis(QStringLiteral("szint"), c.szint);
-    opcionalis(QStringLiteral("ajto"), c.ajto);
+    m_iro.elem("kozterulet_neve", xmliras::tiszta(c.kozterulet_neve));
+    opcionalis("kozterulet_jellege", c.kozterulet_jellege);
+    opcionalis("hazszam", c.hazszam);
+    opcionalis("epulet", c.epulet);
+    opcionalis("lepcsohaz", c.lepcsohaz);
+    opcionalis("szint", c.szint);
+    opcionalis("ajto", c.ajto);
     m_iro.zar();
 }
 
 void Iro::szamlafej(const Szamla &sz)
 {
     const Kibocsato &k = m_kibocsato;
-    m_iro.nyit(QStringLiteral("szamla"));
-    m_iro.nyit(QStringLiteral("fejlec"), {}, QStringLiteral(" "));
-    m_iro.elem(QStringLiteral("szlasorszam"), xmliras::tiszta(sz.kod_hosszu));
-    m_iro.elem(QStringLiteral("szlatipus"), ures(sz.storno) ? QStringLiteral("1") : QStringLiteral("3"));
-    m_iro.elem(QStringLiteral("szladatum"), dtc(xmliras::tiszta(sz.datum)));
-    m_iro.elem(QStringLiteral("teljdatum"), dtc(xmliras::tiszta(sz.telj_dat)));
+    m_iro.nyit("szamla");
+    m_iro.nyit("fejlec", {}, " ");
+    m_iro.elem("szlasorszam", xmliras::tiszta(sz.kod_hosszu));
+    m_iro.elem("szlatipus", ures(sz.storno) ? "1" : "3");
+    m_iro.elem("szladatum", dtc(xmliras::tiszta(sz.datum)));
+    m_iro.elem("teljdatum", dtc(xmliras::tiszta(sz.telj_dat)));
     m_iro.zar();
 
     m_helyek.back().kibocsato = m_iro.sor();
-    m_iro.nyit(QStringLiteral("szamlakibocsato"));
-    m_iro.elem(QStringLiteral("adoszam"), xmliras::tiszta(k.adoszam));
-    opcionalis(QStringLiteral("kozadoszam"), k.kozadoszam);
-    m_iro.elem(QStringLiteral("kisadozo"), k.kisadozo ? QStringLiteral("true") : QStringLiteral("false"));
-    m_iro.elem(QStringLiteral("nev"), m_kibocsatoNev);
+    m_iro.nyit("szamlakibocsato");
+    m_iro.elem("adoszam", xmliras::tiszta(k.adoszam));
+    opcionalis("kozadoszam", k.kozadoszam);
+    m_iro.elem("kisadozo", k.kisadozo ? "true" : "false");
+    m_iro.elem("nev", m_kibocsatoNev);
     cim(k.cim);
     if (k.vallalkozo) {
-        m_iro.elem(QStringLiteral("egyeni_vallalkozo"), QStringLiteral("true"));
-        opcionalis(QStringLiteral("ev_nyilv_tart_szam"), k.nyilv_szam);
-        opcionalis(QStringLiteral("ev_neve"), m_kibocsatoNev);
+        m_iro.elem("egyeni_vallalkozo", "true");
+        opcionalis("ev_nyilv_tart_szam", k.nyilv_szam);
+        opcionalis("ev_neve", m_kibocsatoNev);
     }
     m_iro.zar();
 
     m_helyek.back().vevo = m_iro.sor();
-    m_iro.nyit(QStringLiteral("vevo"));
-    opcionalis(QStringLiteral("adoszam"), sz.vevo.adoszam);
-    m_iro.elem(QStringLiteral("nev"), xmliras::tiszta(vevoNeve(sz.vevo)));
+    m_iro.nyit("vevo");
+    opcionalis("adoszam", sz.vevo.adoszam);
+    m_iro.elem("nev", xmliras::tiszta(vevoNeve(sz.vevo)));
     cim(sz.vevo.cim);
     m_iro.zar();
 }
@@ -160,15 +187,15 @@ void Iro::szamlafej(const Szamla &sz)
 void Iro::szamlatetelek(const Tetel &t, double arfolyam)
 {
     const double p = ket_tizedes(t.egysegar);
-    m_iro.nyit(QStringLiteral("termek_szolgaltatas_tetelek"));
-    m_iro.elem(QStringLiteral("termeknev"), xmliras::tiszta(t.nev));
-    m_iro.elem(QStringLiteral("menny"), nck(t.keszlet));
-    m_iro.elem(QStringLiteral("mertekegys"), xmliras::tiszta(t.megyseg));
-    m_iro.elem(QStringLiteral("nettoar"), nck(t.keszlet * (p * arfolyam)));
-    m_iro.elem(QStringLiteral("nettoegysar"), nck(p * arfolyam));
-    m_iro.elem(QStringLiteral("adokulcs"), kulcsSzoveg(t.afa));
-    m_iro.elem(QStringLiteral("adoertek"), nck(t.afa * (t.keszlet * p / 100.0) * arfolyam));
-    m_iro.elem(QStringLiteral("bruttoar"), nck((t.afa + 100.0) * (t.keszlet * p / 100.0) * arfolyam));
+    m_iro.nyit("termek_szolgaltatas_tetelek");
+    m_iro.elem("termeknev", xmliras::tiszta(t.nev));
+    m_iro.elem("menny", nckBe(t.keszlet, m_szam));
+    m_iro.elem("mertekegys", xmliras::tiszta(t.megyseg));
+    m_iro.elem("nettoar", nckBe(t.keszlet * (p * arfolyam), m_szam));
+    m_iro.elem("nettoegysar", nckBe(p * arfolyam, m_szam));
+    m_iro.elem("adokulcs", kulcsSzoveg(t.afa));
+    m_iro.elem("adoertek", nckBe(t.afa * (t.keszlet * p / 100.0) * arfolyam, m_szam));
+    m_iro.elem("bruttoar", nckBe((t.afa + 100.0) * (t.keszlet * p / 100.0) * arfolyam, m_szam));
     m_iro.zar();
 }
 
@@ -176,43 +203,43 @@ void Iro::szamlafejpenzugy(const Szamla &sz, const Osszesites &o)
 {
     if (!ures(sz.storno)) {
         m_iro.uresSor();
-        m_iro.nyit(QStringLiteral("modosito_szla"));
-        m_iro.elem(QStringLiteral("eredeti_sorszam"), xmliras::tiszta(sz.storno));
+        m_iro.nyit("modosito_szla");
+        m_iro.elem("eredeti_sorszam", xmliras::tiszta(sz.storno));
         m_iro.zar();
     }
     m_iro.uresSor();
-    m_iro.nyit(QStringLiteral("zaradekok"));
+    m_iro.nyit("zaradekok");
     if (m_tipus == QLatin1String("FAD"))
-        m_iro.elem(QStringLiteral("ford_ado"), QStringLiteral("true"));
+        m_iro.elem("ford_ado", "true");
     m_iro.zar();
     m_iro.uresSor();
-    m_iro.nyit(QStringLiteral("nem_kotelezo"));
-    m_iro.elem(QStringLiteral("fiz_hatarido"), dtc(xmliras::tiszta(sz.fiz_hat)));
-    opcionalis(QStringLiteral("fiz_mod"), sz.fizmod);
-    m_iro.elem(QStringLiteral("penznem"), QStringLiteral("HUF"));
-    m_iro.elem(QStringLiteral("szla_forma"), QStringLiteral("papír alapon továbbított számla"));
+    m_iro.nyit("nem_kotelezo");
+    m_iro.elem("fiz_hatarido", dtc(xmliras::tiszta(sz.fiz_hat)));
+    opcionalis("fiz_mod", sz.fizmod);
+    m_iro.elem("penznem", "HUF");
+    m_iro.elem("szla_forma", "papír alapon továbbított számla");
     m_iro.zar();
     m_iro.uresSor();
-    m_iro.nyit(QStringLiteral("osszesites"));
+    m_iro.nyit("osszesites");
     m_iro.uresSor();
     for (int i = 0; i < 5; ++i) {
         if (o.netto[i] == 0)
             continue;
         if (i > 0)
             m_iro.uresSor();
-        m_iro.nyit(QStringLiteral("afarovat"));
-        m_iro.elem(QStringLiteral("nettoar"), nck(o.netto[i]));
-        m_iro.elem(QStringLiteral("adokulcs"), QString::number(Osszesites::kKulcsok[i]));
-        m_iro.elem(QStringLiteral("adoertek"), nck(o.afa[i]));
-        m_iro.elem(QStringLiteral("bruttoar"), nck(o.brutto[i]));
+        m_iro.nyit("afarovat");
+        m_iro.elem("nettoar", nckBe(o.netto[i], m_szam));
+        m_iro.elem("adokulcs", QString::number(Osszesites::kKulcsok[i]));
+        m_iro.elem("adoertek", nckBe(o.afa[i], m_szam));
+        m_iro.elem("bruttoar", nckBe(o.brutto[i], m_szam));
         m_iro.zar();
     }
     m_iro.uresSor();
-    m_iro.nyit(QStringLiteral("vegosszeg"));
-    m_iro.elem(QStringLiteral("nettoarossz"), nck(o.nettoOssz));
-    m_iro.elem(QStringLiteral("afaertekossz"), nck(o.afaOssz));
-    m_iro.elem(QStringLiteral("bruttoarossz"), nck(o.bruttoOssz));
-    m_iro.elem(QStringLiteral("afa_tartalom"), QStringLiteral("0"));
+    m_iro.nyit("vegosszeg");
+    m_iro.elem("nettoarossz", nckBe(o.nettoOssz, m_szam));
+    m_iro.elem("afaertekossz", nckBe(o.afaOssz, m_szam));
+    m_iro.elem("bruttoarossz", nckBe(o.bruttoOssz, m_szam));
+    m_iro.elem("afa_tartalom", "0");
     m_iro.zar();
     m_iro.uresSor();
     m_iro.zar();   // osszesites
@@ -247,6 +274,7 @@ QByteArray dokumentum(const QString &tipus, const Kibocsato &kibocsato, const Fe
     for (const Szamla &sz : szamlak)
         iro.szamla(sz);
     iro.zaras();
+    iro.kiurit();
     return b.data();
 }
 
@@ -304,6 +332,19 @@ QString oszlopLista(const QSet<QString> &van, const QStringList &kell)
 // value that is no date at all is handed on as it is (the check names it).
 QString datumSzoveg(const QVariant &v)
 {
+    // The usual stored form, "yyyy-MM-dd" with or without a time, read
+    // without the general parser.
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        const QChar *c = s.constData();
+        auto jegy = [&](int i) { return c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'); };
+        if (s.size() >= 10 && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && jegy(0) && jegy(1) && jegy(2)
+            && jegy(3) && jegy(5) && jegy(6) && jegy(8) && jegy(9) && (s.size() == 10 || c[10] == QLatin1Char(' ') || c[10] == QLatin1Char('T'))) {
+            const QDate d(s.left(4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
+            if (d.isValid())
+                return Formats::dateToStr(d);
+        }
+    }
     bool ok = false;
     const QDateTime dt = DatasetBase::storedDateTime(v, &ok);
     if (ok)
@@ -419,6 +460,7 @@ qint64 szamoldmeg(Connection &c, const Parameterek &p) { return kivalaszt(c, p).
 
 Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(int)> &halad)
 {
+    xmlInitParser();   // libxml2's globals, before any thread uses it
     const Kibocsato kibocsato = kibocsatoOlvas(c, p);
     const QHash<QString, Vevo> vevok = vevokOlvas(c);
     Kivalasztas kiv = kivalaszt(c, p);
@@ -439,16 +481,69 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     fajl.letrehoz();
     Iro iro(&fajl, p.tipus, kibocsato);
     iro.fej_export(kiv.fej);
+    iro.kiurit();
 
-    Szamla sz;
+    // Invoices are read here, in order, and written in batches by worker
+    // threads, each batch into memory with a writer of its own; the batches
+    // go into the file in their order. Reading and writing thus overlap.
+    struct Csomag {
+        std::vector<Szamla> szamlak;
+        QByteArray ki;
+        std::vector<SzamlaHely> helyek;
+        qint64 sorok = 0;
+        bool hibas = false;
+    };
+    const QString tipus = p.tipus;
+    auto ir = [tipus, kibocsato](Csomag *cs) {
+        QBuffer b(&cs->ki);
+        b.open(QIODevice::WriteOnly);
+        Iro csIro(&b, tipus, kibocsato);
+        for (const Szamla &sz : cs->szamlak)
+            csIro.szamla(sz);
+        csIro.kiurit();
+        cs->helyek = csIro.helyek();
+        cs->sorok = csIro.sor() - 1;
+        cs->hibas = csIro.hibas();
+        cs->szamlak.clear();
+    };
+    std::deque<std::pair<std::unique_ptr<Csomag>, std::future<void>>> folyamatban;
+    std::vector<SzamlaHely> helyek;
+    qint64 eltolas = iro.sor() - 1;   // lines before the batch
+    bool irasHiba = false;
+    auto beir = [&] {
+        auto &[cs, kesz] = folyamatban.front();
+        kesz.get();
+        if (fajl.write(cs->ki) != cs->ki.size() || cs->hibas)
+            irasHiba = true;
+        for (SzamlaHely h : cs->helyek) {
+            for (qint64 *sor : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
+                *sor += eltolas;
+            helyek.push_back(std::move(h));
+        }
+        eltolas += cs->sorok;
+        folyamatban.pop_front();
+    };
+    const int szalak = qBound(1, int(std::thread::hardware_concurrency()) - 1, 3);
+    const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
+    auto cs = std::make_unique<Csomag>();
+    auto indit = [&] {
+        Csomag *most = cs.get();
+        folyamatban.emplace_back(std::move(cs), std::async(std::launch::async, ir, most));
+        cs = std::make_unique<Csomag>();
+        if (int(folyamatban.size()) > szalak)
+            beir();
+    };
+
     const qint64 n = kiv.fej.darab;
-    for (qint64 i = 0; i < n; ++i) {
+    for (qint64 i = 0; i < n && !irasHiba && fajl.irasHiba().isEmpty(); ++i) {
         if (halad)
             halad(int(i * 100 / n));
         fejS.reset();
         fejS.bind(1, kiv.sorok[size_t(i)]);
         if (!fejS.step())
             throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
+        cs->szamlak.emplace_back();
+        Szamla &sz = cs->szamlak.back();
         sz.kod = fejS.text(0);
         sz.kod_hosszu = fejS.text(1);
         sz.storno = fejS.text(2);
@@ -477,7 +572,6 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
             ci.szint = fejS.text(20);
             ci.ajto = fejS.text(21);
         }
-        sz.tetelek.clear();
         if (!fejS.isNull(0)) {
             tetelS.reset();
             tetelS.bind(1, sz.kod);
@@ -491,20 +585,24 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
                 sz.tetelek.push_back(std::move(t));
             }
         }
-        iro.szamla(sz);
-        if (!fajl.irasHiba().isEmpty())
-            break;
+        if (cs->szamlak.size() >= csomagMeret)
+            indit();
     }
+    if (!cs->szamlak.empty())
+        indit();
+    while (!folyamatban.empty())
+        beir();
     iro.zaras();
+    iro.kiurit();
     if (!fajl.irasHiba().isEmpty())
         throw xmliras::FajlHiba(fajl.irasHiba());
-    if (iro.hibas())
+    if (irasHiba || iro.hibas())
         throw xmliras::FajlHiba(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
     fajl.veglegesit();
 
     Eredmeny e;
     e.darab = n;
-    e.helyek = iro.helyek();
+    e.helyek = std::move(helyek);
     if (!p.sema.isEmpty()) {
         if (QFileInfo::exists(p.sema))
             e.hibak = xmliras::semaEllenorzes(p.utvonal, p.sema, &e.semaHiba);

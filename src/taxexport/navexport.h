@@ -75,6 +75,9 @@ struct Osszesites {
     double nettoOssz = 0, afaOssz = 0, bruttoOssz = 0;
 };
 
+// Room for the text of any double in fixed notation.
+inline constexpr int kSzamHely = 400;
+
 // Amount: two decimals and a point, right-aligned in nine characters.
 QString nck(double ertek);
 // "yyyy.mm.dd" to "yyyy-mm-dd".
@@ -102,7 +105,10 @@ public:
     void fej_export(const Fej &fej);
     void szamla(const Szamla &szamla);
     void zaras();
+    // Hands everything written so far to the device.
+    void kiurit() { m_iro.kiurit(); }
     bool hibas() const { return m_iro.hibas(); }
+    qint64 sor() const { return m_iro.sor(); }
     const std::vector<SzamlaHely> &helyek() const { return m_helyek; }
 
 private:
@@ -110,13 +116,14 @@ private:
     void szamlafej(const Szamla &sz);
     void szamlatetelek(const Tetel &t, double arfolyam);
     void szamlafejpenzugy(const Szamla &sz, const Osszesites &o);
-    void opcionalis(const QString &nev, const QString &ertek);
+    void opcionalis(const char *nev, const QString &ertek);
 
     xmliras::SorosIro m_iro;
     QString m_tipus;
     Kibocsato m_kibocsato;
     QString m_kibocsatoNev;
     std::vector<SzamlaHely> m_helyek;
+    char m_szam[kSzamHely];
 };
 
 // The whole document from plain data.
@@ -144,6 +151,7 @@ struct Parameterek {
     bool kisadozo = false, vallalkozo = false;
     QString nyilv_szam;
     QString sema;             // schema file; empty: not checked
+    int csomagMeret = 1000;   // invoices written by one worker at a time
 };
 
 struct Eredmeny {

@@ -7,7 +7,9 @@
 #include "paths.h"
 #include "seam.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
 #include <QDir>
 #include <QEvent>
 #include <QFocusEvent>
@@ -243,10 +245,15 @@ void Tnav_export::btn_vegeClick() { Close(); }
 
 void Tnav_export::futasAlatt(bool on)
 {
+    // The focus goes back where it was: disabling moved it on.
+    if (on)
+        m_elotte = QApplication::focusWidget();
     fut = on;
     for (QWidget *w : {static_cast<QWidget *>(Btn_datum), static_cast<QWidget *>(Btn_sorszam),
                        static_cast<QWidget *>(c_szamlatipus), static_cast<QWidget *>(btn_vege)})
         w->setEnabled(!on);
+    if (!on && m_elotte && isAncestorOf(m_elotte))
+        m_elotte->setFocus(Qt::OtherFocusReason);
 }
 
 void Tnav_export::futtatas(navexport::Mod m)

@@ -7,6 +7,8 @@
 #include "form.h"
 #include "navexport.h"
 
+#include <QPointer>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -65,4 +67,5 @@ public:
 private:
     void futtatas(navexport::Mod m);
     void futasAlatt(bool on);
+    QPointer<QWidget> m_elotte;   // had the focus when the run began
 };

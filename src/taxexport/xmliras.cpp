@@ -10,6 +10,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
+#include <libxml/xmlwriter.h>
 
 #include <cerrno>
 #include <cstring>
@@ -122,7 +123,7 @@ void BiztosFajl::letrehoz()
     m_fd = fd;
     m_ideiglenes = QFile::decodeName(minta);
     m_puffer.clear();
-    m_puffer.reserve(kPufferMeret);
+    m_puffer.reserve(size_t(kPufferMeret));
     m_irt = 0;
     m_hiba.clear();
     m_hibaUtan = g_tesztHibaUtan;
@@ -138,8 +139,8 @@ void BiztosFajl::hibaTortent(int hibakod)
 
 bool BiztosFajl::kiurit()
 {
-    const char *p = m_puffer.constData();
-    qint64 marad = m_puffer.size();
+    const char *p = m_puffer.data();
+    qint64 marad = qint64(m_puffer.size());
     while (marad > 0) {
         qint64 most = marad;
         if (m_hibaUtan >= 0) {
@@ -168,8 +169,8 @@ qint64 BiztosFajl::writeData(const char *data, qint64 len)
 {
     if (m_fd < 0 || !m_hiba.isEmpty())
         return -1;
-    m_puffer.append(data, len);
-    if (m_puffer.size() >= kPufferMeret && !kiurit())
+    m_puffer.insert(m_puffer.end(), data, data + len);
+    if (qint64(m_puffer.size()) >= kPufferMeret && !kiurit())
         return -1;
     return len;
 }
@@ -217,45 +218,111 @@ void BiztosFajl::elvet()
 
 // --------------------------------------------------------------- SorosIro
 
-SorosIro::SorosIro(QIODevice *eszkoz) : m_eszkoz(eszkoz), m_xml(eszkoz) {}
-
-void SorosIro::nyersSor(const QByteArray &sor)
+namespace {
+int eszkozbe(void *eszkoz, const char *adat, int hossz)
 {
-    // Only before the writer has written anything: it keeps no state here.
-    m_eszkoz->write(sor);
-    m_eszkoz->write("\n", 1);
+    if (hossz <= 0)
+        return 0;
+    const qint64 n = static_cast<QIODevice *>(eszkoz)->write(adat, hossz);
+    return n == hossz ? hossz : -1;
+}
+int nemZar(void *) { return 0; }
+
+xmlTextWriterPtr iro(void *p) { return static_cast<xmlTextWriterPtr>(p); }
+const xmlChar *x(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
+}
+
+SorosIro::SorosIro(QIODevice *eszkoz) : m_eszkoz(eszkoz)
+{
+    xmlOutputBufferPtr ki = xmlOutputBufferCreateIO(eszkozbe, nemZar, eszkoz, nullptr);
+    m_iro = ki ? xmlNewTextWriter(ki) : nullptr;
+    m_hiba = m_iro == nullptr;
+}
+
+SorosIro::~SorosIro()
+{
+    // What is still unwritten is dropped: the device may be gone by now.
+    if (m_iro)
+        xmlFreeTextWriter(iro(m_iro));
+}
+
+// The value in UTF-8, in a buffer kept between calls.
+const char *SorosIro::utf8(const QString &s)
+{
+    const qsizetype n = s.size();
+    m_utf8.resize(n * 3 + 1);
+    char *p = m_utf8.data();
+    const QChar *c = s.constData();
+    qsizetype i = 0;
+    for (; i < n && c[i].unicode() < 0x80; ++i)
+        *p++ = char(c[i].unicode());
+    if (i < n) {
+        const QByteArray b = s.toUtf8();
+        m_utf8 = b;
+        return m_utf8.constData();
+    }
+    *p = '\0';
+    return m_utf8.constData();
+}
+
+void SorosIro::ujsor()
+{
+    if (xmlTextWriterWriteRaw(iro(m_iro), x("\n")) < 0)
+        m_hiba = true;
     ++m_sor;
 }
 
-void SorosIro::nyit(const QString &nev, const QXmlStreamAttributes &attr, const QString &elotte)
+void SorosIro::nyersSor(const char *sor)
 {
-    if (!elotte.isEmpty())
-        m_xml.writeCharacters(elotte);
-    m_xml.writeStartElement(nev);
-    if (!attr.isEmpty())
-        m_xml.writeAttributes(attr);
-    m_xml.writeCharacters(QStringLiteral("\n"));
+    if (m_eszkoz->write(sor) < 0 || m_eszkoz->write("\n", 1) != 1)
+        m_hiba = true;
     ++m_sor;
+}
+
+void SorosIro::nyit(const char *nev, const std::vector<std::pair<const char *, QString>> &attr, const char *elotte)
+{
+    if (m_hiba)
+        return;
+    if (elotte && xmlTextWriterWriteRaw(iro(m_iro), x(elotte)) < 0)
+        m_hiba = true;
+    if (xmlTextWriterStartElement(iro(m_iro), x(nev)) < 0)
+        m_hiba = true;
+    for (const auto &[n, v] : attr)
+        if (xmlTextWriterWriteAttribute(iro(m_iro), x(n), x(utf8(v))) < 0)
+            m_hiba = true;
+    ujsor();
 }
 
 void SorosIro::zar()
 {
-    m_xml.writeEndElement();
-    m_xml.writeCharacters(QStringLiteral("\n"));
-    ++m_sor;
+    if (m_hiba)
+        return;
+    if (xmlTextWriterEndElement(iro(m_iro)) < 0)
+        m_hiba = true;
+    ujsor();
 }
 
-void SorosIro::elem(const QString &nev, const QString &ertek)
+void SorosIro::elem(const char *nev, const char *ertek)
 {
-    m_xml.writeTextElement(nev, ertek);
-    m_xml.writeCharacters(QStringLiteral("\n"));
-    ++m_sor;
+    if (m_hiba)
+        return;
+    if (xmlTextWriterWriteElement(iro(m_iro), x(nev), x(ertek)) < 0)
+        m_hiba = true;
+    ujsor();
 }
+
+void SorosIro::elem(const char *nev, const QString &ertek) { elem(nev, utf8(ertek)); }
 
 void SorosIro::uresSor()
 {
-    m_xml.writeCharacters(QStringLiteral("\n"));
-    ++m_sor;
+    if (!m_hiba)
+        ujsor();
+}
+
+void SorosIro::kiurit()
+{
+    if (m_iro && xmlTextWriterFlush(iro(m_iro)) < 0)
+        m_hiba = true;
 }
 
 // ------------------------------------------------------------- checks

@@ -10,8 +10,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-#include <QXmlStreamAttributes>
-#include <QXmlStreamWriter>
+#include <utility>
 #include <vector>
 
 namespace xmliras {
@@ -63,7 +62,7 @@ private:
     QString m_cel;
     QString m_ideiglenes;
     int m_fd = -1;
-    QByteArray m_puffer;
+    std::vector<char> m_puffer;
     qint64 m_irt = 0;
     qint64 m_hibaUtan = -1;
     int m_hibaKod = 0;
@@ -73,31 +72,45 @@ private:
 // The Hungarian reason of a failed file operation on a path.
 QString fajlHibaSzoveg(int hibakod, const QString &utvonal);
 
-// Writes an XML document one element per line through QXmlStreamWriter and
-// keeps count of the lines. Each call writes exactly one line.
+// Writes an XML document one element per line through libxml2's text
+// writer and keeps count of the lines. Each call writes exactly one line.
+// Element names are fixed ASCII texts; values are escaped by the writer.
 class SorosIro {
 public:
     explicit SorosIro(QIODevice *eszkoz);
+    ~SorosIro();
+    SorosIro(const SorosIro &) = delete;
+    SorosIro &operator=(const SorosIro &) = delete;
 
-    // A fixed line written as it is (the XML declaration).
-    void nyersSor(const QByteArray &sor);
-    // A start tag alone on its line, after the given blanks.
-    void nyit(const QString &nev, const QXmlStreamAttributes &attr = {}, const QString &elotte = {});
+    // A fixed line written as it is (the XML declaration), before any element.
+    void nyersSor(const char *sor);
+    // A start tag alone on its line, after the given blanks; the attributes
+    // as name and value pairs.
+    void nyit(const char *nev, const std::vector<std::pair<const char *, QString>> &attr = {},
+              const char *elotte = nullptr);
     // The end tag of the innermost open element.
     void zar();
-    // A leaf: start tag, value, end tag. The value is escaped by the writer.
-    void elem(const QString &nev, const QString &ertek);
+    // A leaf: start tag, value, end tag.
+    void elem(const char *nev, const QString &ertek);
+    void elem(const char *nev, const char *ertek);
     // An empty line.
     void uresSor();
+    // Hands everything written so far to the device.
+    void kiurit();
 
     // Number of the line the next call writes (1-based).
     qint64 sor() const { return m_sor; }
-    bool hibas() const { return m_xml.hasError(); }
+    bool hibas() const { return m_hiba; }
 
 private:
+    const char *utf8(const QString &s);
+    void ujsor();
+
     QIODevice *m_eszkoz;
-    QXmlStreamWriter m_xml;
+    void *m_iro = nullptr;   // xmlTextWriterPtr
+    QByteArray m_utf8;
     qint64 m_sor = 1;
+    bool m_hiba = false;
 };
 
 // One complaint of the XML checks: the line, the element and its value as

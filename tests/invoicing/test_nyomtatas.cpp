@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "nyomtatas_segito.h"
 
+#include "diskio.h"
 #include "errors.h"
 #include "form.h"
 #include "printers.h"
@@ -528,6 +529,31 @@ TEST_F(Nyomtatas, FailedPrintJobLeavesTheInvoiceOpenAndUncounted)
     ASSERT_EQ(seam.errors().size(), 1);
     EXPECT_TRUE(fej("2019-00042", "POTL_FT").isNull());
     EXPECT_TRUE(pdfek().isEmpty());
+}
+
+TEST_F(Nyomtatas, PrintOnAFullDiskCountsNothingAndSaysWhy)
+{
+    szamla("2019-00042");
+    lista();
+    // The PDF printer's file: the disk fills up while it is written.
+    DiskIo::setWriteFaultHook([](const QString &file, qint64) { return file.endsWith(".pdf") ? ENOSPC : 0; });
+    guarded([this] { lista_->BitBtn3Click(); });
+    DiskIo::setWriteFaultHook(nullptr);
+    ASSERT_EQ(seam.errors().size(), 1);
+    EXPECT_TRUE(seam.errors().first().startsWith("A nyomtatás nem sikerült.")) << seam.errors().first().toStdString();
+    EXPECT_TRUE(seam.errors().first().contains("megtelt a lemez")) << seam.errors().first().toStdString();
+    EXPECT_TRUE(seam.messages().isEmpty());
+    EXPECT_TRUE(fej("2019-00042", "POTL_FT").isNull());
+    EXPECT_TRUE(fej("2019-00042", "LEZARVA").toString().isEmpty());
+    EXPECT_TRUE(pdfek().isEmpty());
+
+    // Once there is room the first print is the original.
+    seam.clear();
+    guarded([this] { lista_->BitBtn3Click(); });
+    EXPECT_TRUE(seam.errors().isEmpty());
+    EXPECT_DOUBLE_EQ(fej("2019-00042", "POTL_FT").toDouble(), 1);
+    EXPECT_EQ(fej("2019-00042", "LEZARVA").toString(), "L");
+    EXPECT_EQ(pdfek().size(), 1);
 }
 
 TEST_F(Nyomtatas, MissingTemplateOrObjectEndsTheCommandUncounted)

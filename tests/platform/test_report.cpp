@@ -551,7 +551,8 @@ TEST_F(ReportTest, PrintJobsThatCannotBeDoneRaiseAndTellNothing)
         doc.print(0, "Hiba");
         FAIL() << "no error";
     } catch (const PlatformError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("A nyomtatás nem sikerült: a(z) „%1” fájl nem írható.").arg(path("nincs/mappa/x.pdf")));
+        EXPECT_EQ(e.text(), QStringLiteral("A nyomtatás nem sikerült. A(z) „x.pdf” fájl (%1) nem írható: a mappa nem létezik.")
+                                .arg(path("nincs/mappa/x.pdf")));
     }
     // A printer that the list does not have.
     EXPECT_THROW(doc.print(1, "Hiba"), PlatformError);

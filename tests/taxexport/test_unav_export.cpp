@@ -114,6 +114,7 @@ TEST_F(NavExportFormTest, OpeningAndExportingAtOnceWritesTheYearsDomesticInvoice
     EXPECT_EQ(futoSeam.messages(), QStringList({"Az export file elkészült."}));
     EXPECT_EQ(form->ProgressBar1->value(), 0);
     EXPECT_TRUE(form->Btn_datum->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), form->Btn_datum);
     const QByteArray doc = olvas("nav_export/nav_export_BSZ.xml");
     EXPECT_TRUE(doc.contains("<export_szla_db>4</export_szla_db>"));
     EXPECT_TRUE(doc.contains("<export_datuma>2019-03-15</export_datuma>"));

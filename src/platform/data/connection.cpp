@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace {
@@ -189,6 +190,53 @@ bool Statement::isNull(int column) const
 
 // --------------------------------------------------------------- Connection
 
+bool DatabaseError::busy() const { return m_code == SQLITE_BUSY || m_code == SQLITE_LOCKED; }
+
+QString Connection::explain(int code, int sysErrno, const QString &file)
+{
+    const QString name = file.isEmpty() ? QStringLiteral("az adatbázis") : QStringLiteral("„%1”").arg(file);
+    const int primary = code & 0xFF;
+    if (sysErrno == ENOSPC || sysErrno == EDQUOT || sysErrno == EFBIG || primary == SQLITE_FULL)
+        return QStringLiteral("Megtelt a lemez: az adatbázisba (%1) nem fér több adat. "
+                              "Szabadítson fel helyet a lemezen, majd próbálja újra.").arg(name);
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Az adatbázist (%1) most egy másik program vagy a számlázó egy másik példánya "
+                              "használja. Várja meg, amíg végez, vagy zárja be, majd próbálja újra.").arg(name);
+    case SQLITE_READONLY:
+        return QStringLiteral("Az adatbázis (%1) csak olvasható: a fájlra vagy a mappájára nincs írási jog. "
+                              "Adjon írási jogot, majd próbálja újra.").arg(name);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Az adatbázis (%1) vagy a mellette készülő naplófájl nem nyitható meg: a mappára "
+                              "nincs írási jog, vagy a fájl nem érhető el. Adjon írási jogot, majd próbálja újra.")
+            .arg(name);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Az adatbázis (%1) sérült, nem olvasható. Állítsa vissza a legutóbbi mentést.").arg(name);
+    case SQLITE_IOERR:
+        return QStringLiteral("Az adatbázis (%1) olvasása vagy írása nem sikerült (lemezhiba). "
+                              "Ellenőrizze a lemezt, majd próbálja újra.").arg(name);
+    case SQLITE_NOMEM:
+        return QStringLiteral("Elfogyott a memória az adatbázis (%1) használata közben.").arg(name);
+    default:
+        return QString();
+    }
+}
+
+DatabaseError Connection::errorOf(sqlite3 *db, int code, const QString &what, const QString &file)
+{
+    const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("ismeretlen ok");
+    const int sysErrno = db ? sqlite3_system_errno(db) : 0;
+    const QString plain = explain(code, sysErrno, file);
+    const QString details = what.isEmpty() ? msg : msg + QLatin1Char('\n') + what.simplified();
+    if (plain.isEmpty())
+        return DatabaseError(QStringLiteral("Adatbázis hiba: %1").arg(msg), code & 0xFF, details);
+    return DatabaseError(plain, code & 0xFF, details);
+}
+
 Connection::Connection() = default;
 
 Connection::~Connection()
@@ -212,20 +260,22 @@ void Connection::connect()
     if (!QFileInfo(path).isFile())
         throw DatabaseError(QStringLiteral("Az adatbázis nem nyitható meg: %1\r(a fájl nem létezik)").arg(Database));
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+                             m_openReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, m_busyTimeoutMs);
+        // Reading the schema tells a database from any other file.
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
     if (rc != SQLITE_OK) {
-        const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("ismeretlen ok");
+        const DatabaseError why = errorOf(db, db ? sqlite3_extended_errcode(db) : rc, QString(), Database);
         if (db)
             sqlite3_close_v2(db);
-        throw DatabaseError(QStringLiteral("Az adatbázis nem nyitható meg: %1\r(%2)").arg(Database, why));
+        const QString plain = why.text().startsWith(QLatin1String("Adatbázis hiba: ")) ? why.text().mid(16) : why.text();
+        throw DatabaseError(QStringLiteral("Az adatbázis nem nyitható meg: %1\r%2").arg(Database, plain), why.code(),
+                            why.details());
     }
-    // Reading the schema tells a database from any other file.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close_v2(db);
-        throw DatabaseError(QStringLiteral("Az adatbázis nem nyitható meg: %1\r(%2)").arg(Database, why));
-    }
-    sqlite3_busy_timeout(db, 3000);
     sqlite3_create_function(db, "szamla_match", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             &sqlMatch, nullptr, nullptr);
     m_db = db;
@@ -246,14 +296,30 @@ void Connection::disconnect()
 
 void Connection::raise(const QString &what) const
 {
-    const QString msg = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("nincs kapcsolat");
-    throw DatabaseError(QStringLiteral("Adatbázis hiba: %1\r%2").arg(msg, what.simplified()));
+    if (!m_db)
+        throw DatabaseError(QStringLiteral("Adatbázis hiba: nincs kapcsolat."), 0, what.simplified());
+    throw errorOf(m_db, sqlite3_extended_errcode(m_db), what, Database);
+}
+
+bool Connection::readOnly() const
+{
+    if (!m_db)
+        return false;
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        return true;
+    // The journal is made beside the file: a folder that cannot be written
+    // makes every change fail as surely as a read-only file.
+    const QFileInfo fi(QString::fromUtf8(sqlite3_db_filename(m_db, "main")));
+    return !QFileInfo(fi.absolutePath()).isWritable() || !fi.isWritable();
 }
 
 void Connection::checkFailure(const QString &sql) const
 {
-    if (m_failureHook && m_failureHook(sql))
-        throw DatabaseError(QStringLiteral("Adatbázis hiba: írási hiba\r%1").arg(sql.simplified()));
+    if (!m_failureHook || !m_failureHook(sql))
+        return;
+    if (m_failureCode != 0)
+        throw DatabaseError(explain(m_failureCode, 0, Database), m_failureCode, sql.simplified());
+    throw DatabaseError(QStringLiteral("Adatbázis hiba: írási hiba"), 0, sql.simplified());
 }
 
 void Connection::executeDirect(const QString &sql)
@@ -261,12 +327,8 @@ void Connection::executeDirect(const QString &sql)
     if (!m_db)
         connect();
     checkFailure(sql);
-    char *err = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : QString();
-        sqlite3_free(err);
-        throw DatabaseError(QStringLiteral("Adatbázis hiba: %1\r%2").arg(msg, sql.simplified()));
-    }
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        raise(sql);
 }
 
 void Connection::exec(const QString &sql, const QVariantList &params)
@@ -305,12 +367,10 @@ void Connection::transaction(const std::function<void()> &body)
     }
     --m_txDepth;
     if (m_txDepth == 0) {
-        char *err = nullptr;
-        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, &err) != SQLITE_OK) {
-            const QString msg = err ? QString::fromUtf8(err) : QString();
-            sqlite3_free(err);
+        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const DatabaseError e = errorOf(m_db, sqlite3_extended_errcode(m_db), QStringLiteral("COMMIT"), Database);
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw DatabaseError(QStringLiteral("Adatbázis hiba: %1\rCOMMIT").arg(msg));
+            throw e;
         }
     } else {
         executeDirect(QStringLiteral("RELEASE ") + sp);
@@ -331,6 +391,8 @@ qint64 Connection::lastInsertRowid() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
+
+int Connection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
 
 void Connection::attach(Dataset *ds)
 {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include "errors.h"
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -78,11 +79,32 @@ public:
 
     sqlite3 *handle() const { return m_db; }
     qint64 lastInsertRowid() const;
+    // Rows the last statement inserted, changed or deleted.
+    int changes() const;
 
     // Tests make statements fail on demand: the hook sees each statement's
-    // SQL before it runs and returns true to make it fail.
-    void setFailureHook(std::function<bool(const QString &sql)> hook) { m_failureHook = std::move(hook); }
+    // SQL before it runs and returns true to make it fail, with SQLite's
+    // result code failureCode (e.g. SQLITE_FULL) when that is not 0.
+    void setFailureHook(std::function<bool(const QString &sql)> hook, int failureCode = 0)
+    {
+        m_failureHook = std::move(hook);
+        m_failureCode = failureCode;
+    }
     void checkFailure(const QString &sql) const;
+
+    // Milliseconds a statement waits for another connection's lock before
+    // it fails; set before connecting.
+    void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+    // The file or its folder cannot be written: no change can be saved.
+    bool readOnly() const;
+    // Opens the file without write access, as a file the system will not
+    // let the program write is opened (tests; read-only media).
+    void setOpenReadOnly(bool on) { m_openReadOnly = on; }
+
+    // What the user should be told about a fault with SQLite's result code
+    // (and the system's errno): what is wrong and what to do. Empty for
+    // faults without a plain explanation.
+    static QString explain(int code, int sysErrno, const QString &file);
 
     // Datasets on this connection register themselves, so that disconnect
     // can close them.
@@ -92,9 +114,14 @@ public:
     [[noreturn]] void raise(const QString &what) const;
 
 private:
+    static DatabaseError errorOf(sqlite3 *db, int code, const QString &what, const QString &file);
+
     sqlite3 *m_db = nullptr;
     int m_txDepth = 0;
+    int m_busyTimeoutMs = 3000;
+    bool m_openReadOnly = false;
     std::function<bool(const QString &)> m_failureHook;
+    int m_failureCode = 0;
     std::vector<Dataset *> m_datasets;
     std::unordered_map<std::string, std::unique_ptr<Statement>> m_cache;
 };

@@ -413,7 +413,15 @@ bool Dataset::fetchRow(qint64 rowid, Row &row)
 void Dataset::loadCurrent()
 {
     if (m_cur >= 0 && m_cur < int(m_view.size())) {
-        fetchRow(m_view[size_t(m_cur)], m_orig);
+        if (!fetchRow(m_view[size_t(m_cur)], m_orig)) {
+            // Shown as an empty row it would pass for real data.
+            m_orig.assign(m_defs.size(), QVariant());
+            m_buf = m_orig;
+            throw DatabaseError(QStringLiteral("A(z) „%1” tábla egy sora nem olvasható: közben törölték, vagy az "
+                                               "adatbázis sérült. Frissítse a listát; ha a hiba megmarad, állítsa "
+                                               "vissza a legutóbbi mentést.").arg(m_table),
+                                0, QStringLiteral("rowid %1").arg(m_view[size_t(m_cur)]));
+        }
         m_buf = m_orig;
         runCalc(m_buf);
     } else {
@@ -521,6 +529,11 @@ void Dataset::post()
             values << rowid;
             st.bindAll(values);
             st.run();
+            // No row changed: it was deleted since it was read.
+            if (m_conn->changes() == 0)
+                throw DatabaseError(QStringLiteral("A módosítás nem menthető: a sort („%1” tábla) közben törölték. "
+                                                   "Frissítse a listát, és vigye fel újra.").arg(m_table),
+                                    0, sql);
         }
         m_state = Browse;
         invalidateCache();

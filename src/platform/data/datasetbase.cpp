@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace {
@@ -27,6 +28,11 @@ QDateTime DatasetBase::storedDateTime(const QVariant &v, bool *ok)
         return QDateTime(v.toDate(), QTime(0, 0));
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
         const double d = v.toDouble();
+        // Days from 1899.12.30; beyond the years 0001-9999 it is no date.
+        if (!std::isfinite(d) || d < -693593.0 || d > 2958466.0) {
+            *ok = false;
+            return {};
+        }
         const double days = std::floor(d);
         QDateTime dt(Formats::unsetDate().addDays(qint64(days)), QTime(0, 0));
         return dt.addMSecs(qint64(std::llround((d - days) * 86400000.0)));
@@ -627,9 +633,12 @@ void DatasetBase::cancel()
         emitRecord();
     } else if (m_state == Edit) {
         m_state = Browse;
+        // A row that cannot be read back still leaves the edit.
+        auto tell = qScopeGuard([this] {
+            emitState();
+            emitRecord();
+        });
         loadCurrent();
-        emitState();
-        emitRecord();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "dbffile.h"
 
+#include "diskio.h"
 #include "errors.h"
 #include "seam.h"
 
@@ -8,7 +9,9 @@
 #include <QSet>
 #include <algorithm>
 #include <cstring>
+#include <cerrno>
 #include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 constexpr char kEof = 0x1A;
@@ -156,12 +159,11 @@ void DbfFile::create(const QString &path, const QList<DbfFieldSpec> &fields, int
     head.append(kHeaderEnd);
     head.append(kEof);
 
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw DatabaseError(QStringLiteral("A(z) „%1” fájl nem hozható létre: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (file.write(head) != head.size() || !file.flush())
-        throw DatabaseError(QStringLiteral("A(z) „%1” fájl nem írható: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    file.close();
+    try {
+        DiskIo::writeFileAtomic(path, head);
+    } catch (const PlatformError &e) {
+        throw DatabaseError(e.text());
+    }
 }
 
 void DbfFile::open(const QString &path, bool wantWrite, bool exclusive)
@@ -170,9 +172,11 @@ void DbfFile::open(const QString &path, bool wantWrite, bool exclusive)
     m_path = path;
     m_file.setFileName(path);
     m_writable = false;
-    if (wantWrite && m_file.open(QIODevice::ReadWrite))
+    // Unbuffered: writes go straight to the file (put), so reads must not
+    // come from a buffer of their own.
+    if (wantWrite && m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         m_writable = true;
-    else if (!m_file.open(QIODevice::ReadOnly))
+    else if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw DatabaseError(QStringLiteral("A(z) „%1” fájl nem nyitható meg: %2").arg(QDir::toNativeSeparators(path), m_file.errorString()));
     if (exclusive) {
         if (::flock(m_file.handle(), LOCK_EX | LOCK_NB) != 0) {
@@ -251,6 +255,7 @@ void DbfFile::parseHeader(const QByteArray &head, qint64 fileSize)
         f.width = int(uchar(h[p + (level7 ? 33 : 16)]));
         f.decimals = int(uchar(h[p + (level7 ? 34 : 17)]));
         f.offset = offset;
+        checkField(f);
         offset += f.width;
         m_fields.push_back(f);
     }
@@ -259,7 +264,50 @@ void DbfFile::parseHeader(const QByteArray &head, qint64 fileSize)
     if (offset > m_recordLength)
         fail(QStringLiteral("nem érvényes dBase fájl (a mezők hosszabbak a rekordnál)."));
     const qint64 available = (fileSize - m_headerLength) / m_recordLength;
-    m_count = int(std::min<qint64>(count, std::max<qint64>(available, 0)));
+    if (qint64(count) > available)
+        fail(QStringLiteral("sérült vagy csonka dBase fájl: a fejléc szerint %1 rekordja van, de csak %2 fér el a fájlban.")
+                 .arg(count)
+                 .arg(available));
+    m_count = int(count);
+}
+
+void DbfFile::checkField(const DbfFileField &f) const
+{
+    // Each kind has the width its readers rely on; a file that says
+    // otherwise is damaged, and reading it would run past the record.
+    const char t = f.type;
+    bool ok = f.width >= 1 && f.decimals >= 0;
+    switch (t) {
+    case 'C':
+        ok = ok && f.width <= 255;
+        break;
+    case 'N':
+    case 'F':
+        ok = ok && f.width <= 32 && f.decimals < std::max(f.width, 1);
+        break;
+    case 'D':
+        ok = f.width == 8;
+        break;
+    case 'L':
+        ok = f.width == 1;
+        break;
+    case 'M':
+        ok = f.width == 4 || f.width == 10;
+        break;
+    case 'I':
+    case '+':
+        ok = f.width == 4;
+        break;
+    case 'O':
+        ok = f.width == 8;
+        break;
+    default:
+        break;
+    }
+    if (!ok)
+        fail(QStringLiteral("sérült dBase fájl: a(z) „%1” mező („%2” típus) szélessége (%3) nem lehetséges.")
+                 .arg(f.name, QString(QLatin1Char(t)))
+                 .arg(f.width));
 }
 
 void DbfFile::readAll()
@@ -309,8 +357,19 @@ void DbfFile::writeHeaderCounts()
     char b[7];
     putDate(b);
     putLe32(b + 3, quint32(m_count));
-    if (!m_file.seek(1) || m_file.write(b, 7) != 7)
-        fail(QStringLiteral("írási hiba: %1").arg(m_file.errorString()));
+    put(1, b, 7);
+}
+
+void DbfFile::put(qint64 pos, const char *data, qint64 size)
+{
+    if (!DiskIo::writeAt(m_file.handle(), pos, data, size, m_path))
+        throw DatabaseError(DiskIo::writeError(m_path, errno));
+}
+
+void DbfFile::cutAt(qint64 size)
+{
+    if (::ftruncate(m_file.handle(), off_t(size)) != 0)
+        throw DatabaseError(DiskIo::writeError(m_path, errno));
 }
 
 void DbfFile::writeRecord(int index, const QByteArray &raw)
@@ -323,8 +382,7 @@ void DbfFile::writeRecord(int index, const QByteArray &raw)
     QByteArray out = raw;
     if (appending)
         out.append(kEof);
-    if (!m_file.seek(pos) || m_file.write(out) != out.size())
-        fail(QStringLiteral("írási hiba: %1").arg(m_file.errorString()));
+    put(pos, out.constData(), out.size());
     if (appending) {
         m_data.append(raw);
         ++m_count;
@@ -332,8 +390,6 @@ void DbfFile::writeRecord(int index, const QByteArray &raw)
         std::memcpy(m_data.data() + qint64(index) * m_recordLength, raw.constData(), size_t(m_recordLength));
     }
     writeHeaderCounts();
-    if (!m_file.flush())
-        fail(QStringLiteral("írási hiba: %1").arg(m_file.errorString()));
 }
 
 void DbfFile::setDeleted(int index, bool deleted)
@@ -343,12 +399,9 @@ void DbfFile::setDeleted(int index, bool deleted)
         fail(QStringLiteral("hibás rekordszám."));
     const char flag = deleted ? '*' : ' ';
     const qint64 pos = m_headerLength + qint64(index) * m_recordLength;
-    if (!m_file.seek(pos) || m_file.write(&flag, 1) != 1)
-        fail(QStringLiteral("írási hiba: %1").arg(m_file.errorString()));
+    put(pos, &flag, 1);
     m_data[qint64(index) * m_recordLength] = flag;
     writeHeaderCounts();
-    if (!m_file.flush())
-        fail(QStringLiteral("írási hiba: %1").arg(m_file.errorString()));
 }
 
 void DbfFile::zap()
@@ -357,9 +410,8 @@ void DbfFile::zap()
     m_data.clear();
     m_count = 0;
     writeHeaderCounts();
-    if (!m_file.flush() || !m_file.resize(m_headerLength) || !m_file.seek(m_headerLength)
-        || m_file.write(&kEof, 1) != 1 || !m_file.flush())
-        fail(QStringLiteral("írási hiba: %1").arg(m_file.errorString()));
+    cutAt(m_headerLength);
+    put(m_headerLength, &kEof, 1);
 }
 
 void DbfFile::pack()
@@ -374,15 +426,12 @@ void DbfFile::pack()
         ++n;
     }
     kept.append(kEof);
-    if (!m_file.seek(m_headerLength) || m_file.write(kept) != kept.size() || !m_file.flush()
-        || !m_file.resize(m_headerLength + kept.size()))
-        fail(QStringLiteral("írási hiba: %1").arg(m_file.errorString()));
+    put(m_headerLength, kept.constData(), kept.size());
+    cutAt(m_headerLength + kept.size());
     kept.chop(1);
     m_data = kept;
     m_count = n;
     writeHeaderCounts();
-    if (!m_file.flush())
-        fail(QStringLiteral("írási hiba: %1").arg(m_file.errorString()));
 }
 
 bool DbfFile::changedOnDisk()
@@ -451,7 +500,9 @@ QByteArray DbfFile::memo(const char *fieldBytes, int width)
         if (!ok)
             return {};
     }
-    if (block <= 0)
+    // A block number beyond the memo file points nowhere (and would
+    // overflow the position).
+    if (block <= 0 || block > m_memo.size() / m_memoBlockSize)
         return {};
     const qint64 pos = block * m_memoBlockSize;
     if (pos >= m_memo.size() || !m_memo.seek(pos))

@@ -104,7 +104,12 @@ public:
 private:
     void readAll();
     void parseHeader(const QByteArray &head, qint64 fileSize);
+    void checkField(const DbfFileField &f) const;
     void writeHeaderCounts();
+    // Writes at a position of the file / cuts the file; a fault raises
+    // DatabaseError naming the file and the reason.
+    void put(qint64 pos, const char *data, qint64 size);
+    void cutAt(qint64 size);
     void requireWritable() const;
     [[noreturn]] void fail(const QString &what) const;
 

@@ -1,9 +1,11 @@
 #include "reportdocument.h"
 
+#include "diskio.h"
 #include "errors.h"
 #include "printers.h"
 #include "seam.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -183,27 +185,34 @@ void ReportDocument::paintAll(QPagedPaintDevice &device, QPainter &painter) cons
     }
 }
 
-void ReportDocument::exportPdf(const QString &path, const QString &title) const
+QByteArray ReportDocument::pdfBytes(const QString &title, int resolution) const
 {
-    const QString &shown = path;
+    // Made in memory first: only a whole document goes to the disk.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(path);
+        QPdfWriter writer(&buffer);
         writer.setCreator(kCreator);
         writer.setTitle(title);
-        writer.setResolution(1200);
+        writer.setResolution(resolution);
         if (pageCount() > 0)
             writer.setPageLayout(layoutOf(m_pages->front()));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw PlatformError(QStringLiteral("A(z) „%1” PDF-fájl nem írható.").arg(shown));
+            return {};
         paintAll(writer, painter);
-        if (!painter.end()) {
-            QFile::remove(path);
-            throw PlatformError(QStringLiteral("A(z) „%1” PDF-fájl írása nem sikerült.").arg(shown));
-        }
+        if (!painter.end())
+            return {};
     }
-    if (QFileInfo(path).size() <= 0)
-        throw PlatformError(QStringLiteral("A(z) „%1” PDF-fájl írása nem sikerült.").arg(shown));
+    return buffer.data();
+}
+
+void ReportDocument::exportPdf(const QString &path, const QString &title) const
+{
+    const QByteArray pdf = pdfBytes(title, 1200);
+    if (pdf.isEmpty())
+        throw PlatformError(QStringLiteral("A(z) „%1” PDF-fájl írása nem sikerült.").arg(path));
+    DiskIo::writeFileAtomic(path, pdf);
 }
 
 void ReportDocument::print(int printerIndex, const QString &documentName) const
@@ -240,14 +249,24 @@ void ReportDocument::print(int printerIndex, const QString &documentName) const
         throw PlatformError(QStringLiteral("A nyomtatás nem sikerült: a(z) „%1” nyomtató nem érhető el.").arg(printerName));
     const QString cannotOpen = toFile ? QStringLiteral("A nyomtatás nem sikerült: a(z) „%1” fájl nem írható.")
                                       : QStringLiteral("A nyomtatás nem sikerült: a(z) „%1” nyomtató nem nyitható meg.");
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw PlatformError(cannotOpen.arg(target));
-    paintAll(printer, painter);
-    if (!painter.end())
-        throw PlatformError(cannotOpen.arg(target));
-    if (toFile && QFileInfo(target).size() <= 0)
-        throw PlatformError(cannotOpen.arg(target));
+    if (toFile) {
+        // A job counts only when the whole file is on the disk.
+        const QByteArray pdf = pdfBytes(printer.docName(), printer.resolution());
+        if (pdf.isEmpty())
+            throw PlatformError(cannotOpen.arg(target));
+        try {
+            DiskIo::writeFileAtomic(target, pdf);
+        } catch (const PlatformError &e) {
+            throw PlatformError(QStringLiteral("A nyomtatás nem sikerült. %1").arg(e.text()));
+        }
+    } else {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            throw PlatformError(cannotOpen.arg(target));
+        paintAll(printer, painter);
+        if (!painter.end())
+            throw PlatformError(cannotOpen.arg(target));
+    }
     if (pdfPrinter)
         Seam::message(QStringLiteral("A nyomtatás a következő fájlba készült: %1").arg(target));
 }

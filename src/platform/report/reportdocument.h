@@ -88,6 +88,8 @@ public:
 
 private:
     void paintAll(QPagedPaintDevice &device, QPainter &painter) const;
+    // The whole document as PDF; empty when it could not be made.
+    QByteArray pdfBytes(const QString &title, int resolution) const;
     std::shared_ptr<std::vector<ReportPageData>> m_pages;
 };
 

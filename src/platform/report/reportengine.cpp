@@ -93,7 +93,29 @@ QStringList ReportEngine::wrapText(const QString &text, const ReportFont &font, 
 {
     const QFontMetricsF &fm = metrics(font);
     const double width = mmToPx(widthMm) + 0.5;
-    auto fits = [&](const QString &s) { return fm.horizontalAdvance(s) <= width; };
+    auto fits = [&](QStringView s) { return fm.horizontalAdvance(s.toString()) <= width; };
+    // The longest start of s that fits the line, at least one character and
+    // never half of a surrogate pair. Measured from an estimate made of the
+    // characters' own widths and then corrected, so a long text without
+    // blanks costs time in proportion to its length.
+    auto piece = [&](QStringView s) -> qsizetype {
+        double sum = 0;
+        qsizetype n = 0;
+        while (n < s.size()) {
+            const qsizetype step = (s.at(n).isHighSurrogate() && n + 1 < s.size()) ? 2 : 1;
+            sum += fm.horizontalAdvance(s.mid(n, step).toString());
+            if (sum > width)
+                break;
+            n += step;
+        }
+        while (n > 1 && !fits(s.left(n)))
+            n -= (s.at(n - 1).isLowSurrogate() && n > 2) ? 2 : 1;
+        while (n < s.size() && fits(s.left(n + 1)))
+            ++n;
+        if (n < s.size() && n > 1 && s.at(n).isLowSurrogate())
+            --n;
+        return std::max<qsizetype>(n, 1);
+    };
     QStringList out;
     const QStringList paragraphs = QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
     for (const QString &para : paragraphs) {
@@ -104,22 +126,25 @@ QStringList ReportEngine::wrapText(const QString &text, const ReportFont &font, 
         QString line;
         const QStringList words = para.split(QLatin1Char(' '));
         for (const QString &word : words) {
-            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-            if (fits(candidate)) {
-                line = candidate;
-                continue;
+            if (line.isEmpty() || line.size() + 1 + word.size() <= 4096) {
+                const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+                if (candidate.size() <= 4096 && fits(candidate)) {
+                    line = candidate;
+                    continue;
+                }
             }
             if (!line.isEmpty())
                 out << line;
-            line = word;
             // A word longer than the line is broken where it must be.
-            while (line.size() > 1 && !fits(line)) {
-                int n = line.size() - 1;
-                while (n > 1 && !fits(line.left(n)))
-                    --n;
-                out << line.left(n);
-                line = line.mid(n);
+            QStringView rest(word);
+            while (rest.size() > 1) {
+                const qsizetype n = piece(rest);
+                if (n >= rest.size())
+                    break;
+                out << rest.left(n).toString();
+                rest = rest.mid(n);
             }
+            line = rest.toString();
         }
         out << line;
     }

@@ -141,10 +141,30 @@ private:
         advance();
     }
 
-    static std::unique_ptr<ReportExpr> binary(const QString &op, std::unique_ptr<ReportExpr> a,
-                                              std::unique_ptr<ReportExpr> b)
+    // Nesting and size have limits far above any real template: a formula
+    // beyond them is a fault of the template, not a reason to run the stack
+    // dry while parsing, evaluating or freeing it.
+    static constexpr int kMaxDepth = 100;
+    static constexpr int kMaxNodes = 2000;
+    struct Deeper {
+        Parser &p;
+        explicit Deeper(Parser &parser) : p(parser)
+        {
+            if (++p.m_depth > kMaxDepth)
+                p.m_lex.fail(QStringLiteral("túl mélyen egymásba ágyazott kifejezés (legfeljebb %1 szint)").arg(kMaxDepth));
+        }
+        ~Deeper() { --p.m_depth; }
+    };
+    std::unique_ptr<ReportExpr> node()
     {
-        auto e = std::make_unique<ReportExpr>();
+        if (++m_nodes > kMaxNodes)
+            m_lex.fail(QStringLiteral("túl hosszú kifejezés (legfeljebb %1 tag)").arg(kMaxNodes));
+        return std::make_unique<ReportExpr>();
+    }
+
+    std::unique_ptr<ReportExpr> binary(const QString &op, std::unique_ptr<ReportExpr> a, std::unique_ptr<ReportExpr> b)
+    {
+        auto e = node();
         e->kind = ReportExpr::Binary;
         e->text = op;
         e->args.push_back(std::move(a));
@@ -154,6 +174,7 @@ private:
 
     std::unique_ptr<ReportExpr> comparison()
     {
+        Deeper d(*this);
         auto a = additive();
         static const QStringList ops = {"=", "<>", "<", ">", "<=", ">="};
         if (m_tok.kind == Token::Op && ops.contains(m_tok.text)) {
@@ -189,8 +210,9 @@ private:
     std::unique_ptr<ReportExpr> unary()
     {
         if (isOp("-")) {
+            Deeper d(*this);
             advance();
-            auto e = std::make_unique<ReportExpr>();
+            auto e = node();
             e->kind = ReportExpr::Negate;
             e->args.push_back(unary());
             return e;
@@ -200,7 +222,7 @@ private:
 
     std::unique_ptr<ReportExpr> primary()
     {
-        auto e = std::make_unique<ReportExpr>();
+        auto e = node();
         switch (m_tok.kind) {
         case Token::Number:
             e->kind = ReportExpr::Number;
@@ -276,6 +298,8 @@ private:
 
     Lexer m_lex;
     Token m_tok;
+    int m_depth = 0;
+    int m_nodes = 0;
 };
 
 bool truthy(const ReportValue &v)

@@ -10,6 +10,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {
+        logErrorDetails(e);
         Seam::error(errorText(e));
     } catch (...) {
         Seam::error(QStringLiteral("Ismeretlen hiba történt."));

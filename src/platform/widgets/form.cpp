@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <cstdio>
 
 QString errorText(const std::exception &e)
 {
@@ -17,11 +18,18 @@ QString errorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+void logErrorDetails(const std::exception &e)
+{
+    if (auto *pe = dynamic_cast<const PlatformError *>(&e); pe && !pe->details().isEmpty())
+        std::fprintf(stderr, "%s\n%s\n", pe->text().toLocal8Bit().constData(), pe->details().toLocal8Bit().constData());
+}
+
 void guarded(const std::function<void()> &handler)
 {
     try {
         handler();
     } catch (const std::exception &e) {
+        logErrorDetails(e);
         Seam::error(errorText(e));
     } catch (...) {
         Seam::error(QStringLiteral("Ismeretlen hiba történt."));

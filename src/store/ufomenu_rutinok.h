@@ -19,6 +19,9 @@ extern const QString hanghiba_uzenet;   // "Hiba a hangfile lejátszásakor."
 enum class AfaLimit { Rendben, Figyelmeztet, Tilt };
 AfaLimit afa_limit(double afaErtek, const QDateTime &datum);
 QString afa_limit_uzenet(AfaLimit eset, double afaErtek);
+// Warns when the VAT is at the limit; false when the invoice must not be
+// printed or closed.
+bool afa_limit_ell(double afaErtek, const QDateTime &datum);
 
 // True when the customer's address is incomplete for the tax authority.
 bool nav_cim_hianyos(const QString &irszam, const QString &varos, const QString &cim, const QString &r_cimnev);

@@ -45,6 +45,14 @@ QString afa_limit_uzenet(AfaLimit eset, double afaErtek)
     return t;
 }
 
+bool afa_limit_ell(double afaErtek, const QDateTime &datum)
+{
+    const AfaLimit eset = afa_limit(afaErtek, datum);
+    if (eset != AfaLimit::Rendben)
+        Seam::message(afa_limit_uzenet(eset, afaErtek));
+    return eset != AfaLimit::Tilt;
+}
+
 const QString nav_cim_uzenet = QStringLiteral(
     "Hiányos az ügyfél címadata.\r"
     "Kötelezően kitöltendő az irányítószám,a település neve és a cím.\r"

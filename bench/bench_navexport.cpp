@@ -1,0 +1,170 @@
+// The audit data export on a large year: 100,000 domestic invoices with
+// 1,000,000 lines. Times the export (reading, writing the document, putting
+// the file in place) beside reading the same rows with plain SQLite and
+// writing the same bytes with plain stdio; the export should stay within
+// three times the two together. The schema check that follows a run in the
+// program is timed on its own.
+
+#include "connection.h"
+#include "navexport.h"
+#include "schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#ifndef SZAMLA_BENCH_SZAMLAK
+#define SZAMLA_BENCH_SZAMLAK 100000
+#endif
+
+namespace {
+double ms(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+constexpr int kSzamlak = SZAMLA_BENCH_SZAMLAK;
+constexpr int kSoronkent = 10;
+
+void general(Connection &c)
+{
+    c.exec("INSERT INTO system (AKTEV, TULAJDONOS, TULAJDON1, ADOSZAM, euadoszam, IRSZAM, VAROS, r_cimnev, r_jelleg,"
+           " r_hazszam) VALUES ('2019', 'Demó KFT', 'Bemutató', '12345678-1-11', 'HU12345678', '9999', 'Üveghegy',"
+           " 'Seholsincs', 'utca', '3')");
+    c.transaction([&] {
+        Statement u(c, "INSERT INTO ugyfelek (KOD, NEV1, NEV2, ADOSZAM, IRSZAM, VAROS, r_cimnev, r_jelleg, r_hazszam)"
+                       " VALUES (?, ?, 'Kft.', '11111111-2-41', '1111', 'Budapest', 'Fő', 'utca', ?)");
+        for (int i = 0; i < 1000; ++i) {
+            u.reset();
+            u.bindAll({QString("%1").arg(i, 5, 10, QChar('0')), QString("Vevő %1 & Társa").arg(i), QString::number(i + 1)});
+            u.run();
+        }
+        Statement h(c, "INSERT INTO mszkifej (KOD, kod_hosszu, AVKOD, FIZMOD, DATUM, TELJ_DAT, FIZ_HAT, STORNO)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        Statement l(c, "INSERT INTO mktet (KOD, NEV, KESZLET, MEGYSEG, EGYSEGAR, AFA, CIKKSZAM) VALUES (?,?,?,?,?,?,?)");
+        static const double kulcsok[] = {27, 5, 18, 0, 27, 25, 27, 5, 27, 12};
+        for (int i = 1; i <= kSzamlak; ++i) {
+            const QString kod = QString("2019-%1").arg(i, 5, 10, QChar('0'));
+            const QDate d = QDate(2019, 1, 1).addDays((i - 1) * 365 / kSzamlak);
+            const QString datum = d.toString("yyyy-MM-dd") + " 00:00:00";
+            h.reset();
+            h.bindAll({kod, kod + "/BSZ", QString("%1").arg(i % 1000, 5, 10, QChar('0')),
+                       i % 3 ? "Átutalás" : "Készpénz", datum, datum, d.addDays(8).toString("yyyy-MM-dd") + " 00:00:00",
+                       i % 50 == 0 ? QVariant(QString("2019-%1").arg(i - 1, 5, 10, QChar('0'))) : QVariant()});
+            h.run();
+            for (int j = 0; j < kSoronkent; ++j) {
+                l.reset();
+                l.bindAll({kod, QString("Termék %1 & társai").arg((i * 7 + j) % 5000), double(1 + j % 4), "db",
+                           10.125 + (i + j) % 997, kulcsok[j], QString("%1").arg(j, 5, 10, QChar('0'))});
+                l.run();
+            }
+        }
+    });
+}
+
+// Every column the export reads, read with the C API and nothing else.
+double sqliteOlvasas(Connection &c)
+{
+    qint64 bajt = 0;
+    const double t = ms([&] {
+        const char *sqlek[] = {
+            "SELECT KOD, kod_hosszu, STORNO, DATUM, TELJ_DAT, FIZ_HAT, FIZMOD, ARFOLYAM, AVKOD, AVNEV1, AVNEV2,"
+            " AVIRSZAM, AVVAROS, AVADOSZAM, r_kerulet, r_cimnev, r_jelleg, r_hazszam, r_epulet, r_lepcsohaz,"
+            " r_szint, r_ajto FROM mszkifej",
+            "SELECT KOD, NEV, KESZLET, MEGYSEG, EGYSEGAR, AFA FROM mktet",
+        };
+        for (const char *sql : sqlek) {
+            sqlite3_stmt *st = nullptr;
+            sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr);
+            const int n = sqlite3_column_count(st);
+            double osszeg = 0;
+            while (sqlite3_step(st) == SQLITE_ROW)
+                for (int k = 0; k < n; ++k) {
+                    switch (sqlite3_column_type(st, k)) {
+                    case SQLITE_INTEGER:
+                    case SQLITE_FLOAT:
+                        osszeg += sqlite3_column_double(st, k);
+                        bajt += 8;
+                        break;
+                    case SQLITE_TEXT:
+                        bajt += sqlite3_column_bytes(st, k) + (sqlite3_column_text(st, k) ? 1 : 0);
+                        break;
+                    default:
+                        break;
+                    }
+                }
+            bajt += osszeg != 0;
+            sqlite3_finalize(st);
+        }
+    });
+    std::printf("  (read %lld bytes of values)\n", static_cast<long long>(bajt));
+    return t;
+}
+
+double simaIras(const QByteArray &adat, const QString &utvonal)
+{
+    return ms([&] {
+        FILE *f = std::fopen(QFile::encodeName(utvonal).constData(), "wb");
+        const qint64 darab = 1 << 16;
+        for (qint64 i = 0; i < adat.size(); i += darab)
+            std::fwrite(adat.constData() + i, 1, size_t(qMin(darab, adat.size() - i)), f);
+        std::fflush(f);
+        ::fsync(fileno(f));
+        std::fclose(f);
+    });
+}
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    Schema::createDatabase(dir.filePath(Schema::databaseFile));
+    Connection c;
+    c.Database = Schema::databaseFile;
+    c.connect();
+
+    std::printf("Audit data export: %d invoices, %d lines\n", kSzamlak, kSzamlak * kSoronkent);
+    std::printf("generating ... %.0f ms\n", ms([&] { general(c); }));
+
+    navexport::Parameterek p;
+    p.mod = navexport::Mod::Datum;
+    p.kezdo = "2019.01.01";
+    p.zaro = "2019.12.31";
+    p.utvonal = dir.filePath("nav_export_BSZ.xml");
+    p.exportDatum = "2019.12.31";
+
+    // Warm the cache once so that every timing reads from memory alike.
+    sqliteOlvasas(c);
+    const double olvas = sqliteOlvasas(c);
+    navexport::Eredmeny e;
+    const double export_ = ms([&] { e = navexport::futtatas(c, p); });
+    QFile f(p.utvonal);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray adat = f.readAll();
+    f.close();
+    const double ir = simaIras(adat, dir.filePath("sima.xml"));
+
+    std::printf("plain SQLite read of the same rows:   %8.0f ms\n", olvas);
+    std::printf("plain write of the same %lld bytes: %8.0f ms\n", static_cast<long long>(adat.size()), ir);
+    std::printf("export of %lld invoices:              %8.0f ms  (target: at most %.0f ms, 3 x the two) %s\n",
+                static_cast<long long>(e.darab), export_, 3 * (olvas + ir), export_ <= 3 * (olvas + ir) ? "OK" : "SLOW");
+
+    const QString sema = QStringLiteral(SZAMLA_SCHEMA);
+    QString semaHiba;
+    std::vector<xmliras::XmlHiba> hibak;
+    const double ell = ms([&] { hibak = xmliras::semaEllenorzes(p.utvonal, sema, &semaHiba); });
+    std::printf("schema check of the file afterwards:  %8.0f ms  (%zu complaints%s)\n", ell, hibak.size(),
+                semaHiba.isEmpty() ? "" : ", schema not read");
+    return 0;
+}

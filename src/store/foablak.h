@@ -1,0 +1,21 @@
+#pragma once
+// What a form below the main window asks of it. The main window implements
+// this and registers itself while it lives; forms reach it through
+// foablak(), which is null when no main window exists (tools, most tests).
+
+class Dataset;
+class QString;
+
+class Foablak {
+public:
+    virtual ~Foablak() = default;
+    // Plays the sound stored under the code in `hang`, when sounds are on.
+    virtual void hang(const QString &kod) = 0;
+    // The main window's open `system` dataset: the issuer's data.
+    virtual Dataset *rendszer_tabla() = 0;
+    // The main window's `ptabla` dataset: the print parameters.
+    virtual Dataset *parameter_tabla() = 0;
+};
+
+Foablak *foablak();
+void set_foablak(Foablak *ablak);
