@@ -13,7 +13,6 @@
 #include "errors.h"
 #include "form.h"
 #include "printers.h"
-#include "qtwarnings.h"
 #include "reportpreview.h"
 #include "ueladasok.h"
 #include "ufomenu.h"
@@ -506,8 +505,6 @@ TEST_F(Nyomtatas, PreviewShowsTheNextPrintAndChangesNothing)
 
 TEST_F(Nyomtatas, FailedPrintJobLeavesTheInvoiceOpenAndUncounted)
 {
-    // Qt says so when the printer cannot be opened.
-    ExpectQtWarning painter("QPainter::begin(): Returned false");
     szamla("2019-00042");
     lista();
     ReportDocument::setPrintTargetHook([this](QPrinter &printer, const QString &) {

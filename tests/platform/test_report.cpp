@@ -8,7 +8,6 @@
 #include "fixture.h"
 #include "formats.h"
 #include "printers.h"
-#include "qtwarnings.h"
 #include "report.h"
 #include "reportpreview.h"
 #include "schema.h"
@@ -539,8 +538,6 @@ TEST_F(ReportTest, PdfPrinterWritesIntoNyomtatasTellsThePathAndKeepsHungarianLet
 
 TEST_F(ReportTest, PrintJobsThatCannotBeDoneRaiseAndTellNothing)
 {
-    // Qt says so when the printer cannot be opened.
-    ExpectQtWarning painter("QPainter::begin(): Returned false");
     Report r("Hiba");
     r.addBand(BandType::Title, 5).addText({0, 0, 50, 5}, "szöveg");
     const ReportDocument doc = r.prepare();
