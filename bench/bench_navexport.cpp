@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #ifndef SZAMLA_BENCH_SZAMLAK
@@ -24,11 +25,22 @@
 #endif
 
 namespace {
+double g_cpu = 0;   // processor time of the last ms() call, all threads
+
+double cpuMs()
+{
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
 double ms(const std::function<void()> &f)
 {
     QElapsedTimer t;
+    const double c = cpuMs();
     t.start();
     f();
+    g_cpu = cpuMs() - c;
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -147,18 +159,23 @@ int main(int argc, char **argv)
     // Warm the cache once so that every timing reads from memory alike.
     sqliteOlvasas(c);
     const double olvas = sqliteOlvasas(c);
+    const double olvasCpu = g_cpu;
     navexport::Eredmeny e;
     const double export_ = ms([&] { e = navexport::futtatas(c, p); });
+    const double exportCpu = g_cpu;
     QFile f(p.utvonal);
     f.open(QIODevice::ReadOnly);
     const QByteArray adat = f.readAll();
     f.close();
     const double ir = simaIras(adat, dir.filePath("sima.xml"));
+    const double irCpu = g_cpu;
 
-    std::printf("plain SQLite read of the same rows:   %8.0f ms\n", olvas);
-    std::printf("plain write of the same %lld bytes: %8.0f ms\n", static_cast<long long>(adat.size()), ir);
-    std::printf("export of %lld invoices:              %8.0f ms  (target: at most %.0f ms, 3 x the two) %s\n",
-                static_cast<long long>(e.darab), export_, 3 * (olvas + ir), export_ <= 3 * (olvas + ir) ? "OK" : "SLOW");
+    std::printf("plain SQLite read of the same rows:   %8.0f ms  (processor %.0f ms)\n", olvas, olvasCpu);
+    std::printf("plain write of the same %lld bytes: %8.0f ms  (processor %.0f ms)\n", static_cast<long long>(adat.size()), ir, irCpu);
+    std::printf("export of %lld invoices:              %8.0f ms  (target: at most %.0f ms, 3 x the two) %s"
+                "  (processor %.0f ms, all threads)\n",
+                static_cast<long long>(e.darab), export_, 3 * (olvas + ir), export_ <= 3 * (olvas + ir) ? "OK" : "SLOW",
+                exportCpu);
 
     const QString sema = QStringLiteral(SZAMLA_SCHEMA);
     QString semaHiba;

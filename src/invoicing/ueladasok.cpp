@@ -13,20 +13,12 @@ const QString kTetelMaszk = QStringLiteral(" ### ### ##0. 00");
 Tszamlalista::Jellemzok belfoldi()
 {
     Tszamlalista::Jellemzok j;
-    j.fejTabla = QStringLiteral("mszkifej");
-    j.tetelTabla = QStringLiteral("mktet");
-    j.jel = QStringLiteral("/BSZ");
-    j.fizetesSzoveg = QStringLiteral("STELJESITVE");
+    static_cast<SzamlaFajta &>(j) = belfoldi_szamlak();
     j.jelzoMezo = QStringLiteral("CTELJESITVE");
     j.jelzoHossz = 40;
     j.stornoMod = QStringLiteral("INSST");
-    j.deviza = false;
     j.sablon = QStringLiteral("szamla.lrf");
     j.szamlaCim = QStringLiteral("Számla");
-    j.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0}};
-    j.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
-                        {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
-                        {QStringLiteral("cafa"), FieldKind::String, 3}};
     return j;
 }
 }

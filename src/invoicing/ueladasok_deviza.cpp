@@ -12,27 +12,13 @@ namespace {
 Tszamlalista::Jellemzok devizas()
 {
     Tszamlalista::Jellemzok j;
-    j.fejTabla = QStringLiteral("mszkifej_deviza");
-    j.tetelTabla = QStringLiteral("mktet_deviza");
-    j.jel = QStringLiteral("/DEV");
-    // The paid mark takes the payment date's text first; the derived "F" or
-    // empty replaces it before every post.
-    j.fizetesSzoveg = QStringLiteral("cteljesitve");
+    static_cast<SzamlaFajta &>(j) = deviza_szamlak();
     j.jelzoMezo = QStringLiteral("cteljesitve");
     j.jelzoHossz = 4;
     // The storno keeps the cancelled invoice's customer, as the domestic one.
     j.stornoMod = QStringLiteral("INSST");
-    j.deviza = true;
     j.sablon = QStringLiteral("szamla_en.lrf");
     j.szamlaCim = QStringLiteral("Számla/Invoice");
-    j.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
-                      {QStringLiteral("szamlft_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa_ertek_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("brutto_ertek_ft"), FieldKind::Currency, 0}};
-    // `cafa` is a stored column here, written with the lines.
-    j.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
-                        {QStringLiteral("afa_ertek"), FieldKind::Currency, 0},
-                        {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0}};
     return j;
 }
 }
@@ -105,21 +91,6 @@ Teladasok_deviza::~Teladasok_deviza()
 }
 
 Tszamlaszerkeszto *Teladasok_deviza::szerkeszto_letrehozasa() { return new Tszamlaimp1_deviza(this); }
-
-void Teladasok_deviza::uj_fej_alapertekei()
-{
-    fej(QStringLiteral("NYELV")).setAsString(QStringLiteral("Angol"));
-    fej(QStringLiteral("ARFOLYAM")).setAsFloat(1.0);
-    fej(QStringLiteral("BANK")).setAsString(rendszeradatok.eubank);
-    fej(QStringLiteral("DEVIZAKOD")).setAsString(QStringLiteral("EUR"));
-}
-
-QStringList Teladasok_deviza::megtartott_mezok() const
-{
-    return {QStringLiteral("ARFOLYAM"), QStringLiteral("DEVIZAKOD"), QStringLiteral("BANK")};
-}
-
-QString Teladasok_deviza::masolat_szama() { return szamla::kovetkezo_szam(*Table1, false); }
 
 void Teladasok_deviza::sablon_objektumai()
 {

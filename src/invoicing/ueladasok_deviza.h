@@ -23,11 +23,6 @@ public:
 
 protected:
     Tszamlaszerkeszto *szerkeszto_letrehozasa() override;
-    void uj_fej_alapertekei() override;
-    QStringList megtartott_mezok() const override;
-    // A storno or copy starts from an invoice of this list, so the last
-    // number must be a number: no fall-back to an empty table.
-    QString masolat_szama() override;
     // "memo70", and the banner and the logo as the domestic invoice has them.
     void sablon_objektumai() override;
     // AFA_ERTEK × ARFOLYAM.

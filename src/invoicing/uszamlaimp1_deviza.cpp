@@ -150,14 +150,6 @@ void Tszamlaimp1_deviza::FormCreate()
     ed_bank->setEditText(bank.isValid() && lista->Table1->active() ? bank.asString() : QString());
 }
 
-double Tszamlaimp1_deviza::cikk_egysegar(double eladar, double eddigi) const
-{
-    // Without a usable rate the line keeps its price.
-    double ar = eddigi;
-    szamla::deviza_egysegar(eladar, fej(QStringLiteral("ARFOLYAM")).asFloat(), &ar);
-    return ar;
-}
-
 void Tszamlaimp1_deviza::cikk_bongeszo_elott()
 {
     fforaktar->valaszto_mod(true);
@@ -200,8 +192,8 @@ void Tszamlaimp1_deviza::kesz_ellenorzes()
 
 void Tszamlaimp1_deviza::osszesites_kiirasa(const szamla::Osszesito &o)
 {
-    // Foreign-currency invoices are never cash-rounded.
-    osszegek_kiirasa(o, o.netto + o.afa);
+    // The totals in the currency, and beside them in forint.
+    Tszamlaszerkeszto::osszesites_kiirasa(o);
     const szamla::ForintErtekek ft = szamla::forint_ertekek(o.netto, o.afa, fej(QStringLiteral("ARFOLYAM")).asFloat());
     edSZAMLFT_ft->setText(Formats::formatN(ft.netto, 12, 2));
     Ededafaertek_ft->setText(Formats::formatN(ft.afa, 12, 2));

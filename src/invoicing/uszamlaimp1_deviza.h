@@ -28,7 +28,6 @@ public:
     void FormCreate();
 
 protected:
-    double cikk_egysegar(double eladar, double eddigi) const override;
     // The item browser is shown in pick mode.
     void cikk_bongeszo_elott() override;
     void cikk_bongeszo_utan() override;

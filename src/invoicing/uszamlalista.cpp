@@ -28,32 +28,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-const QString kFejMentesiHiba = QStringLiteral("table1.post hiba.");
-
 namespace {
-// The header of a modified invoice could not be saved.
-class FejMentesiHiba : public PlatformError {
-public:
-    FejMentesiHiba() : PlatformError(kFejMentesiHiba) {}
-};
-
-void deklaralas(Dataset &ds, const QString &tabla, const QList<Tszamlalista::SzamitottMezo> &szamitott)
-{
-    QStringList nevek;
-    for (const Schema::Column &c : Schema::columns(tabla)) {
-        const bool szamolt = std::any_of(szamitott.begin(), szamitott.end(), [&](const auto &m) {
-            return m.nev.compare(c.name, Qt::CaseInsensitive) == 0;
-        });
-        if (!szamolt)
-            nevek << c.name;
-    }
-    Schema::declare(ds, tabla, nevek);
-    for (const auto &m : szamitott)
-        ds.addCalcField(m.nev, m.fajta, m.hossz);
-}
-
-QDateTime napja(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
-
 QPushButton *gomb(QWidget *szulo, const QString &felirat, const QString &kep)
 {
     auto *b = new QPushButton(felirat, szulo);
@@ -66,16 +41,13 @@ QPushButton *gomb(QWidget *szulo, const QString &felirat, const QString &kep)
 
 Tszamlalista::Tszamlalista(const Jellemzok &jellemzok, QWidget *parent) : Form(parent), m_j(jellemzok)
 {
-    Table1 = new Dataset(adatkapcsolat(), m_j.fejTabla, this);
-    deklaralas(*Table1, m_j.fejTabla, m_j.fejSzamitott);
+    m_muveletek = SzamlaMuveletek::keszites(m_j, adatkapcsolat(), this);
+    Table1 = &m_muveletek->fejek();
     Table1->setOnCalcFields([this](DatasetBase &ds) { table1CalcFields(ds); });
     Datasource1 = new DataSource(Table1, this);
 
-    Table2 = new Dataset(adatkapcsolat(), m_j.tetelTabla, this);
-    deklaralas(*Table2, m_j.tetelTabla, m_j.tetelSzamitott);
+    Table2 = &m_muveletek->tetelek();
     Table2->setOnCalcFields([this](DatasetBase &ds) { table2CalcFields(ds); });
-    Table2->setMaster(Table1, QStringLiteral("KOD"), QStringLiteral("KOD"));
-    Table2->setOrder(QStringLiteral("kod Asc;id Asc"));
     Datasource2 = new DataSource(Table2, this);
 
     frReport1.bindDataset(QStringLiteral("frDBDataSet1"), Table1, DatasetRange::Current);
@@ -266,7 +238,7 @@ void Tszamlalista::FormClose()
         Table1->checkBrowseMode();
 }
 
-void Tszamlalista::table1CalcFields(DatasetBase &ds) { szamla::fej_szarmaztatott(ds, m_j.deviza); }
+void Tszamlalista::table1CalcFields(DatasetBase &ds) { m_muveletek->fej_szarmaztatott(ds); }
 
 void Tszamlalista::table2CalcFields(DatasetBase &ds) { szamla::tetel_szarmaztatott(ds); }
 
@@ -323,27 +295,12 @@ void Tszamlalista::parancs(const std::function<void(std::unique_ptr<Tszamlaszerk
     DBGrid2->setFocus();
 }
 
-void Tszamlalista::uj_fej(const QString &szam)
-{
-    Table1->append();
-    fej(QStringLiteral("KOD")).setAsString(szam);
-    fej(QStringLiteral("EGYEDIVEVO")).setAsBoolean(true);
-    const QDateTime ma = napja(Seam::today());
-    fej(QStringLiteral("DATUM")).setAsDateTime(ma);
-    fej(QStringLiteral("FIZ_HAT")).setAsDateTime(ma);
-    fej(QStringLiteral("TELJ_DAT")).setAsDateTime(ma);
-    fej(QStringLiteral("kod_hosszu")).setAsString(szamla::hosszu_szam(szam, m_j.jel));
-}
-
 void Tszamlalista::BitBtn2Click()
 {
     parancs([this](std::unique_ptr<Tszamlaszerkeszto> &sz) {
         uzemmod = QStringLiteral("INS");
         sz.reset(szerkeszto_letrehozasa());
-        const QString szam = szamla::kovetkezo_szam(*Table1, true);
-        uj_fej(szam);
-        fej(QStringLiteral("FIZMOD")).setAsString(QStringLiteral("Készpénz"));
-        uj_fej_alapertekei();
+        m_muveletek->uj_szamla();
         sz->naptarDatum = Seam::today();
         tetelbeolv(*sz);
         szerkeszto_futtatasa(*sz, false);
@@ -373,8 +330,6 @@ void Tszamlalista::BitBtn5Click() { masolat(true); }
 
 void Tszamlalista::BitBtn_uj_masolvaClick() { masolat(false); }
 
-QString Tszamlalista::masolat_szama() { return szamla::kovetkezo_szam(*Table1, true); }
-
 void Tszamlalista::masolat(bool storno)
 {
     // Without an invoice there is nothing to cancel or copy.
@@ -384,35 +339,7 @@ void Tszamlalista::masolat(bool storno)
     parancs([this, storno](std::unique_ptr<Tszamlaszerkeszto> &sz) {
         uzemmod = storno ? m_j.stornoMod : QStringLiteral("INS");
         sz.reset(szerkeszto_letrehozasa());
-
-        const QStringList vevo = {QStringLiteral("AVKOD"),  QStringLiteral("FIZMOD"),   QStringLiteral("AVNEV1"),
-                                  QStringLiteral("AVNEV2"), QStringLiteral("AVCIM"),    QStringLiteral("AVIRSZAM"),
-                                  QStringLiteral("AVVAROS")};
-        const QString eredetiKod = fej(QStringLiteral("KOD")).asString();
-        QList<QPair<QString, QVariant>> megtartott;
-        for (const QString &m : vevo + megtartott_mezok())
-            megtartott.append({m, fej(m).value()});
-
-        // The lines of the invoice this one starts from.
-        tetelbeolv(*sz);
-        if (storno) {
-            DbfTable &munka = *sz->table1;
-            munka.disableControls();
-            auto engedes = qScopeGuard([&] { munka.enableControls(); });
-            for (; !munka.eof(); munka.next()) {
-                munka.edit();
-                Field k = munka.fieldByName(QStringLiteral("KESZLET"));
-                k.setAsFloat(k.asFloat() * -1);
-                munka.post();
-            }
-            munka.first();
-        }
-
-        const QString szam = masolat_szama();
-        uj_fej(szam);
-        for (const auto &[mezo, ertek] : megtartott)
-            fej(mezo).setValue(ertek);
-        fej(QStringLiteral("STORNO")).setAsString(storno ? eredetiKod : QString());
+        m_muveletek->masolat(*sz->table1, storno);
         szerkeszto_futtatasa(*sz, false);
     });
 }
@@ -424,36 +351,7 @@ void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modo
         Table1->cancel();
         return;
     }
-    mentes(szerkeszto, modositas);
-}
-
-void Tszamlalista::mentes(Tszamlaszerkeszto &szerkeszto, bool modositas)
-{
-    if (!Table1->editing())
-        Table1->edit();
-    if (szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString())) {
-        const QDate kelt = fej(QStringLiteral("DATUM")).asDate();
-        fej(QStringLiteral("TELJESITVE")).setAsDate(kelt);
-        fej(m_j.fizetesSzoveg).setAsString(Formats::dateToStr(kelt));
-        if (modositas)
-            fej(QStringLiteral("kod_hosszu"))
-                .setAsString(szamla::hosszu_szam(fej(QStringLiteral("KOD")).asString(), m_j.jel));
-    }
-    szarmaztatott_ertekek();
-
-    // Header and lines together or not at all.
-    bool fejMentve = false;
-    try {
-        Table1->connection()->transaction([&] {
-            Table1->post();
-            fejMentve = true;
-            tetelki(szerkeszto);
-        });
-    } catch (...) {
-        if (modositas && !fejMentve)
-            throw FejMentesiHiba();
-        throw;
-    }
+    m_muveletek->mentes(*szerkeszto.table1, modositas);
 }
 
 void Tszamlalista::visszaallitas(qint64 konyvjelzo)
@@ -487,18 +385,7 @@ void Tszamlalista::visszaallitas(qint64 konyvjelzo)
     }
 }
 
-void Tszamlalista::szarmaztatott_ertekek() { szamla::fej_szarmaztatott(*Table1, m_j.deviza); }
-
-void Tszamlalista::fej_mentese()
-{
-    szarmaztatott_ertekek();
-    try {
-        Table1->post();
-    } catch (...) {
-        Table1->cancel();
-        throw;
-    }
-}
+void Tszamlalista::fej_mentese() { m_muveletek->fej_mentese(); }
 
 void Tszamlalista::BitBtn7Click()
 {
@@ -509,10 +396,7 @@ void Tszamlalista::BitBtn7Click()
     const QDate datum = Seam::chooseDate(Seam::today(), &elfogadva);
     if (!elfogadva)
         return;
-    Table1->edit();
-    fej(QStringLiteral("TELJESITVE")).setAsDate(datum);
-    fej(m_j.fizetesSzoveg).setAsString(Formats::dateToStr(datum));
-    fej_mentese();
+    m_muveletek->fizetes(datum);
 }
 
 void Tszamlalista::DBE_teljesitveExit()
@@ -529,17 +413,11 @@ void Tszamlalista::DBE_teljesitveExit()
     }
     if (Table1->isEmpty())
         return;
-    Table1->edit();
+    // Anything that is no date marks the invoice unpaid.
     QDate datum;
-    if (Formats::tryStrToDate(szoveg, &datum)) {
-        fej(QStringLiteral("TELJESITVE")).setAsDate(datum);
-        fej(m_j.fizetesSzoveg).setAsString(Formats::dateToStr(datum));
-    } else {
-        // Anything that is no date marks the invoice unpaid.
-        fej(QStringLiteral("TELJESITVE")).setAsDate(QDate(1900, 1, 1));
-        fej(m_j.fizetesSzoveg).setAsString(QString());
-    }
-    fej_mentese();
+    if (!Formats::tryStrToDate(szoveg, &datum))
+        datum = QDate();
+    m_muveletek->fizetes(datum);
 }
 
 // -------------------------------------------------------------- printing
@@ -644,92 +522,6 @@ void Tszamlalista::BitBtn1Click() { Close(); }
 
 // -------------------------------------------------------- line transfer
 
-void Tszamlalista::tetelbeolv(Tszamlaszerkeszto &szerkeszto)
-{
-    DbfTable &munka = *szerkeszto.table1;
-    munkafajl::megnyitas(munka);
-    munka.zap();
-    munka.first();
-    while (!munka.isEmpty())
-        munka.del();
+void Tszamlalista::tetelbeolv(Tszamlaszerkeszto &szerkeszto) { m_muveletek->tetelek_betoltese(*szerkeszto.table1); }
 
-    munka.disableControls();
-    auto engedes = qScopeGuard([&] { munka.enableControls(); });
-    const QString fejKod = fej(QStringLiteral("KOD")).asString();
-    Table2->first();
-    while (!Table2->eof() && Table2->fieldByName(QStringLiteral("KOD")).asString() == fejKod) {
-        munka.append();
-        munkasor_beolvasasa(munka);
-        munka.post();
-        Table2->next();
-    }
-    for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
-        munka.append();
-        munka.fieldByName(QStringLiteral("KOD")).setAsString(fejKod);
-        munka.post();
-    }
-    munka.first();
-}
-
-void Tszamlalista::munkasor_beolvasasa(DbfTable &munka)
-{
-    auto t = [this](const char *nev) { return Table2->fieldByName(QString::fromLatin1(nev)); };
-    auto m = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
-    for (const char *szoveg : {"KOD", "NEV", "ITJ", "SORSZAM", "CIKKSZAM", "MEGYSEG"})
-        m(szoveg).setAsString(t(szoveg).asString());
-    m("AVKOD").setAsString(m_j.deviza ? fej(QStringLiteral("AVKOD")).asString() : t("AVKOD").asString());
-    m("AFA").setAsFloat(Formats::roundHalfEven(t("AFA").asFloat()));
-    m("EGYSEGAR").setAsFloat(t("EGYSEGAR").asFloat());
-    m("KESZLET").setAsFloat(t("KESZLET").asFloat());
-    m("DATUM").setAsDate(fej(QStringLiteral("DATUM")).asDate());
-}
-
-void Tszamlalista::tetelki(Tszamlaszerkeszto &szerkeszto)
-{
-    const QString fejKod = fej(QStringLiteral("KOD")).asString();
-    QString tabla = m_j.tetelTabla;
-    tabla.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    // The number goes in as a value: it matches its own lines and nothing else.
-    Table1->connection()->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"KOD\" = ?").arg(tabla), {fejKod});
-    try {
-        Table2->close();
-        Table2->open();
-    } catch (...) {
-    }
-    Table2->first();
-    while (!Table2->isEmpty() && Table2->fieldByName(QStringLiteral("KOD")).asString() == fejKod)
-        Table2->del();
-
-    DbfTable &munka = *szerkeszto.table1;
-    munka.disableControls();
-    {
-        auto engedes = qScopeGuard([&] { munka.enableControls(); });
-        for (munka.first(); !munka.eof(); munka.next()) {
-            Table2->append();
-            tetelsor_kiirasa(munka);
-            Table2->post();
-        }
-    }
-    munka.close();
-}
-
-void Tszamlalista::tetelsor_kiirasa(DbfTable &munka)
-{
-    auto t = [this](const char *nev) { return Table2->fieldByName(QString::fromLatin1(nev)); };
-    auto m = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
-    for (const char *szoveg : {"KOD", "NEV", "ITJ", "CIKKSZAM", "MEGYSEG"})
-        t(szoveg).setAsString(m(szoveg).asString());
-    t("AFA").setAsFloat(m("AFA").asFloat());
-    t("AVKOD").setAsString(fej(QStringLiteral("AVKOD")).asString());
-    t("EGYSEGAR").setAsFloat(m("EGYSEGAR").asFloat());
-    t("KESZLET").setAsFloat(m("KESZLET").asFloat());
-    const QDate kelt = fej(QStringLiteral("DATUM")).asDate();
-    if (m_j.deviza) {
-        t("DATUM").setAsString(Formats::dateToStr(kelt));
-        Field cafa = Table2->findField(QStringLiteral("cafa"));
-        if (cafa.isValid() && !cafa.isCalculated())
-            cafa.setAsString(szamla::afa_cimke(m("AFA").asFloat()));
-    } else {
-        t("DATUM").setAsDate(kelt);
-    }
-}
+void Tszamlalista::tetelki(Tszamlaszerkeszto &szerkeszto) { m_muveletek->tetelek_kiirasa(*szerkeszto.table1); }

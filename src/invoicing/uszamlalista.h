@@ -9,7 +9,8 @@
 // the editor's work file, shows the editor modally and, unless the editor
 // wrote "xxx" into `uzemmod`, saves: the header is posted and the invoice's
 // lines are replaced by the work rows in one transaction, so a failure
-// leaves the invoice as it was. A failure while a command prepares or runs
+// leaves the invoice as it was. The steps without a window are the invoice
+// service's (szamlamuveletek.h); the list shows, asks and restores. A failure while a command prepares or runs
 // the editor cancels the pending header and frees the editor before the
 // error is shown.
 //
@@ -21,6 +22,7 @@
 #include "dbwidgets.h"
 #include "form.h"
 #include "report.h"
+#include "szamlamuveletek.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,34 +41,24 @@ class Tszamlaszerkeszto;
 class Tszamlalista : public Form {
     Q_OBJECT
 public:
-    // A calculated field of a list's dataset.
-    struct SzamitottMezo {
-        QString nev;
-        FieldKind fajta = FieldKind::Currency;
-        int hossz = 0;
-    };
-    // Where the two lists differ.
-    struct Jellemzok {
-        QString fejTabla;        // "mszkifej"
-        QString tetelTabla;      // "mktet"
-        QString jel;             // long-number mark: "/BSZ"
-        QString fizetesSzoveg;   // text copy of the payment date: "STELJESITVE"
+    using SzamitottMezo = ::SzamitottMezo;
+    // Where the two lists differ: the stored kind, and the window's part.
+    struct Jellemzok : SzamlaFajta {
         QString jelzoMezo;       // the paid mark the paid box shows: "CTELJESITVE"
         int jelzoHossz = 40;     // characters the paid box takes
         QString stornoMod;       // the editor's mode for a storno: "INSST"
-        bool deviza = false;     // foreign-currency list
         QString sablon;          // invoice template: "szamla.lrf"; none: no printing
         QString szamlaCim;       // document title of a print: "Számla"
-        QList<SzamitottMezo> fejSzamitott;     // calculated header fields
-        QList<SzamitottMezo> tetelSzamitott;   // calculated line fields
     };
 
     Tszamlalista(const Jellemzok &jellemzok, QWidget *parent = nullptr);
     ~Tszamlalista() override;
 
     const Jellemzok &jellemzok() const { return m_j; }
+    // The commands without a window, over Table1 and Table2.
+    SzamlaMuveletek &muveletek() const { return *m_muveletek; }
 
-    // ---- data
+    // ---- data (the invoice service's datasets)
     Dataset *Table1;          // headers, in stored order
     Dataset *Table2;          // lines of the current header, by kod and id
     DataSource *Datasource1;  // the editors bind their header controls here
@@ -134,19 +126,6 @@ public:
 
 protected:
     virtual Tszamlaszerkeszto *szerkeszto_letrehozasa() = 0;
-    // Header values of a new invoice after KOD, EGYEDIVEVO, FIZMOD and the
-    // dates (the foreign list: language, rate, bank, currency).
-    virtual void uj_fej_alapertekei() {}
-    // Header columns a storno or copy takes over from the invoice it starts
-    // from, besides the customer's code, names and address and the mode.
-    virtual QStringList megtartott_mezok() const { return {}; }
-    // The number of a storno or copy (the foreign list takes it without the
-    // fall-backs of an empty table).
-    virtual QString masolat_szama();
-    // One work row from the current line (loading) and one line from the
-    // current work row (writing back).
-    virtual void munkasor_beolvasasa(DbfTable &munka);
-    virtual void tetelsor_kiirasa(DbfTable &munka);
 
     // ---- printing: where the lists differ
     // The template objects the program fills by name, after the template is
@@ -157,10 +136,6 @@ protected:
     // Whether the current invoice can be printed or previewed at all; a
     // list that refuses says why.
     virtual bool nyomtathato() { return true; }
-
-    // The derived header values, assigned just before the list posts a
-    // header, so that they are stored with it.
-    virtual void szarmaztatott_ertekek();
 
     // A header field of the current (or pending) header.
     Field fej(const QString &nev) const;
@@ -176,25 +151,19 @@ private:
     void masolat(bool storno);
     // Shows the editor and cancels or saves.
     void szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modositas);
-    void mentes(Tszamlaszerkeszto &szerkeszto, bool modositas);
     // After a failure: no pending header, the lists re-read from the
     // database, the cursor back on the header it stood on.
     void visszaallitas(qint64 konyvjelzo);
     // Runs a command: a failure frees the editor and restores the list
     // before the error goes on to the error dialog.
     void parancs(const std::function<void(std::unique_ptr<Tszamlaszerkeszto> &)> &torzs);
-    void uj_fej(const QString &szam);
     // Print and preview share everything up to the output.
     void szamla_nyomtatasa(bool elonezet);
 
     Jellemzok m_j;
+    std::unique_ptr<SzamlaMuveletek> m_muveletek;
     bool m_teljesitveGepelve = false;
     // The logo, read once per print or preview.
     QImage m_logo;
     bool m_logoBetoltve = false;
 };
-
-// The header's save failed while an invoice was modified.
-extern const QString kFejMentesiHiba;   // "table1.post hiba."
-// Lines a work file holds at least while an editor is open.
-constexpr int kMunkasorokSzama = 80;

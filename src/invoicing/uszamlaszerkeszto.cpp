@@ -81,10 +81,7 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
 
     // ---- work table
     table1 = new DbfTable(this);
-    munkafajl::beallitas(*table1);
-    table1->addCalcField(QStringLiteral("ssz"), FieldKind::Integer);
-    table1->addCalcField(QStringLiteral("itjugrato"), FieldKind::String, 1);
-    table1->addCalcField(QStringLiteral("szertek"), FieldKind::Currency).setDisplayFormat(QStringLiteral("0.00"));
+    SzamlaMuveletek::munkatabla_beallitasa(*table1);
     table1->BeforeOpen = [this](DbfTable &t) { table1BeforeOpen(t); };
     table1->setOnCalcFields([this](DatasetBase &ds) { table1CalcFields(ds); });
     Datasource1 = new DataSource(table1, this);
@@ -335,12 +332,6 @@ void Tszamlaszerkeszto::fej_szerkesztes() const
         lista->Table1->edit();
 }
 
-double Tszamlaszerkeszto::cikk_egysegar(double eladar, double eddigi) const
-{
-    Q_UNUSED(eddigi);
-    return eladar;
-}
-
 bool Tszamlaszerkeszto::cella_szerkesztes_folyik() const
 {
     return DBGrid1->cellEditorOpen();
@@ -389,13 +380,7 @@ void Tszamlaszerkeszto::table1BeforeOpen(DbfTable &t)
     t.FilePath = QString();
 }
 
-void Tszamlaszerkeszto::table1CalcFields(DatasetBase &ds)
-{
-    ds.fieldByName(QStringLiteral("ssz")).setAsInteger(ds.recNo() - 1);
-    ds.fieldByName(QStringLiteral("itjugrato")).setAsString(QStringLiteral(">"));
-    ds.fieldByName(QStringLiteral("szertek"))
-        .setAsFloat(ds.fieldByName(QStringLiteral("EGYSEGAR")).asFloat() * ds.fieldByName(QStringLiteral("KESZLET")).asFloat());
-}
+void Tszamlaszerkeszto::table1CalcFields(DatasetBase &ds) { SzamlaMuveletek::munkasor_szamitott(ds); }
 
 void Tszamlaszerkeszto::FormActivate()
 {
@@ -587,21 +572,7 @@ void Tszamlaszerkeszto::FormClose()
     nullas_sorok_torlese();
 }
 
-void Tszamlaszerkeszto::nullas_sorok_torlese()
-{
-    if (!table1->active())
-        return;
-    table1->disableControls();
-    auto engedes = qScopeGuard([this] { table1->enableControls(); });
-    table1->first();
-    while (!table1->isEmpty() && !table1->eof()) {
-        if (table1->fieldByName(QStringLiteral("KESZLET")).asFloat() == 0)
-            table1->del();
-        else
-            table1->next();
-    }
-    table1->first();
-}
+void Tszamlaszerkeszto::nullas_sorok_torlese() { SzamlaMuveletek::nullas_sorok_torlese(*table1); }
 
 // --------------------------------------------------------------- totals
 
@@ -612,48 +583,12 @@ void Tszamlaszerkeszto::BBTmennyiClick()
     m_osszesites = true;
     auto kesz = qScopeGuard([this] { m_osszesites = false; });
 
-    const QString kod = fej(QStringLiteral("KOD")).asString();
-    szamla::Osszesito o;
-    const int hely = table1->recNo();
-    {
-        table1->disableControls();
-        auto engedes = qScopeGuard([this] { table1->enableControls(); });
-        for (table1->first(); !table1->eof(); table1->next()) {
-            Field k = table1->fieldByName(QStringLiteral("KOD"));
-            if (k.asString() != kod) {
-                table1->edit();
-                k.setAsString(kod);
-                table1->post();
-            }
-            o.hozzaad(table1->fieldByName(QStringLiteral("AFA")).asFloat(),
-                      table1->fieldByName(QStringLiteral("szertek")).asFloat());
-        }
-        if (hely > 0)
-            table1->setRecNo(hely);
-    }
+    const szamla::Osszesito o = lista->muveletek().osszesites(*table1);
     fej_szerkesztes();
     osszesites_kiirasa(o);
 }
 
-void Tszamlaszerkeszto::osszesites_kiirasa(const szamla::Osszesito &o)
-{
-    const double brutto = o.netto + o.afa;
-    double fizetendo = brutto;
-    if (rendszeradatok.logika4 && szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString()))
-        fizetendo = rutinok::otrekerekites(brutto);
-    osszegek_kiirasa(o, fizetendo);
-}
-
-void Tszamlaszerkeszto::osszegek_kiirasa(const szamla::Osszesito &o, double fizetendo)
-{
-    fej(QStringLiteral("SZAMLFT")).setAsFloat(o.netto);
-    fej(QStringLiteral("AFA_ERTEK")).setAsFloat(o.afa);
-    fej(QStringLiteral("MINDOSSZESEN")).setAsFloat(fizetendo);
-    fej(QStringLiteral("ALAP0")).setAsFloat(o.alap0);
-    fej(QStringLiteral("ALAP5")).setAsFloat(o.alap5);
-    fej(QStringLiteral("ALAP18")).setAsFloat(o.alap18);
-    fej(QStringLiteral("ALAP27")).setAsFloat(o.alap27);
-}
+void Tszamlaszerkeszto::osszesites_kiirasa(const szamla::Osszesito &o) { lista->muveletek().osszegek_beirasa(o); }
 
 // ----------------------------------------------------------------- grid
 
@@ -718,39 +653,9 @@ void Tszamlaszerkeszto::cikk_valasztas()
         Seam::showModal(fforaktar);
     }
     if (fforaktar->valasztott())
-        sor_kitoltese(*fforaktar->Table1);
+        lista->muveletek().sor_kitoltese(*table1, *fforaktar->Table1);
     fforaktar->betuk->clear();
     DBGrid1->setSelectedIndex(oMennyiseg);
-}
-
-bool Tszamlaszerkeszto::sor_kitoltese(Dataset &cikk)
-{
-    auto c = [&cikk](const char *nev) { return cikk.fieldByName(QString::fromLatin1(nev)); };
-    const QString afaSzoveg = c("AFA").asString();
-    qint64 afa = 0;
-    if (!Formats::tryStrToInt(afaSzoveg, &afa)) {
-        Seam::error(QStringLiteral("A(z) „%1” cikk ÁFA-kulcsa („%2”) nem egész szám, ezért a cikk nem került a "
-                                   "számlára.\rJavítsa a cikktörzsben az ÁFA-kulcsot.")
-                        .arg(c("KOD").asString(), afaSzoveg));
-        return false;
-    }
-    auto w = [this](const char *nev) { return table1->fieldByName(QString::fromLatin1(nev)); };
-    table1->edit();
-    try {
-        w("NEV").setAsString(c("NEV").asString());
-        w("ITJ").setAsString(c("ITJSZTJ").asString());
-        w("AFA").setAsFloat(double(afa));
-        w("KESZLET").setAsFloat(1);
-        w("MEGYSEG").setAsString(c("MEGYSEG").asString());
-        w("CIKKSZAM").setAsString(c("KOD").asString());
-        w("KOD").setAsString(fej(QStringLiteral("KOD")).asString());
-        w("EGYSEGAR").setAsFloat(cikk_egysegar(c("ELADAR").asFloat(), w("EGYSEGAR").asFloat()));
-        table1->post();
-    } catch (...) {
-        table1->cancel();
-        throw;
-    }
-    return true;
 }
 
 void Tszamlaszerkeszto::teaor_valasztas(bool oszlopValtas)
@@ -775,46 +680,23 @@ void Tszamlaszerkeszto::teaor_valasztas(bool oszlopValtas)
 
 void Tszamlaszerkeszto::ed_vonalkodKeyPress()
 {
-    // Scanners on a Hungarian keyboard send "ö" for the digit 0.
-    QString szoveg = ed_vonalkod->text();
-    for (qsizetype i; (i = szoveg.indexOf(QStringLiteral("ö"))) >= 0;)
-        szoveg = szoveg.left(i) + QLatin1Char('0') + szoveg.mid(i + 1, 100);
+    const QString szoveg = SzamlaMuveletek::vonalkod_javitasa(ed_vonalkod->text());
     ed_vonalkod->setText(szoveg);
     if (szoveg.isEmpty())
         return;
     if (!adat)
         throw PlatformError(QStringLiteral("Az adatmodul nem érhető el."));
-    Dataset *cikk = adat->tcikktorzs;
-    const bool nyitva = cikk->active();
-    cikk->open();
-    auto zaras = qScopeGuard([cikk, nyitva] {
-        if (!nyitva)
-            cikk->close();
-    });
-    if (!cikk->locate(QStringLiteral("VONALKOD"), szoveg, LocateOptions{})) {
-        Seam::message(QStringLiteral("Ismeretlen vonalkód."));
+    switch (lista->muveletek().vonalkod_felvetele(*table1, *adat->tcikktorzs, szoveg)) {
+    case SzamlaMuveletek::Vonalkod::Ismeretlen:
         ed_vonalkod->clear();
-        return;
-    }
-    // Only a row with nothing in it takes the item.
-    bool van = false;
-    {
-        table1->disableControls();
-        auto engedes = qScopeGuard([this] { table1->enableControls(); });
-        for (table1->first(); !table1->eof(); table1->next()) {
-            if (table1->fieldByName(QStringLiteral("CIKKSZAM")).asString().trimmed().isEmpty()
-                && table1->fieldByName(QStringLiteral("NEV")).asString().trimmed().isEmpty()
-                && table1->fieldByName(QStringLiteral("KESZLET")).asFloat() == 0) {
-                van = true;
-                break;
-            }
-        }
-    }
-    if (!van)
-        return;
-    if (sor_kitoltese(*cikk)) {
+        break;
+    case SzamlaMuveletek::Vonalkod::Felveve:
         ed_vonalkod->clear();
         DBGrid1->setSelectedIndex(oMennyiseg);
         DBGrid1->setFocus();
+        break;
+    case SzamlaMuveletek::Vonalkod::NincsUresSor:
+    case SzamlaMuveletek::Vonalkod::HibasCikk:
+        break;
     }
 }

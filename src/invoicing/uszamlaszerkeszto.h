@@ -100,9 +100,8 @@ protected:
     // Makes sure the pending header takes assignments.
     void fej_szerkesztes() const;
 
-    // ---- what the foreign-currency editor does differently
-    // The unit price of a picked or scanned item from its sale price.
-    virtual double cikk_egysegar(double eladar, double eddigi) const;
+    // ---- what the foreign-currency editor shows or asks differently (what
+    // it computes differently is the invoice service's)
     // Before and after the item browser is shown for a pick from the grid.
     virtual void cikk_bongeszo_elott() {}
     virtual void cikk_bongeszo_utan() {}
@@ -115,8 +114,6 @@ protected:
     virtual void kesz_ellenorzes() {}
     // Writes the totals into the pending header.
     virtual void osszesites_kiirasa(const szamla::Osszesito &o);
-    // The net, VAT and per-rate amounts, and the gross to pay.
-    void osszegek_kiirasa(const szamla::Osszesito &o, double fizetendo);
 
     // ---- building blocks for the subclasses
     // The window's panels: the subclass adds its own header controls to
@@ -144,9 +141,6 @@ protected:
 
 private:
     void cikk_valasztas();
-    // Fills the current work row from an item; false (row unchanged, error
-    // shown) when the item's VAT key is no whole number.
-    bool sor_kitoltese(Dataset &cikk);
     void naptar(const QString &mezo, QWidget *kovetkezo);
     void nullas_sorok_torlese();
     bool vevo_atveheto() const;

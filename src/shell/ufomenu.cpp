@@ -11,13 +11,21 @@
 #include "seam.h"
 #include "uabout_zq.h"
 #include "ucegadatok.h"
+#include "udatumtolig.h"
 #include "ueladasok.h"
 #include "ueladasok_deviza.h"
+#include "karbantartas.h"
+#include "udolgozom.h"
+#include "usorszamok_beallitasa.h"
 #include "ufomenu_rutinok.h"
 #include "uhang.h"
 #include "uitjsztj.h"
+#include "uftermekek_forgalma.h"
+#include "ufvevok_forgalma.h"
 #include "unaplo.h"
 #include "unav_export.h"
+#include "unyomtatasok.h"
+#include "upszamlaknyom.h"
 #include "uraktar.h"
 #include "uugyfelek.h"
 #include "uvarosok.h"
@@ -367,15 +375,34 @@ void Tfomenu::wireCommands()
     // Tax-authority data exports.
     action(MenuItem39, &Tfomenu::MenuItem39Click);
 
+    // Lists: the date-interval dialog and the invoice lists (hidden in the
+    // menu, working when invoked).
+    action(MenuItem52, &Tfomenu::MenuItem52Click);
+    action(MenuItem43, &Tfomenu::MenuItem43Click);
+    action(MenuItem44, &Tfomenu::MenuItem44Click);
+    action(MenuItem45, &Tfomenu::MenuItem45Click);
+    action(MenuItem47, &Tfomenu::MenuItem47Click);
+    action(MenuItem48, &Tfomenu::MenuItem48Click);
+    action(MenuItem49, &Tfomenu::MenuItem49Click);
+    action(MenuItem50, &Tfomenu::MenuItem50Click);
+    action(MenuItem51, &Tfomenu::MenuItem51Click);
+    action(MenuItem11, &Tfomenu::MenuItem11Click);
+    action(MenuItem12, &Tfomenu::MenuItem12Click);
+
+    // Year change, deletions with start numbers, customer address fill.
+    action(MenuItem53, &Tfomenu::MenuItem53Click);
+    btn(BitBtn3, &Tfomenu::MenuItem53Click);
+    action(MenuItem18, &Tfomenu::MenuItem18Click);
+    action(MenuItem35, &Tfomenu::MenuItem35Click);
+    action(MenuItem24, &Tfomenu::MenuItem24Click);
+
     // Not built yet.
-    for (QAction *a : {MenuItem40, MenuItem4, MenuItem52,
-                       MenuItem53, MenuItem11, MenuItem12, MenuItem43, MenuItem44, MenuItem45,
-                       MenuItem47, MenuItem48, MenuItem49, MenuItem50, MenuItem51, MenuItem35,
-                       MenuItem18, MenuItem24, MenuItem41, MenuItem28, MenuItem29, MenuItem30,
+    for (QAction *a : {MenuItem40, MenuItem4,
+                       MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
                        MenuItem14, MenuItem15})
         a->setEnabled(false);
-    for (QPushButton *b : {BitBtn3, BitBtn7, Button2, BitBtn_gyorsadatmentes})
+    for (QPushButton *b : {BitBtn7, Button2, BitBtn_gyorsadatmentes})
         b->setEnabled(false);
     for (QLabel *l : {Image17, Image6})
         l->setEnabled(false);
@@ -629,7 +656,22 @@ void Tfomenu::MenuItem8Click()
     if (itjsztj)
         Seam::showModal(itjsztj);
 }
-void Tfomenu::MenuItem52Click() {}
+void Tfomenu::MenuItem52Click()
+{
+    if (datumtolig)
+        Seam::showModal(datumtolig);
+}
+
+void Tfomenu::MenuItem43Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::Kelte); }
+void Tfomenu::MenuItem44Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::Teljdat); }
+void Tfomenu::MenuItem45Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::Kifizetetlen); }
+void Tfomenu::MenuItem47Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaKelte); }
+void Tfomenu::MenuItem48Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaTeljdat); }
+void Tfomenu::MenuItem49Click() { Tfpszamlaknyom::megnyitas(szamlalistak::Fajta::DevizaKifizetetlen); }
+void Tfomenu::MenuItem50Click() { Tftermekek_forgalma::megnyitas(); }
+void Tfomenu::MenuItem51Click() { Tfvevok_forgalma::megnyitas(); }
+void Tfomenu::MenuItem11Click() { nyomtatasok::regi_lista(false); }
+void Tfomenu::MenuItem12Click() { nyomtatasok::regi_lista(true); }
 void Tfomenu::Button5Click()
 {
     Teladasok::megnyitas(this);
@@ -643,6 +685,80 @@ void Tfomenu::MenuItem39Click()
     const Trendszeradatok &r = rendszeradatok;
     Tnav_export::megnyitas({r.aktev, r.betumeret, r.kisadozo, r.vallalkozo, r.nyilv_szam}, this);
 }
+void Tfomenu::MenuItem53Click()
+{
+    if (!Seam::question(QStringLiteral("Valóban váltja az évet ?")))
+        return;
+    // The row and both seeds are written together; the settings record
+    // takes the year only once they are stored.
+    const QString ujEv = karbantartas::evvaltas(ZConnection1, rendszeradatok.telephelykod);
+    rendszeradatok.aktev = ujEv;
+    if (Table1->active())
+        Table1->refresh();
+    Seam::message(QStringLiteral("A következő év megnyitása befejeződött."));
+}
+
+void Tfomenu::MenuItem18Click()
+{
+    if (!Seam::question(QStringLiteral(" Valóban törli a bizonylatokat ?\r"
+                                       "Ha ezt a pontot futtatja, véglegesen törlődnek a bizonylatai.\r"
+                                       " \r"
+                                       "Csak akkor válassza a YES gombot, ha eddig csak TESZTADATOKKAL dolgozott.")))
+        return;
+    karbantartas::bizonylatok_torlese(ZConnection1);
+    TFsorszamok_beallitasa::megnyitas(rendszeradatok.aktev, this);
+    Seam::message(QStringLiteral("A törlés befejeződött."));
+}
+
+void Tfomenu::MenuItem35Click()
+{
+    if (!Seam::question(QStringLiteral(" Valóban tőrli a cikk és ügyféltörzset ?\r"
+                                       "Ha ezt a pontot futtatja, véglegesen törlődnek az adatok.\r"
+                                       " \r"
+                                       "Csak akkor válassza a YES gombot, ha eddig csak TESZTADATOKKAL dolgozott.")))
+        return;
+    karbantartas::torzsek_torlese(ZConnection1);
+    // The long-lived browsers show the emptied tables.
+    for (Tbongeszo *b : {static_cast<Tbongeszo *>(fforaktar), static_cast<Tbongeszo *>(fugyfelek)})
+        if (b && b->Table1->active())
+            b->Table1->refresh();
+    Seam::message(QStringLiteral("A törlés befejeződött."));
+}
+
+void Tfomenu::MenuItem24Click()
+{
+    if (!Seam::question(QStringLiteral(" Valóban valóban felülírja a A NAV export által megkövetelt\r"
+                                       " cimnév adatmezőt a teljes cím adatmező tartalmával  ?")))
+        return;
+    // While the rows are written the window answers to repaints only: its
+    // commands wait, so nothing else writes in the middle of the run. The
+    // busy window is a window of its own and stays enabled.
+    struct Futas {
+        Tfomenu *w;
+        explicit Futas(Tfomenu *f) : w(f)
+        {
+            w->setEnabled(false);
+            if (dolgozom) {
+                dolgozom->setEnabled(true);
+                Seam::showModeless(dolgozom);
+            }
+        }
+        ~Futas()
+        {
+            if (dolgozom)
+                dolgozom->hide();
+            w->setEnabled(true);
+        }
+    } futas(this);
+    karbantartas::cimek_feltoltese(ZConnection1, [](const QString &nev) {
+        if (dolgozom)
+            dolgozom->mitcsinalok->setText(nev);
+        Seam::processEvents();
+    });
+    setEnabled(true);
+    Seam::message(QStringLiteral(" A címmezők feltöltése befejeződött."));
+}
+
 void Tfomenu::BitBtn2Click()
 {
     {
@@ -733,6 +849,10 @@ void Tfomenu::btn_vegeClick()
 
 void Tfomenu::FormActivate()
 {
+    // A dialog still being answered (a list waits for it while a picker
+    // hands the focus back) is left alone.
+    if (datumtolig && !datumtolig->isModal())
+        datumtolig->hide();
 }
 
 void Tfomenu::FormClose()

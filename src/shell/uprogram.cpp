@@ -1,6 +1,9 @@
 #include "uprogram.h"
 
 #include "uadat.h"
+#include "listasegito.h"
+#include "udatumtolig.h"
+#include "urendszeradatok.h"
 #include "udolgozom.h"
 #include "ufomenu.h"
 #include "uitjsztj.h"
@@ -19,10 +22,22 @@ void hosszu_eletu_urlapok_letrehozasa(Tfomenu *fomenu)
     itjsztj = new Titjsztj(fomenu);
     varosok = new Tvarosok(fomenu);
     dolgozom = new Tdolgozom(fomenu);
+    lista_beallitasok_atadasa();
+    datumtolig = new Tdatumtolig(fomenu);
+}
+
+void lista_beallitasok_atadasa()
+{
+    listak::set_beallitasok_forras([] {
+        const Trendszeradatok &r = rendszeradatok;
+        return listak::Beallitasok{r.tulajdonos, r.cim, r.programnev, r.verzio, r.labsor, r.betumeret};
+    });
 }
 
 void hosszu_eletu_urlapok_felszabaditasa()
 {
+    delete datumtolig;
+    datumtolig = nullptr;
     delete dolgozom;
     dolgozom = nullptr;
     delete varosok;

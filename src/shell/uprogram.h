@@ -6,6 +6,9 @@ class Tfomenu;
 
 void hosszu_eletu_urlapok_letrehozasa(Tfomenu *fomenu);
 void hosszu_eletu_urlapok_felszabaditasa();
+// Hands the lists the settings record as their source of the issuer's and
+// the program's texts.
+void lista_beallitasok_atadasa();
 
 // The program's name and icon for the window system. No display name is
 // set: Qt would append it to every window's caption, and the captions are

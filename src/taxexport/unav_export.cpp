@@ -8,6 +8,7 @@
 #include "seam.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QPointer>
 #include <QDir>
@@ -242,6 +243,15 @@ void Tnav_export::Btn_datumClick() { futtatas(navexport::Mod::Datum); }
 void Tnav_export::Btn_sorszamClick() { futtatas(navexport::Mod::Sorszam); }
 
 void Tnav_export::btn_vegeClick() { Close(); }
+
+void Tnav_export::closeEvent(QCloseEvent *e)
+{
+    if (fut) {
+        e->ignore();
+        return;
+    }
+    Form::closeEvent(e);
+}
 
 void Tnav_export::futasAlatt(bool on)
 {

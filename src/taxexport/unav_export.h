@@ -64,6 +64,10 @@ public:
     bool kisadozo = false, vallalkozo = false;
     bool fut = false;   // a run is under way
 
+protected:
+    // A run under way keeps the form open: it ends by itself.
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     void futtatas(navexport::Mod m);
     void futasAlatt(bool on);

@@ -192,7 +192,7 @@ TEST_F(FomenuTest, MenuEntriesCaptionsShortcutsAndVisibility)
     EXPECT_EQ(w->MenuItem43->text(), "Kiállitott számlák számla kelte szerint");
     EXPECT_EQ(w->MenuItem49->text(), "KIfizetetlen számlák listája");
     // What a later form has to do is there but disabled; what the shell does works.
-    EXPECT_FALSE(w->MenuItem53->isEnabled());
+    EXPECT_TRUE(w->MenuItem53->isEnabled());
     EXPECT_FALSE(w->BitBtn_gyorsadatmentes->isEnabled());
     EXPECT_TRUE(w->MenuItem23->isEnabled());
     EXPECT_TRUE(w->btn_grafika->isEnabled());

@@ -108,6 +108,9 @@ TEST_F(NavExportFormTest, OpeningAndExportingAtOnceWritesTheYearsDomesticInvoice
         EXPECT_FALSE(form->Btn_sorszam->isEnabled());
         EXPECT_FALSE(form->c_szamlatipus->isEnabled());
         EXPECT_FALSE(form->btn_vege->isEnabled());
+        // The window's close box waits for the run.
+        form->close();
+        EXPECT_TRUE(form->isVisible());
     };
     kattint(form->Btn_datum);
     EXPECT_EQ(allasok, std::vector<int>({0, 25, 50, 75}));

@@ -1,0 +1,507 @@
+#include "szamlamuveletek.h"
+
+#include "connection.h"
+#include "dbftable.h"
+#include "formats.h"
+#include "schema.h"
+#include "seam.h"
+#include "ufomenu_rutinok.h"
+#include "umunkafajl.h"
+#include "urendszeradatok.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+
+const QString kFejMentesiHiba = QStringLiteral("table1.post hiba.");
+
+namespace {
+void deklaralas(Dataset &ds, const QString &tabla, const QList<SzamitottMezo> &szamitott)
+{
+    QStringList nevek;
+    for (const Schema::Column &c : Schema::columns(tabla)) {
+        const bool szamolt = std::any_of(szamitott.begin(), szamitott.end(), [&](const auto &m) {
+            return m.nev.compare(c.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!szamolt)
+            nevek << c.name;
+    }
+    Schema::declare(ds, tabla, nevek);
+    for (const auto &m : szamitott)
+        ds.addCalcField(m.nev, m.fajta, m.hossz);
+}
+
+QDateTime napja(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
+
+// Foreign-currency invoices: lines in the invoice's currency at its rate.
+class DevizaSzamlaMuveletek : public SzamlaMuveletek {
+public:
+    DevizaSzamlaMuveletek(const SzamlaFajta &fajta, Connection *kapcsolat, QObject *szulo)
+        : SzamlaMuveletek(fajta, kapcsolat, szulo)
+    {
+    }
+
+    // Never cash-rounded.
+    double fizetendo(const szamla::Osszesito &o) const override { return o.netto + o.afa; }
+
+    // Without a usable rate the line keeps its price.
+    double cikk_egysegar(double eladar, double eddigi) const override
+    {
+        double ar = eddigi;
+        szamla::deviza_egysegar(eladar, fej(QStringLiteral("ARFOLYAM")).asFloat(), &ar);
+        return ar;
+    }
+
+protected:
+    // A storno or copy starts from an invoice of this kind, so the last
+    // number must be a number: no fall-back to an empty table.
+    QString masolat_szama() override { return szamla::kovetkezo_szam(fejek(), false); }
+
+    void uj_fej_alapertekei() override
+    {
+        fej(QStringLiteral("NYELV")).setAsString(QStringLiteral("Angol"));
+        fej(QStringLiteral("ARFOLYAM")).setAsFloat(1.0);
+        fej(QStringLiteral("BANK")).setAsString(rendszeradatok.eubank);
+        fej(QStringLiteral("DEVIZAKOD")).setAsString(QStringLiteral("EUR"));
+    }
+
+    QStringList megtartott_mezok() const override
+    {
+        return {QStringLiteral("ARFOLYAM"), QStringLiteral("DEVIZAKOD"), QStringLiteral("BANK")};
+    }
+
+    // The work row's customer is the header's.
+    QString munkasor_vevokodja() const override { return fej(QStringLiteral("AVKOD")).asString(); }
+
+    // The line keeps its date as text and its VAT label stored.
+    void tetelsor_datuma(DbfTable &munka) override
+    {
+        tetelek().fieldByName(QStringLiteral("DATUM"))
+            .setAsString(Formats::dateToStr(fej(QStringLiteral("DATUM")).asDate()));
+        Field cafa = tetelek().findField(QStringLiteral("cafa"));
+        if (cafa.isValid() && !cafa.isCalculated())
+            cafa.setAsString(szamla::afa_cimke(munka.fieldByName(QStringLiteral("AFA")).asFloat()));
+    }
+};
+}
+
+SzamlaFajta belfoldi_szamlak()
+{
+    SzamlaFajta f;
+    f.fejTabla = QStringLiteral("mszkifej");
+    f.tetelTabla = QStringLiteral("mktet");
+    f.jel = QStringLiteral("/BSZ");
+    f.fizetesSzoveg = QStringLiteral("STELJESITVE");
+    f.deviza = false;
+    f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0}};
+    f.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
+                        {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
+                        {QStringLiteral("cafa"), FieldKind::String, 3}};
+    return f;
+}
+
+SzamlaFajta deviza_szamlak()
+{
+    SzamlaFajta f;
+    f.fejTabla = QStringLiteral("mszkifej_deviza");
+    f.tetelTabla = QStringLiteral("mktet_deviza");
+    f.jel = QStringLiteral("/DEV");
+    // The paid mark takes the payment date's text first; the derived "F" or
+    // empty replaces it before every post.
+    f.fizetesSzoveg = QStringLiteral("cteljesitve");
+    f.deviza = true;
+    f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
+                      {QStringLiteral("szamlft_ft"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa_ertek_ft"), FieldKind::Currency, 0},
+                      {QStringLiteral("brutto_ertek_ft"), FieldKind::Currency, 0}};
+    // `cafa` is a stored column here, written with the lines.
+    f.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
+                        {QStringLiteral("afa_ertek"), FieldKind::Currency, 0},
+                        {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0}};
+    return f;
+}
+
+std::unique_ptr<SzamlaMuveletek> SzamlaMuveletek::keszites(const SzamlaFajta &fajta, Connection *kapcsolat,
+                                                           QObject *szulo)
+{
+    if (fajta.deviza)
+        return std::make_unique<DevizaSzamlaMuveletek>(fajta, kapcsolat, szulo);
+    return std::unique_ptr<SzamlaMuveletek>(new SzamlaMuveletek(fajta, kapcsolat, szulo));
+}
+
+SzamlaMuveletek::SzamlaMuveletek(const SzamlaFajta &fajta, Connection *kapcsolat, QObject *szulo)
+    : m_fajta(fajta), m_sajat(szulo == nullptr)
+{
+    m_fej = new Dataset(kapcsolat, m_fajta.fejTabla, szulo);
+    deklaralas(*m_fej, m_fajta.fejTabla, m_fajta.fejSzamitott);
+    m_tetel = new Dataset(kapcsolat, m_fajta.tetelTabla, szulo);
+    deklaralas(*m_tetel, m_fajta.tetelTabla, m_fajta.tetelSzamitott);
+    m_tetel->setMaster(m_fej, QStringLiteral("KOD"), QStringLiteral("KOD"));
+    m_tetel->setOrder(QStringLiteral("kod Asc;id Asc"));
+}
+
+SzamlaMuveletek::~SzamlaMuveletek()
+{
+    if (m_sajat) {
+        delete m_tetel;
+        delete m_fej;
+    }
+}
+
+Field SzamlaMuveletek::fej(const QString &nev) const { return m_fej->fieldByName(nev); }
+
+// ------------------------------------------------------------ derived values
+
+void SzamlaMuveletek::fej_szarmaztatott(DatasetBase &ds) const { szamla::fej_szarmaztatott(ds, m_fajta.deviza); }
+
+void SzamlaMuveletek::szarmaztatott_ertekek() { fej_szarmaztatott(*m_fej); }
+
+// --------------------------------------------------------------- new headers
+
+void SzamlaMuveletek::uj_fej(const QString &szam)
+{
+    m_fej->append();
+    fej(QStringLiteral("KOD")).setAsString(szam);
+    fej(QStringLiteral("EGYEDIVEVO")).setAsBoolean(true);
+    const QDateTime ma = napja(Seam::today());
+    fej(QStringLiteral("DATUM")).setAsDateTime(ma);
+    fej(QStringLiteral("FIZ_HAT")).setAsDateTime(ma);
+    fej(QStringLiteral("TELJ_DAT")).setAsDateTime(ma);
+    fej(QStringLiteral("kod_hosszu")).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+}
+
+void SzamlaMuveletek::uj_szamla()
+{
+    uj_fej(szamla::kovetkezo_szam(*m_fej, true));
+    fej(QStringLiteral("FIZMOD")).setAsString(QStringLiteral("Készpénz"));
+    uj_fej_alapertekei();
+}
+
+QString SzamlaMuveletek::masolat_szama() { return szamla::kovetkezo_szam(*m_fej, true); }
+
+void SzamlaMuveletek::masolat(DbfTable &munka, bool storno)
+{
+    const QStringList vevo = {QStringLiteral("AVKOD"),  QStringLiteral("FIZMOD"), QStringLiteral("AVNEV1"),
+                              QStringLiteral("AVNEV2"), QStringLiteral("AVCIM"),  QStringLiteral("AVIRSZAM"),
+                              QStringLiteral("AVVAROS")};
+    const QString eredetiKod = fej(QStringLiteral("KOD")).asString();
+    QList<QPair<QString, QVariant>> megtartott;
+    for (const QString &m : vevo + megtartott_mezok())
+        megtartott.append({m, fej(m).value()});
+
+    // The lines of the invoice this one starts from.
+    tetelek_betoltese(munka);
+    if (storno)
+        storno_negalas(munka);
+
+    uj_fej(masolat_szama());
+    for (const auto &[mezo, ertek] : megtartott)
+        fej(mezo).setValue(ertek);
+    fej(QStringLiteral("STORNO")).setAsString(storno ? eredetiKod : QString());
+}
+
+void SzamlaMuveletek::storno_negalas(DbfTable &munka)
+{
+    munka.disableControls();
+    auto engedes = qScopeGuard([&] { munka.enableControls(); });
+    for (munka.first(); !munka.eof(); munka.next()) {
+        munka.edit();
+        Field k = munka.fieldByName(QStringLiteral("KESZLET"));
+        k.setAsFloat(k.asFloat() * -1);
+        munka.post();
+    }
+    munka.first();
+}
+
+// ------------------------------------------------------------------ work file
+
+void SzamlaMuveletek::munkatabla_beallitasa(DbfTable &munka)
+{
+    munkafajl::beallitas(munka);
+    munka.addCalcField(QStringLiteral("ssz"), FieldKind::Integer);
+    munka.addCalcField(QStringLiteral("itjugrato"), FieldKind::String, 1);
+    munka.addCalcField(QStringLiteral("szertek"), FieldKind::Currency).setDisplayFormat(QStringLiteral("0.00"));
+    // Empty: the dBase layer takes the program's folder.
+    munka.BeforeOpen = [](DbfTable &t) { t.FilePath = QString(); };
+    munka.setOnCalcFields(munkasor_szamitott);
+}
+
+void SzamlaMuveletek::munkasor_szamitott(DatasetBase &ds)
+{
+    ds.fieldByName(QStringLiteral("ssz")).setAsInteger(ds.recNo() - 1);
+    ds.fieldByName(QStringLiteral("itjugrato")).setAsString(QStringLiteral(">"));
+    ds.fieldByName(QStringLiteral("szertek"))
+        .setAsFloat(ds.fieldByName(QStringLiteral("EGYSEGAR")).asFloat() * ds.fieldByName(QStringLiteral("KESZLET")).asFloat());
+}
+
+void SzamlaMuveletek::nullas_sorok_torlese(DbfTable &munka)
+{
+    if (!munka.active())
+        return;
+    munka.disableControls();
+    auto engedes = qScopeGuard([&munka] { munka.enableControls(); });
+    munka.first();
+    while (!munka.isEmpty() && !munka.eof()) {
+        if (munka.fieldByName(QStringLiteral("KESZLET")).asFloat() == 0)
+            munka.del();
+        else
+            munka.next();
+    }
+    munka.first();
+}
+
+// ------------------------------------------------------------- line transfer
+
+void SzamlaMuveletek::tetelek_betoltese(DbfTable &munka)
+{
+    munkafajl::megnyitas(munka);
+    munka.zap();
+
+    munka.disableControls();
+    auto engedes = qScopeGuard([&] { munka.enableControls(); });
+    const QString fejKod = fej(QStringLiteral("KOD")).asString();
+    m_tetel->first();
+    while (!m_tetel->eof() && m_tetel->fieldByName(QStringLiteral("KOD")).asString() == fejKod) {
+        munka.append();
+        munkasor_beolvasasa(munka);
+        munka.post();
+        m_tetel->next();
+    }
+    for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
+        munka.append();
+        munka.fieldByName(QStringLiteral("KOD")).setAsString(fejKod);
+        munka.post();
+    }
+    munka.first();
+}
+
+void SzamlaMuveletek::munkasor_beolvasasa(DbfTable &munka)
+{
+    auto t = [this](const char *nev) { return m_tetel->fieldByName(QString::fromLatin1(nev)); };
+    auto m = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
+    for (const char *szoveg : {"KOD", "NEV", "ITJ", "SORSZAM", "CIKKSZAM", "MEGYSEG"})
+        m(szoveg).setAsString(t(szoveg).asString());
+    m("AVKOD").setAsString(munkasor_vevokodja());
+    m("AFA").setAsFloat(Formats::roundHalfEven(t("AFA").asFloat()));
+    m("EGYSEGAR").setAsFloat(t("EGYSEGAR").asFloat());
+    m("KESZLET").setAsFloat(t("KESZLET").asFloat());
+    m("DATUM").setAsDate(fej(QStringLiteral("DATUM")).asDate());
+}
+
+void SzamlaMuveletek::tetelek_kiirasa(DbfTable &munka)
+{
+    const QString fejKod = fej(QStringLiteral("KOD")).asString();
+    QString tabla = m_fajta.tetelTabla;
+    tabla.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    // The number goes in as a value: it matches its own lines and nothing else.
+    m_fej->connection()->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"KOD\" = ?").arg(tabla), {fejKod});
+    m_tetel->close();
+    m_tetel->open();
+
+    munka.disableControls();
+    {
+        auto engedes = qScopeGuard([&] { munka.enableControls(); });
+        for (munka.first(); !munka.eof(); munka.next()) {
+            m_tetel->append();
+            tetelsor_kiirasa(munka);
+            m_tetel->post();
+        }
+    }
+    munka.close();
+}
+
+void SzamlaMuveletek::tetelsor_kiirasa(DbfTable &munka)
+{
+    auto t = [this](const char *nev) { return m_tetel->fieldByName(QString::fromLatin1(nev)); };
+    auto m = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
+    for (const char *szoveg : {"KOD", "NEV", "ITJ", "CIKKSZAM", "MEGYSEG"})
+        t(szoveg).setAsString(m(szoveg).asString());
+    t("AFA").setAsFloat(m("AFA").asFloat());
+    t("AVKOD").setAsString(fej(QStringLiteral("AVKOD")).asString());
+    t("EGYSEGAR").setAsFloat(m("EGYSEGAR").asFloat());
+    t("KESZLET").setAsFloat(m("KESZLET").asFloat());
+    tetelsor_datuma(munka);
+}
+
+QString SzamlaMuveletek::munkasor_vevokodja() const { return m_tetel->fieldByName(QStringLiteral("AVKOD")).asString(); }
+
+void SzamlaMuveletek::tetelsor_datuma(DbfTable &munka)
+{
+    Q_UNUSED(munka);
+    m_tetel->fieldByName(QStringLiteral("DATUM")).setAsDate(fej(QStringLiteral("DATUM")).asDate());
+}
+
+// -------------------------------------------------------------------- saving
+
+void SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
+{
+    if (!m_fej->editing())
+        m_fej->edit();
+    if (szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString())) {
+        const QDate kelt = fej(QStringLiteral("DATUM")).asDate();
+        fej(QStringLiteral("TELJESITVE")).setAsDate(kelt);
+        fej(m_fajta.fizetesSzoveg).setAsString(Formats::dateToStr(kelt));
+        if (modositas)
+            fej(QStringLiteral("kod_hosszu"))
+                .setAsString(szamla::hosszu_szam(fej(QStringLiteral("KOD")).asString(), m_fajta.jel));
+    }
+    szarmaztatott_ertekek();
+
+    // Header and lines together or not at all.
+    bool fejMentve = false;
+    try {
+        m_fej->connection()->transaction([&] {
+            m_fej->post();
+            fejMentve = true;
+            tetelek_kiirasa(munka);
+        });
+    } catch (...) {
+        if (modositas && !fejMentve)
+            throw FejMentesiHiba();
+        throw;
+    }
+}
+
+void SzamlaMuveletek::fej_mentese()
+{
+    szarmaztatott_ertekek();
+    try {
+        m_fej->post();
+    } catch (...) {
+        m_fej->cancel();
+        throw;
+    }
+}
+
+void SzamlaMuveletek::fizetes(const QDate &datum)
+{
+    m_fej->edit();
+    if (datum.isValid()) {
+        fej(QStringLiteral("TELJESITVE")).setAsDate(datum);
+        fej(m_fajta.fizetesSzoveg).setAsString(Formats::dateToStr(datum));
+    } else {
+        fej(QStringLiteral("TELJESITVE")).setAsDate(QDate(1900, 1, 1));
+        fej(m_fajta.fizetesSzoveg).setAsString(QString());
+    }
+    fej_mentese();
+}
+
+// ------------------------------------------------------ totals and the lines
+
+szamla::Osszesito SzamlaMuveletek::osszesites(DbfTable &munka)
+{
+    const QString kod = fej(QStringLiteral("KOD")).asString();
+    szamla::Osszesito o;
+    const int hely = munka.recNo();
+    munka.disableControls();
+    auto engedes = qScopeGuard([&munka] { munka.enableControls(); });
+    for (munka.first(); !munka.eof(); munka.next()) {
+        Field k = munka.fieldByName(QStringLiteral("KOD"));
+        if (k.asString() != kod) {
+            munka.edit();
+            k.setAsString(kod);
+            munka.post();
+        }
+        o.hozzaad(munka.fieldByName(QStringLiteral("AFA")).asFloat(),
+                  munka.fieldByName(QStringLiteral("szertek")).asFloat());
+    }
+    if (hely > 0)
+        munka.setRecNo(hely);
+    return o;
+}
+
+double SzamlaMuveletek::fizetendo(const szamla::Osszesito &o) const
+{
+    const double brutto = o.netto + o.afa;
+    if (rendszeradatok.logika4 && szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString()))
+        return rutinok::otrekerekites(brutto);
+    return brutto;
+}
+
+void SzamlaMuveletek::osszegek_beirasa(const szamla::Osszesito &o)
+{
+    if (!m_fej->editing())
+        m_fej->edit();
+    fej(QStringLiteral("SZAMLFT")).setAsFloat(o.netto);
+    fej(QStringLiteral("AFA_ERTEK")).setAsFloat(o.afa);
+    fej(QStringLiteral("MINDOSSZESEN")).setAsFloat(fizetendo(o));
+    fej(QStringLiteral("ALAP0")).setAsFloat(o.alap0);
+    fej(QStringLiteral("ALAP5")).setAsFloat(o.alap5);
+    fej(QStringLiteral("ALAP18")).setAsFloat(o.alap18);
+    fej(QStringLiteral("ALAP27")).setAsFloat(o.alap27);
+}
+
+double SzamlaMuveletek::cikk_egysegar(double eladar, double eddigi) const
+{
+    Q_UNUSED(eddigi);
+    return eladar;
+}
+
+bool SzamlaMuveletek::sor_kitoltese(DbfTable &munka, DatasetBase &cikk)
+{
+    auto c = [&cikk](const char *nev) { return cikk.fieldByName(QString::fromLatin1(nev)); };
+    const QString afaSzoveg = c("AFA").asString();
+    qint64 afa = 0;
+    if (!Formats::tryStrToInt(afaSzoveg, &afa)) {
+        Seam::error(QStringLiteral("A(z) „%1” cikk ÁFA-kulcsa („%2”) nem egész szám, ezért a cikk nem került a "
+                                   "számlára.\rJavítsa a cikktörzsben az ÁFA-kulcsot.")
+                        .arg(c("KOD").asString(), afaSzoveg));
+        return false;
+    }
+    auto w = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
+    munka.edit();
+    try {
+        w("NEV").setAsString(c("NEV").asString());
+        w("ITJ").setAsString(c("ITJSZTJ").asString());
+        w("AFA").setAsFloat(double(afa));
+        w("KESZLET").setAsFloat(1);
+        w("MEGYSEG").setAsString(c("MEGYSEG").asString());
+        w("CIKKSZAM").setAsString(c("KOD").asString());
+        w("KOD").setAsString(fej(QStringLiteral("KOD")).asString());
+        w("EGYSEGAR").setAsFloat(cikk_egysegar(c("ELADAR").asFloat(), w("EGYSEGAR").asFloat()));
+        munka.post();
+    } catch (...) {
+        munka.cancel();
+        throw;
+    }
+    return true;
+}
+
+QString SzamlaMuveletek::vonalkod_javitasa(const QString &szoveg)
+{
+    QString s = szoveg;
+    for (qsizetype i; (i = s.indexOf(QStringLiteral("ö"))) >= 0;)
+        s = s.left(i) + QLatin1Char('0') + s.mid(i + 1, 100);
+    return s;
+}
+
+SzamlaMuveletek::Vonalkod SzamlaMuveletek::vonalkod_felvetele(DbfTable &munka, Dataset &cikktorzs,
+                                                               const QString &vonalkod)
+{
+    const bool nyitva = cikktorzs.active();
+    cikktorzs.open();
+    auto zaras = qScopeGuard([&cikktorzs, nyitva] {
+        if (!nyitva)
+            cikktorzs.close();
+    });
+    if (!cikktorzs.locate(QStringLiteral("VONALKOD"), vonalkod, LocateOptions{})) {
+        Seam::message(QStringLiteral("Ismeretlen vonalkód."));
+        return Vonalkod::Ismeretlen;
+    }
+    // Only a row with nothing in it takes the item.
+    bool van = false;
+    {
+        munka.disableControls();
+        auto engedes = qScopeGuard([&munka] { munka.enableControls(); });
+        for (munka.first(); !munka.eof(); munka.next()) {
+            if (munka.fieldByName(QStringLiteral("CIKKSZAM")).asString().trimmed().isEmpty()
+                && munka.fieldByName(QStringLiteral("NEV")).asString().trimmed().isEmpty()
+                && munka.fieldByName(QStringLiteral("KESZLET")).asFloat() == 0) {
+                van = true;
+                break;
+            }
+        }
+    }
+    if (!van)
+        return Vonalkod::NincsUresSor;
+    return sor_kitoltese(munka, cikktorzs) ? Vonalkod::Felveve : Vonalkod::HibasCikk;
+}

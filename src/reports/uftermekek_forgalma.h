@@ -1,0 +1,29 @@
+#pragma once
+// The products' turnover report "Termékek forgalma név szerint növekvő
+// sorrendben": every item of the master with the quantity and the net
+// value in forint sold in a period, and the sum of the values. The figures
+// are summed into `KESZLET` and `ERTEK` of `cikktorzs` first (see
+// forgalom.h): after a run `KESZLET` is the quantity sold, not a stock.
+
+#include "dataset.h"
+#include "report.h"
+#include "udatumtolig.h"
+
+#include <memory>
+
+class Connection;
+
+class Tftermekek_forgalma {
+public:
+    explicit Tftermekek_forgalma(const Idoszak &idoszak, Connection *connection = nullptr);
+    ~Tftermekek_forgalma();
+
+    Report RLReport1;
+    std::unique_ptr<Dataset> Table1;   // cikktorzs, by name
+
+    static void megnyitas();
+};
+
+// The period of a turnover report as dates; throws ConvertError naming the
+// text that is no date.
+void forgalmi_idoszak(const Idoszak &idoszak, QDate *tol, QDate *ig);

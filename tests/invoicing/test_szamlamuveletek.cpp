@@ -1,0 +1,310 @@
+// The invoice service without any window: new, copied and storno headers,
+// the line transfer through the work file, the save transaction, payment,
+// totals and the barcode fill, for both kinds of invoice.
+
+#include "fixture.h"
+
+#include "dbftable.h"
+#include "schema.h"
+#include "szamlamuveletek.h"
+#include "umunkafajl.h"
+#include "urendszeradatok.h"
+
+#include <memory>
+
+namespace {
+
+class SzamlaMuveletekTest : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        sql("INSERT INTO cikktorzs (KOD, NEV, AFA, ELADAR, MEGYSEG, ITJSZTJ, VONALKOD) VALUES"
+            " ('00001','Kenyér','27',100,'db','10.71','5990000000017'),"
+            " ('00004','Hibás kulcs','2x',50,'db','','5990000000048')");
+        munkafajl::letrehozas(path(munkafajl::fajlnev));
+        SzamlaMuveletek::munkatabla_beallitasa(munka);
+        cikktorzs = std::make_unique<Dataset>(&conn, QStringLiteral("cikktorzs"));
+        Schema::declareAll(*cikktorzs, QStringLiteral("cikktorzs"));
+    }
+
+    void TearDown() override
+    {
+        cikktorzs.reset();
+        m.reset();
+        munka.close();
+        DbFixture::TearDown();
+    }
+
+    void fajta(const SzamlaFajta &f)
+    {
+        m = SzamlaMuveletek::keszites(f, &conn);
+        m->fejek().open();
+        m->tetelek().open();
+    }
+
+    // A stored domestic invoice with its lines (quantity, price, VAT).
+    struct Sor {
+        double mennyiseg, ar, afa;
+    };
+    void belfoldi(const QString &kod, const QList<Sor> &sorok, const QString &fizmod = "Átutalás")
+    {
+        conn.exec("INSERT INTO mszkifej (KOD, AVKOD, AVNEV1, FIZMOD, DATUM, TELJ_DAT, FIZ_HAT, kod_hosszu, EGYEDIVEVO)"
+                  " VALUES (?,'00002','Béta Bt',?,'2019-03-01 00:00:00','2019-03-01 00:00:00',"
+                  " '2019-03-09 00:00:00',?,1)",
+                  {kod, fizmod, kod + "/BSZ"});
+        for (const Sor &s : sorok)
+            conn.exec("INSERT INTO mktet (KOD, CIKKSZAM, NEV, KESZLET, EGYSEGAR, AFA, AVKOD, DATUM, MEGYSEG)"
+                      " VALUES (?,'00001','Kenyér',?,?,?,'00002','2019-03-01','db')",
+                      {kod, s.mennyiseg, s.ar, s.afa});
+    }
+    void deviza(const QString &kod, const QList<Sor> &sorok)
+    {
+        conn.exec("INSERT INTO mszkifej_deviza (KOD, AVKOD, AVNEV1, FIZMOD, DATUM, TELJ_DAT, FIZ_HAT, kod_hosszu,"
+                  " EGYEDIVEVO, DEVIZAKOD, ARFOLYAM, BANK, NYELV) VALUES (?,'00002','Béta Bt','Átutalás',"
+                  " '2019-03-01 00:00:00','2019-03-01 00:00:00','2019-03-09 00:00:00',?,1,'USD',350,'XX-1','Angol')",
+                  {kod, kod + "/DEV"});
+        for (const Sor &s : sorok)
+            conn.exec("INSERT INTO mktet_deviza (KOD, CIKKSZAM, NEV, KESZLET, EGYSEGAR, AFA, AVKOD, DATUM, MEGYSEG)"
+                      " VALUES (?,'00001','Kenyér',?,?,?,'99999','2019.03.01','db')",
+                      {kod, s.mennyiseg, s.ar, s.afa});
+    }
+    void fejre_all(const QString &kod) { ASSERT_TRUE(m->fejek().locate("KOD", kod, {})); }
+
+    // Stored lines of an invoice as "quantity×price@VAT" texts, in order.
+    QStringList sorok(const QString &tabla, const QString &kod)
+    {
+        QStringList out;
+        Statement st(conn, "SELECT KESZLET, EGYSEGAR, AFA FROM " + tabla + " WHERE KOD = ? ORDER BY id");
+        st.bind(1, kod);
+        while (st.step())
+            out << QStringLiteral("%1×%2@%3").arg(st.real(0)).arg(st.real(1)).arg(st.real(2));
+        return out;
+    }
+    // Work rows with a quantity, the same way.
+    QStringList munkasorok()
+    {
+        QStringList out;
+        for (munka.first(); !munka.eof(); munka.next())
+            if (munka.fieldByName("KESZLET").asFloat() != 0)
+                out << QStringLiteral("%1×%2@%3")
+                           .arg(munka.fieldByName("KESZLET").asFloat())
+                           .arg(munka.fieldByName("EGYSEGAR").asFloat())
+                           .arg(munka.fieldByName("AFA").asFloat());
+        munka.first();
+        return out;
+    }
+    void munkasor(int sorszam, double mennyiseg, double ar, double afa)
+    {
+        munka.setRecNo(sorszam);
+        munka.edit();
+        munka.fieldByName("NEV").setAsString("Tétel");
+        munka.fieldByName("KESZLET").setAsFloat(mennyiseg);
+        munka.fieldByName("EGYSEGAR").setAsFloat(ar);
+        munka.fieldByName("AFA").setAsFloat(afa);
+        munka.post();
+    }
+    // What the editor does before the list saves: totals, empty rows out.
+    void kesz()
+    {
+        m->osszegek_beirasa(m->osszesites(munka));
+        SzamlaMuveletek::nullas_sorok_torlese(munka);
+    }
+
+    DbfTable munka;
+    std::unique_ptr<SzamlaMuveletek> m;
+    std::unique_ptr<Dataset> cikktorzs;
+};
+
+TEST_F(SzamlaMuveletekTest, LinesGoToTheWorkFileAndBackReplacingOnlyTheirOwn)
+{
+    belfoldi("2019-00001", {{2, 100, 27}, {1, 50, 5}});
+    belfoldi("2019-00002", {{7, 10, 27}});
+    fajta(belfoldi_szamlak());
+    fejre_all("2019-00001");
+
+    m->tetelek_betoltese(munka);
+    EXPECT_EQ(munka.recordCount(), kMunkasorokSzama);
+    EXPECT_EQ(munkasorok(), QStringList({"2×100@27", "1×50@5"}));
+    munka.setRecNo(kMunkasorokSzama);
+    EXPECT_EQ(munka.fieldByName("KOD").asString(), "2019-00001");   // padding rows carry the number
+    EXPECT_EQ(munka.fieldByName("AVKOD").asString(), "");
+
+    munkasor(2, 3, 50, 5);
+    m->fejek().edit();
+    kesz();
+    m->mentes(munka, true);
+
+    EXPECT_EQ(sorok("mktet", "2019-00001"), QStringList({"2×100@27", "3×50@5"}));
+    EXPECT_EQ(sorok("mktet", "2019-00002"), QStringList({"7×10@27"}));
+    EXPECT_DOUBLE_EQ(conn.scalar("SELECT SZAMLFT FROM mszkifej WHERE KOD = '2019-00001'").toDouble(), 350);
+    EXPECT_FALSE(munka.active());
+}
+
+TEST_F(SzamlaMuveletekTest, NewCashInvoiceIsNumberedRoundedPaidAndSaved)
+{
+    belfoldi("2019-00001", {{1, 10, 27}});
+    rendszeradatok.logika4 = true;   // cash invoices are rounded to 0 or 5
+    fajta(belfoldi_szamlak());
+
+    m->uj_szamla();
+    EXPECT_EQ(m->fej("KOD").asString(), "2019-00002");
+    EXPECT_EQ(m->fej("FIZMOD").asString(), "Készpénz");
+    EXPECT_TRUE(m->fej("kod_hosszu").asString().startsWith("2019-00002/BSZ"));
+    m->tetelek_betoltese(munka);
+    munkasor(1, 1, 1003, 27);   // 1273.81 gross
+    kesz();
+    EXPECT_DOUBLE_EQ(m->fej("MINDOSSZESEN").asFloat(), 1275);
+    m->mentes(munka, false);
+
+    EXPECT_EQ(sorok("mktet", "2019-00002"), QStringList({"1×1003@27"}));
+    EXPECT_EQ(conn.scalar("SELECT STELJESITVE FROM mszkifej WHERE KOD = '2019-00002'").toString(), "2019.03.15");
+    EXPECT_DOUBLE_EQ(conn.scalar("SELECT ALAP27 FROM mszkifej WHERE KOD = '2019-00002'").toDouble(), 1003);
+}
+
+TEST_F(SzamlaMuveletekTest, AFailedSaveLeavesTheInvoiceAsItWas)
+{
+    struct Eset {
+        const char *nev;
+        const char *trigger;
+        bool fejHiba;   // the header's post fails: FejMentesiHiba
+    } esetek[] = {
+        {"lines", "CREATE TRIGGER t BEFORE INSERT ON mktet BEGIN SELECT RAISE(ABORT, 'tele'); END", false},
+        {"header", "CREATE TRIGGER t BEFORE UPDATE ON mszkifej BEGIN SELECT RAISE(ABORT, 'tele'); END", true},
+    };
+    for (const Eset &e : esetek) {
+        SCOPED_TRACE(e.nev);
+        sql("DELETE FROM mszkifej");
+        sql("DELETE FROM mktet");
+        sql("DROP TRIGGER IF EXISTS t");
+        belfoldi("2019-00001", {{2, 100, 27}});
+        fajta(belfoldi_szamlak());
+        fejre_all("2019-00001");
+        m->fejek().edit();
+        m->fej("FIZMOD").setAsString("Utánvét");
+        m->tetelek_betoltese(munka);
+        munkasor(1, 9, 100, 27);
+        kesz();
+        sql(e.trigger);
+        if (e.fejHiba)
+            EXPECT_THROW(m->mentes(munka, true), FejMentesiHiba);
+        else
+            EXPECT_ANY_THROW(m->mentes(munka, true));
+        EXPECT_EQ(sorok("mktet", "2019-00001"), QStringList({"2×100@27"}));
+        EXPECT_EQ(conn.scalar("SELECT FIZMOD FROM mszkifej WHERE KOD = '2019-00001'").toString(), "Átutalás");
+        m->fejek().cancel();
+        m.reset();
+        munka.close();
+    }
+}
+
+TEST_F(SzamlaMuveletekTest, StornoNegatesTheLinesAndKeepsTheCustomer)
+{
+    belfoldi("2019-00001", {{2, 100, 27}, {-1, 40, 5}});
+    fajta(belfoldi_szamlak());
+    fejre_all("2019-00001");
+
+    m->masolat(munka, true);
+    EXPECT_EQ(munkasorok(), QStringList({"-2×100@27", "1×40@5"}));
+    EXPECT_EQ(m->fej("KOD").asString(), "2019-00002");
+    EXPECT_EQ(m->fej("STORNO").asString(), "2019-00001");
+    EXPECT_EQ(m->fej("AVKOD").asString(), "00002");
+    EXPECT_EQ(m->fej("FIZMOD").asString(), "Átutalás");
+    kesz();
+    m->mentes(munka, false);
+    EXPECT_EQ(sorok("mktet", "2019-00002"), QStringList({"-2×100@27", "1×40@5"}));
+    EXPECT_DOUBLE_EQ(conn.scalar("SELECT SZAMLFT FROM mszkifej WHERE KOD = '2019-00002'").toDouble(), -160);
+
+    // A copy keeps the quantities and names no cancelled invoice.
+    fejre_all("2019-00001");
+    m->masolat(munka, false);
+    EXPECT_EQ(munkasorok(), QStringList({"2×100@27", "-1×40@5"}));
+    EXPECT_EQ(m->fej("STORNO").asString(), "");
+    m->fejek().cancel();
+}
+
+TEST_F(SzamlaMuveletekTest, ForeignInvoiceKeepsRateAndCurrencyStoresTextDatesAndIsNeverRounded)
+{
+    deviza("2019-00001", {{2, 10, 27}});
+    rendszeradatok.logika4 = true;
+    fajta(deviza_szamlak());
+    fejre_all("2019-00001");
+
+    m->masolat(munka, true);
+    munka.first();
+    EXPECT_EQ(munka.fieldByName("AVKOD").asString(), "00002");   // the header's customer, not the line's
+    EXPECT_EQ(m->fej("DEVIZAKOD").asString(), "USD");
+    EXPECT_DOUBLE_EQ(m->fej("ARFOLYAM").asFloat(), 350);
+    EXPECT_EQ(m->fej("BANK").asString(), "XX-1");
+    m->fej("FIZMOD").setAsString("Készpénz");
+    munkasor(2, 1, 0.33, 27);
+    kesz();
+    EXPECT_DOUBLE_EQ(m->fej("MINDOSSZESEN").asFloat(), -20 * 1.27 + 0.33 * 1.27);
+    m->mentes(munka, false);
+
+    Statement st(conn, "SELECT DATUM, cafa FROM mktet_deviza WHERE KOD = '2019-00002' ORDER BY id");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(0), "2019.03.15");
+    EXPECT_EQ(st.text(1), "27%");
+
+    // A new foreign invoice starts in euro at 1, on the foreign account.
+    m->uj_szamla();
+    EXPECT_EQ(m->fej("DEVIZAKOD").asString(), "EUR");
+    EXPECT_DOUBLE_EQ(m->fej("ARFOLYAM").asFloat(), 1);
+    EXPECT_EQ(m->fej("BANK").asString(), rendszeradatok.eubank);
+    m->fejek().cancel();
+}
+
+TEST_F(SzamlaMuveletekTest, BarcodeFillsTheFirstEmptyRow)
+{
+    EXPECT_EQ(SzamlaMuveletek::vonalkod_javitasa("599ööööööö017"), "5990000000017");
+    fajta(belfoldi_szamlak());
+    m->uj_szamla();
+    m->tetelek_betoltese(munka);
+    munkasor(1, 2, 10, 5);
+
+    EXPECT_EQ(m->vonalkod_felvetele(munka, *cikktorzs, "5990000000017"), SzamlaMuveletek::Vonalkod::Felveve);
+    EXPECT_EQ(munka.recNo(), 2);
+    EXPECT_EQ(munka.fieldByName("CIKKSZAM").asString(), "00001");
+    EXPECT_EQ(munka.fieldByName("KOD").asString(), m->fej("KOD").asString());
+    EXPECT_EQ(munkasorok(), QStringList({"2×10@5", "1×100@27"}));
+    EXPECT_FALSE(cikktorzs->active());   // closed again as it was found
+
+    EXPECT_EQ(m->vonalkod_felvetele(munka, *cikktorzs, "123"), SzamlaMuveletek::Vonalkod::Ismeretlen);
+    EXPECT_EQ(seam.messages(), QStringList({"Ismeretlen vonalkód."}));
+    EXPECT_EQ(m->vonalkod_felvetele(munka, *cikktorzs, "5990000000048"), SzamlaMuveletek::Vonalkod::HibasCikk);
+    EXPECT_EQ(seam.errors().size(), 1u);
+    EXPECT_EQ(munkasorok(), QStringList({"2×10@5", "1×100@27"}));
+
+    SzamlaMuveletek::nullas_sorok_torlese(munka);
+    EXPECT_EQ(m->vonalkod_felvetele(munka, *cikktorzs, "5990000000017"), SzamlaMuveletek::Vonalkod::NincsUresSor);
+    m->fejek().cancel();
+}
+
+TEST_F(SzamlaMuveletekTest, ForeignItemPriceIsDividedByTheRate)
+{
+    fajta(deviza_szamlak());
+    m->uj_szamla();
+    m->fej("ARFOLYAM").setAsFloat(400);
+    m->tetelek_betoltese(munka);
+    cikktorzs->open();
+    ASSERT_TRUE(cikktorzs->locate("KOD", "00001", {}));
+    ASSERT_TRUE(m->sor_kitoltese(munka, *cikktorzs));
+    EXPECT_DOUBLE_EQ(munka.fieldByName("EGYSEGAR").asFloat(), 0.25);
+    m->fejek().cancel();
+}
+
+TEST_F(SzamlaMuveletekTest, PaymentDateOrUnpaid)
+{
+    belfoldi("2019-00001", {{1, 10, 27}});
+    fajta(belfoldi_szamlak());
+    fejre_all("2019-00001");
+    m->fizetes(QDate(2019, 4, 2));
+    EXPECT_EQ(conn.scalar("SELECT STELJESITVE FROM mszkifej").toString(), "2019.04.02");
+    EXPECT_EQ(conn.scalar("SELECT CTELJESITVE FROM mszkifej").toString(), "F");
+    m->fizetes(QDate());
+    EXPECT_EQ(conn.scalar("SELECT STELJESITVE FROM mszkifej").toString(), "");
+    EXPECT_EQ(conn.scalar("SELECT CTELJESITVE FROM mszkifej").toString(), "");
+}
+
+}
