@@ -576,13 +576,13 @@ void DbGrid::keyPressEvent(QKeyEvent *e)
 {
     e->accept();
     if (onKeyDown) {
-        bool consumed = false;
+        bool consumed = true;   // a handler that fails has taken the key
         guarded([&] { consumed = onKeyDown(e); });
         if (consumed)
             return;
     }
     if (onKeyPress && !e->text().isEmpty() && e->text().at(0).isPrint()) {
-        bool consumed = false;
+        bool consumed = true;
         guarded([&] { consumed = onKeyPress(e); });
         if (consumed)
             return;

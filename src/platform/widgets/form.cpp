@@ -53,7 +53,9 @@ protected:
     {
         if (event->type() != m_type)
             return false;
-        bool consumed = false;
+        // A handler that fails has taken the event: it must not go on to
+        // the control or the form as if nobody had.
+        bool consumed = true;
         guarded([&] { consumed = m_fn(event); });
         return consumed;
     }
