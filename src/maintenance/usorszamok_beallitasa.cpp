@@ -40,7 +40,7 @@ TFsorszamok_beallitasa::TFsorszamok_beallitasa(const QString &ev, QWidget *paren
     Memo1->setPlainText(kSugo);
     Memo1->setReadOnly(true);
     Memo1->setFocusPolicy(Qt::NoFocus);   // help text only: Tab goes past it
-    Memo1->setMinimumHeight(96);
+    Memo1->setFixedHeight(112);
     QPalette pal = Memo1->palette();
     pal.setColor(QPalette::Base, palette().color(QPalette::Window));
     Memo1->setPalette(pal);
@@ -124,6 +124,7 @@ void TFsorszamok_beallitasa::button1Click()
         const karbantartas::KezdoSorszam k = karbantartas::kezdo_sorszam(mezok[i].edit->text(), aktev);
         if (k.fajta == karbantartas::KezdoSorszam::Hibas) {
             Seam::message(karbantartas::kezdo_sorszam_hiba(mezok[i].mire, mezok[i].edit->text(), aktev));
+            activateWindow();
             mezok[i].edit->setFocus();
             mezok[i].edit->selectAll();
             return;

@@ -8,6 +8,7 @@
 #include <QBuffer>
 
 #include <libxml/parser.h>
+#include <sqlite3.h>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -456,6 +457,28 @@ Kivalasztas kivalaszt(Connection &c, const Parameterek &p)
 }
 }
 
+namespace {
+// One read transaction around the run's many queries: one snapshot, and
+// no lock taken and dropped for every statement.
+class OlvasoTranzakcio {
+public:
+    explicit OlvasoTranzakcio(Connection &c) : m_c(c)
+    {
+        if (c.handle() && sqlite3_get_autocommit(c.handle()) && sqlite3_exec(c.handle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
+            m_sajat = true;
+    }
+    ~OlvasoTranzakcio()
+    {
+        if (m_sajat)
+            sqlite3_exec(m_c.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    Connection &m_c;
+    bool m_sajat = false;
+};
+}
+
 qint64 szamoldmeg(Connection &c, const Parameterek &p) { return kivalaszt(c, p).fej.darab; }
 
 Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(int)> &halad)
@@ -468,7 +491,10 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
 
     const QSet<QString> fejVan = oszlopok(c, p.tablak.fej);
     const QSet<QString> tetelVan = oszlopok(c, p.tablak.tetel);
-    Statement fejS(c, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+    OlvasoTranzakcio olvaso(c);
+    // The headers in one pass in table order; the selected ones are those
+    // whose rowids the selection kept.
+    Statement fejS(c, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                           .arg(oszlopLista(fejVan, kFejOszlopok), idezett(p.tablak.fej)));
     // The lines of a header in table order, as the detail dataset has them.
     Statement tetelS(c, QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
@@ -538,41 +564,47 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     for (qint64 i = 0; i < n && !irasHiba && fajl.irasHiba().isEmpty(); ++i) {
         if (halad)
             halad(int(i * 100 / n));
-        fejS.reset();
-        fejS.bind(1, kiv.sorok[size_t(i)]);
-        if (!fejS.step())
+        const qint64 keresett = kiv.sorok[size_t(i)];
+        bool megvan = false;
+        while (fejS.step())
+            if (fejS.int64(0) == keresett) {
+                megvan = true;
+                break;
+            }
+        if (!megvan)
             throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
         cs->szamlak.emplace_back();
         Szamla &sz = cs->szamlak.back();
-        sz.kod = fejS.text(0);
-        sz.kod_hosszu = fejS.text(1);
-        sz.storno = fejS.text(2);
-        sz.datum = datumSzoveg(fejS.value(3));
-        sz.telj_dat = datumSzoveg(fejS.value(4));
-        sz.fiz_hat = datumSzoveg(fejS.value(5));
-        sz.fizmod = fejS.text(6);
-        sz.arfolyam = fejS.real(7);
-        const auto vevo = vevok.constFind(fejS.text(8).toUpper());
+        sz.tetelek.reserve(16);
+        sz.kod = fejS.text(1);
+        sz.kod_hosszu = fejS.text(2);
+        sz.storno = fejS.text(3);
+        sz.datum = datumSzoveg(fejS.value(4));
+        sz.telj_dat = datumSzoveg(fejS.value(5));
+        sz.fiz_hat = datumSzoveg(fejS.value(6));
+        sz.fizmod = fejS.text(7);
+        sz.arfolyam = fejS.real(8);
+        const auto vevo = vevok.constFind(fejS.text(9).toUpper());
         if (vevo != vevok.constEnd()) {
             sz.vevo = *vevo;
         } else {
             // A customer deleted since: the copy the invoice holds.
-            sz.vevo.nev1 = fejS.text(9);
-            sz.vevo.nev2 = fejS.text(10);
-            sz.vevo.adoszam = fejS.text(13);
+            sz.vevo.nev1 = fejS.text(10);
+            sz.vevo.nev2 = fejS.text(11);
+            sz.vevo.adoszam = fejS.text(14);
             Cim &ci = sz.vevo.cim;
-            ci.iranyitoszam = fejS.text(11);
-            ci.telepules = fejS.text(12);
-            ci.kerulet = fejS.text(14);
-            ci.kozterulet_neve = fejS.text(15);
-            ci.kozterulet_jellege = fejS.text(16);
-            ci.hazszam = fejS.text(17);
-            ci.epulet = fejS.text(18);
-            ci.lepcsohaz = fejS.text(19);
-            ci.szint = fejS.text(20);
-            ci.ajto = fejS.text(21);
+            ci.iranyitoszam = fejS.text(12);
+            ci.telepules = fejS.text(13);
+            ci.kerulet = fejS.text(15);
+            ci.kozterulet_neve = fejS.text(16);
+            ci.kozterulet_jellege = fejS.text(17);
+            ci.hazszam = fejS.text(18);
+            ci.epulet = fejS.text(19);
+            ci.lepcsohaz = fejS.text(20);
+            ci.szint = fejS.text(21);
+            ci.ajto = fejS.text(22);
         }
-        if (!fejS.isNull(0)) {
+        if (!fejS.isNull(1)) {
             tetelS.reset();
             tetelS.bind(1, sz.kod);
             while (tetelS.step()) {

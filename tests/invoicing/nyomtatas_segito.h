@@ -61,8 +61,12 @@ inline QString pdftotext(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    // The README's commands install the tool: a missing one is a failure, not a skip.
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed: " << p.errorString().toStdString()
+                      << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
         return {};
+    }
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

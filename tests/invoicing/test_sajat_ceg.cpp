@@ -105,15 +105,14 @@ TEST_F(SajatCeg, CompanyDataTypedInReachTheNextPrintedInvoice)
     ASSERT_EQ(pdfek.size(), 1);
     nyomtatas_teszt::snapshot(path("nyomtatas/" + pdfek.first()), "sajat_ceg_szamla");
     const QString t = nyomtatas_teszt::pdftotext(path("nyomtatas/" + pdfek.first()));
-    if (t.isEmpty())
-        GTEST_SKIP() << "pdftotext is not available";
+    ASSERT_FALSE(t.isEmpty());   // pdftotext failed (scripts/deps.sh installs it)
     for (const char *r : {"Zöldág Kertészet Kft.", "24681357-2-18", "9700 Szombathely", "Kőszegi utca 14.",
                           "11747006-20123456-00000000", "Köszönjük a bizalmát! Zöldág"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(r))) << r;
     EXPECT_FALSE(t.contains(QStringLiteral("Demó KFT")));
     EXPECT_FALSE(t.contains(QStringLiteral("Üveghegy")));
-    EXPECT_TRUE(nyomtatas_teszt::sorban(t, {"Bruttó összesen:", "152.20 Ft"}));
-    EXPECT_TRUE(nyomtatas_teszt::sorban(t, {"Kerekítés:", "-2.20 Ft"}));
-    EXPECT_TRUE(nyomtatas_teszt::sorban(t, {"Fizetendő:", "150.00 Ft"}));
+    EXPECT_TRUE(nyomtatas_teszt::sorban(t, {"Bruttó összesen:", "152,20 Ft"}));
+    EXPECT_TRUE(nyomtatas_teszt::sorban(t, {"Kerekítés:", "-2,20 Ft"}));
+    EXPECT_TRUE(nyomtatas_teszt::sorban(t, {"Fizetendő:", "150,00 Ft"}));
     EXPECT_TRUE(t.contains(QStringLiteral("azaz EGYszázÖTVEN")));
 }

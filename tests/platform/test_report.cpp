@@ -174,8 +174,8 @@ TEST_F(ReportTest, WalkKeepsTheDatasetsOrderFilterAndCursorAndKeepsBoundControls
     EXPECT_EQ(changes, 1);   // once, when the controls come back
 
     // An error in the middle of the walk gives the cursor and controls back too.
-    r.setDrawHook([](ReportObject &) {
-        static int n = 0;
+    int n = 0;
+    r.setDrawHook([&n](ReportObject &) {
         if (++n == 3)
             throw PlatformError("Rajzolási hiba.");
     });
