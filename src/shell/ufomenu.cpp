@@ -167,8 +167,7 @@ Tfomenu::~Tfomenu()
         fomenu = nullptr;
     if (foablak() == this)
         set_foablak(nullptr);
-    if (adatkapcsolat() == &ZConnection1)
-        set_adatkapcsolat(nullptr);
+    adatkapcsolat_elengedese(&ZConnection1);
 }
 
 // ------------------------------------------------------------------ controls
