@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,6 +47,14 @@ Tfvisszatoltes::Tfvisszatoltes(Mentes_kornyezet &kornyezet, QWidget *parent)
     onClick(BitBtn1, [this] { BitBtn1Click(); });
     onClick(bt_mentes, [this] { bt_mentesClick(); });
     onClick(button1, [this] { button1Click(); });
+    // Keys: Enter on a button runs it, Esc leaves.
+    for (QPushButton *b : {BitBtn1, bt_mentes, button1})
+        onKeyPress(b, [b](QKeyEvent *e) {
+            if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+                return false;
+            b->click();
+            return true;
+        });
     guarded([this] { FormCreate(); });
     BitBtn1->setFocus();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -108,4 +117,15 @@ void Tfvisszatoltes::bt_mentesClick()
 void Tfvisszatoltes::button1Click()
 {
     Close();
+}
+
+void Tfvisszatoltes::keyPressEvent(QKeyEvent *e)
+{
+    // Esc leaves, as "Kilépés" does.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        guarded([this] { button1Click(); });
+        return;
+    }
+    Form::keyPressEvent(e);
 }

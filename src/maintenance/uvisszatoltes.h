@@ -37,6 +37,9 @@ public:
     // replaced, so nothing may be backed up at close.
     bool betoltes_indult = false;
 
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
 private:
     Mentes_kornyezet &m_kornyezet;
 };

@@ -28,6 +28,7 @@
 #include "uftermekek_forgalma.h"
 #include "ufvevok_forgalma.h"
 #include "unaplo.h"
+#include "unaptar.h"
 #include "unav_export.h"
 #include "unyomtatasok.h"
 #include "upszamlaknyom.h"
@@ -386,6 +387,9 @@ void Tfomenu::wireCommands()
     icon(Image16, &Tfomenu::BitBtn5Click);
 
     // Master data.
+    action(MenuItem4, &Tfomenu::MenuItem4Click);
+    btn(BitBtn7, &Tfomenu::MenuItem4Click);
+    icon(Image17, &Tfomenu::MenuItem4Click);
     action(MenuItem5, &Tfomenu::MenuItem5Click);
     action(MenuItem6, &Tfomenu::MenuItem6Click);
     action(MenuItem7, &Tfomenu::MenuItem7Click);
@@ -441,13 +445,13 @@ void Tfomenu::wireCommands()
     action(MenuItem24, &Tfomenu::MenuItem24Click);
 
     // Not built yet.
-    for (QAction *a : {MenuItem40, MenuItem4,
+    for (QAction *a : {MenuItem40,
                        MenuItem41, MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25})
         a->setEnabled(false);
-    for (QPushButton *b : {BitBtn7, Button2})
+    for (QPushButton *b : {Button2})
         b->setEnabled(false);
-    for (QLabel *l : {Image17, Image6})
+    for (QLabel *l : {Image6})
         l->setEnabled(false);
 }
 
@@ -679,7 +683,12 @@ QString Tfomenu::datetostr_hosszu(const QDateTime &ido) { return rutinok::dateto
 
 // ------------------------------------------------------------------ commands
 
-void Tfomenu::MenuItem4Click() {}
+void Tfomenu::MenuItem4Click()
+{
+    Tnaptar naptar(this);
+    Seam::showModal(&naptar);
+    naptar.hide();
+}
 void Tfomenu::MenuItem5Click()
 {
     if (fforaktar)

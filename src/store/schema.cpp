@@ -10,12 +10,15 @@
 #include <sqlite3.h>
 
 extern const char *const kSchemaSql;
+extern const char *const kNaptarSql;
 
 namespace Schema {
 const QString databaseFile = QStringLiteral("szamla_fp_5_0_0_2018_utf8.db");
 const QString clientLibrary = QStringLiteral("libsqlite3.so.0.8.6");
 
 QString sql() { return QString::fromUtf8(kSchemaSql); }
+
+QString naptarSql() { return QString::fromUtf8(kNaptarSql); }
 
 QStringList startupAdditions()
 {
@@ -39,7 +42,10 @@ void createDatabase(const QString &path)
         throw DatabaseError(QStringLiteral("Az adatbázis nem hozható létre: %1 (%2)").arg(path, why));
     }
     char *err = nullptr;
-    const int rc = sqlite3_exec(db, kSchemaSql, nullptr, nullptr, &err);
+    int rc = sqlite3_exec(db, kSchemaSql, nullptr, nullptr, &err);
+    // A new database starts with the calendar's days and name days.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, kNaptarSql, nullptr, nullptr, &err);
     const QString why = err ? QString::fromUtf8(err) : QString();
     sqlite3_free(err);
     sqlite3_close_v2(db);

@@ -153,6 +153,32 @@ TEST_F(MentesTest, BackupOfTheOpenDatabaseIsMadeAndReadBack)
               QStringList({QStringLiteral("backup-heti mentés.tar.xz")}));
 }
 
+// By keyboard: Enter in the name backs up, Esc leaves; the key goes to the
+// widget that has the focus.
+TEST_F(MentesTest, EnterInTheNameBacksUpAndEscLeaves)
+{
+    Tfmentes f(kornyezet);
+    f.show();
+    f.activateWindow();
+    f.mentesnev->setFocus();
+    QWidget *fokusz = QApplication::focusWidget() ? QApplication::focusWidget() : f.mentesnev;
+    billentyu(fokusz, Qt::Key_End);
+    gepeles(fokusz, QStringLiteral("_b"));
+    billentyu(fokusz, Qt::Key_Return);
+    EXPECT_EQ(seam.messages(), QStringList({QStringLiteral("Az adatmentés befejeződött.")}));
+    EXPECT_TRUE(QFileInfo::exists(archivum("m190315_1030_fpsz41x_b")));
+    EXPECT_FALSE(f.closed());
+    billentyu(fokusz, Qt::Key_Escape);
+    EXPECT_TRUE(f.closed());
+
+    Tfvisszatoltes v(kornyezet);
+    v.show();
+    v.BitBtn1->setFocus();
+    billentyu(v.BitBtn1, Qt::Key_Escape);
+    EXPECT_TRUE(v.closed());
+    EXPECT_FALSE(v.betoltes_indult);
+}
+
 TEST_F(MentesTest, QuietBackupShowsNoMessage)
 {
     kornyezet.csendesen = true;
@@ -254,6 +280,21 @@ TEST_F(MentesTest, RealRoundTripWhileTheDatabaseIsOpen)
     ASSERT_EQ(vissza.allapot, mentesek::Visszatoltes::Sikeres) << vissza.ok.toStdString();
     conn.connect();
     EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Átnevezett"), QStringLiteral("Második Bt.")}));
+}
+
+// A backup taken while the program is half way through a change holds the
+// data as it was before the change: never a torn copy.
+TEST_F(MentesTest, BackupDuringAnOpenChangeHoldsTheCommittedData)
+{
+    conn.transaction([&] {
+        ugyfel(QStringLiteral("U0002"), QStringLiteral("Félkész"));
+        ASSERT_EQ(mentesek::mentes(QStringLiteral("kozben")), QString());
+    });
+    ASSERT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft."), QStringLiteral("Félkész")}));
+    const mentesek::Visszatoltes v = mentesek::visszatoltes(archivum("kozben"), conn, seam.clock);
+    ASSERT_EQ(v.allapot, mentesek::Visszatoltes::Sikeres) << v.ok.toStdString();
+    conn.connect();
+    EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
 }
 
 // Archives that cannot be restored are refused before anything starts; the

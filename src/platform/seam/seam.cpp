@@ -238,7 +238,7 @@ int QtSeam::runProcess(const QString &program, const QStringList &args)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.setStandardInputFile(QProcess::nullDevice());   // nothing waits on the terminal
     bool done = false;
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, [&] {
