@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 
 namespace {
 
@@ -452,6 +453,32 @@ TEST_F(MentesTest, RestoreFormClosesDatasetsPicksAndRestores)
     EXPECT_EQ(kornyezet.befejezve, 2);   // the busy window went away after each attempt
     conn.connect();
     EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
+}
+
+// The script's restart starts the program of the folder; its messages go
+// into the file named after ">".
+TEST_F(MentesTest, ScriptRestartsTheProgramAndReportsIntoItsFile)
+{
+    auto futtat = [](const QStringList &p) { return TestSeam::runForReal({p.first(), p.mid(1)}); };
+    auto olvas = [this](const QString &nev) {
+        QFile f(path(nev));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    EXPECT_EQ(futtat(mentesek::ujrainditas_parancs()), 1);   // no program in the folder
+    EXPECT_TRUE(olvas("hiba.txt").contains(QStringLiteral("nem található a program"))) << olvas("hiba.txt").toStdString();
+
+    QFile program(path("szamla"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho elindult > elindult.txt\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    EXPECT_EQ(futtat(mentesek::ujrainditas_parancs()), 0);
+    for (int i = 0; i < 100 && olvas("elindult.txt").isEmpty(); ++i)
+        QThread::msleep(50);
+    EXPECT_EQ(olvas("elindult.txt"), "elindult\n");
+
+    EXPECT_EQ(futtat({"sh", "./mentes.sh", "x", "torol", ">", "hiba.txt"}), 1);
+    EXPECT_TRUE(olvas("hiba.txt").contains(QStringLiteral("ismeretlen parancs: torol")));
 }
 
 TEST_F(MentesTest, RestoreFormExitStartsNothing)
