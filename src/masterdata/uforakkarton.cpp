@@ -115,13 +115,38 @@ void beallitas(DbfTable &tabla)
         tabla.fieldByName(QString::fromLatin1(nev)).setDisplayFormat(kArMaszk);
 }
 
+namespace {
+// True when the file has every field of the card with a kind the card can
+// write (texts as texts, numbers as numbers).
+bool retegzes_jo(const QString &utvonal)
+{
+    DbfFile f;
+    try {
+        f.open(utvonal, false, false);
+    } catch (const PlatformError &) {
+        return true;   // what is wrong with it, opening the table will say
+    }
+    for (const DbfFieldSpec &m : mezok()) {
+        const int i = f.fieldIndex(m.name);
+        if (i < 0)
+            return false;
+        const char tipus = f.fields()[size_t(i)].type;
+        if (m.type == DbfType::Character ? tipus != 'C' : (tipus != 'N' && tipus != 'F'))
+            return false;
+    }
+    return true;
+}
+}
+
 void megnyitas(DbfTable &tabla)
 {
     if (tabla.active())
         return;
     if (tabla.BeforeOpen)
         tabla.BeforeOpen(tabla);
-    if (!tabla.exists())
+    // Nothing but the card reads the file: one of another layout (left by
+    // something else) is made anew rather than failing every card.
+    if (!tabla.exists() || !retegzes_jo(tabla.fullPath()))
         tabla.createTable(mezok());
     tabla.open();
 }

@@ -31,7 +31,8 @@ QList<DbfFieldSpec> mezok();
 // Sets up a table on the work file (name, level 4, code page, the program's
 // folder, exclusive) and declares its fields.
 void beallitas(DbfTable &tabla);
-// Opens it, writing an empty one first when none is there.
+// Opens it, writing an empty one first when none is there or the one there
+// lacks a field of the card.
 void megnyitas(DbfTable &tabla);
 
 // One line of the card.

@@ -145,6 +145,21 @@ TEST_F(Karton, WorkFileIsMadeInItsLayoutAndReadByAnotherReader)
     EXPECT_DOUBLE_EQ(masik[0].toArray()[11].toDouble(), 5);
 }
 
+TEST_F(Karton, AWorkFileOfAnotherLayoutIsMadeAnewAndALockedOneFailsTheCard)
+{
+    DbfTable::create(path("forg100.dbf"), {DbfFieldSpec::character("KOD", 10)}, 4, QStringLiteral("CP1250"));
+    DbfTable t;
+    karton::beallitas(t);
+    karton::epites(conn, t, QStringLiteral("A0001"));
+    EXPECT_EQ(t.recordCount(), 5);
+
+    // While one card holds the file, another cannot be made.
+    EXPECT_THROW(Tforakkarton masik, PlatformError);
+    t.close();
+    Tforakkarton harmadik;
+    EXPECT_TRUE(harmadik.table1->active());
+}
+
 TEST_F(Karton, AFailedBuildLeavesNoHalfCard)
 {
     // A quantity the file's field cannot hold, on the third line.
