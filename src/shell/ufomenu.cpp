@@ -31,6 +31,7 @@
 #include "unaplo.h"
 #include "unaptar.h"
 #include "unav_export.h"
+#include "ptgszlah.h"
 #include "unyomtatasok.h"
 #include "upszamlaknyom.h"
 #include "uraktar.h"
@@ -447,9 +448,12 @@ void Tfomenu::wireCommands()
     action(MenuItem35, &Tfomenu::MenuItem35Click);
     action(MenuItem24, &Tfomenu::MenuItem24Click);
 
+    // The monthly supply's tables.
+    action(MenuItem41, &Tfomenu::MenuItem41Click);
+
     // Not built yet.
     for (QAction *a : {MenuItem40,
-                       MenuItem41, MenuItem28, MenuItem29, MenuItem30,
+                       MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25})
         a->setEnabled(false);
 }
@@ -812,6 +816,15 @@ void Tfomenu::MenuItem24Click()
     });
     setEnabled(true);
     Seam::message(QStringLiteral(" A címmezők feltöltése befejeződött."));
+}
+
+void Tfomenu::MenuItem41Click()
+{
+    // Asks nothing: the tables hold only the supply's work copy and its two
+    // address rows. All six statements succeed, or nothing is dropped.
+    ptgszlah::tablak_elkeszitese(ZConnection1);
+    if (!rendszeradatok.csendes)
+        Seam::message(QStringLiteral("Az adatbázis kiegészítés megtörtént."));
 }
 
 void Tfomenu::BitBtn2Click()
