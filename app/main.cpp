@@ -12,6 +12,9 @@ int main(int argc, char **argv)
     program_adatai();
 
     Tfomenu fomenuAblak;
+    // The start-up has said why it cannot go on.
+    if (!fomenuAblak.indulhat())
+        return 1;
 
     cimlap_zq = new Tcimlap_zq;
     cimlap_zq->show();
