@@ -160,6 +160,21 @@ INSTANTIATE_TEST_SUITE_P(Items, Filter, ::testing::Values(
     Szures{"zzz", "Ár", {"00002", "00003", "00012", "00099", "A0001", "ABCDEFG", "B0005"}},
     Szures{"", "Megnevezés", {"00002", "00003", "00012", "00099", "A0001", "ABCDEFG", "B0005"}}));
 
+TEST_F(Bongeszo, FilterFollowsANewFragmentAndColumnWhileOn)
+{
+    fforaktar->mszuro->setText(QStringLiteral("alma"));
+    billentyu(fforaktar->mszuro, Qt::Key_Return);
+    EXPECT_EQ(kodok(fforaktar), QStringList({"00002", "00003"}));
+    fforaktar->mszuro->setText(QStringLiteral("kenyér"));
+    billentyu(fforaktar->mszuro, Qt::Key_Return);
+    EXPECT_EQ(kodok(fforaktar), QStringList({"A0001"}));
+    fforaktar->msturomezonev->setEditText(QStringLiteral("Sorszám"));
+    fforaktar->mszuro->setText(QStringLiteral("b00"));
+    billentyu(fforaktar->mszuro, Qt::Key_Return);
+    EXPECT_EQ(kodok(fforaktar), QStringList({"B0005"}));
+    EXPECT_EQ(fforaktar->Table1->recNo(), 1);
+}
+
 TEST_F(Bongeszo, EmptyFragmentSwitchesFilterOff)
 {
     fforaktar->mszuro->setText(QStringLiteral("alma"));
@@ -337,10 +352,10 @@ TEST_F(Bongeszo, ChangedRowIsSavedWhenTheBrowserCloses)
     EXPECT_FALSE(fugyfelek->Table1->editing());
     EXPECT_EQ(scalar("SELECT INFORMACIO FROM ugyfelek").toString(), "Csak előre fizet");
 
-    // A new code row is left for the navigator.
+    // A new code row left empty is dropped, not kept pending.
     itjsztj->BitBtn1Click();
     seam.onModal("itjsztj", [](Form *f) { static_cast<Titjsztj *>(f)->button1Click(); });
     Seam::showModal(itjsztj);
-    EXPECT_EQ(itjsztj->Table1->state(), DatasetBase::Insert);
+    EXPECT_EQ(itjsztj->Table1->state(), DatasetBase::Browse);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM itjsztj").toInt(), 0);
 }
