@@ -410,7 +410,6 @@ void Tfomenu::wireCommands()
 
 void Tfomenu::ZConnection1BeforeConnect()
 {
-    ZConnection1.LibraryLocation = Schema::clientLibrary;
     ZConnection1.Database = Schema::databaseFile;
 }
 

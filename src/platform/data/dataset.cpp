@@ -15,9 +15,6 @@ QString quoteId(const QString &name)
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
-
-bool isTextKind(FieldKind k) { return k == FieldKind::String || k == FieldKind::Memo; }
-bool isDateKind(FieldKind k) { return k == FieldKind::Date || k == FieldKind::DateTime; }
 }
 
 // =================================================================== Dataset
@@ -55,11 +52,6 @@ void Dataset::setTableName(const QString &name)
     m_table = name;
 }
 
-
-
-
-
-
 FieldKind Dataset::kindFromDeclaredType(const QString &declared, int *width)
 {
     const QString t = declared.trimmed().toUpper();
@@ -94,9 +86,7 @@ FieldKind Dataset::kindFromDeclaredType(const QString &declared, int *width)
     return FieldKind::Memo;
 }
 
-
 // ------------------------------------------------------------------- open
-
 
 void Dataset::open()
 {
@@ -135,17 +125,6 @@ void Dataset::open()
         if (def.column.isEmpty())
             throw DatabaseError(QStringLiteral("A(z) „%1” táblából hiányzik a(z) „%2” mező.").arg(m_table, def.name));
     }
-    if (m_allColumns) {
-        for (const auto &c : columns) {
-            if (fieldIndex(c.first) >= 0)
-                continue;
-            FieldDef def;
-            def.name = c.first;
-            def.column = c.first;
-            def.kind = kindFromDeclaredType(c.second, &def.width);
-            m_defs.push_back(def);
-        }
-    }
     m_stored.clear();
     for (size_t i = 0; i < m_defs.size(); ++i)
         if (!m_defs[i].calculated)
@@ -169,10 +148,7 @@ void Dataset::open()
         m_state = Inactive;
         throw;
     }
-    m_cur = m_view.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_view.empty();
-    loadCurrent();
+    showFirstRow();
     emitState();
     emitLayout();
     emitRecord();
@@ -257,10 +233,7 @@ void Dataset::masterChanged()
     m_linkValue = v;
     m_linkSet = true;
     rebuildView();
-    m_cur = m_view.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_view.empty();
-    loadCurrent();
+    showFirstRow();
     emitLayout();
     emitRecord();
 }
@@ -352,20 +325,14 @@ void Dataset::rebuildView()
             for (size_t i = 0; i < m_defs.size(); ++i)
                 if (m_defs[i].calculated)
                     tmp[i] = QVariant();
-            const State saved = m_state;
-            Row *savedActive = m_active;
-            m_state = Filter;
-            m_active = &tmp;
             bool accept = true;
-            try {
+            {
+                Restore<State> keepState(m_state);
+                Restore<Row *> keepActive(m_active);
+                m_state = Filter;
+                m_active = &tmp;
                 accept = m_onFilter(*this);
-            } catch (...) {
-                m_state = saved;
-                m_active = savedActive;
-                throw;
             }
-            m_state = saved;
-            m_active = savedActive;
             if (!accept)
                 continue;
             m_view.push_back(rowid);
@@ -409,7 +376,6 @@ bool Dataset::fetchRow(qint64 rowid, Row &row)
     return found;
 }
 
-
 void Dataset::loadCurrent()
 {
     if (m_cur >= 0 && m_cur < int(m_view.size())) {
@@ -430,17 +396,7 @@ void Dataset::loadCurrent()
     }
 }
 
-
-
-
-// ------------------------------------------------------------- navigation
-
-
 // ----------------------------------------------------------------- editing
-
-
-
-
 
 void Dataset::placeRow(qint64 rowid)
 {
@@ -473,11 +429,7 @@ void Dataset::removeFromView(qint64 rowid)
 
 void Dataset::post()
 {
-    requireActive();
-    if (!editing())
-        return;
-    emit updateRecord();
-    if (!editing())
+    if (!postPending())
         return;
     const QString table = quoteId(m_realTable);
     if (m_state == Insert) {
@@ -545,7 +497,6 @@ void Dataset::post()
     }
     postDone();
 }
-
 
 void Dataset::refresh()
 {
@@ -620,10 +571,7 @@ void Dataset::setFiltered(bool on)
         return;
     checkBrowseMode();
     rebuildView();
-    m_cur = m_view.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_view.empty();
-    loadCurrent();
+    showFirstRow();
     emitLayout();
     emitRecord();
 }
@@ -691,22 +639,11 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
     return false;
 }
 
-// ---------------------------------------------------------------- controls
-
-
-
 // -------------------------------------------------------------------- grid
-
 
 QString Dataset::cutText(const QString &text, int width) const
 {
     return cutToBytes(text, width * m_bytesPerChar);
-}
-
-int Dataset::indexOfRow(qint64 rowid) const
-{
-    const auto it = std::find(m_view.begin(), m_view.end(), rowid);
-    return it == m_view.end() ? -1 : int(it - m_view.begin());
 }
 
 qint64 Dataset::viewRowKey(int row) const { return m_view[size_t(row)]; }

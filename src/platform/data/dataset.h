@@ -23,9 +23,6 @@ public:
     QString tableName() const { return m_table; }
     void setTableName(const QString &name);
     QString displayName() const override { return m_table; }
-    // Declares every column the table has, with kinds from the declared
-    // column types; resolved when the dataset opens.
-    void declareAllColumns(bool on = true) { m_allColumns = on; }
     // Bytes a text field keeps per character of its width (4, or 1).
     void setBytesPerChar(int n) { m_bytesPerChar = n; }
     int bytesPerChar() const { return m_bytesPerChar; }
@@ -93,13 +90,11 @@ private:
     void readViewRow(int row, Row &out) override;
     void deleteViewRow(int index) override;
     void newRow() override;
-    int indexOfRow(qint64 rowid) const;
 
     Connection *m_conn = nullptr;
     QString m_table;        // as declared
     QString m_realTable;    // as in the database
     std::vector<int> m_stored; // field indexes of stored fields
-    bool m_allColumns = false;
     int m_bytesPerChar = 4;
 
     std::vector<qint64> m_view;
