@@ -2,9 +2,9 @@
 # Installs the Debian 12 packages that building, running and testing the
 # program need, when any of them is missing.
 set -e
-PACKAGES="build-essential cmake pkg-config qt6-base-dev libsqlite3-dev sqlite3 \
+PACKAGES="build-essential cmake pkg-config qt6-base-dev libsqlite3-dev sqlite3 xz-utils \
 libgtest-dev googletest fonts-dejavu-core fonts-liberation2 poppler-utils python3 python3-dbfread \
-libxml2-utils libxml2-dev"
+libxml2-utils libxml2-dev qt6-translations-l10n"
 # How long to wait for another package manager (automatic updates, a
 # software centre) to let go of the package database, in seconds.
 LOCK_WAIT=${DEPS_LOCK_WAIT:-600}

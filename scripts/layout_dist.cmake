@@ -4,6 +4,12 @@
 file(MAKE_DIRECTORY ${DIST})
 file(COPY ${BINARY} DESTINATION ${DIST})
 
+# The about box, the invoice footers and the VAT-limit message send the
+# user to README.md in the program folder.
+if(EXISTS ${ASSETS}/../README.md)
+  file(COPY ${ASSETS}/../README.md DESTINATION ${DIST})
+endif()
+
 if(EXISTS ${ASSETS}/templates)
   file(GLOB _t ${ASSETS}/templates/*.lrf)
   file(COPY ${_t} DESTINATION ${DIST})

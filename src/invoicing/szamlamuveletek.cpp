@@ -2,7 +2,9 @@
 
 #include "connection.h"
 #include "dbftable.h"
+#include "errors.h"
 #include "formats.h"
+#include "penz.h"
 #include "schema.h"
 #include "seam.h"
 #include "ufomenu_rutinok.h"
@@ -41,7 +43,7 @@ public:
     }
 
     // Never cash-rounded.
-    double fizetendo(const szamla::Osszesito &o) const override { return o.netto + o.afa; }
+    double fizetendo(const szamla::Osszesito &o) const override { return o.brutto; }
 
     // Without a usable rate the line keeps its price.
     double cikk_egysegar(double eladar, double eddigi) const override
@@ -92,7 +94,12 @@ SzamlaFajta belfoldi_szamlak()
     f.jel = QStringLiteral("/BSZ");
     f.fizetesSzoveg = QStringLiteral("STELJESITVE");
     f.deviza = false;
-    f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0}};
+    // The VAT breakdown's row of the rates without a column, as printed.
+    f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
+                      {QStringLiteral("alap_egyeb"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa_egyeb"), FieldKind::Currency, 0},
+                      {QStringLiteral("ossz_egyeb"), FieldKind::Currency, 0},
+                      {QStringLiteral("cimke_egyeb"), FieldKind::String, 8}};
     f.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
                         {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
                         {QStringLiteral("cafa"), FieldKind::String, 3}};
@@ -112,7 +119,18 @@ SzamlaFajta deviza_szamlak()
     f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
                       {QStringLiteral("szamlft_ft"), FieldKind::Currency, 0},
                       {QStringLiteral("afa_ertek_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("brutto_ertek_ft"), FieldKind::Currency, 0}};
+                      {QStringLiteral("brutto_ertek_ft"), FieldKind::Currency, 0},
+                      // the printed VAT breakdown: the row of the rates
+                      // without a column, and each row's VAT in forint
+                      {QStringLiteral("alap_egyeb"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa_egyeb"), FieldKind::Currency, 0},
+                      {QStringLiteral("ossz_egyeb"), FieldKind::Currency, 0},
+                      {QStringLiteral("cimke_egyeb"), FieldKind::String, 8},
+                      {QStringLiteral("afa0_ft"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa5_ft"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa18_ft"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa27_ft"), FieldKind::Currency, 0},
+                      {QStringLiteral("afa_egyeb_ft"), FieldKind::Currency, 0}};
     // `cafa` is a stored column here, written with the lines.
     f.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
                         {QStringLiteral("afa_ertek"), FieldKind::Currency, 0},
@@ -229,8 +247,15 @@ void SzamlaMuveletek::munkasor_szamitott(DatasetBase &ds)
 {
     ds.fieldByName(QStringLiteral("ssz")).setAsInteger(ds.recNo() - 1);
     ds.fieldByName(QStringLiteral("itjugrato")).setAsString(QStringLiteral(">"));
-    ds.fieldByName(QStringLiteral("szertek"))
-        .setAsFloat(ds.fieldByName(QStringLiteral("EGYSEGAR")).asFloat() * ds.fieldByName(QStringLiteral("KESZLET")).asFloat());
+    // The line's value to the fillér: the one the totals add up. A value
+    // beyond counting shows empty; the totals then report it.
+    Field szertek = ds.fieldByName(QStringLiteral("szertek"));
+    try {
+        szertek.setAsFloat(Penz::sorertek(ds.fieldByName(QStringLiteral("KESZLET")).asFloat(),
+                                          ds.fieldByName(QStringLiteral("EGYSEGAR")).asFloat()));
+    } catch (const ConvertError &) {
+        szertek.setValue(QVariant());
+    }
 }
 
 void SzamlaMuveletek::nullas_sorok_torlese(DbfTable &munka)
@@ -402,7 +427,8 @@ szamla::Osszesito SzamlaMuveletek::osszesites(DbfTable &munka)
             munka.post();
         }
         o.hozzaad(munka.fieldByName(QStringLiteral("AFA")).asFloat(),
-                  munka.fieldByName(QStringLiteral("szertek")).asFloat());
+                  munka.fieldByName(QStringLiteral("KESZLET")).asFloat()
+                      * munka.fieldByName(QStringLiteral("EGYSEGAR")).asFloat());
     }
     if (hely > 0)
         munka.setRecNo(hely);
@@ -411,7 +437,7 @@ szamla::Osszesito SzamlaMuveletek::osszesites(DbfTable &munka)
 
 double SzamlaMuveletek::fizetendo(const szamla::Osszesito &o) const
 {
-    const double brutto = o.netto + o.afa;
+    const double brutto = o.brutto;
     if (rendszeradatok.logika4 && szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString()))
         return rutinok::otrekerekites(brutto);
     return brutto;

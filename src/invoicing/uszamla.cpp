@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "formats.h"
+#include "penz.h"
 #include "urendszeradatok.h"
 #include "urutinok.h"
 
@@ -58,56 +59,116 @@ QString afa_cimke(double afa)
     return {};
 }
 
+namespace {
+// Sets a derived field that a list may not declare (the breakdown's extra
+// rows are declared by the lists that print them).
+void ha_van(DatasetBase &ds, const char *nev, const QVariant &ertek)
+{
+    Field f = ds.findField(QString::fromLatin1(nev));
+    if (f.isValid())
+        f.setValue(ertek);
+}
+
+double osszeg(std::initializer_list<double> tagok)
+{
+    qint64 f = 0;
+    for (double t : tagok)
+        f += Penz::fillerek(t);
+    return Penz::osszegkent(f);
+}
+}
+
 void fej_szarmaztatott(DatasetBase &fej, bool deviza)
 {
     auto f = [&fej](const char *name) { return fej.fieldByName(QString::fromLatin1(name)); };
-    const double brutto = f("SZAMLFT").asFloat() + f("AFA_ERTEK").asFloat();
+    const AfaBontas b = afa_bontas(f("ALAP0").asFloat(), f("ALAP5").asFloat(), f("ALAP18").asFloat(),
+                                   f("ALAP27").asFloat(), f("SZAMLFT").asFloat(), f("AFA_ERTEK").asFloat());
+    const double brutto = osszeg({b.netto, b.afaOssz});
     f("brutto_ertek").setAsFloat(brutto);
-    const double alap5 = f("ALAP5").asFloat(), alap18 = f("ALAP18").asFloat(), alap27 = f("ALAP27").asFloat();
-    f("afa0").setAsFloat(0);
-    f("afa5").setAsFloat(alap5 / 100 * 5);
-    f("afa18").setAsFloat(alap18 / 100 * 18);
-    f("afa27").setAsFloat(alap27 / 100 * 27);
-    f("ossz0").setAsFloat(f("ALAP0").asFloat());
-    f("ossz5").setAsFloat(alap5 / 100 * 105);
-    f("ossz18").setAsFloat(alap18 / 100 * 118);
-    f("ossz27").setAsFloat(alap27 / 100 * 127);
+    static const char *const afaNev[4] = {"afa0", "afa5", "afa18", "afa27"};
+    static const char *const osszNev[4] = {"ossz0", "ossz5", "ossz18", "ossz27"};
+    for (int i = 0; i < 4; ++i) {
+        f(afaNev[i]).setAsFloat(b.afa[i]);
+        f(osszNev[i]).setAsFloat(osszeg({b.alap[i], b.afa[i]}));
+    }
+    ha_van(fej, "alap_egyeb", b.alapEgyeb);
+    ha_van(fej, "afa_egyeb", b.afaEgyeb);
+    ha_van(fej, "ossz_egyeb", osszeg({b.alapEgyeb, b.afaEgyeb}));
+    ha_van(fej, "cimke_egyeb", b.egyebCimke());
     const bool jel = fizetve(f("TELJESITVE").asString()) || keszpenzes(f("FIZMOD").asString());
     f(deviza ? "cteljesitve" : "CTELJESITVE").setAsString(jel ? QStringLiteral("F") : QString());
     if (deviza) {
-        const double arf = f("ARFOLYAM").asFloat();
-        f("szamlft_ft").setAsFloat(f("SZAMLFT").asFloat() * arf);
-        f("afa_ertek_ft").setAsFloat(f("AFA_ERTEK").asFloat() * arf);
-        f("brutto_ertek_ft").setAsFloat(brutto * arf);
+        const ForintErtekek ft = forint_ertekek(b, f("ARFOLYAM").asFloat());
+        f("szamlft_ft").setAsFloat(ft.netto);
+        f("afa_ertek_ft").setAsFloat(ft.afa);
+        f("brutto_ertek_ft").setAsFloat(ft.brutto);
+        static const char *const ftNev[4] = {"afa0_ft", "afa5_ft", "afa18_ft", "afa27_ft"};
+        for (int i = 0; i < 4; ++i)
+            ha_van(fej, ftNev[i], ft.afaSor[i]);
+        ha_van(fej, "afa_egyeb_ft", ft.afaEgyeb);
     } else {
-        f("kerekites").setAsFloat(Formats::roundHalfEven(brutto - f("MINDOSSZESEN").asFloat()));
+        f("kerekites").setAsFloat(Penz::egeszre(brutto - f("MINDOSSZESEN").asFloat()));
     }
 }
 
 void tetel_szarmaztatott(DatasetBase &tetel)
 {
-    const double ertek = tetel.fieldByName(QStringLiteral("KESZLET")).asFloat()
-                         * tetel.fieldByName(QStringLiteral("EGYSEGAR")).asFloat();
+    const double ertek = Penz::sorertek(tetel.fieldByName(QStringLiteral("KESZLET")).asFloat(),
+                                        tetel.fieldByName(QStringLiteral("EGYSEGAR")).asFloat());
     const double afa = tetel.fieldByName(QStringLiteral("AFA")).asFloat();
     tetel.fieldByName(QStringLiteral("ertek")).setAsFloat(ertek);
-    tetel.fieldByName(QStringLiteral("brutto_ertek")).setAsFloat((afa / 100 + 1) * ertek);
+    tetel.fieldByName(QStringLiteral("brutto_ertek")).setAsFloat(osszeg({ertek, Penz::afa(ertek, afa)}));
     tetel.fieldByName(QStringLiteral("cafa")).setAsString(afa_cimke(afa));
 }
 
 void Osszesito::hozzaad(double afaKulcs, double szertek, bool huszonotTeIs)
 {
-    if (afaKulcs == 0)
-        alap0 += szertek;
-    else if (afaKulcs == 5)
-        alap5 += szertek;
-    else if (afaKulcs == 18)
-        alap18 += szertek;
-    else if (afaKulcs == 25 && huszonotTeIs)
-        alap25 += szertek;
-    else if (afaKulcs == 27)
-        alap27 += szertek;
-    netto += szertek;
-    afa += afaKulcs * szertek / 100;
+    m_kulcsok[afaKulcs] += Penz::fillerek(szertek);
+    qint64 n = 0, a = 0;
+    alap0 = alap5 = alap18 = alap25 = alap27 = 0;
+    for (const auto &[kulcs, fillerek] : m_kulcsok) {
+        const double alap = Penz::osszegkent(fillerek);
+        n += fillerek;
+        a += Penz::fillerek(Penz::afa(alap, kulcs));
+        if (kulcs == 0)
+            alap0 = alap;
+        else if (kulcs == 5)
+            alap5 = alap;
+        else if (kulcs == 18)
+            alap18 = alap;
+        else if (kulcs == 25 && huszonotTeIs)
+            alap25 = alap;
+        else if (kulcs == 27)
+            alap27 = alap;
+    }
+    netto = Penz::osszegkent(n);
+    afa = Penz::osszegkent(a);
+    brutto = Penz::osszegkent(n + a);
+}
+
+QString AfaBontas::egyebCimke() const
+{
+    if (Penz::fillerek(alapEgyeb) == 0)
+        return {};
+    return QString::number(qint64(Penz::egeszre(afaEgyeb * 100 / alapEgyeb))) + QLatin1Char('%');
+}
+
+AfaBontas afa_bontas(double alap0, double alap5, double alap18, double alap27, double netto, double afa)
+{
+    AfaBontas b;
+    const double alapok[4] = {alap0, alap5, alap18, alap27};
+    qint64 alapFt = 0, afaFt = 0;
+    for (int i = 0; i < 4; ++i) {
+        b.alap[i] = Penz::filler(alapok[i]);
+        b.afa[i] = Penz::afa(b.alap[i], AfaBontas::kKulcsok[i]);
+        alapFt += Penz::fillerek(b.alap[i]);
+        afaFt += Penz::fillerek(b.afa[i]);
+    }
+    b.netto = Penz::filler(netto);
+    b.afaOssz = Penz::filler(afa);
+    b.alapEgyeb = Penz::osszegkent(Penz::fillerek(b.netto) - alapFt);
+    b.afaEgyeb = Penz::osszegkent(Penz::fillerek(b.afaOssz) - afaFt);
+    return b;
 }
 
 bool ervenyes_arfolyam(double arfolyam) { return arfolyam > 0 && std::isfinite(arfolyam); }
@@ -133,13 +194,21 @@ bool deviza_egysegar(double eladar, double arfolyam, double *ar)
     return true;
 }
 
-ForintErtekek forint_ertekek(double netto, double afa, double arfolyam)
+ForintErtekek forint_ertekek(const AfaBontas &b, double arfolyam)
 {
-    auto filler = [](double v) { return Formats::roundHalfEven(v * 100) / 100; };
     ForintErtekek f;
-    f.netto = filler(arfolyam * netto);
-    f.afa = filler(arfolyam * afa);
-    f.brutto = filler(f.netto + f.afa);
+    if (!ervenyes_arfolyam(arfolyam))
+        arfolyam = 0;
+    f.netto = Penz::forintra(b.netto, arfolyam);
+    qint64 afa = 0;
+    for (int i = 0; i < 4; ++i) {
+        f.afaSor[i] = Penz::forintra(b.afa[i], arfolyam);
+        afa += Penz::fillerek(f.afaSor[i]);
+    }
+    f.afaEgyeb = Penz::forintra(b.afaEgyeb, arfolyam);
+    afa += Penz::fillerek(f.afaEgyeb);
+    f.afa = Penz::osszegkent(afa);
+    f.brutto = Penz::osszegkent(Penz::fillerek(f.netto) + afa);
     return f;
 }
 }

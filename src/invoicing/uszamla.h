@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <map>
+
 namespace szamla {
 // Characters 6 to 10 of a number: its five-digit sequence.
 QString sorszam_resz(const QString &kod);
@@ -38,13 +40,33 @@ void fej_szarmaztatott(DatasetBase &fej, bool deviza);
 // Derived line values: `ertek`, `brutto_ertek`, `cafa`.
 void tetel_szarmaztatott(DatasetBase &tetel);
 
-// Totals of an invoice from its lines.
+// Totals of an invoice from its lines. Each line's net value counts to the
+// fillér (Penz::sorertek); the nets are added per rate, the VAT of each rate
+// is taken once from its net (Penz::afa), and the totals are the sums of
+// those rounded amounts, so that the printed breakdown adds up.
 struct Osszesito {
-    double netto = 0, afa = 0;
+    double netto = 0, afa = 0, brutto = 0;
     double alap0 = 0, alap5 = 0, alap18 = 0, alap25 = 0, alap27 = 0;
     // One line: its VAT rate and net value (quantity × unit price).
     void hozzaad(double afaKulcs, double szertek, bool huszonotTeIs = true);
+
+private:
+    std::map<double, qint64> m_kulcsok;   // net in fillérs per rate
 };
+
+// The VAT breakdown as the invoice prints it: one row for each rate that
+// has a header column (0, 5, 18, 27 %) and one row for every other rate
+// together. Built from the header's stored totals, so the list, the
+// printout and the editor read the same figures.
+struct AfaBontas {
+    static constexpr int kKulcsok[4] = {0, 5, 18, 27};
+    double alap[4] = {}, afa[4] = {};
+    double alapEgyeb = 0, afaEgyeb = 0;   // the rates without a column
+    double netto = 0, afaOssz = 0;
+    // The rate of the other row as a label ("25%"), empty when there is none.
+    QString egyebCimke() const;
+};
+AfaBontas afa_bontas(double alap0, double alap5, double alap18, double alap27, double netto, double afa);
 
 // ---- foreign-currency invoices
 
@@ -65,10 +87,13 @@ bool ervenyes_arfolyam(double arfolyam);
 // the rate is missing, 0 or below (the line keeps its price then).
 bool deviza_egysegar(double eladar, double arfolyam, double *ar);
 
-// The totals in forint as the editor shows them: each to the fillér, a half
-// to the even neighbour; the gross is the sum of the rounded two.
+// The totals in forint: the net converted once; the VAT of each printed
+// row converted on its own (Penz::forintra) and added, so that the VAT in
+// forint is the sum of the rows printed above it; the gross the sum of the
+// two. The editor's forint row, the list and the printout all use this.
 struct ForintErtekek {
     double netto = 0, afa = 0, brutto = 0;
+    double afaSor[4] = {}, afaEgyeb = 0;   // VAT in forint of each row
 };
-ForintErtekek forint_ertekek(double netto, double afa, double arfolyam);
+ForintErtekek forint_ertekek(const AfaBontas &b, double arfolyam);
 }

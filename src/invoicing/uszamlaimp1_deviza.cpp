@@ -192,9 +192,11 @@ void Tszamlaimp1_deviza::kesz_ellenorzes()
 
 void Tszamlaimp1_deviza::osszesites_kiirasa(const szamla::Osszesito &o)
 {
-    // The totals in the currency, and beside them in forint.
+    // The totals in the currency, and beside them in forint, from the same
+    // breakdown the list and the printout derive from the header.
     Tszamlaszerkeszto::osszesites_kiirasa(o);
-    const szamla::ForintErtekek ft = szamla::forint_ertekek(o.netto, o.afa, fej(QStringLiteral("ARFOLYAM")).asFloat());
+    const szamla::ForintErtekek ft = szamla::forint_ertekek(
+        szamla::afa_bontas(o.alap0, o.alap5, o.alap18, o.alap27, o.netto, o.afa), fej(QStringLiteral("ARFOLYAM")).asFloat());
     edSZAMLFT_ft->setText(Formats::formatN(ft.netto, 12, 2));
     Ededafaertek_ft->setText(Formats::formatN(ft.afa, 12, 2));
     EdMINDOSSZESEN_ft->setText(Formats::formatN(ft.brutto, 12, 2));

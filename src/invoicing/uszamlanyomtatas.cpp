@@ -2,6 +2,7 @@
 
 #include "datasetbase.h"
 #include "errors.h"
+#include "penz.h"
 #include "pictures.h"
 #include "report.h"
 #include "urendszeradatok.h"
@@ -77,11 +78,11 @@ QString azaz(double osszeg)
         throw ConvertError(QStringLiteral("A számla végösszege nem szám, betűvel nem írható ki."));
     // Whole forints in words and the fillérs as a fraction, so that the line
     // says what the total says (128.27 is not "128 00/100").
-    const double fillerek = std::round(std::fabs(osszeg) * 100);
-    const double forint = std::floor(fillerek / 100);
-    const int maradek = int(fillerek - forint * 100);
+    const qint64 fillerek = std::abs(Penz::fillerek(osszeg));
+    const qint64 forint = fillerek / 100;
+    const int maradek = int(fillerek % 100);
     const bool negativ = osszeg < 0 && fillerek > 0;
-    return QStringLiteral(" azaz ") + (negativ ? QStringLiteral("mínusz") : QString()) + szam_betuvel(forint)
+    return QStringLiteral(" azaz ") + (negativ ? QStringLiteral("mínusz") : QString()) + szam_betuvel(double(forint))
            + QStringLiteral("  ") + nullas_szam(maradek, 2) + QStringLiteral("/100 Ft");
 }
 

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "formats.h"
+#include "penz.h"
 
 #include <QFile>
 #include <cmath>
@@ -40,7 +41,7 @@ QString szam_betuvel(double osszeg)
         eredmeny = QStringLiteral("mínusz");
         osszeg = -osszeg;
     }
-    const double kerek = Formats::roundHalfEven(osszeg);
+    const double kerek = Penz::egeszre(osszeg);
     // Compared as the next whole number: the bound itself has no exact double.
     if (kerek >= double(szam_betuvel_felso_hatar) + 1.0)
         throw ConvertError(QStringLiteral("Az összeg túl nagy ahhoz, hogy betűvel kiírható legyen."));

@@ -5,12 +5,16 @@
 #include "errors.h"
 #include "form.h"
 #include "formats.h"
+#include "nyelv.h"
 #include "pictures.h"
 #include "printers.h"
 #include "schema.h"
 #include "seam.h"
+#include "mentes_kornyezet.h"
+#include "mentesek.h"
 #include "uabout_zq.h"
 #include "ucegadatok.h"
+#include "udolgozom.h"
 #include "udatumtolig.h"
 #include "ueladasok.h"
 #include "ueladasok_deviza.h"
@@ -20,15 +24,18 @@
 #include "ufomenu_rutinok.h"
 #include "uhang.h"
 #include "uitjsztj.h"
+#include "umentes.h"
 #include "uftermekek_forgalma.h"
 #include "ufvevok_forgalma.h"
 #include "unaplo.h"
+#include "unaptar.h"
 #include "unav_export.h"
 #include "unyomtatasok.h"
 #include "upszamlaknyom.h"
 #include "uraktar.h"
 #include "uugyfelek.h"
 #include "uvarosok.h"
+#include "uvisszatoltes.h"
 #include "urendszeradatok.h"
 #include "uszinbeallitas.h"
 
@@ -41,6 +48,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QShortcut>
 #include <cmath>
@@ -48,6 +56,39 @@
 Tfomenu *fomenu = nullptr;
 
 namespace {
+// The backup forms' view of the main window: the settings record and the
+// busy window.
+class FomenuMentesKornyezet : public Mentes_kornyezet {
+public:
+    bool csendes() const override { return rendszeradatok.csendes; }
+    int betumeret() const override { return rendszeradatok.betumeret; }
+    void dolgozom(const QString &mit) override
+    {
+        if (!::dolgozom)
+            return;
+        ::dolgozom->mitcsinalok->setText(mit);
+        ::dolgozom->hol_tartok->setValue(0);
+        ::dolgozom->setWindowModality(Qt::ApplicationModal);
+        ::dolgozom->show();
+        ::dolgozom->raise();
+        Seam::processEvents();
+    }
+    void dolgozom_vege() override
+    {
+        if (!::dolgozom)
+            return;
+        ::dolgozom->hide();
+        ::dolgozom->setWindowModality(Qt::NonModal);
+        ::dolgozom->mitcsinalok->clear();
+    }
+};
+FomenuMentesKornyezet mentes_kornyezet;
+
+// Sets the quiet flag for the automatic and the quick backup.
+struct Csendben {
+    Csendben() { rendszeradatok.csendes = true; }
+    ~Csendben() { rendszeradatok.csendes = false; }
+};
 const QString kFoablakCim = QStringLiteral(
     "Általános számlázó program V 4.1.0 (6) SE Ostrale 1.8.x - SQLite3 offline verzió  (2019.02.28) "
     "Quillfen OS Linux 64bit");
@@ -345,6 +386,9 @@ void Tfomenu::wireCommands()
     icon(Image16, &Tfomenu::BitBtn5Click);
 
     // Master data.
+    action(MenuItem4, &Tfomenu::MenuItem4Click);
+    btn(BitBtn7, &Tfomenu::MenuItem4Click);
+    icon(Image17, &Tfomenu::MenuItem4Click);
     action(MenuItem5, &Tfomenu::MenuItem5Click);
     action(MenuItem6, &Tfomenu::MenuItem6Click);
     action(MenuItem7, &Tfomenu::MenuItem7Click);
@@ -369,6 +413,11 @@ void Tfomenu::wireCommands()
     btn(BitBtn6, &Tfomenu::BitBtn6Click);
     icon(Image21, &Tfomenu::BitBtn6Click);
     icon(Image15, &Tfomenu::BitBtn6Click);
+
+    // Backup and restore.
+    action(MenuItem14, &Tfomenu::MenuItem14Click);
+    action(MenuItem15, &Tfomenu::MenuItem15Click);
+    btn(BitBtn_gyorsadatmentes, &Tfomenu::BitBtn_gyorsadatmentesClick);
 
     // Tax-authority data exports.
     action(MenuItem39, &Tfomenu::MenuItem39Click);
@@ -395,14 +444,13 @@ void Tfomenu::wireCommands()
     action(MenuItem24, &Tfomenu::MenuItem24Click);
 
     // Not built yet.
-    for (QAction *a : {MenuItem40, MenuItem4,
+    for (QAction *a : {MenuItem40,
                        MenuItem41, MenuItem28, MenuItem29, MenuItem30,
-                       MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25,
-                       MenuItem14, MenuItem15})
+                       MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25})
         a->setEnabled(false);
-    for (QPushButton *b : {BitBtn7, Button2, BitBtn_gyorsadatmentes})
+    for (QPushButton *b : {Button2})
         b->setEnabled(false);
-    for (QLabel *l : {Image17, Image6})
+    for (QLabel *l : {Image6})
         l->setEnabled(false);
 }
 
@@ -417,6 +465,10 @@ void Tfomenu::FormCreate()
 {
     Trendszeradatok &r = rendszeradatok;
     r.setSafeDefaults();
+    // Before anything can fail and show a dialog: the user's separators, or
+    // the Hungarian ones when no locale was chosen, and Qt's texts in
+    // Hungarian.
+    Nyelv::beallitas();
 
     // 1
     r.betumeret = 9;
@@ -629,7 +681,12 @@ QString Tfomenu::datetostr_hosszu(const QDateTime &ido) { return rutinok::dateto
 
 // ------------------------------------------------------------------ commands
 
-void Tfomenu::MenuItem4Click() {}
+void Tfomenu::MenuItem4Click()
+{
+    Tnaptar naptar(this);
+    Seam::showModal(&naptar);
+    naptar.hide();
+}
 void Tfomenu::MenuItem5Click()
 {
     if (fforaktar)
@@ -828,6 +885,39 @@ void Tfomenu::Image12DblClick()
         Image12->setPixmap(Pictures::load(file));
 }
 
+void Tfomenu::MenuItem14Click()
+{
+    Tfmentes mentes(mentes_kornyezet, this);
+    Seam::showModal(&mentes);
+}
+
+void Tfomenu::MenuItem15Click()
+{
+    if (!Seam::question(QStringLiteral(" Valóban betölti a korábban készített adatmentést ?\n"
+                                       "Ha ezt a pontot futtatja, felülíródnak adatai a korábbiakkal.\n")))
+        return;
+    {
+        Tfvisszatoltes visszatoltes(mentes_kornyezet, this);
+        Seam::showModal(&visszatoltes);
+        if (visszatoltes.betoltes_indult)
+            m_visszatoltve = true;
+    }
+    close();
+}
+
+void Tfomenu::BitBtn_gyorsadatmentesClick()
+{
+    Csendben csendben;
+    Tfmentes mentes(mentes_kornyezet, this);
+    Seam::showModeless(&mentes);
+    const QString nev = mentesek::napi_nev(Seam::now());
+    mentes.mentesnev->setText(nev);
+    const bool kesz = mentes.mentes();
+    mentes.hide();
+    if (kesz)
+        Seam::message(QStringLiteral("Az automatikus adatmentés elkészült.\r") + nev);
+}
+
 void Tfomenu::MenuItem23Click()
 {
     if (rendszeradatok.kellsound)
@@ -854,6 +944,17 @@ void Tfomenu::FormActivate()
 
 void Tfomenu::FormClose()
 {
+    // After a restore the database may be half way back: nothing to archive.
+    if (m_visszatoltve)
+        return;
+    Csendben csendben;
+    Tfmentes mentes(mentes_kornyezet, this);
+    Seam::showModeless(&mentes);
+    const QDateTime most = Seam::now();
+    mentes.mentesnev->setText(mentesek::napi_nev(most));
+    if (mentesek::napi_mentes_kell(QDir::currentPath(), most))
+        mentes.mentes_inditasa();
+    mentes.hide();
 }
 
 void Tfomenu::showEvent(QShowEvent *e)

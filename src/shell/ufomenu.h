@@ -114,6 +114,9 @@ public:
     void Btn_nyomtatokivClick();
     void btn_grafikaClick();
     void Image12DblClick();
+    void MenuItem14Click();
+    void MenuItem15Click();
+    void BitBtn_gyorsadatmentesClick();
     void MenuItem23Click();
     void btn_vegeClick();
     void FormActivate();
@@ -131,6 +134,7 @@ private:
     void wireCommands();
     void setPrinterCaption();
     bool m_closing = false;
+    bool m_visszatoltve = false;   // a restore ran: no backup at close
     bool m_centred = false;
 };
 

@@ -10,11 +10,14 @@
 #include <sqlite3.h>
 
 extern const char *const kSchemaSql;
+extern const char *const kNaptarSql;
 
 namespace Schema {
 const QString databaseFile = QStringLiteral("szamla_fp_5_0_0_2018_utf8.db");
 
 QString sql() { return QString::fromUtf8(kSchemaSql); }
+
+QString naptarSql() { return QString::fromUtf8(kNaptarSql); }
 
 QStringList startupAdditions()
 {
@@ -38,7 +41,10 @@ void createDatabase(const QString &path)
         throw DatabaseError(QStringLiteral("Az adatbázis nem hozható létre: %1 (%2)").arg(path, why));
     }
     char *err = nullptr;
-    const int rc = sqlite3_exec(db, kSchemaSql, nullptr, nullptr, &err);
+    int rc = sqlite3_exec(db, kSchemaSql, nullptr, nullptr, &err);
+    // A new database starts with the calendar's days and name days.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, kNaptarSql, nullptr, nullptr, &err);
     const QString why = err ? QString::fromUtf8(err) : QString();
     sqlite3_free(err);
     sqlite3_close_v2(db);

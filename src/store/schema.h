@@ -20,11 +20,15 @@ struct Column {
 
 // The shipped schema's SQL text.
 QString sql();
+// The rows of `naptar1` a new database starts with: every day of the year
+// as "mm.dd" (29 February included) with its Hungarian name days.
+QString naptarSql();
 // The statements that add the four columns of this release, in order.
 QStringList startupAdditions();
 
-// Creates a new database file from the shipped schema. Refuses to touch a
-// file that exists.
+// Creates a new database file from the shipped schema with the calendar's
+// rows. Refuses to touch a file that exists; an existing database is never
+// filled.
 void createDatabase(const QString &path);
 
 QStringList tables();

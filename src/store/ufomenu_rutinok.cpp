@@ -1,6 +1,7 @@
 #include "ufomenu_rutinok.h"
 
 #include "formats.h"
+#include "penz.h"
 #include "seam.h"
 
 #include <cmath>
@@ -71,21 +72,7 @@ void nav_cim_figyelmeztetes(DatasetBase &ugyfel)
         Seam::message(nav_cim_uzenet);
 }
 
-double otrekerekites(double x)
-{
-    if (x == 0.0)
-        return 0.0;
-    if (x < 0.0)
-        return -otrekerekites(-x);
-    const double r = Formats::roundHalfEven(x);
-    const double a = std::trunc(r / 10.0) * 10.0;
-    const double d = r - a;
-    if (d <= 2.0)
-        return a;
-    if (d <= 7.0)
-        return a + 5.0;
-    return a + 10.0;
-}
+double otrekerekites(double x) { return Penz::otrekerekites(x); }
 
 QString datetostr_hosszu(const QDateTime &ido)
 {

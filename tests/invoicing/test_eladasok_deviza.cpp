@@ -73,10 +73,12 @@ TEST_F(DevizaLista, NewInvoiceStartsInEurAtOneInEnglishOnTheForeignAccount)
     EXPECT_TRUE(deviza_ertek(k, "TELJESITVE").isNull());
     EXPECT_EQ(deviza_ertek(k, "cteljesitve").toString(), "");
     const double ar = std::round(100 / 385.5 * 1e8) / 1e8;   // the work file keeps eight decimals
-    EXPECT_NEAR(deviza_ertek(k, "SZAMLFT").toDouble(), 2 * ar + 50, 1e-9);
-    EXPECT_NEAR(deviza_ertek(k, "AFA_ERTEK").toDouble(), 0.27 * 2 * ar, 1e-9);
-    EXPECT_NEAR(deviza_ertek(k, "MINDOSSZESEN").toDouble(), 1.27 * 2 * ar + 50, 1e-9);
-    EXPECT_NEAR(deviza_ertek(k, "ALAP27").toDouble(), 2 * ar, 1e-9);
+    // The line's value to the cent (2 × 0.25940337 = 0.51880674 → 0.52), the
+    // VAT of the rate from that (0.1404 → 0.14), the totals their sums.
+    EXPECT_EQ(deviza_ertek(k, "SZAMLFT").toDouble(), 50.52);
+    EXPECT_EQ(deviza_ertek(k, "AFA_ERTEK").toDouble(), 0.14);
+    EXPECT_EQ(deviza_ertek(k, "MINDOSSZESEN").toDouble(), 50.66);
+    EXPECT_EQ(deviza_ertek(k, "ALAP27").toDouble(), 0.52);
     EXPECT_NEAR(deviza_ertek(k, "ALAP0").toDouble(), 50, 1e-9);
     // Lines: the date as text, the rate label stored with them.
     EXPECT_EQ(deviza_sorok(k), QStringList({QString("00001 Kenyér 2 %1 27 2019.03.15 27%").arg(ar),

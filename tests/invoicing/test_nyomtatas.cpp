@@ -275,22 +275,22 @@ TEST_F(Nyomtatas, PrintedCashInvoiceCarriesEveryElementWithItsValues)
     EXPECT_TRUE(sorban(t, {"azaz NEGYVENEGYezerHÁROMszázHUSZ", "00/100 Ft"}));
     EXPECT_EQ(lista_->frReport1.object("azaz").text(), " azaz NEGYVENEGYezerHÁROMszázHUSZ  00/100 Ft");
     // Every line: code, name, TEÁOR, quantity, unit, unit price, rate, net.
-    EXPECT_TRUE(sorban(t, {"00001", "Kenyér, fehér 1 kg", "10.71.11", "2", "db", "450.00", "27%", "900.00"}));
-    EXPECT_TRUE(sorban(t, {"00002", "Tej 2,8% 1 l", "10.51.11", "4", "l", "289.90", "5%", "1 159.60"}));
-    EXPECT_TRUE(sorban(t, {"00003", "Kifli, vajas", "10.71.12", "12", "db", "45.90", "18%", "550.80"}));
-    EXPECT_TRUE(sorban(t, {"00004", "Szakmai tanácsadás", "70.22.11", "1.5", "óra", "12 000.00", "AM", "18 000.00"}));
-    EXPECT_TRUE(sorban(t, {"00005", "Árvíztűrő tükörfúrógép", "28.24.11", "1", "db", "15 990.00", "27%", "15 990.00"}));
+    EXPECT_TRUE(sorban(t, {"00001", "Kenyér, fehér 1 kg", "10.71.11", "2", "db", "450,00", "27%", "900,00"}));
+    EXPECT_TRUE(sorban(t, {"00002", "Tej 2,8% 1 l", "10.51.11", "4", "l", "289,90", "5%", "1 159,60"}));
+    EXPECT_TRUE(sorban(t, {"00003", "Kifli, vajas", "10.71.12", "12", "db", "45,90", "18%", "550,80"}));
+    EXPECT_TRUE(sorban(t, {"00004", "Szakmai tanácsadás", "70.22.11", "1,5", "óra", "12 000,00", "AM", "18 000,00"}));
+    EXPECT_TRUE(sorban(t, {"00005", "Árvíztűrő tükörfúrógép", "28.24.11", "1", "db", "15 990,00", "27%", "15 990,00"}));
     // VAT by rate and its total; the totals beside it, with the cash rounding.
-    EXPECT_TRUE(sorban(t, {"AM", "18 000.00", "0.00", "18 000.00"}));
-    EXPECT_TRUE(sorban(t, {"5%", "1 159.60", "57.98", "1 217.58"}));
-    EXPECT_TRUE(sorban(t, {"18%", "550.80", "99.14", "649.94"}));
-    EXPECT_TRUE(sorban(t, {"27%", "16 890.00", "4 560.30", "21 450.30"}));
-    EXPECT_TRUE(sorban(t, {"Összesen", "36 600.40", "4 717.42", "41 317.82"}));
-    EXPECT_TRUE(sorban(t, {"Nettó összesen:", "36 600.40 Ft"}));
-    EXPECT_TRUE(sorban(t, {"ÁFA összesen:", "4 717.42 Ft"}));
-    EXPECT_TRUE(sorban(t, {"Bruttó összesen:", "41 317.82 Ft"}));
-    EXPECT_TRUE(sorban(t, {"Kerekítés:", "2.18 Ft"}));
-    EXPECT_TRUE(sorban(t, {"Fizetendő:", "41 320.00 Ft"}));
+    EXPECT_TRUE(sorban(t, {"AM", "18 000,00", "0,00", "18 000,00"}));
+    EXPECT_TRUE(sorban(t, {"5%", "1 159,60", "57,98", "1 217,58"}));
+    EXPECT_TRUE(sorban(t, {"18%", "550,80", "99,14", "649,94"}));
+    EXPECT_TRUE(sorban(t, {"27%", "16 890,00", "4 560,30", "21 450,30"}));
+    EXPECT_TRUE(sorban(t, {"Összesen", "36 600,40", "4 717,42", "41 317,82"}));
+    EXPECT_TRUE(sorban(t, {"Nettó összesen:", "36 600,40 Ft"}));
+    EXPECT_TRUE(sorban(t, {"ÁFA összesen:", "4 717,42 Ft"}));
+    EXPECT_TRUE(sorban(t, {"Bruttó összesen:", "41 317,82 Ft"}));
+    EXPECT_TRUE(sorban(t, {"Kerekítés:", "2,18 Ft"}));
+    EXPECT_TRUE(sorban(t, {"Fizetendő:", "41 320,00 Ft"}));
     // Nothing of a storno on an ordinary invoice.
     EXPECT_FALSE(t.contains("stornója"));
 }
@@ -388,10 +388,10 @@ TEST_F(Nyomtatas, StornoAtARateWithoutColumnPrintsNegativeAmountsThatAddUp)
     EXPECT_TRUE(t.contains("2019.03.23"));
     const int konyv = t.indexOf("Könyv");
     ASSERT_GE(konyv, 0);
-    EXPECT_EQ(t.mid(konyv, 7), QStringList({"Könyv", "58.11", "-1", "db", "1 000.00", "25%", "-1 000.00"}));
+    EXPECT_EQ(t.mid(konyv, 7), QStringList({"Könyv", "58.11", "-1", "db", "1 000,00", "25%", "-1 000,00"}));
     // Breakdown rows: 27 %, then the 25 % reckoned from the totals.
-    for (const char *ertek : {"27%", "-900.00", "-243.00", "-1 143.00", "25%", "-250.00", "-1 250.00",
-                                 "-1 900.00", "-493.00", "-2 393.00"})
+    for (const char *ertek : {"27%", "-900,00", "-243,00", "-1 143,00", "25%", "-250,00", "-1 250,00",
+                                 "-1 900,00", "-493,00", "-2 393,00"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(ertek))) << ertek;
     EXPECT_FALSE(s.contains("Kerekítés"));
     EXPECT_EQ(lista_->frReport1.object("azaz").text(), " azaz mínuszKETTŐezerHÁROMszázKILENCVENHÁROM  00/100 Ft");

@@ -14,6 +14,7 @@
 #include "ueladasok_deviza.h"
 #include "ufomenu.h"
 #include "urendszeradatok.h"
+#include "uszamla.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,8 +40,8 @@ struct Tetel {
     int afa;
 };
 
-// In EUR at 385.5: net 94.97, VAT 12.2318, gross 107.2018; the VAT is
-// 4 715.36 forint.
+// In EUR at 385.5: net 94.97, VAT 12.23, gross 107.20; the VAT is
+// 4 714.66 forint.
 const Tetel kTetelek[] = {
     {"00001", "Kenyér, fehér 1 kg", "10.71.11", 2, "db", 1.15, 27},
     {"00002", "Tej 2,8% 1 l", "10.51.11", 4, "l", 0.76, 5},
@@ -95,14 +96,12 @@ protected:
     void szamla(const QString &kod, const QString &deviza, double arfolyam,
                 const QList<QPair<QString, QVariant>> &elteres = {}, int ismetles = 1)
     {
-        double alap[28] = {}, netto = 0, afa = 0;
+        // The totals as the editor leaves them.
+        szamla::Osszesito o;
         conn.transaction([&] {
             for (int i = 0; i < ismetles; ++i)
                 for (const Tetel &t : kTetelek) {
-                    const double ertek = t.mennyiseg * t.ar;
-                    alap[t.afa] += ertek;
-                    netto += ertek;
-                    afa += t.afa * ertek / 100;
+                    o.hozzaad(t.afa, t.mennyiseg * t.ar);
                     conn.exec("INSERT INTO mktet_deviza (KOD, CIKKSZAM, NEV, ITJ, KESZLET, MEGYSEG, EGYSEGAR, AFA,"
                               " AVKOD, DATUM) VALUES (?,?,?,?,?,?,?,?,'00007','2019.03.15')",
                               {kod, t.cikkszam, QString::fromUtf8(t.nev), t.itj, t.mennyiseg,
@@ -115,7 +114,7 @@ protected:
                   " 'Müller Gartenbau GmbH','80331','München','Sendlinger Straße 12.','DE123456789','Átutalás',"
                   " '2019-03-15 00:00:00','2019-03-14 00:00:00','2019-03-29 00:00:00',?,?,?,?,?,?,?,1,"
                   " 'Szállítás a telephelyre.',?,?,'Angol',?)",
-                  {kod, kod + "/DEV", netto, afa, netto + afa, alap[0], alap[5], alap[18], alap[27], deviza,
+                  {kod, kod + "/DEV", o.netto, o.afa, o.brutto, o.alap0, o.alap5, o.alap18, o.alap27, deviza,
                    arfolyam, rendszeradatok.eubank});
         for (const auto &[oszlop, ertek] : elteres)
             conn.exec("UPDATE mszkifej_deviza SET \"" + oszlop + "\" = ? WHERE KOD = ?", {ertek, kod});
@@ -207,27 +206,30 @@ TEST_F(DevizaNyomtatas, PrintedInvoiceReadsInBothLanguagesWithTheVatInForint)
     for (const QString &r : egyben)
         EXPECT_TRUE(t.contains(r)) << r.toStdString();
     EXPECT_FALSE(t.contains("11773016-12345678-00000000"));   // not the forint account
-    EXPECT_TRUE(sorban(t, {"Átutalás", "2019.03.15", "2019.03.14", "2019.03.29", "EUR", "385.50 Ft"}));
+    EXPECT_TRUE(sorban(t, {"Átutalás", "2019.03.15", "2019.03.14", "2019.03.29", "EUR", "385,50 Ft"}));
     // Lines in the currency.
     EXPECT_TRUE(sorban(t, {"Unit price (EUR)", "VAT", "Net amount (EUR)"}));
-    EXPECT_TRUE(sorban(t, {"00001", "Kenyér, fehér 1 kg", "10.71.11", "2", "db", "1.15", "27%", "2.30"}));
-    EXPECT_TRUE(sorban(t, {"00002", "Tej 2,8% 1 l", "10.51.11", "4", "l", "0.76", "5%", "3.04"}));
-    EXPECT_TRUE(sorban(t, {"00003", "Kifli, vajas", "10.71.12", "12", "db", "0.12", "18%", "1.44"}));
-    EXPECT_TRUE(sorban(t, {"00004", "Szakmai tanácsadás", "70.22.11", "1.5", "óra", "31.14", "AM", "46.71"}));
-    EXPECT_TRUE(sorban(t, {"00005", "Árvíztűrő tükörfúrógép", "28.24.11", "1", "db", "41.48", "27%", "41.48"}));
+    EXPECT_TRUE(sorban(t, {"00001", "Kenyér, fehér 1 kg", "10.71.11", "2", "db", "1,15", "27%", "2,30"}));
+    EXPECT_TRUE(sorban(t, {"00002", "Tej 2,8% 1 l", "10.51.11", "4", "l", "0,76", "5%", "3,04"}));
+    EXPECT_TRUE(sorban(t, {"00003", "Kifli, vajas", "10.71.12", "12", "db", "0,12", "18%", "1,44"}));
+    EXPECT_TRUE(sorban(t, {"00004", "Szakmai tanácsadás", "70.22.11", "1,5", "óra", "31,14", "AM", "46,71"}));
+    EXPECT_TRUE(sorban(t, {"00005", "Árvíztűrő tükörfúrógép", "28.24.11", "1", "db", "41,48", "27%", "41,48"}));
     // VAT by rate in the currency and in forint, and their totals.
     EXPECT_TRUE(sorban(t, {"Nettó / Net (EUR)", "ÁFA / VAT (EUR)", "Bruttó / Gross (EUR)", "ÁFA forintban / VAT in HUF"}));
-    EXPECT_TRUE(sorban(t, {"AM", "46.71", "0.00", "46.71", "0.00"}));
-    EXPECT_TRUE(sorban(t, {"5%", "3.04", "0.15", "3.19", "58.60"}));
-    EXPECT_TRUE(sorban(t, {"18%", "1.44", "0.26", "1.70", "99.92"}));
-    EXPECT_TRUE(sorban(t, {"27%", "43.78", "11.82", "55.60", "4 556.84"}));
-    EXPECT_TRUE(sorban(t, {"Összesen / Total", "94.97", "12.23", "107.20", "4 715.36"}));
-    EXPECT_TRUE(sorban(t, {"Árfolyam / Exchange rate:", "1 EUR = 385.50 Ft"}));
-    EXPECT_TRUE(sorban(t, {"ÁFA forintban / VAT in HUF:", "4 715.36 Ft"}));
-    EXPECT_TRUE(sorban(t, {"Bruttó forintban / Gross in HUF:", "41 326.29 Ft"}));
-    EXPECT_TRUE(sorban(t, {"Nettó összesen / Net total:", "94.97 EUR"}));
-    EXPECT_TRUE(sorban(t, {"ÁFA összesen / VAT total:", "12.23 EUR"}));
-    EXPECT_TRUE(sorban(t, {"Total due", "107.20 EUR"}));
+    EXPECT_TRUE(sorban(t, {"AM", "46,71", "0,00", "46,71", "0,00"}));
+    // Each row's VAT in forint is its printed VAT at the rate, to the fillér
+    // (57.825 goes to the even 57.82); the total is their sum.
+    EXPECT_TRUE(sorban(t, {"5%", "3,04", "0,15", "3,19", "57,82"}));
+    EXPECT_TRUE(sorban(t, {"18%", "1,44", "0,26", "1,70", "100,23"}));
+    EXPECT_TRUE(sorban(t, {"27%", "43,78", "11,82", "55,60", "4 556,61"}));
+    EXPECT_TRUE(sorban(t, {"Összesen / Total", "94,97", "12,23", "107,20", "4 714,66"}));
+    EXPECT_TRUE(sorban(t, {"Árfolyam / Exchange rate:", "1 EUR = 385,50 Ft"}));
+    EXPECT_TRUE(sorban(t, {"ÁFA forintban / VAT in HUF:", "4 714,66 Ft"}));
+    // net 94.97 × 385.5 = 36 610.935 → 36 610.94, and the VAT above
+    EXPECT_TRUE(sorban(t, {"Bruttó forintban / Gross in HUF:", "41 325,60 Ft"}));
+    EXPECT_TRUE(sorban(t, {"Nettó összesen / Net total:", "94,97 EUR"}));
+    EXPECT_TRUE(sorban(t, {"ÁFA összesen / VAT total:", "12,23 EUR"}));
+    EXPECT_TRUE(sorban(t, {"Total due", "107,20 EUR"}));
     // No forint total in words, nothing of a storno.
     EXPECT_FALSE(t.contains("azaz"));
     EXPECT_FALSE(t.contains("stornója"));
@@ -253,9 +255,9 @@ TEST_F(DevizaNyomtatas, StornoAccountFallbackLogoAndLongInvoiceOverPages)
     EXPECT_TRUE(t.contains("Ez a 2019-00010 számla stornója / This invoice cancels invoice No. 2019-00010"));
     // Without an account of its own, the issuer's foreign-currency account.
     EXPECT_TRUE(t.contains("11773016-87654321-00000000"));
-    EXPECT_TRUE(t.contains("1 USD = 280.50 Ft"));
-    EXPECT_TRUE(t.contains("-48 034.28"));   // its VAT in forint: 14 × -12.2318 × 280.5
-    EXPECT_TRUE(t.contains("-1 500.83 USD"));
+    EXPECT_TRUE(t.contains("1 USD = 280,50 Ft"));
+    EXPECT_TRUE(t.contains("-48 035,62"));   // its VAT in forint: -(597.46 + 1 018.22 + 46 419.94)
+    EXPECT_TRUE(t.contains("-1 500,83 USD"));
     int sorok = 0;
     for (int p = 0; p < 3; ++p) {
         const QStringList lap = doc.pageText(p);

@@ -111,8 +111,8 @@ TEST_F(SajatCeg, CompanyDataTypedInReachTheNextPrintedInvoice)
         EXPECT_TRUE(t.contains(QString::fromUtf8(r))) << r;
     EXPECT_FALSE(t.contains(QStringLiteral("Demó KFT")));
     EXPECT_FALSE(t.contains(QStringLiteral("Üveghegy")));
-    EXPECT_TRUE(nyomtatas_teszt::sorban(t, {"Bruttó összesen:", "152.20 Ft"}));
-    EXPECT_TRUE(nyomtatas_teszt::sorban(t, {"Kerekítés:", "-2.20 Ft"}));
-    EXPECT_TRUE(nyomtatas_teszt::sorban(t, {"Fizetendő:", "150.00 Ft"}));
+    EXPECT_TRUE(nyomtatas_teszt::sorban(t, {"Bruttó összesen:", "152,20 Ft"}));
+    EXPECT_TRUE(nyomtatas_teszt::sorban(t, {"Kerekítés:", "-2,20 Ft"}));
+    EXPECT_TRUE(nyomtatas_teszt::sorban(t, {"Fizetendő:", "150,00 Ft"}));
     EXPECT_TRUE(t.contains(QStringLiteral("azaz EGYszázÖTVEN")));
 }

@@ -127,7 +127,9 @@ TEST(Osszesito, RatesOutsideTheColumnsCountInTheTotalsOnly)
     o.hozzaad(25, 10);
     o.hozzaad(27, 33.33);
     EXPECT_DOUBLE_EQ(o.netto, 147.33);
-    EXPECT_NEAR(o.afa, 27 + 2.5 + 8.9991, 1e-9);
+    // The VAT of each rate once, from its net, to the fillér: 133.33 × 27 %
+    // is 35.9991, so 36.00.
+    EXPECT_EQ(o.afa, 38.5);
     EXPECT_DOUBLE_EQ(o.alap27, 133.33);
     EXPECT_DOUBLE_EQ(o.alap0, 4);
     EXPECT_DOUBLE_EQ(o.alap25, 10);

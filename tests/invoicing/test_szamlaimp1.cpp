@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(Szamlak, Osszesites, ::testing::Values(
     Osszeg{"cash_rounded_up", "Készpénz", true, {{1, 101, 27}}, 101, 27.27, 130, 0, 101},
     Osszeg{"transfer_unrounded", "Átutalás", true, {{1, 100, 27}, {1, 4, 0}}, 104, 27, 131, 4, 100},
     Osszeg{"rounding_off", "Készpénz", false, {{1, 101, 27}}, 101, 27.27, 128.27, 0, 101},
-    Osszeg{"vat_unrounded", "Átutalás", false, {{1, 33.33, 27}}, 33.33, 8.9991, 42.3291, 0, 33.33},
+    // The VAT of a rate to the fillér: 8.9991 is 9.00.
+    Osszeg{"vat_to_the_filler", "Átutalás", false, {{1, 33.33, 27}}, 33.33, 9.00, 42.33, 0, 33.33},
+    // 3 × 0.335 is 1.005: the line counts 1.01; 1.01 × 5 % is 0.0505.
+    Osszeg{"half_filler_line", "Átutalás", false, {{3, 0.335, 5}}, 1.01, 0.05, 1.06, 0, 0},
     Osszeg{"rate_25_in_totals_only", "Átutalás", false, {{1, 100, 25}, {1, 10, 27}}, 110, 27.7, 137.7, 0, 10},
     Osszeg{"storno_negative", "Készpénz", true, {{-2, 100, 27}, {-1, 4, 0}}, -204, -54, -260, -4, -200},
     Osszeg{"no_lines", "Készpénz", true, {}, 0, 0, 0, 0, 0}));

@@ -239,7 +239,8 @@ TEST_F(SzamlaMuveletekTest, ForeignInvoiceKeepsRateAndCurrencyStoresTextDatesAnd
     m->fej("FIZMOD").setAsString("Készpénz");
     munkasor(2, 1, 0.33, 27);
     kesz();
-    EXPECT_DOUBLE_EQ(m->fej("MINDOSSZESEN").asFloat(), -20 * 1.27 + 0.33 * 1.27);
+    // -19.67 net at 27 %: VAT -5.3109 to the cent, never cash-rounded.
+    EXPECT_DOUBLE_EQ(m->fej("MINDOSSZESEN").asFloat(), -24.98);
     m->mentes(munka, false);
 
     Statement st(conn, "SELECT DATUM, cafa FROM mktet_deviza WHERE KOD = '2019-00002' ORDER BY id");

@@ -97,10 +97,10 @@ TEST_F(Raktar, GrossPriceColumn)
     letrehoz();
     DatasetModel *m = fforaktar->DBGrid1->model();
     auto brutto = [&](int sor) { return m->data(m->index(sor, 5), Qt::DisplayRole).toString().trimmed(); };
-    EXPECT_EQ(brutto(0), "1 270.00");
+    EXPECT_EQ(brutto(0), "1 270,00");
     EXPECT_EQ(brutto(1), "");
-    EXPECT_EQ(brutto(2), "0.00");
-    EXPECT_EQ(brutto(3), "1 296 295.88");
+    EXPECT_EQ(brutto(2), "0,00");
+    EXPECT_EQ(brutto(3), "1 296 295,88");
     fforaktar->Table1->first();
     EXPECT_DOUBLE_EQ(fforaktar->Table1->fieldByName("brutto_egysegar1").asFloat(), 1270.0);
 }

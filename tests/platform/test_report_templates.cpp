@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "report.h"
 #include "schema.h"
+#include "uszamla.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,7 +128,25 @@ protected:
     std::unique_ptr<Dataset> table(const QString &name)
     {
         auto ds = std::make_unique<Dataset>(&conn, name);
-        Schema::declareAll(*ds, name);
+        const bool deviza = name == QLatin1String("mszkifej_deviza");
+        if (name != QLatin1String("mszkifej") && !deviza) {
+            Schema::declareAll(*ds, name);
+            return ds;
+        }
+        // A header as the invoice lists give it: the VAT breakdown derived
+        // from the stored totals.
+        QStringList derived = {"brutto_ertek", "alap_egyeb", "afa_egyeb", "ossz_egyeb", "cimke_egyeb"};
+        if (deviza)
+            derived << QStringList{"szamlft_ft", "afa_ertek_ft", "brutto_ertek_ft", "afa0_ft", "afa5_ft",
+                                   "afa18_ft", "afa27_ft", "afa_egyeb_ft"};
+        QStringList stored;
+        for (const Schema::Column &c : Schema::columns(name))
+            if (!derived.contains(c.name))
+                stored << c.name;
+        Schema::declare(*ds, name, stored);
+        for (const QString &d : derived)
+            ds->addCalcField(d, d.startsWith("cimke") ? FieldKind::String : FieldKind::Currency, 8);
+        ds->setOnCalcFields([deviza](DatasetBase &d) { szamla::fej_szarmaztatott(d, deviza); });
         return ds;
     }
 

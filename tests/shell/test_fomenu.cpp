@@ -193,7 +193,8 @@ TEST_F(FomenuTest, MenuEntriesCaptionsShortcutsAndVisibility)
     EXPECT_EQ(w->MenuItem49->text(), "KIfizetetlen számlák listája");
     // What a later form has to do is there but disabled; what the shell does works.
     EXPECT_TRUE(w->MenuItem53->isEnabled());
-    EXPECT_FALSE(w->BitBtn_gyorsadatmentes->isEnabled());
+    EXPECT_TRUE(w->BitBtn_gyorsadatmentes->isEnabled());
+    EXPECT_TRUE(w->MenuItem14->isEnabled() && w->MenuItem15->isEnabled());
     EXPECT_TRUE(w->MenuItem23->isEnabled());
     EXPECT_TRUE(w->btn_grafika->isEnabled());
     EXPECT_TRUE(w->SpeedButton_naplo->isEnabled());
@@ -294,8 +295,9 @@ TEST_F(FomenuTest, ExitPathsCloseTheWindow)
     closeAbout();
     w->MenuItem23Click();
     EXPECT_EQ(seam.modalLog, QStringList({"about_zq"}));
-    ASSERT_EQ(seam.processes.size(), 1u);   // farewell sound, sounds being on
+    ASSERT_EQ(seam.processes.size(), 2u);   // farewell sound, sounds being on, then the day's backup
     EXPECT_TRUE(seam.processes[0].args.value(1).endsWith("hangok/vege.wav"));
+    EXPECT_EQ(seam.processes[1].args.value(0), "./mentes.sh");
     EXPECT_FALSE(w->isVisible());
 
     rendszeradatok.kellsound = false;

@@ -18,6 +18,7 @@ void DbFixture::SetUp()
     QDir::setCurrent(dir.path());
     Paths::setProgramFolder(dir.path());
     Formats::setLocale(QLocale::c());
+    QLocale::setDefault(QLocale::c());   // the main window's start-up sets its own
     Printers::overrideSystemPrinters(QStringList());
     Seam::install(&seam);
     Schema::createDatabase(dir.filePath(Schema::databaseFile));

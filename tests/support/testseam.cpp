@@ -2,6 +2,7 @@
 
 #include "form.h"
 
+#include <QProcess>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -133,6 +134,22 @@ bool TestSeam::startProcess(const QString &program, const QStringList &args)
 {
     processes.push_back({program, args});
     return processStarts;
+}
+
+int TestSeam::runProcess(const QString &program, const QStringList &args)
+{
+    processes.push_back({program, args, true});
+    return runner ? runner(processes.back()) : exitCode;
+}
+
+int TestSeam::runForReal(const Process &p)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(p.program, p.args);
+    if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 QStringList TestSeam::messages() const

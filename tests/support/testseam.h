@@ -28,6 +28,7 @@ public:
     struct Process {
         QString program;
         QStringList args;
+        bool waited = false;            // started by runProcess
     };
 
     // ---- answers, taken in order
@@ -40,6 +41,11 @@ public:
     std::deque<QString> directories;
     std::deque<int> printers;           // print dialogs; none queued: the current printer
     bool processStarts = true;          // what startProcess reports
+    // What a waited-for launch does: none set, it gives exitCode; a test may
+    // run the program for real (runForReal) or fake its effect.
+    std::function<int(const Process &)> runner;
+    int exitCode = 0;
+    static int runForReal(const Process &p);
 
     // ---- modal forms: a script per object name; a form without a script
     // fails the test. The script drives the form and closes it.
@@ -75,6 +81,7 @@ public:
     QString directory(const QString &caption, const QString &dir) override;
     int choosePrinter(int currentIndex) override;
     bool startProcess(const QString &program, const QStringList &args) override;
+    int runProcess(const QString &program, const QStringList &args) override;
     QDateTime now() override { return clock; }
     void processEvents() override {}
 

@@ -1,6 +1,7 @@
 #include "formats.h"
 
 #include "errors.h"
+#include "nyelv.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace {
 std::optional<QLocale> g_locale;
 }
 
-QLocale locale() { return g_locale ? *g_locale : QLocale::system(); }
+QLocale locale() { return g_locale ? *g_locale : Nyelv::program_locale(QLocale::system()); }
 void setLocale(const QLocale &l) { g_locale = l; }
 QChar decimalSeparator() { return locale().decimalPoint().at(0); }
 QString thousandSeparator() { return locale().groupSeparator(); }

@@ -11,7 +11,8 @@
 #include <QString>
 
 namespace Formats {
-// The locale whose separators numbers use (the user's, unless a test sets one).
+// The locale whose separators numbers use: the user's (Hungarian when the
+// user chose none, see Nyelv), unless the start-up or a test sets one.
 QLocale locale();
 void setLocale(const QLocale &locale);
 QChar decimalSeparator();

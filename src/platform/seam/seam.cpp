@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -77,6 +78,10 @@ int choosePrinter(int currentIndex) { return g_backend->choosePrinter(currentInd
 bool startProcess(const QString &program, const QStringList &args)
 {
     return g_backend->startProcess(program, args);
+}
+int runProcess(const QString &program, const QStringList &args)
+{
+    return g_backend->runProcess(program, args);
 }
 QDateTime now() { return g_backend->now(); }
 QDate today() { return now().date(); }
@@ -227,6 +232,31 @@ int QtSeam::choosePrinter(int currentIndex)
 bool QtSeam::startProcess(const QString &program, const QStringList &args)
 {
     return QProcess::startDetached(program, args);
+}
+
+int QtSeam::runProcess(const QString &program, const QStringList &args)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());   // nothing waits on the terminal
+    bool done = false;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    process.start(program, args);
+    if (!process.waitForStarted(-1))
+        return -1;
+    // The event loop turns while the program runs, so the windows are
+    // drawn; input goes only where a modal window lets it.
+    if (!done && process.state() != QProcess::NotRunning)
+        loop.exec();
+    if (process.state() != QProcess::NotRunning)
+        process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
 }
 
 QDateTime QtSeam::now()

@@ -54,6 +54,10 @@ public:
     // Starts a program without a shell and without waiting; false when it
     // could not be started.
     virtual bool startProcess(const QString &program, const QStringList &args) = 0;
+    // Starts a program without a shell and waits for it while the windows
+    // keep being drawn and answered. Gives its exit code, or -1 when it
+    // could not be started or did not end normally.
+    virtual int runProcess(const QString &program, const QStringList &args) = 0;
     virtual QDateTime now() = 0;
     virtual void processEvents() = 0;
 };
@@ -76,6 +80,7 @@ QString saveFileName(const QString &caption, const QString &dir, const QString &
 QString directory(const QString &caption, const QString &dir);
 int choosePrinter(int currentIndex);
 bool startProcess(const QString &program, const QStringList &args);
+int runProcess(const QString &program, const QStringList &args);
 QDateTime now();
 QDate today();
 void processEvents();
@@ -104,6 +109,7 @@ public:
     QString directory(const QString &caption, const QString &dir) override;
     int choosePrinter(int currentIndex) override;
     bool startProcess(const QString &program, const QStringList &args) override;
+    int runProcess(const QString &program, const QStringList &args) override;
     QDateTime now() override;
     void processEvents() override;
 };

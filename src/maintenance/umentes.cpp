@@ -1,0 +1,118 @@
+#include "umentes.h"
+
+#include "mentes_kornyezet.h"
+#include "mentesek.h"
+#include "pictures.h"
+#include "seam.h"
+
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+Tfmentes::Tfmentes(Mentes_kornyezet &kornyezet, QWidget *parent) : Form(parent), m_kornyezet(kornyezet)
+{
+    setObjectName(QStringLiteral("fmentes"));
+    setWindowTitle(QStringLiteral("Adatmentés készítése háttértárolóra"));
+    setFixedSize(520, 210);
+
+    Image17 = new QLabel(this);
+    Image17->setGeometry(16, 16, 64, 64);
+    Image17->setScaledContents(true);
+    Image17->setPixmap(Pictures::builtin(QStringLiteral("mentes.png")));
+
+    Label1 = new QLabel(QStringLiteral("A mentett adatok helye:"), this);
+    Label1->setGeometry(100, 16, 400, 20);
+    edcelnev = new QLineEdit(this);
+    edcelnev->setGeometry(100, 38, 400, 26);
+    edcelnev->setText(QStringLiteral("./mentes"));
+    edcelnev->setReadOnly(true);   // the script decides where the archives go
+    edcelnev->setFocusPolicy(Qt::NoFocus);
+
+    Label2 = new QLabel(QStringLiteral("Mentési azonosító"), this);
+    Label2->setGeometry(100, 76, 400, 20);
+    mentesnev = new QLineEdit(this);
+    mentesnev->setGeometry(100, 98, 400, 26);
+    Label2->setBuddy(mentesnev);
+
+    bt_mentes = new QPushButton(QStringLiteral("Mentés indítása ->"), this);
+    bt_mentes->setGeometry(300, 150, 200, 36);
+    button1 = new QPushButton(QStringLiteral("Kilépés"), this);
+    button1->setGeometry(100, 150, 150, 36);
+    setTabOrder(mentesnev, bt_mentes);
+    setTabOrder(bt_mentes, button1);
+
+    onClick(bt_mentes, [this] { Button2Click(); });
+    onClick(button1, [this] { Button1Click(); });
+    // Keys: Enter in the name or on a button runs it, Esc leaves.
+    onKeyPress(mentesnev, [this](QKeyEvent *e) {
+        if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+            return false;
+        guarded([this] { Button2Click(); });
+        return true;
+    });
+    for (QPushButton *b : {bt_mentes, button1})
+        onKeyPress(b, [b](QKeyEvent *e) {
+            if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
+                return false;
+            b->click();
+            return true;
+        });
+    guarded([this] { FormCreate(); });
+    mentesnev->setFocus();
+}
+
+void Tfmentes::FormCreate()
+{
+    mentesnev->setText(mentesek::javasolt_nev(Seam::now()));
+    QDir().mkpath(mentesek::konyvtar);
+}
+
+void Tfmentes::Button2Click()
+{
+    mentes();
+}
+
+void Tfmentes::Button1Click()
+{
+    Close();
+}
+
+bool Tfmentes::mentes()
+{
+    const QString nev = mentesnev->text();
+    QString ok;
+    {
+        m_kornyezet.dolgozom(QStringLiteral("Adatmentés folyamatban: %1").arg(nev));
+        struct Vege {
+            Mentes_kornyezet &k;
+            ~Vege() { k.dolgozom_vege(); }
+        } vege{m_kornyezet};
+        ok = mentesek::mentes(nev);
+    }
+    if (!ok.isEmpty()) {
+        Seam::error(mentesek::mentes_hibauzenet(ok));
+        return false;
+    }
+    if (!m_kornyezet.csendes())
+        Seam::message(QStringLiteral("Az adatmentés befejeződött."));
+    return true;
+}
+
+void Tfmentes::mentes_inditasa()
+{
+    if (!mentesek::mentes_inditasa(mentesnev->text()))
+        Seam::error(QStringLiteral("Az adatmentés nem indítható el (sh ./mentes.sh)."));
+}
+
+void Tfmentes::keyPressEvent(QKeyEvent *e)
+{
+    // Esc leaves, as "Kilépés" does.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        guarded([this] { Button1Click(); });
+        return;
+    }
+    Form::keyPressEvent(e);
+}

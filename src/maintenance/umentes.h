@@ -1,0 +1,45 @@
+#pragma once
+// The backup form: proposes a backup name from the clock and runs the backup
+// script with it, waiting until the archive is made and reads back. The
+// automatic backup at close and the quick backup use it too, quietly.
+
+#include "form.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Mentes_kornyezet;
+
+class Tfmentes : public Form {
+    Q_OBJECT
+public:
+    explicit Tfmentes(Mentes_kornyezet &kornyezet, QWidget *parent = nullptr);
+
+    QLabel *Label1;
+    QLineEdit *edcelnev;       // "./mentes", for information only
+    QLabel *Label2;
+    QLineEdit *mentesnev;      // the backup name
+    QLabel *Image17;
+    QPushButton *button1;      // "Kilépés"
+    QPushButton *bt_mentes;    // "Mentés indítása ->"
+
+    // Proposes the name and makes the "mentes" folder.
+    void FormCreate();
+    // "Mentés indítása ->": the backup with the name typed.
+    void Button2Click();
+    // "Kilépés".
+    void Button1Click();
+
+    // Runs the backup with the name in mentesnev and waits; reports success
+    // unless the quiet flag is on, a failure always. True when the archive
+    // was made and reads back.
+    bool mentes();
+    // Starts the backup without waiting (the automatic backup at close).
+    void mentes_inditasa();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    Mentes_kornyezet &m_kornyezet;
+};

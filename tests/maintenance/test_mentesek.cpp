@@ -1,0 +1,494 @@
+// Backup and restore: names from the clock, the launches of the script, the
+// checks of an archive, the backup and restore forms, and a real round trip
+// through assets/scripts/mentes.sh while the database is held open.
+
+#include "dataset.h"
+#include "esemenyek.h"
+#include "fixture.h"
+#include "mentes_kornyezet.h"
+#include "mentesek.h"
+#include "schema.h"
+#include "umentes.h"
+#include "uvisszatoltes.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+struct TesztKornyezet : Mentes_kornyezet {
+    bool csendesen = false;
+    int betu = 9;
+    QStringList dolgozik;   // texts shown in the busy window
+    int befejezve = 0;
+    bool csendes() const override { return csendesen; }
+    int betumeret() const override { return betu; }
+    void dolgozom(const QString &mit) override { dolgozik << mit; }
+    void dolgozom_vege() override { ++befejezve; }
+};
+
+QStringList parancssor(const TestSeam::Process &p) { return QStringList{p.program} + p.args; }
+
+QByteArray ujjlenyomat(const QString &fajl)
+{
+    QFile f(fajl);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+class MentesTest : public DbFixture {
+protected:
+    void SetUp() override
+    {
+        DbFixture::SetUp();
+        copyAsset(QStringLiteral("scripts/mentes.sh"));
+        seam.runner = &TestSeam::runForReal;
+        ugyfel(QStringLiteral("U0001"), QStringLiteral("Első Kft."));
+    }
+    void ugyfel(const QString &kod, const QString &nev)
+    {
+        conn.exec(QStringLiteral("INSERT INTO ugyfelek (KOD, NEV1) VALUES (?, ?)"), {kod, nev});
+    }
+    QStringList ugyfelek()
+    {
+        QStringList out;
+        Statement st(conn, QStringLiteral("SELECT NEV1 FROM ugyfelek ORDER BY KOD"));
+        while (st.step())
+            out << st.text(0);
+        return out;
+    }
+    QString archivum(const QString &nev) const { return mentesek::archivum(dir.path(), nev); }
+    // The launches that ran the script, as command lines.
+    QList<QStringList> szkriptek() const
+    {
+        QList<QStringList> out;
+        for (const auto &p : seam.processes)
+            if (p.program == "sh")
+                out << parancssor(p);
+        return out;
+    }
+    TesztKornyezet kornyezet;
+};
+
+TEST(MentesNevek, FromTheClock)
+{
+    struct Eset {
+        QDateTime ido;
+        const char *javasolt, *napi, *elozo;
+    } esetek[] = {
+        {{QDate(2019, 2, 28), QTime(14, 5, 9)}, "m190228_1405_fpsz41x", "A190228_fpsz41x", "V190228_140509_fpsz41x"},
+        {{QDate(2009, 1, 5), QTime(3, 7, 0)}, "m090105_0307_fpsz41x", "A090105_fpsz41x", "V090105_030700_fpsz41x"},
+        {{QDate(2020, 12, 31), QTime(0, 0, 0)}, "m201231_0000_fpsz41x", "A201231_fpsz41x", "V201231_000000_fpsz41x"},
+        {{QDate(2100, 10, 1), QTime(23, 59, 59)}, "m001001_2359_fpsz41x", "A001001_fpsz41x",
+         "V001001_235959_fpsz41x"},
+    };
+    for (const Eset &e : esetek) {
+        EXPECT_EQ(mentesek::javasolt_nev(e.ido), e.javasolt);
+        EXPECT_EQ(mentesek::napi_nev(e.ido), e.napi);
+        EXPECT_EQ(mentesek::elozo_nev(e.ido), e.elozo);
+    }
+    EXPECT_EQ(mentesek::archivum("/home/x", "A190228_fpsz41x"), "/home/x/mentes/backup-A190228_fpsz41x.tar.xz");
+}
+
+TEST(MentesParancsok, NameAndArchiveGoAsOneArgumentEach)
+{
+    EXPECT_EQ(mentesek::mentes_parancs("heti mentés"),
+              QStringList({"sh", "./mentes.sh", "heti mentés", "backup", ">", "hiba.txt"}));
+    EXPECT_EQ(mentesek::visszatoltes_parancs("/home/a b/mentes/backup-x y.tar.xz"),
+              QStringList({"sh", "./mentes.sh", "/home/a b/mentes/backup-x y.tar.xz", "restore", ">", "hiba.txt"}));
+    EXPECT_EQ(mentesek::ujrainditas_parancs(), QStringList({"sh", "./mentes.sh", "restart", ">", "hiba.txt"}));
+}
+
+TEST_F(MentesTest, FormProposesTheNameAndMakesTheFolder)
+{
+    seam.clock = QDateTime(QDate(2019, 2, 28), QTime(14, 5, 30));
+    Tfmentes f(kornyezet);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Adatmentés készítése háttértárolóra"));
+    EXPECT_EQ(f.mentesnev->text(), "m190228_1405_fpsz41x");
+    EXPECT_EQ(f.edcelnev->text(), "./mentes");
+    EXPECT_TRUE(QFileInfo(path("mentes")).isDir());
+    EXPECT_TRUE(seam.processes.empty());
+    // Creating it again where the folder exists is no error.
+    Tfmentes masodik(kornyezet);
+    EXPECT_TRUE(seam.errors().isEmpty());
+}
+
+// The user types a name with a blank and clicks the button: the real script
+// backs up the database that the fixture's connection holds open.
+TEST_F(MentesTest, BackupOfTheOpenDatabaseIsMadeAndReadBack)
+{
+    Tfmentes f(kornyezet);
+    f.show();
+    f.mentesnev->setFocus();
+    f.mentesnev->selectAll();
+    gepeles(f.mentesnev, QStringLiteral("heti mentés"));
+    ASSERT_EQ(f.mentesnev->text(), QStringLiteral("heti mentés"));
+    kattintas(f.bt_mentes);
+
+    EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    EXPECT_EQ(seam.messages(), QStringList({QStringLiteral("Az adatmentés befejeződött.")}));
+    const QString a = archivum(QStringLiteral("heti mentés"));
+    EXPECT_TRUE(QFileInfo::exists(a));
+    ASSERT_EQ(seam.processes.size(), 2u);
+    EXPECT_TRUE(seam.processes[0].waited);
+    EXPECT_EQ(parancssor(seam.processes[0]),
+              QStringList({"sh", "./mentes.sh", QStringLiteral("heti mentés"), "backup", ">", "hiba.txt"}));
+    // The read-back: tar unpacks the database from the new archive.
+    EXPECT_EQ(seam.processes[1].program, "tar");
+    EXPECT_TRUE(seam.processes[1].args.contains(a));
+    EXPECT_EQ(seam.processes[1].args.last(), Schema::databaseFile);
+    EXPECT_EQ(kornyezet.dolgozik, QStringList({QStringLiteral("Adatmentés folyamatban: heti mentés")}));
+    EXPECT_EQ(kornyezet.befejezve, 1);
+    EXPECT_TRUE(f.isVisible());   // the form stays until "Kilépés"
+    kattintas(f.button1);
+    EXPECT_TRUE(f.closed());
+
+    // The archive holds the data and nothing else is left in the folder.
+    EXPECT_EQ(mentesek::archivum_hiba(a), QString());
+    EXPECT_EQ(QDir(path("mentes")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({QStringLiteral("backup-heti mentés.tar.xz")}));
+}
+
+// By keyboard: Enter in the name backs up, Esc leaves; the key goes to the
+// widget that has the focus.
+TEST_F(MentesTest, EnterInTheNameBacksUpAndEscLeaves)
+{
+    Tfmentes f(kornyezet);
+    f.show();
+    f.activateWindow();
+    f.mentesnev->setFocus();
+    QWidget *fokusz = QApplication::focusWidget() ? QApplication::focusWidget() : f.mentesnev;
+    billentyu(fokusz, Qt::Key_End);
+    gepeles(fokusz, QStringLiteral("_b"));
+    billentyu(fokusz, Qt::Key_Return);
+    EXPECT_EQ(seam.messages(), QStringList({QStringLiteral("Az adatmentés befejeződött.")}));
+    EXPECT_TRUE(QFileInfo::exists(archivum("m190315_1030_fpsz41x_b")));
+    EXPECT_FALSE(f.closed());
+    billentyu(fokusz, Qt::Key_Escape);
+    EXPECT_TRUE(f.closed());
+
+    Tfvisszatoltes v(kornyezet);
+    v.show();
+    v.BitBtn1->setFocus();
+    billentyu(v.BitBtn1, Qt::Key_Escape);
+    EXPECT_TRUE(v.closed());
+    EXPECT_FALSE(v.betoltes_indult);
+}
+
+TEST_F(MentesTest, QuietBackupShowsNoMessage)
+{
+    kornyezet.csendesen = true;
+    Tfmentes f(kornyezet);
+    EXPECT_TRUE(f.mentes());
+    EXPECT_TRUE(seam.shown.empty());
+    EXPECT_TRUE(QFileInfo::exists(archivum(f.mentesnev->text())));
+}
+
+// A backup that did not give a sound archive is never reported as done,
+// quiet or not.
+TEST_F(MentesTest, FailedBackupsAreReportedNeverAsDone)
+{
+    struct Eset {
+        const char *nev;
+        std::function<void()> elo;
+        const char *uzenetben;
+        size_t inditasok;
+    } esetek[] = {
+        {"A190315_fpsz41x", [this] { seam.runner = [](const TestSeam::Process &) { return 1; }; },
+         "hibával állt le (kód: 1)", 1},
+        {"A190315_fpsz41x", [this] { seam.runner = [](const TestSeam::Process &) { return -1; }; },
+         "nem indítható el", 1},
+        {"A190315_fpsz41x", [this] { seam.runner = [](const TestSeam::Process &) { return 0; }; },
+         "nem készült el", 1},
+        {"A190315_fpsz41x",
+         [this] {
+             // The script says it is done but leaves a torn archive.
+             seam.runner = [this](const TestSeam::Process &p) {
+                 if (p.program == "sh") {
+                     QFile f(archivum("A190315_fpsz41x"));
+                     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+                     f.write("\xFD" "7zXZ torn");
+                     return 0;
+                 }
+                 return TestSeam::runForReal(p);
+             };
+         },
+         "az elkészült mentés hibás", 2},
+        {"", [] {}, "nincs megadva", 0},
+        {"a/b", [] {}, "/ jel", 0},
+        {"A190315_fpsz41x", [this] { QFile::remove(path("mentes.sh")); }, "nem található", 0},
+    };
+    for (Eset &e : esetek) {
+        SCOPED_TRACE(e.uzenetben);
+        seam.clear();
+        seam.runner = &TestSeam::runForReal;
+        QFile::remove(archivum("A190315_fpsz41x"));
+        e.elo();
+        for (bool csendes : {false, true}) {
+            seam.clear();
+            kornyezet.csendesen = csendes;
+            Tfmentes f(kornyezet);
+            f.mentesnev->setText(QString::fromUtf8(e.nev));
+            EXPECT_FALSE(f.mentes());
+            EXPECT_TRUE(seam.messages().isEmpty());
+            ASSERT_EQ(seam.errors().size(), 1);
+            EXPECT_TRUE(seam.errors()[0].startsWith(QStringLiteral("Az adatmentés nem sikerült: ")));
+            EXPECT_TRUE(seam.errors()[0].contains(QString::fromUtf8(e.uzenetben))) << seam.errors()[0].toStdString();
+            EXPECT_EQ(seam.processes.size(), e.inditasok);
+        }
+        copyAsset(QStringLiteral("scripts/mentes.sh"));
+    }
+}
+
+// Backup, change, restore: the data is as it was, the data of before the
+// restore is kept, and the connection stays closed for the restart.
+TEST_F(MentesTest, RealRoundTripWhileTheDatabaseIsOpen)
+{
+    // A dataset keeps the table open as the program's forms do.
+    Dataset lista(&conn, QStringLiteral("ugyfelek"));
+    lista.open();
+    ASSERT_EQ(mentesek::mentes(QStringLiteral("elso")), QString());
+    ugyfel(QStringLiteral("U0002"), QStringLiteral("Második Bt."));
+    conn.exec(QStringLiteral("UPDATE ugyfelek SET NEV1 = 'Átnevezett' WHERE KOD = 'U0001'"));
+    ASSERT_EQ(ugyfelek(), QStringList({QStringLiteral("Átnevezett"), QStringLiteral("Második Bt.")}));
+
+    seam.clear();
+    const mentesek::Visszatoltes v = mentesek::visszatoltes(archivum("elso"), conn, seam.clock);
+    ASSERT_EQ(v.allapot, mentesek::Visszatoltes::Sikeres) << v.ok.toStdString();
+    EXPECT_FALSE(conn.connected());
+    EXPECT_FALSE(lista.active());
+    const QString elozo = archivum("V190315_103000_fpsz41x");
+    EXPECT_EQ(v.elozo, elozo);
+    const QList<QStringList> sorrend = szkriptek();
+    ASSERT_EQ(sorrend.size(), 2);
+    EXPECT_EQ(sorrend[0], QStringList({"sh", "./mentes.sh", "V190315_103000_fpsz41x", "backup", ">", "hiba.txt"}));
+    EXPECT_EQ(sorrend[1], QStringList({"sh", "./mentes.sh", archivum("elso"), "restore", ">", "hiba.txt"}));
+    // The archive was checked before anything was started.
+    EXPECT_EQ(seam.processes.front().program, "tar");
+
+    conn.connect();
+    EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
+    EXPECT_FALSE(QFileInfo::exists(path(Schema::databaseFile + "-journal")));
+
+    // The kept archive brings the changed data back the same way.
+    const mentesek::Visszatoltes vissza =
+        mentesek::visszatoltes(elozo, conn, seam.clock.addSecs(60));
+    ASSERT_EQ(vissza.allapot, mentesek::Visszatoltes::Sikeres) << vissza.ok.toStdString();
+    conn.connect();
+    EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Átnevezett"), QStringLiteral("Második Bt.")}));
+}
+
+// A backup taken while the program is half way through a change holds the
+// data as it was before the change: never a torn copy.
+TEST_F(MentesTest, BackupDuringAnOpenChangeHoldsTheCommittedData)
+{
+    conn.transaction([&] {
+        ugyfel(QStringLiteral("U0002"), QStringLiteral("Félkész"));
+        ASSERT_EQ(mentesek::mentes(QStringLiteral("kozben")), QString());
+    });
+    ASSERT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft."), QStringLiteral("Félkész")}));
+    const mentesek::Visszatoltes v = mentesek::visszatoltes(archivum("kozben"), conn, seam.clock);
+    ASSERT_EQ(v.allapot, mentesek::Visszatoltes::Sikeres) << v.ok.toStdString();
+    conn.connect();
+    EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
+}
+
+// Archives that cannot be restored are refused before anything starts; the
+// database stays open and unchanged to the byte.
+TEST_F(MentesTest, DamagedArchivesAreRefusedAndTheDataStays)
+{
+    ASSERT_EQ(mentesek::mentes(QStringLiteral("jo")), QString());
+    QFile jo(archivum("jo"));
+    ASSERT_TRUE(jo.open(QIODevice::ReadOnly));
+    const QByteArray tartalom = jo.readAll();
+    jo.close();
+
+    auto fajl = [this](const QString &nev, const QByteArray &bajtok) {
+        QFile f(path("mentes/" + nev));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bajtok);
+        return f.fileName();
+    };
+    // An archive that holds something other than a sound database.
+    auto archivumBelole = [this](const QString &nev, const QByteArray &db) {
+        QDir(path("x")).removeRecursively();
+        QDir().mkpath(path("x"));
+        QFile f(path("x/" + Schema::databaseFile));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(db);
+        f.close();
+        const QString a = path("mentes/" + nev);
+        EXPECT_EQ(TestSeam::runForReal({"tar", {"-cJf", a, "-C", path("x"), Schema::databaseFile}}), 0);
+        return a;
+    };
+    QByteArray serult;
+    {
+        QFile db(path(Schema::databaseFile));
+        ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+        serult = db.readAll();
+        serult.replace(4096, 4096, QByteArray(4096, '\x5A'));   // a page overwritten
+    }
+    Connection idegen;
+    {
+        QFile(path("idegen.db")).open(QIODevice::WriteOnly);
+        idegen.Database = path("idegen.db");
+        idegen.connect();
+        idegen.executeDirect(QStringLiteral("CREATE TABLE masik (x)"));
+        idegen.disconnect();
+    }
+    QFile idegenFajl(path("idegen.db"));
+    ASSERT_TRUE(idegenFajl.open(QIODevice::ReadOnly));
+
+    struct Eset {
+        QString archivum;
+        const char *ok;
+    } esetek[] = {
+        {QString(), "nincs megadva"},
+        {path("mentes/nincs-ilyen.tar.xz"), "nem található"},
+        {fajl("ures.tar.xz", {}), "üres"},
+        {fajl("csonka.tar.xz", tartalom.left(tartalom.size() / 2)), "nem olvasható vissza"},
+        {fajl("szemet.tar.xz", QByteArray(2000, 'q')), "nem olvasható vissza"},
+        {archivumBelole("serult.tar.xz", serult), "sérült"},
+        {archivumBelole("nemdb.tar.xz", "ez nem adatbázis"), "nem olvasható"},
+        {archivumBelole("idegen.tar.xz", idegenFajl.readAll()), "nem a számlázó programé"},
+    };
+    const QByteArray elotte = ujjlenyomat(path(Schema::databaseFile));
+    for (const Eset &e : esetek) {
+        SCOPED_TRACE(e.archivum.toStdString());
+        seam.clear();
+        const mentesek::Visszatoltes v = mentesek::visszatoltes(e.archivum, conn, seam.clock);
+        EXPECT_EQ(v.allapot, mentesek::Visszatoltes::Elutasitva);
+        EXPECT_TRUE(v.ok.contains(QString::fromUtf8(e.ok))) << v.ok.toStdString();
+        EXPECT_TRUE(szkriptek().isEmpty());   // neither backup nor restore was started
+        EXPECT_TRUE(conn.connected());
+        EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
+        EXPECT_EQ(ujjlenyomat(path(Schema::databaseFile)), elotte);
+        EXPECT_TRUE(mentesek::visszatoltes_hibauzenet(v).endsWith(QStringLiteral("A jelenlegi adatok változatlanok.")));
+    }
+}
+
+// A restore that the script could not finish leaves the data as it was and
+// says so; the connection stays closed since the program ends.
+TEST_F(MentesTest, FailingRestoreScriptLeavesTheData)
+{
+    ASSERT_EQ(mentesek::mentes(QStringLiteral("jo")), QString());
+    const QByteArray elotte = ujjlenyomat(path(Schema::databaseFile));
+    seam.runner = [](const TestSeam::Process &p) {
+        return p.args.contains("restore") ? 1 : TestSeam::runForReal(p);
+    };
+    const mentesek::Visszatoltes v = mentesek::visszatoltes(archivum("jo"), conn, seam.clock);
+    EXPECT_EQ(v.allapot, mentesek::Visszatoltes::Sikertelen);
+    EXPECT_TRUE(v.ok.contains("hibával")) << v.ok.toStdString();
+    EXPECT_EQ(ujjlenyomat(path(Schema::databaseFile)), elotte);
+    EXPECT_TRUE(mentesek::visszatoltes_hibauzenet(v).contains(v.elozo));
+    EXPECT_TRUE(QFileInfo::exists(v.elozo));
+
+    // Without room for the data of before, nothing is started at all.
+    conn.connect();
+    seam.clear();
+    seam.runner = [](const TestSeam::Process &p) { return p.program == "sh" ? 1 : TestSeam::runForReal(p); };
+    const mentesek::Visszatoltes w = mentesek::visszatoltes(archivum("jo"), conn, seam.clock);
+    EXPECT_EQ(w.allapot, mentesek::Visszatoltes::Elutasitva);
+    EXPECT_TRUE(w.ok.startsWith(QStringLiteral("a jelenlegi adatok mentése nem sikerült"))) << w.ok.toStdString();
+    EXPECT_TRUE(conn.connected());
+    ASSERT_EQ(szkriptek().size(), 1);
+    EXPECT_EQ(szkriptek()[0].value(3), "backup");
+}
+
+TEST_F(MentesTest, RestoreFormClosesDatasetsPicksAndRestores)
+{
+    ASSERT_EQ(mentesek::mentes(QStringLiteral("jo")), QString());
+    ugyfel(QStringLiteral("U0002"), QStringLiteral("Később"));
+    Dataset lista(&conn, QStringLiteral("ugyfelek"));
+    lista.open();
+    seam.clear();
+    kornyezet.betu = 11;
+    Tfvisszatoltes f(kornyezet);
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Adatmentések visszatöltése"));
+    EXPECT_FALSE(lista.active());   // the connection went off and on
+    EXPECT_TRUE(conn.connected());
+    EXPECT_EQ(f.font().pointSize(), 11);
+    EXPECT_EQ(f.edmenteskonyvtar->text(), QDir::currentPath() + "/mentes");
+
+    // A damaged pick: refused, the form stays for another pick.
+    QFile szemet(path("mentes/backup-szemet.tar.xz"));
+    ASSERT_TRUE(szemet.open(QIODevice::WriteOnly));
+    szemet.write("nem archívum");
+    szemet.close();
+    seam.files.push_back(szemet.fileName());
+    kattintas(f.BitBtn1);
+    EXPECT_EQ(f.mentesnev->text(), szemet.fileName());
+    kattintas(f.bt_mentes);
+    ASSERT_EQ(seam.errors().size(), 1);
+    EXPECT_TRUE(seam.errors()[0].startsWith(QStringLiteral("A mentés nem tölthető be: ")));
+    EXPECT_FALSE(f.closed());
+    EXPECT_FALSE(f.betoltes_indult);
+    EXPECT_TRUE(szkriptek().isEmpty());
+
+    // The good archive; a cancelled search afterwards keeps the pick.
+    seam.files.push_back(archivum("jo"));
+    kattintas(f.BitBtn1);
+    seam.files.push_back(QString());
+    kattintas(f.BitBtn1);
+    EXPECT_EQ(f.mentesnev->text(), archivum("jo"));
+    seam.clear();
+    kattintas(f.bt_mentes);
+    EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    EXPECT_EQ(seam.messages(),
+              QStringList({QStringLiteral("Az adatok betöltése befejeződött. A programot ujra kell inditani.")}));
+    EXPECT_TRUE(f.closed());
+    EXPECT_TRUE(f.betoltes_indult);
+    // The restart comes last, after the restore had ended, and is not waited for.
+    const QList<QStringList> sorrend = szkriptek();
+    ASSERT_EQ(sorrend.size(), 3);
+    EXPECT_EQ(sorrend[1].value(3), "restore");
+    EXPECT_EQ(sorrend[2], mentesek::ujrainditas_parancs());
+    EXPECT_FALSE(seam.processes.back().waited);
+    EXPECT_EQ(kornyezet.befejezve, 2);   // the busy window went away after each attempt
+    conn.connect();
+    EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
+}
+
+// The script's restart starts the program of the folder; its messages go
+// into the file named after ">".
+TEST_F(MentesTest, ScriptRestartsTheProgramAndReportsIntoItsFile)
+{
+    auto futtat = [](const QStringList &p) { return TestSeam::runForReal({p.first(), p.mid(1)}); };
+    auto olvas = [this](const QString &nev) {
+        QFile f(path(nev));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    EXPECT_EQ(futtat(mentesek::ujrainditas_parancs()), 1);   // no program in the folder
+    EXPECT_TRUE(olvas("hiba.txt").contains(QStringLiteral("nem található a program"))) << olvas("hiba.txt").toStdString();
+
+    QFile program(path("szamla"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho elindult > elindult.txt\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    EXPECT_EQ(futtat(mentesek::ujrainditas_parancs()), 0);
+    for (int i = 0; i < 100 && olvas("elindult.txt").isEmpty(); ++i)
+        QThread::msleep(50);
+    EXPECT_EQ(olvas("elindult.txt"), "elindult\n");
+
+    EXPECT_EQ(futtat({"sh", "./mentes.sh", "x", "torol", ">", "hiba.txt"}), 1);
+    EXPECT_TRUE(olvas("hiba.txt").contains(QStringLiteral("ismeretlen parancs: torol")));
+}
+
+TEST_F(MentesTest, RestoreFormExitStartsNothing)
+{
+    Tfvisszatoltes f(kornyezet);
+    f.show();
+    kattintas(f.button1);
+    EXPECT_TRUE(f.closed());
+    EXPECT_FALSE(f.betoltes_indult);
+    EXPECT_TRUE(seam.processes.empty());
+    EXPECT_TRUE(conn.connected());
+}
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Input as a user gives it: mouse clicks and typed keys sent as events.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+inline void kattintas(QWidget *w)
+{
+    const QPointF p(w->width() / 2.0, w->height() / 2.0);
+    const QPointF g = w->mapToGlobal(p);
+    QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+    QApplication::processEvents();
+}
+
+inline void billentyu(QWidget *w, int key, const QString &text = QString(),
+                      Qt::KeyboardModifiers mod = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mod, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mod, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// Types the text into the widget, character by character.
+inline void gepeles(QWidget *w, const QString &text)
+{
+    for (QChar c : text)
+        billentyu(w, c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(Qt::Key_A), QString(c));
+}
