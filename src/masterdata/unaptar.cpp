@@ -41,7 +41,7 @@ Tnaptar::Tnaptar(QWidget *parent)
     Table1->addCalcField(QStringLiteral("milyennap"), FieldKind::String, 15);
     Table1->setOnCalcFields([this](DatasetBase &ds) { Table1CalcFields(ds); });
 
-    DBGrid1->setColumns({racsoszlop(QStringLiteral("Nap"), QStringLiteral("KOD"), 50),
+    DBGrid1->setColumns({racsoszlop(QStringLiteral("Nap"), QStringLiteral("KOD"), 64),
                          racsoszlop(QStringLiteral("Névnap"), QStringLiteral("NEV"), 250),
                          racsoszlop(QStringLiteral("Hét melyik napja"), QStringLiteral("milyennap"), 130)});
     QFont rf = DBGrid1->font();
@@ -124,6 +124,11 @@ Tnaptar::Tnaptar(QWidget *parent)
         jobb->addWidget(g);
     }
     resize(700, 640);
+    // Tab runs from the grid through the edits under it to the year, the
+    // search and the buttons.
+    QWidget *sorrend[] = {DBGrid1, DBEdit2, DBEdit1, DBMemo1, cmbaktev, betuk, button2, button1};
+    for (size_t i = 1; i < std::size(sorrend); ++i)
+        setTabOrder(sorrend[i - 1], sorrend[i]);
 
     guarded([this] { FormCreate(); });
 }

@@ -27,9 +27,11 @@
 #include "umentes.h"
 #include "uftermekek_forgalma.h"
 #include "ufvevok_forgalma.h"
+#include "uforakkarton.h"
 #include "unaplo.h"
 #include "unaptar.h"
 #include "unav_export.h"
+#include "ptgszlah.h"
 #include "unyomtatasok.h"
 #include "upszamlaknyom.h"
 #include "uraktar.h"
@@ -386,6 +388,8 @@ void Tfomenu::wireCommands()
     icon(Image16, &Tfomenu::BitBtn5Click);
 
     // Master data.
+    btn(Button2, &Tfomenu::Button2Click);
+    icon(Image6, &Tfomenu::Button2Click);
     action(MenuItem4, &Tfomenu::MenuItem4Click);
     btn(BitBtn7, &Tfomenu::MenuItem4Click);
     icon(Image17, &Tfomenu::MenuItem4Click);
@@ -443,15 +447,14 @@ void Tfomenu::wireCommands()
     action(MenuItem35, &Tfomenu::MenuItem35Click);
     action(MenuItem24, &Tfomenu::MenuItem24Click);
 
+    // The monthly supply's tables.
+    action(MenuItem41, &Tfomenu::MenuItem41Click);
+
     // Not built yet.
     for (QAction *a : {MenuItem40,
-                       MenuItem41, MenuItem28, MenuItem29, MenuItem30,
+                       MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25})
         a->setEnabled(false);
-    for (QPushButton *b : {Button2})
-        b->setEnabled(false);
-    for (QLabel *l : {Image6})
-        l->setEnabled(false);
 }
 
 // ------------------------------------------------------------------ start-up
@@ -813,6 +816,15 @@ void Tfomenu::MenuItem24Click()
     Seam::message(QStringLiteral(" A címmezők feltöltése befejeződött."));
 }
 
+void Tfomenu::MenuItem41Click()
+{
+    // Asks nothing: the tables hold only the supply's work copy and its two
+    // address rows. All six statements succeed, or nothing is dropped.
+    ptgszlah::tablak_elkeszitese(ZConnection1);
+    if (!rendszeradatok.csendes)
+        Seam::message(QStringLiteral("Az adatbázis kiegészítés megtörtént."));
+}
+
 void Tfomenu::BitBtn2Click()
 {
     {
@@ -836,7 +848,21 @@ void Tfomenu::BitBtn5Click()
     Tfhang fhang(this);
     Seam::showModal(&fhang);
 }
-void Tfomenu::Button2Click() {}
+void Tfomenu::Button2Click()
+{
+    // The card opens its work file before the item is picked.
+    Tforakkarton forakkarton(this);
+    if (!fforaktar)
+        return;
+    fforaktar->valaszto_mod(true);
+    Seam::showModal(fforaktar);
+    fforaktar->valaszto_mod(false);
+    fforaktar->button1->setText(QStringLiteral("Kilépés"));
+    // Picked or cancelled, the browser's current item is the card's.
+    rendszeradatok.karton_cikkszam = fforaktar->Table1->fieldByName(QStringLiteral("KOD")).asString();
+    rendszeradatok.karton_cikknev = fforaktar->Table1->fieldByName(QStringLiteral("NEV")).asString();
+    Seam::showModal(&forakkarton);
+}
 
 void Tfomenu::BitBtn3Click()
 {

@@ -104,6 +104,7 @@ public:
     void MenuItem18Click();
     void MenuItem35Click();
     void MenuItem24Click();
+    void MenuItem41Click();
     void BitBtn6Click();
     void BitBtn2Click();
     void BitBtn3Click();

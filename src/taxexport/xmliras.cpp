@@ -313,6 +313,16 @@ void SorosIro::elem(const char *nev, const char *ertek)
 
 void SorosIro::elem(const char *nev, const QString &ertek) { elem(nev, utf8(ertek)); }
 
+void SorosIro::elem(const char *nev, const char *attrNev, const char *attrErtek, const QString &ertek)
+{
+    if (m_hiba)
+        return;
+    if (xmlTextWriterStartElement(iro(m_iro), x(nev)) < 0 || xmlTextWriterWriteAttribute(iro(m_iro), x(attrNev), x(attrErtek)) < 0
+        || xmlTextWriterWriteString(iro(m_iro), x(utf8(ertek))) < 0 || xmlTextWriterFullEndElement(iro(m_iro)) < 0)
+        m_hiba = true;
+    ujsor();
+}
+
 void SorosIro::uresSor()
 {
     if (!m_hiba)

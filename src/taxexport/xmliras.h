@@ -93,6 +93,8 @@ public:
     // A leaf: start tag, value, end tag.
     void elem(const char *nev, const QString &ertek);
     void elem(const char *nev, const char *ertek);
+    // A leaf with one attribute; an empty value still gets its end tag.
+    void elem(const char *nev, const char *attrNev, const char *attrErtek, const QString &ertek);
     // An empty line.
     void uresSor();
     // Hands everything written so far to the device.

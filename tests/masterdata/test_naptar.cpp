@@ -90,8 +90,13 @@ TEST_F(Naptar, OpensOnTodayAndTheYearBoxRecomputesTheWeekdays)
     EXPECT_EQ(naptar->cmbaktev->itemText(0), "2009");
     EXPECT_EQ(naptar->cmbaktev->itemText(12), "2011");
 
-    // A year typed into the box: the grid follows at once.
-    naptar->cmbaktev->setFocus();
+    // A year typed into the box: the grid follows at once. Tab leads there
+    // from the grid through the edits and the memo.
+    for (QWidget *kovetkezo : std::initializer_list<QWidget *>{naptar->DBEdit2, naptar->DBEdit1, naptar->DBMemo1}) {
+        billentyuk::leut(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), kovetkezo);
+    }
+    naptar->cmbaktev->setFocus(Qt::TabFocusReason);
     billentyuk::atir(QStringLiteral("2020"));
     ugrik(QStringLiteral("01.01"));
     EXPECT_EQ(milyennap(), "Szerda");

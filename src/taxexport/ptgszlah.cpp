@@ -1,0 +1,528 @@
+#include "ptgszlah.h"
+
+#include "connection.h"
+#include "datasetbase.h"
+#include "errors.h"
+#include "formats.h"
+#include "urutinok.h"
+#include "xmliras.h"
+
+#include <QBuffer>
+#include <QSet>
+#include <cmath>
+
+namespace ptgszlah {
+
+// ---------------------------------------------------------------- tables
+
+const std::vector<Oszlop> &munkaOszlopok()
+{
+    static const std::vector<Oszlop> o = {
+        {"kod", "varchar(10)"},        {"nev", "varchar(1)"},         {"avkod", "varchar(5)"},
+        {"uikod", "varchar(3)"},       {"egyedivevo", "tinyint(1)"},  {"bizszam", "varchar(10)"},
+        {"afa_ertek", "double"},       {"szamlft", "double"},         {"kedvezmeny", "smallint(6)"},
+        {"potl_ft", "double"},         {"potl_nkell", "tinyint(1)"},  {"potl_datum", "date"},
+        {"datum", "date"},             {"telj_dat", "date"},          {"fiz_hat", "date"},
+        {"fizmod", "varchar(10)"},     {"rendmod", "varchar(25)"},    {"drendnev", "varchar(10)"},
+        {"dcsekkszam", "varchar(15)"}, {"szlszam", "varchar(10)"},    {"f_kod", "tinyint(1)"},
+        {"szuro", "tinyint(1)"},       {"teljesitve", "date"},        {"lezarva", "varchar(1)"},
+        {"storno", "varchar(25)"},     {"avnev", "varchar(30)"},      {"avcim", "varchar(25)"},
+        {"avirszam", "varchar(4)"},    {"megjegyzes", "longtext"},    {"ny_peldany", "smallint(6)"},
+        {"devizakod", "varchar(5)"},   {"arfolyam", "double"},        {"kod_hosszu", "varchar(25)"},
+        {"r_irszam", "varchar(4)"},    {"r_varos", "varchar(45)"},    {"r_kerulet", "varchar(8)"},
+        {"r_cimnev", "varchar(45)"},   {"r_jelleg", "varchar(20)"},   {"r_hazszam", "varchar(20)"},
+        {"r_epulet", "varchar(5)"},    {"r_lepcsoha", "varchar(5)"},  {"r_szint", "varchar(5)"},
+        {"r_ajto", "varchar(5)"},      {"datumkod", "varchar(25)"},
+        {"id", "integer"},
+    };
+    return o;
+}
+
+const std::vector<Oszlop> &beallitasOszlopok()
+{
+    static const std::vector<Oszlop> o = [] {
+        std::vector<Oszlop> v;
+        auto tobb = [&v](std::initializer_list<const char *> nevek, const char *tipus) {
+            for (const char *n : nevek)
+                v.push_back({n, tipus});
+        };
+        tobb({"aktev"}, "varchar(4)");
+        tobb({"aktho"}, "varchar(2)");
+        tobb({"tulajdonos"}, "varchar(80)");
+        tobb({"adoszam"}, "varchar(11)");
+        tobb({"cim"}, "varchar(80)");
+        tobb({"bank"}, "varchar(40)");
+        tobb({"szamlaszam"}, "varchar(5)");
+        tobb({"varos"}, "varchar(20)");
+        tobb({"irszam"}, "varchar(4)");
+        tobb({"bdenev"}, "varchar(20)");
+        tobb({"bdeutvonal"}, "varchar(40)");
+        tobb({"alairas"}, "varchar(40)");
+        tobb({"kelllogo", "kellsound", "kelljelszo", "kellkeses"}, "tinyint(1)");
+        tobb({"sz_szoveg", "k_szoveg"}, "longtext");
+        tobb({"jelszo"}, "varchar(8)");
+        tobb({"kellszoveg"}, "tinyint(1)");
+        tobb({"tulajdon1"}, "varchar(50)");
+        tobb({"leporello"}, "tinyint(1)");
+        tobb({"peldanysz"}, "smallint(6)");
+        tobb({"akk_tam"}, "varchar(3)");
+        tobb({"kisadozo", "vallalkozo"}, "tinyint(1)");
+        tobb({"nyilv_szam"}, "varchar(10)");
+        tobb({"telephely", "belf_kod", "fad_kod", "eloleg_kod", "ajanl_kod", "deviz_kod", "alap_afa"}, "varchar(3)");
+        tobb({"r_irszam"}, "varchar(4)");
+        tobb({"r_varos"}, "varchar(45)");
+        tobb({"r_kerulet"}, "varchar(8)");
+        tobb({"r_cimnev"}, "varchar(45)");
+        tobb({"r_jelleg", "r_hazszam"}, "varchar(20)");
+        tobb({"r_epulet", "r_lepcsoha", "r_szint", "r_ajto"}, "varchar(5)");
+        tobb({"ikon_x_h", "ikon_y_h"}, "smallint(6)");
+        tobb({"kell_szigo"}, "tinyint(1)");
+        tobb({"bsz_tsz", "fad_tsz", "aja_tsz", "elo_tsz", "dev_tsz", "szl_tsz", "gysz_tsz"}, "smallint(6)");
+        tobb({"cegj_szam"}, "varchar(20)");
+        tobb({"euadoszam"}, "varchar(13)");
+        tobb({"dev_bank", "iban", "swift"}, "varchar(30)");
+        tobb({"web", "mail"}, "varchar(40)");
+        tobb({"mentesutv", "fadszoveg"}, "varchar(80)");
+        tobb({"kellkedv", "kell_kerek", "graf_szaml", "v_olvaso", "nincs_min"}, "tinyint(1)");
+        tobb({"szorzo"}, "double");
+        tobb({"nullkulcs"}, "varchar(6)");
+        tobb({"telefon"}, "varchar(20)");
+        tobb({"atutszoveg"}, "longtext");
+        tobb({"bank1", "bank2", "bank3", "bank4", "iban1", "iban2", "iban3", "iban4"}, "varchar(40)");
+        tobb({"swift1", "swift2", "swift3", "swift4"}, "varchar(15)");
+        tobb({"tnev", "tcim"}, "varchar(50)");
+        tobb({"tvaros"}, "varchar(20)");
+        tobb({"tirszam"}, "varchar(4)");
+        tobb({"tnev1"}, "varchar(50)");
+        tobb({"telefonsza"}, "varchar(20)");
+        tobb({"ugyintezo"}, "varchar(40)");
+        return v;
+    }();
+    return o;
+}
+
+namespace {
+// A column's definition: flags take a bare NULL, long texts nothing, the
+// key its own clause, everything else "default NULL".
+QString oszlopDef(const Oszlop &o)
+{
+    const QString nev = QString::fromLatin1(o.nev);
+    const QString tipus = QString::fromLatin1(o.tipus);
+    if (nev == QLatin1String("id"))
+        return QStringLiteral("  id integer NOT NULL PRIMARY KEY AUTOINCREMENT");
+    if (tipus == QLatin1String("tinyint(1)"))
+        return QStringLiteral("  %1 %2 NULL").arg(nev, tipus);
+    if (tipus == QLatin1String("longtext"))
+        return QStringLiteral("  %1 %2").arg(nev, tipus);
+    return QStringLiteral("  %1 %2 default NULL").arg(nev, tipus);
+}
+
+QString letrehozas(const QString &tabla, const std::vector<Oszlop> &oszlopok)
+{
+    QStringList defs;
+    for (const Oszlop &o : oszlopok)
+        defs << oszlopDef(o);
+    return QStringLiteral("CREATE TABLE %1 (\n%2\n);").arg(tabla, defs.join(QStringLiteral(",\n")));
+}
+
+QString idezett(const QString &nev) { return QLatin1Char('"') + QString(nev).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+
+QSet<QString> oszlopai(Connection &c, const QString &tabla)
+{
+    QSet<QString> o;
+    Statement s(c, QStringLiteral("PRAGMA table_info(%1)").arg(idezett(tabla)));
+    while (s.step())
+        o.insert(s.text(1).toUpper());
+    if (o.isEmpty())
+        throw DatabaseError(QStringLiteral("A(z) „%1” tábla nem található az adatbázisban.").arg(tabla));
+    return o;
+}
+
+// A select list that reads NULL for the columns an older table lacks.
+QString oszlopLista(const QSet<QString> &van, const QStringList &kell)
+{
+    QStringList l;
+    for (const QString &o : kell)
+        l << (van.contains(o.toUpper()) ? idezett(o) : QStringLiteral("NULL"));
+    return l.join(QStringLiteral(", "));
+}
+}
+
+QStringList ujraepito_utasitasok()
+{
+    return {
+        QStringLiteral("DROP TABLE IF EXISTS bizfej_work;"),
+        letrehozas(QStringLiteral("bizfej_work"), munkaOszlopok()),
+        QStringLiteral("DROP TABLE IF EXISTS system_penzatv;"),
+        letrehozas(QStringLiteral("system_penzatv"), beallitasOszlopok()),
+        QStringLiteral("DROP TABLE IF EXISTS system_ptgszla;"),
+        letrehozas(QStringLiteral("system_ptgszla"), beallitasOszlopok()),
+    };
+}
+
+void tablak_elkeszitese(Connection &c)
+{
+    const QStringList u = ujraepito_utasitasok();
+    c.transaction([&] {
+        for (const QString &s : u)
+            c.executeDirect(s);
+    });
+}
+
+bool tablak_leteznek(Connection &c)
+{
+    for (const char *t : {"bizfej_work", "system_ptgszla", "system_penzatv"})
+        if (!c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                      {QString::fromLatin1(t)})
+                 .isValid())
+            return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- choice
+
+bool elfogad(const Szuro &sz, const QString &datum, const QString &fizmod)
+{
+    const QByteArray d = datum.toUtf8();
+    const bool idoszakban = d >= sz.kezdo.toUtf8() && d <= sz.zaro.toUtf8();
+    const QString &m = sz.fizmod;
+    if (m.startsWith(QLatin1String("Nem")))
+        return idoszakban;
+    if (m.startsWith(QLatin1Char('K')))
+        return idoszakban && fizmod.startsWith(QLatin1Char('K'));
+    if (m.mid(1, 3) == QLatin1String("tut"))
+        return idoszakban && fizmod.mid(1, 3) == QLatin1String("tut");
+    return true;
+}
+
+QString vag(const QString &szoveg, int hossz)
+{
+    qsizetype i = 0;
+    int db = 0;
+    while (i < szoveg.size() && db < hossz) {
+        i += (szoveg.at(i).isHighSurrogate() && i + 1 < szoveg.size() && szoveg.at(i + 1).isLowSurrogate()) ? 2 : 1;
+        ++db;
+    }
+    // Combining marks belong to the letter before them.
+    while (i < szoveg.size() && szoveg.at(i).category() == QChar::Mark_NonSpacing)
+        ++i;
+    return i >= szoveg.size() ? szoveg : szoveg.left(i);
+}
+
+QString datumSzoveg(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')) {
+            const QDate d(s.left(4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
+            if (d.isValid())
+                return Formats::dateToStr(d);
+        }
+    }
+    bool ok = false;
+    const QDateTime dt = DatasetBase::storedDateTime(v, &ok);
+    if (ok && dt.isValid())
+        return Formats::dateToStr(dt.date());
+    return Formats::dateToStr(Formats::unsetDate());
+}
+
+namespace {
+// Widths of the work table's text columns that the copy fills.
+int szelesseg(const char *oszlop)
+{
+    for (const Oszlop &o : munkaOszlopok())
+        if (qstrcmp(o.nev, oszlop) == 0) {
+            const QByteArray t(o.tipus);
+            const int k = t.indexOf('(');
+            return k < 0 ? 0 : t.mid(k + 1, t.indexOf(')') - k - 1).toInt();
+        }
+    return 0;
+}
+
+QVariant szoveg(const QString &s, const char *oszlop) { return vag(s, szelesseg(oszlop)); }
+
+// The buffer form of a date ("yyyy-mm-dd"); NULL when unset.
+QVariant taroltDatum(const QString &datum)
+{
+    const QDate d = QDate::fromString(datum, QStringLiteral("yyyy.MM.dd"));
+    if (!d.isValid() || Formats::isUnset(d))
+        return QVariant();
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void tabla_atvetel(Connection &c, const QString &tabla, const Szuro &sz, Statement &be,
+                   const std::function<void(const QString &)> &soronkent, int &db)
+{
+    const QSet<QString> van = oszlopai(c, tabla);
+    const QStringList kell = {QStringLiteral("KOD"),       QStringLiteral("DATUM"),    QStringLiteral("FIZMOD"),
+                              QStringLiteral("AVKOD"),     QStringLiteral("devizakod"), QStringLiteral("arfolyam"),
+                              QStringLiteral("kod_hosszu"), QStringLiteral("STORNO"),  QStringLiteral("SZAMLFT"),
+                              QStringLiteral("AFA_ERTEK"), QStringLiteral("AVNEV1"),   QStringLiteral("AVNEV2"),
+                              QStringLiteral("AVIRSZAM"),  QStringLiteral("AVCIM"),    QStringLiteral("r_varos")};
+    Statement s(c, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
+                       .arg(oszlopLista(van, kell), idezett(tabla), van.contains(QStringLiteral("KOD")) ? QStringLiteral("\"KOD\"") : QStringLiteral("rowid")));
+    while (s.step()) {
+        const QString datum = datumSzoveg(s.value(1));
+        if (!elfogad(sz, datum, s.text(2)))
+            continue;
+        const QString kod = s.text(0);
+        if (soronkent)
+            soronkent(kod);
+        const double arfolyam = s.real(5);
+        const double szorzo = (arfolyam == 0 || arfolyam == 1) ? 1.0 : arfolyam;
+        const QString deviza = s.text(4).isEmpty() ? QStringLiteral("HUF") : s.text(4);
+        be.reset();
+        be.bindAll({
+            szoveg(kod, "kod"),
+            szoveg(datum + kod, "datumkod"),
+            taroltDatum(datum),
+            szoveg(s.text(3), "avkod"),
+            szoveg(deviza, "devizakod"),
+            s.isNull(5) ? QVariant() : QVariant(arfolyam),
+            szoveg(s.text(6), "kod_hosszu"),
+            szoveg(s.text(7), "storno"),
+            s.real(8) * szorzo,
+            s.real(9) * szorzo,
+            szoveg(s.text(10) + QLatin1Char(' ') + s.text(11), "avnev"),
+            szoveg(s.text(12), "avirszam"),
+            szoveg(s.text(13), "avcim"),
+            szoveg(s.text(14), "r_varos"),
+        });
+        be.run();
+        ++db;
+    }
+}
+}
+
+int beolvasas(Connection &c, const Szuro &sz, const std::function<void(const QString &)> &soronkent)
+{
+    int db = 0;
+    c.transaction([&] {
+        c.executeDirect(QStringLiteral("DELETE FROM bizfej_work;"));
+        Statement be(c, QStringLiteral(
+                            "INSERT INTO bizfej_work (kod, datumkod, datum, avkod, devizakod, arfolyam, kod_hosszu, storno,"
+                            " szamlft, afa_ertek, avnev, avirszam, avcim, r_varos, egyedivevo, potl_nkell, f_kod, szuro)"
+                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"));
+        tabla_atvetel(c, QStringLiteral("mszkifej"), sz, be, soronkent, db);
+        tabla_atvetel(c, QStringLiteral("mszkifej_deviza"), sz, be, soronkent, db);
+    });
+    return db;
+}
+
+std::vector<Sor> munkaSorok(Connection &c)
+{
+    Statement s(c, QStringLiteral("SELECT datum, kod_hosszu, storno, avnev, avirszam, r_varos, avcim, szamlft, afa_ertek"
+                                  " FROM bizfej_work ORDER BY datumkod, id"));
+    std::vector<Sor> v;
+    while (s.step()) {
+        Sor r;
+        r.datum = datumSzoveg(s.value(0));
+        r.kod_hosszu = s.text(1);
+        r.storno = s.text(2);
+        r.avnev = s.text(3);
+        r.avirszam = s.text(4);
+        r.r_varos = s.text(5);
+        r.avcim = s.text(6);
+        r.szamlft = s.real(7);
+        r.afa_ertek = s.real(8);
+        v.push_back(std::move(r));
+    }
+    return v;
+}
+
+// ---------------------------------------------------------------- document
+
+QString datumvagas(const QString &datum) { return datum.mid(0, 4) + datum.mid(5, 2) + datum.mid(8, 2); }
+
+qint64 brutto(double szamlft, double afa_ertek)
+{
+    const double ket = Formats::roundHalfEven((szamlft + afa_ertek) * 100.0) / 100.0;
+    if (!std::isfinite(ket))
+        return 0;
+    return qint64(std::trunc(ket));
+}
+
+int szamoldmeg(const std::vector<Sor> &sorok)
+{
+    int lapok = 1;
+    int db = 0;
+    QString elozo = sorok.empty() ? QString() : sorok.front().datum;
+    for (const Sor &r : sorok) {
+        if (r.datum != elozo) {
+            elozo = r.datum;
+            ++lapok;
+            db = 0;
+        }
+        if (db == kLapSorai) {
+            ++lapok;
+            db = 0;
+        }
+        ++db;
+    }
+    if (db != 0)
+        ++lapok;
+    return lapok;
+}
+
+namespace {
+class Iro {
+public:
+    explicit Iro(QIODevice *eszkoz) : m_iro(eszkoz) {}
+
+    void mezo(const QByteArray &azon, const QString &ertek) { m_iro.elem("mezo", "eazon", azon.constData(), xmliras::tiszta(ertek)); }
+    void fo(const char *kod, const QString &ertek) { mezo(QByteArray("0A0001") + kod, ertek); }
+    QByteArray lap(int lapszam) const { return "0B" + nullas_szam(lapszam, 4).toLatin1(); }
+
+    void borito(const Adatok &a, int lapok)
+    {
+        const Adozo &ad = a.adozo;
+        m_iro.nyersSor("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
+        m_iro.nyit("nyomtatvanyok", {{"xmlns", kNevter}});
+        m_iro.nyit("nyomtatvany");
+        m_iro.nyit("nyomtatvanyinformacio");
+        m_iro.elem("nyomtatvanyazonosito", "PTGSZLAH");
+        m_iro.elem("nyomtatvanyverzio", "2.0");
+        m_iro.nyit("adozo");
+        m_iro.elem("nev", xmliras::tiszta(ad.tulajdonos.trimmed() + QLatin1Char(' ') + ad.tulajdon1.trimmed()));
+        m_iro.elem("adoszam", xmliras::tiszta(ad.adoszam));
+        m_iro.zar();
+        m_iro.nyit("idoszak");
+        m_iro.elem("tol", datumvagas(a.tol));
+        m_iro.elem("ig", datumvagas(a.ig));
+        m_iro.zar();
+        m_iro.zar();
+        m_iro.nyit("mezok");
+        fo("C001A", ad.adoszam);
+        fo("C004A", ad.tulajdonos);
+        fo("C005A", QString());
+        fo("C006A", QString());
+        const Cim &c = ad.cim;
+        fo("C007A", c.irszam);
+        fo("C008A", c.varos);
+        fo("C009A", c.r_cimnev);
+        fo("C010A", c.r_jelleg);
+        fo("C011A", c.r_hazszam);
+        fo("C012A", c.r_epulet);
+        fo("C013A", c.r_lepcsohaz);
+        fo("C014A", c.r_szint);
+        fo("C015A", c.r_ajto);
+        fo("C016A", QString());
+        fo("C017A", QString());
+        const Cim &l = a.levelezes.cim;
+        fo("C018A", l.irszam);
+        fo("C019A", l.varos);
+        fo("C020A", l.r_cimnev);
+        fo("C021A", l.r_jelleg);
+        fo("C022A", l.r_hazszam);
+        fo("C023A", l.r_epulet);
+        fo("C024A", l.r_lepcsohaz);
+        fo("C025A", l.r_szint);
+        fo("C026A", l.r_ajto);
+        fo("C027A", a.levelezes.ugyintezo);
+        fo("C028A", a.levelezes.telefon);
+        fo("D001A", datumvagas(a.tol));
+        fo("D002A", datumvagas(a.ig));
+        fo("D005A", QString::number(lapok));
+    }
+
+    void lapfejeles(const Adatok &a, int lapszam, const QString &datum)
+    {
+        const QByteArray p = lap(lapszam);
+        auto f = [&](const char *kod, const QString &ertek) { mezo(p + kod, ertek); };
+        f("B001A", datumvagas(datum));
+        f("B002A", QString::number(lapszam));
+        f("B003A", a.adozo.adoszam);
+        f("B006A", a.adozo.tulajdonos);
+        const Penzatvetel &pt = a.penzatvetel;
+        f("B005A", pt.tulajdonos);
+        f("B007A", pt.cim.irszam);
+        f("B008A", pt.cim.varos);
+        f("B009A", pt.cim.r_cimnev);
+        f("B010A", pt.cim.r_jelleg);
+        f("B011A", pt.cim.r_hazszam);
+        f("B012A", pt.cim.r_epulet);
+        f("B013A", pt.cim.r_lepcsohaz);
+        f("B014A", pt.cim.r_szint);
+        f("B015A", pt.cim.r_ajto);
+    }
+
+    void sor(int lapszam, int sorszam, const Sor &r)
+    {
+        const QByteArray p = lap(lapszam) + "C" + nullas_szam(sorszam, 4).toLatin1();
+        auto f = [&](char betu, const QString &ertek) { mezo(p + betu + 'A', ertek); };
+        QString nev = r.avnev;
+        if (nev.contains(QLatin1Char('&')))
+            nev = nev.trimmed();
+        f('A', r.kod_hosszu);
+        f('B', r.storno.isEmpty() ? QStringLiteral("NOR") : QStringLiteral("MN"));
+        f('C', r.storno);
+        f('D', nev);
+        f('E', r.avirszam + QLatin1Char(' ') + r.r_varos + QLatin1Char(' ') + r.avcim);
+        f('F', QStringLiteral("HUF"));
+        f('G', QString::number(brutto(r.szamlft, r.afa_ertek)));
+    }
+
+    void vege()
+    {
+        m_iro.zar();   // mezok
+        m_iro.zar();   // nyomtatvany
+        m_iro.zar();   // nyomtatvanyok
+        m_iro.kiurit();
+    }
+
+    bool hibas() const { return m_iro.hibas(); }
+
+private:
+    xmliras::SorosIro m_iro;
+};
+}
+
+bool iras(QIODevice *eszkoz, const Adatok &a)
+{
+    Iro iro(eszkoz);
+    iro.borito(a, szamoldmeg(a.sorok));
+    int lapszam = 1;
+    int sorszam = 0;
+    QString elozo = a.sorok.empty() ? Formats::dateToStr(Formats::unsetDate()) : a.sorok.front().datum;
+    iro.lapfejeles(a, lapszam, elozo);
+    for (const Sor &r : a.sorok) {
+        if (r.datum != elozo) {
+            ++lapszam;
+            iro.lapfejeles(a, lapszam, r.datum);
+            elozo = r.datum;
+            sorszam = 0;
+        }
+        if (sorszam == kLapSorai) {
+            ++lapszam;
+            iro.lapfejeles(a, lapszam, r.datum);
+            sorszam = 0;
+        }
+        ++sorszam;
+        iro.sor(lapszam, sorszam, r);
+    }
+    iro.vege();
+    return !iro.hibas();
+}
+
+QByteArray dokumentum(const Adatok &a)
+{
+    QByteArray ki;
+    QBuffer b(&ki);
+    b.open(QIODevice::WriteOnly);
+    iras(&b, a);
+    return ki;
+}
+
+void fajlba(const QString &utvonal, const Adatok &a)
+{
+    xmliras::BiztosFajl f(utvonal);
+    f.letrehoz();
+    if (!iras(&f, a)) {
+        const QString hiba = f.irasHiba();
+        f.elvet();
+        throw xmliras::FajlHiba(hiba.isEmpty() ? QStringLiteral("A(z) „%1” fájl írása nem sikerült.").arg(utvonal) : hiba);
+    }
+    f.veglegesit();
+}
+
+}
