@@ -16,6 +16,9 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kepek/program.png")));
 
     Tfomenu fomenuAblak;
+    // The start-up has said why it cannot go on.
+    if (!fomenuAblak.indulhat())
+        return 1;
 
     cimlap_zq = new Tcimlap_zq;
     cimlap_zq->show();

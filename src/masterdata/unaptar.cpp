@@ -107,6 +107,8 @@ Tnaptar::Tnaptar(QWidget *parent)
     szerk->setColumnStretch(1, 1);
     bal->addLayout(szerk);
     DBMemo1->setFixedHeight(80);
+    // Tab leaves the memo for the year box rather than typing a tab.
+    DBMemo1->setTabChangesFocus(true);
     bal->addWidget(DBMemo1);
 
     auto *jobb = new QVBoxLayout;

@@ -3,6 +3,8 @@
 #include "adatkapcsolat.h"
 #include "colors.h"
 #include "errors.h"
+#include "paths.h"
+#include "instancelock.h"
 #include "form.h"
 #include "formats.h"
 #include "nyelv.h"
@@ -464,8 +466,68 @@ void Tfomenu::ZConnection1BeforeConnect()
     ZConnection1.Database = Schema::databaseFile;
 }
 
+bool Tfomenu::peldany_zarolasa()
+{
+    // One copy per folder: a second one would hand out the numbers the
+    // first has handed out and overwrite its invoice lines.
+    QStringList mappak{QDir::currentPath()};
+    const QString programMappa = QDir(Paths::programFolder()).absolutePath();
+    if (QDir(programMappa).canonicalPath() != QDir::current().canonicalPath())
+        mappak << programMappa;
+    for (int i = 0; i < mappak.size(); ++i) {
+        InstanceLock &zar = i == 0 ? m_peldanyZar : m_programMappaZar;
+        if (zar.acquire(mappak.at(i)))
+            continue;
+        if (!zar.why().isEmpty())
+            Seam::error(QStringLiteral("A program nem indulhat el: %1").arg(zar.why()));
+        else
+            Seam::error(QStringLiteral("A számlázó program már fut ebből a mappából (%1).\r"
+                                       "Egyszerre csak egy példány dolgozhat ugyanazokkal az adatokkal, "
+                                       "ezért ez a példány nem indul el.")
+                            .arg(QDir::toNativeSeparators(mappak.at(i))));
+        return false;
+    }
+    return true;
+}
+
+bool Tfomenu::beallitasok_betoltese()
+{
+    // Without the settings row nothing may be issued or printed: a start
+    // that cannot read it says so once and ends (or tries again when the
+    // user waits for the program that holds the database).
+    for (;;) {
+        try {
+            beallitasi_sor_olvasasa();
+            return true;
+        } catch (const std::exception &e) {
+            logErrorDetails(e);
+            try {
+                if (Table1->editing())
+                    Table1->cancel();
+                Table1->close();
+            } catch (...) {
+            }
+            const auto *db = dynamic_cast<const DatabaseError *>(&e);
+            if (db && db->busy()) {
+                if (Seam::question(QStringLiteral("A program beállításai nem olvashatók be: %1\r\r"
+                                                  "Újra próbálja? (Nem: a program kilép.)")
+                                       .arg(errorText(e))))
+                    continue;
+                return false;
+            }
+            Seam::error(QStringLiteral("A program nem indulhat el, mert a beállításai nem olvashatók be.\r%1")
+                            .arg(errorText(e)));
+            return false;
+        }
+    }
+}
+
 void Tfomenu::FormCreate()
 {
+    m_indulhat = false;
+    // A refused start touches nothing, not even the settings record.
+    if (!peldany_zarolasa())
+        return;
     Trendszeradatok &r = rendszeradatok;
     r.setSafeDefaults();
     // Before anything can fail and show a dialog: the user's separators, or
@@ -480,6 +542,21 @@ void Tfomenu::FormCreate()
         f.setPointSize(9);
         setFont(f);
     }
+    // 2 to 7
+    if (!beallitasok_betoltese())
+        return;
+    m_indulhat = true;
+    if (ZConnection1.readOnly())
+        Seam::message(QStringLiteral("Az adatbázis („%1”) csak olvasható: a fájlra vagy a mappájára nincs írási jog.\r"
+                                     "Az adatok megtekinthetők, de semmi sem menthető (számla sem), amíg írási jogot "
+                                     "nem ad, és újra nem indítja a programot.")
+                          .arg(ZConnection1.Database));
+    formCreateTovabb();
+}
+
+void Tfomenu::beallitasi_sor_olvasasa()
+{
+    Trendszeradatok &r = rendszeradatok;
     // 2
     Table1->open();
     if (Table1->bof() && Table1->eof()) {
@@ -553,6 +630,11 @@ void Tfomenu::FormCreate()
     r.nyilv_szam = s("nyilv_szam");
     r.bdenev = s("BDENEV");
     r.bdeutvonal = s("BDEUTVONAL");
+}
+
+void Tfomenu::formCreateTovabb()
+{
+    Trendszeradatok &r = rendszeradatok;
     // 8
     if (r.kellsound)
         hang(QStringLiteral("udv"));

@@ -8,6 +8,7 @@
 
 #include "connection.h"
 #include "dataset.h"
+#include "instancelock.h"
 #include "foablak.h"
 
 #include <QDateTime>
@@ -68,6 +69,9 @@ public:
 
     // ---- start-up
     void FormCreate();
+    // False when the start-up ended the start: another copy runs in the
+    // folder, or the settings row could not be read. The program then ends.
+    bool indulhat() const { return m_indulhat; }
     void ZConnection1BeforeConnect();
     void ujmezokkesziteseClick();
     QString helpFile;
@@ -130,6 +134,13 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    bool peldany_zarolasa();
+    bool beallitasok_betoltese();
+    void beallitasi_sor_olvasasa();
+    void formCreateTovabb();
+    InstanceLock m_peldanyZar;
+    InstanceLock m_programMappaZar;
+    bool m_indulhat = false;
     void buildControls();
     void buildMenu();
     void wireCommands();

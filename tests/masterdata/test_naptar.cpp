@@ -92,11 +92,12 @@ TEST_F(Naptar, OpensOnTodayAndTheYearBoxRecomputesTheWeekdays)
 
     // A year typed into the box: the grid follows at once. Tab leads there
     // from the grid through the edits and the memo.
-    for (QWidget *kovetkezo : std::initializer_list<QWidget *>{naptar->DBEdit2, naptar->DBEdit1, naptar->DBMemo1}) {
+    for (QWidget *kovetkezo : std::initializer_list<QWidget *>{naptar->DBEdit2, naptar->DBEdit1, naptar->DBMemo1,
+                                                                naptar->cmbaktev}) {
         billentyuk::leut(Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), kovetkezo);
     }
-    naptar->cmbaktev->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(naptar->DBMemo1->toPlainText(), "");
     billentyuk::atir(QStringLiteral("2020"));
     ugrik(QStringLiteral("01.01"));
     EXPECT_EQ(milyennap(), "Szerda");

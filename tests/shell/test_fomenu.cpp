@@ -1,6 +1,7 @@
 // Program start, the main window's controls and menu, and its exit paths.
 
 #include "errors.h"
+#include "instancelock.h"
 #include "fixture.h"
 #include "formats.h"
 #include "printers.h"
@@ -21,7 +22,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QThread>
 #include <memory>
 
 namespace {
@@ -124,15 +128,112 @@ TEST_F(FomenuTest, AFailingStepIsReportedAndTheRestSkipped)
     EXPECT_EQ(w->Lfotelephely->text(), QString());
 }
 
-TEST_F(FomenuTest, MissingDatabaseIsReportedAndNoFileIsMade)
+TEST_F(FomenuTest, MissingDatabaseIsReportedOnceAndTheProgramEnds)
 {
     conn.disconnect();
     QFile::remove(path(Schema::databaseFile));
     auto w = start();
+    ASSERT_EQ(seam.shown.size(), 1u);
     ASSERT_EQ(seam.errors().size(), 1);
+    EXPECT_TRUE(seam.errors().at(0).startsWith("A program nem indulhat el, mert a beállításai nem olvashatók be."));
     EXPECT_TRUE(seam.errors().at(0).contains(Schema::databaseFile));
     EXPECT_FALSE(QFile::exists(path(Schema::databaseFile)));
-    EXPECT_NE(w.get(), nullptr);
+    EXPECT_FALSE(w->indulhat());
+}
+
+TEST_F(FomenuTest, ADatabaseLockedByAnotherProgramIsAskedAboutOnceAndNothingRunsOnDefaults)
+{
+    sql("INSERT INTO system (AKTEV, TULAJDONOS, PELDANYSZ, kellsound) VALUES ('2019', 'Valódi Kft', 3, 0)");
+    rendszeradatok = Trendszeradatok();
+    Connection other;
+    other.Database = Schema::databaseFile;
+    other.executeDirect("BEGIN EXCLUSIVE");
+    Connection::setDefaults(50, false);
+    auto vissza = qScopeGuard([] { Connection::setDefaults(3000, false); });
+
+    // The user waits once, then gives up.
+    seam.answers = {true, false};
+    auto w = start();
+    ASSERT_EQ(seam.questions().size(), 2);
+    EXPECT_TRUE(seam.questions().at(0).contains("egy másik program")) << seam.questions().at(0).toStdString();
+    EXPECT_FALSE(seam.questions().at(0).contains("database is locked"));
+    EXPECT_TRUE(seam.errors().isEmpty());
+    EXPECT_FALSE(w->indulhat());
+    // No settings were taken for read ones.
+    EXPECT_TRUE(rendszeradatok.tulajdonos.isEmpty());
+    EXPECT_EQ(rendszeradatok.peldanysz, 0);
+    w.reset();
+
+    // Once the other program lets go, the start goes through.
+    other.executeDirect("ROLLBACK");
+    seam.clear();
+    w = start();
+    EXPECT_TRUE(w->indulhat());
+    EXPECT_TRUE(seam.shown.empty());
+    EXPECT_EQ(rendszeradatok.tulajdonos, "Valódi Kft");
+    EXPECT_EQ(rendszeradatok.peldanysz, 3);
+}
+
+TEST_F(FomenuTest, ADatabaseThatCannotBeWrittenIsReportedAtStart)
+{
+    sql("INSERT INTO system (AKTEV, TULAJDONOS, kellsound) VALUES ('2019', 'X', 0)");
+    for (const QString &a : Schema::startupAdditions()) {
+        try {
+            conn.executeDirect(a);
+        } catch (...) {
+        }
+    }
+    Connection::setDefaults(3000, true);
+    auto vissza = qScopeGuard([] { Connection::setDefaults(3000, false); });
+    auto w = start();
+    EXPECT_TRUE(w->indulhat());
+    EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    ASSERT_EQ(seam.messages().size(), 1);
+    EXPECT_TRUE(seam.messages().at(0).startsWith(QStringLiteral("Az adatbázis („%1”) csak olvasható").arg(Schema::databaseFile)));
+    EXPECT_EQ(rendszeradatok.tulajdonos, "X");
+}
+
+TEST_F(FomenuTest, ASecondCopyInTheSameFolderSaysSoAndEnds)
+{
+    sql("INSERT INTO system (AKTEV, TULAJDONOS, kellsound) VALUES ('2019', 'Első', 0)");
+    auto first = start();
+    ASSERT_TRUE(first->indulhat());
+    seam.clear();
+    rendszeradatok.tulajdonos = "a futó példányé";
+    auto second = start();
+    EXPECT_FALSE(second->indulhat());
+    ASSERT_EQ(seam.shown.size(), 1u);
+    ASSERT_EQ(seam.errors().size(), 1);
+    EXPECT_TRUE(seam.errors().at(0).startsWith(QStringLiteral("A számlázó program már fut ebből a mappából (%1).")
+                                                   .arg(QDir::toNativeSeparators(QDir::currentPath()))))
+        << seam.errors().at(0).toStdString();
+    EXPECT_EQ(rendszeradatok.tulajdonos, "a futó példányé");
+    second.reset();
+    first.reset();
+
+    // The lock goes with the copy that held it.
+    seam.clear();
+    auto third = start();
+    EXPECT_TRUE(third->indulhat());
+    EXPECT_TRUE(seam.shown.empty());
+    third.reset();
+
+    // Another process holds the folder; when it dies, the system lets go.
+    QProcess holder;
+    // One process that keeps the lock on its descriptor 9.
+    holder.start("sh", {"-c", "exec 9>\"$1\"; flock -n 9 || exit 1; exec sleep 30", "sh", path(InstanceLock::fileName)});
+    ASSERT_TRUE(holder.waitForStarted());
+    QThread::msleep(300);
+    ASSERT_EQ(holder.state(), QProcess::Running) << "flock could not take the lock";
+    auto fourth = start();
+    EXPECT_FALSE(fourth->indulhat());
+    fourth.reset();
+    holder.kill();
+    holder.waitForFinished();
+    seam.clear();
+    auto fifth = start();
+    EXPECT_TRUE(fifth->indulhat());
+    EXPECT_TRUE(seam.shown.empty());
 }
 
 TEST_F(FomenuTest, StartingTwiceAddsColumnsOnceAndShowsNothing)

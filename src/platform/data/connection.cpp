@@ -190,6 +190,15 @@ bool Statement::isNull(int column) const
 
 // --------------------------------------------------------------- Connection
 
+int Connection::s_busyTimeoutMs = 3000;
+bool Connection::s_openReadOnly = false;
+
+void Connection::setDefaults(int busyTimeoutMs, bool openReadOnly)
+{
+    s_busyTimeoutMs = busyTimeoutMs;
+    s_openReadOnly = openReadOnly;
+}
+
 bool DatabaseError::busy() const { return m_code == SQLITE_BUSY || m_code == SQLITE_LOCKED; }
 
 QString Connection::explain(int code, int sysErrno, const QString &file)

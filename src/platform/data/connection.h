@@ -99,6 +99,9 @@ public:
     // Opens the file without write access, as a file the system will not
     // let the program write is opened (tests; read-only media).
     void setOpenReadOnly(bool on) { m_openReadOnly = on; }
+    // What connections made from now on start with (tests of windows that
+    // make their own connection).
+    static void setDefaults(int busyTimeoutMs, bool openReadOnly);
 
     // What the user should be told about a fault with SQLite's result code
     // (and the system's errno): what is wrong and what to do. Empty for
@@ -117,8 +120,10 @@ private:
 
     sqlite3 *m_db = nullptr;
     int m_txDepth = 0;
-    int m_busyTimeoutMs = 3000;
-    bool m_openReadOnly = false;
+    static int s_busyTimeoutMs;
+    static bool s_openReadOnly;
+    int m_busyTimeoutMs = s_busyTimeoutMs;
+    bool m_openReadOnly = s_openReadOnly;
     std::function<bool(const QString &)> m_failureHook;
     int m_failureCode = 0;
     std::vector<Dataset *> m_datasets;
