@@ -346,12 +346,59 @@ void Tszamlalista::masolat(bool storno)
 
 void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modositas)
 {
-    Seam::showModal(&szerkeszto);
-    if (uzemmod == kMegszakitva) {
-        Table1->cancel();
-        return;
+    for (;;) {
+        Seam::showModal(&szerkeszto);
+        if (uzemmod == kMegszakitva) {
+            Table1->cancel();
+            return;
+        }
+        // What was typed into the header, to be put back when the save
+        // fails after the header was posted and rolled back.
+        const bool uj = Table1->state() == DatasetBase::Insert;
+        const qint64 konyvjelzo = Table1->bookmark();
+        QList<QPair<int, QVariant>> fejErtekek;
+        for (int i = 0; i < Table1->fieldCount(); ++i)
+            if (!Table1->fieldDef(i).calculated)
+                fejErtekek.append({i, Table1->field(i).value()});
+        try {
+            m_muveletek->mentes(*szerkeszto.table1, modositas);
+            return;
+        } catch (const DatabaseError &e) {
+            // A full disk, a locked or read-only database: nothing is saved,
+            // nothing typed is lost; the editor opens again with its lines.
+            logErrorDetails(e);
+            fej_visszaallitasa(uj, konyvjelzo, fejErtekek);
+            Seam::error(QStringLiteral("A számla nem menthető: %1\r\rSemmi sem veszett el: a szerkesztés folytatódik. "
+                                       "Ha a hiba okát elhárította, nyomja meg újra a „Kész” gombot; a „Mégsem” "
+                                       "elveti a számlát.")
+                            .arg(e.text()));
+        }
     }
-    m_muveletek->mentes(*szerkeszto.table1, modositas);
+}
+
+void Tszamlalista::fej_visszaallitasa(bool uj, qint64 konyvjelzo, const QList<QPair<int, QVariant>> &ertekek)
+{
+    // The lines' view still holds rows of the rolled-back transaction.
+    try {
+        if (Table2->editing())
+            Table2->cancel();
+    } catch (...) {
+    }
+    Table2->close();
+    auto linesBack = qScopeGuard([this] { Table2->open(); });
+    if (!Table1->editing()) {
+        // The header was posted inside the rolled-back transaction: the
+        // list reads the table again and the header is pending once more.
+        Table1->refresh();
+        if (uj) {
+            Table1->append();
+        } else {
+            Table1->gotoBookmark(konyvjelzo);
+            Table1->edit();
+        }
+        for (const auto &[i, v] : ertekek)
+            Table1->field(i).setValue(v);
+    }
 }
 
 void Tszamlalista::visszaallitas(qint64 konyvjelzo)

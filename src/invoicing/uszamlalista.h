@@ -150,7 +150,10 @@ protected:
 private:
     void masolat(bool storno);
     // Shows the editor and cancels or saves.
+    // A failed save shows the error and the editor again, with everything
+    // typed, until it is saved or cancelled.
     void szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modositas);
+    void fej_visszaallitasa(bool uj, qint64 konyvjelzo, const QList<QPair<int, QVariant>> &ertekek);
     // After a failure: no pending header, the lists re-read from the
     // database, the cursor back on the header it stood on.
     void visszaallitas(qint64 konyvjelzo);

@@ -34,6 +34,7 @@
 #include "unaptar.h"
 #include "unav_export.h"
 #include "ptgszlah.h"
+#include "unav_ptgszlah_export.h"
 #include "unyomtatasok.h"
 #include "upszamlaknyom.h"
 #include "uraktar.h"
@@ -427,6 +428,7 @@ void Tfomenu::wireCommands()
 
     // Tax-authority data exports.
     action(MenuItem39, &Tfomenu::MenuItem39Click);
+    action(MenuItem40, &Tfomenu::MenuItem40Click);
 
     // Lists: the date-interval dialog and the invoice lists (hidden in the
     // menu, working when invoked).
@@ -453,8 +455,7 @@ void Tfomenu::wireCommands()
     action(MenuItem41, &Tfomenu::MenuItem41Click);
 
     // Not built yet.
-    for (QAction *a : {MenuItem40,
-                       MenuItem28, MenuItem29, MenuItem30,
+    for (QAction *a : {MenuItem28, MenuItem29, MenuItem30,
                        MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25})
         a->setEnabled(false);
 }
@@ -824,6 +825,26 @@ void Tfomenu::MenuItem39Click()
     const Trendszeradatok &r = rendszeradatok;
     Tnav_export::megnyitas({r.aktev, r.betumeret, r.kisadozo, r.vallalkozo, r.nyilv_szam}, this);
 }
+void Tfomenu::MenuItem40Click()
+{
+    Tfnav_ptgszlah_export::Beallitasok b;
+    b.aktev = rendszeradatok.aktev;
+    b.betumeret = rendszeradatok.betumeret;
+    b.dolgozom_mutat = [] {
+        if (dolgozom)
+            Seam::showModeless(dolgozom);
+    };
+    b.mitcsinalok = [](const QString &szoveg) {
+        if (dolgozom)
+            dolgozom->mitcsinalok->setText(szoveg);
+    };
+    b.dolgozom_elrejt = [] {
+        if (dolgozom)
+            dolgozom->hide();
+    };
+    Tfnav_ptgszlah_export::megnyitas(b, this);
+}
+
 void Tfomenu::MenuItem53Click()
 {
     if (!Seam::question(QStringLiteral("Valóban váltja az évet ?")))

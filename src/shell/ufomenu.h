@@ -104,6 +104,7 @@ public:
     void MenuItem12Click();
     void Button5Click();
     void MenuItem39Click();
+    void MenuItem40Click();
     void MenuItem53Click();
     void MenuItem18Click();
     void MenuItem35Click();

@@ -179,6 +179,13 @@ bool tablak_leteznek(Connection &c)
     return true;
 }
 
+void tablak_ellenorzese(Connection &c)
+{
+    if (!tablak_leteznek(c))
+        throw DatabaseError(QStringLiteral("A havi adatszolgáltatás táblái hiányoznak az adatbázisból.\r"
+                                           "Előbb futtassa a „Special” menü „PTGSZLA adatbázis előállitása” pontját."));
+}
+
 // ---------------------------------------------------------------- choice
 
 bool elfogad(const Szuro &sz, const QString &datum, const QString &fizmod)
@@ -513,16 +520,40 @@ QByteArray dokumentum(const Adatok &a)
     return ki;
 }
 
+namespace {
+void befejez(xmliras::BiztosFajl &f, const Adatok &a)
+{
+    if (!iras(&f, a)) {
+        const QString hiba = f.irasHiba();
+        f.elvet();
+        throw xmliras::FajlHiba(hiba.isEmpty() ? QStringLiteral("A(z) „%1” fájl írása nem sikerült.").arg(f.celUtvonal()) : hiba);
+    }
+    f.veglegesit();
+}
+}
+
 void fajlba(const QString &utvonal, const Adatok &a)
 {
     xmliras::BiztosFajl f(utvonal);
     f.letrehoz();
-    if (!iras(&f, a)) {
-        const QString hiba = f.irasHiba();
-        f.elvet();
-        throw xmliras::FajlHiba(hiba.isEmpty() ? QStringLiteral("A(z) „%1” fájl írása nem sikerült.").arg(utvonal) : hiba);
-    }
-    f.veglegesit();
+    befejez(f, a);
+}
+
+int futtatas(Connection &c, const Futas &p, const std::function<void(const QString &)> &soronkent)
+{
+    tablak_ellenorzese(c);
+    xmliras::BiztosFajl f(p.utvonal);
+    f.letrehoz();
+    const int db = beolvasas(c, p.szuro, soronkent);
+    Adatok a;
+    a.adozo = p.adozo;
+    a.levelezes = p.levelezes;
+    a.penzatvetel = p.penzatvetel;
+    a.tol = p.szuro.kezdo;
+    a.ig = p.szuro.zaro;
+    a.sorok = munkaSorok(c);
+    befejez(f, a);
+    return db;
 }
 
 }

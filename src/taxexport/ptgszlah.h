@@ -37,6 +37,9 @@ QStringList ujraepito_utasitasok();
 void tablak_elkeszitese(Connection &c);
 // Do the three tables exist?
 bool tablak_leteznek(Connection &c);
+// Throws DatabaseError with a message that names the menu entry which makes
+// them, when they are missing.
+void tablak_ellenorzese(Connection &c);
 
 // ---------------------------------------------------------------- choice
 
@@ -115,5 +118,21 @@ void fajlba(const QString &utvonal, const Adatok &a);
 
 // The work table's rows in the order of the supply.
 std::vector<Sor> munkaSorok(Connection &c);
+
+// ---------------------------------------------------------------- the run
+
+struct Futas {
+    Szuro szuro;        // its bounds are also the period of the document
+    QString utvonal;    // the file
+    Adozo adozo;
+    Levelezes levelezes;
+    Penzatvetel penzatvetel;
+};
+// The whole supply: the file is opened under a temporary name first (a
+// file that cannot be made stops the run before the work table is
+// touched), then the work table is filled, the document written and the
+// file put in place. Returns the number of invoices. Throws on a database
+// or file error; the target is then left as it was.
+int futtatas(Connection &c, const Futas &p, const std::function<void(const QString &kod)> &soronkent = {});
 
 }

@@ -6,6 +6,7 @@
 #include "errors.h"
 
 #include <QApplication>
+#include <sqlite3.h>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -312,7 +313,13 @@ TEST_F(Lista, FailureWhileSavingLeavesTheInvoiceAsItWas)
     conn.setFailureHook([&](const QString &s) {
         return s.startsWith("INSERT INTO \"mktet\"") && ++beszurasok == 4;   // the second line
     });
-    szerkesztes([this](Tszamlaimp1 *sz) {
+    // The editor comes back after the failure; the user gives up.
+    int mutatva = 0;
+    szerkesztes([&](Tszamlaimp1 *sz) {
+        if (++mutatva > 1) {
+            sz->BitBtn2Click();
+            return;
+        }
         sz->table1->first();
         cellaba(sz, Tszamlaszerkeszto::oMennyiseg, "5");
         vevot_valaszt("00003");
@@ -321,6 +328,7 @@ TEST_F(Lista, FailureWhileSavingLeavesTheInvoiceAsItWas)
     });
     guarded([&] { lista->BitBtn4Click(); });
     conn.setFailureHook({});
+    EXPECT_EQ(mutatva, 2);
     ASSERT_EQ(seam.errors().size(), 1u);
     EXPECT_EQ(sorok("2019-00005"),
               QStringList({"00001 Kenyér 1 100 27", "00002 Tej 3 4 5", "00003 Szolgáltatás 1 101 0"}));
@@ -333,13 +341,19 @@ TEST_F(Lista, FailureWhileSavingLeavesTheInvoiceAsItWas)
     // A new invoice whose lines fail leaves no header behind.
     beszurasok = 0;
     conn.setFailureHook([&](const QString &s) { return s.startsWith("INSERT INTO \"mktet\""); });
-    szerkesztes([this](Tszamlaimp1 *sz) {
+    mutatva = 0;
+    szerkesztes([&](Tszamlaimp1 *sz) {
+        if (++mutatva > 1) {
+            sz->BitBtn2Click();
+            return;
+        }
         tetel(sz, this, 1, "00001", 1);
         sz->BitBtn1Click();
     });
     seam.clear();
     guarded([&] { lista->BitBtn2Click(); });
     conn.setFailureHook({});
+    EXPECT_EQ(mutatva, 2);
     EXPECT_EQ(seam.errors().size(), 1u);
     EXPECT_EQ(fejek(), 1);
     EXPECT_EQ(tetelek(), 3);
@@ -358,6 +372,43 @@ TEST_F(Lista, FailureWhileSavingLeavesTheInvoiceAsItWas)
     EXPECT_EQ(seam.messages(), QStringList{"table1.post hiba."});
     EXPECT_EQ(sorok("2019-00005").first(), "00001 Kenyér 1 100 27");
     EXPECT_EQ(kod(), "2019-00005");
+}
+
+TEST_F(Lista, AFullDiskAtKeszKeepsTheEditorAndItsLinesForAnotherTry)
+{
+    szamla("2019-00005", "Átutalás", {{"00001", "Kenyér", 1, 100, 27}});
+    nyit();
+    // The disk is full while the lines are written; the user frees room and
+    // presses "Kész" again.
+    conn.setFailureHook([](const QString &s) { return s.startsWith("INSERT INTO \"mktet\""); }, SQLITE_FULL);
+    int mutatva = 0;
+    QStringList munkasorok;
+    szerkesztes([&](Tszamlaimp1 *sz) {
+        ++mutatva;
+        if (mutatva == 1) {
+            tetel(sz, this, 1, "00001", 2);
+            tetel(sz, this, 2, "00002", 3);
+        } else {
+            // Everything typed is still there.
+            munkasorok.clear();
+            for (sz->table1->first(); !sz->table1->eof(); sz->table1->next())
+                munkasorok << sz->table1->fieldByName("CIKKSZAM").asString() + " "
+                                  + sz->table1->fieldByName("KESZLET").asString();
+            conn.setFailureHook({});
+        }
+        sz->BitBtn1Click();
+    });
+    guarded([&] { lista->BitBtn2Click(); });
+    EXPECT_EQ(mutatva, 2);
+    ASSERT_EQ(seam.errors().size(), 1u);
+    EXPECT_TRUE(seam.errors().first().startsWith("A számla nem menthető: Megtelt a lemez")) << seam.errors().first().toStdString();
+    EXPECT_FALSE(seam.errors().first().contains("INSERT"));
+    EXPECT_EQ(munkasorok, QStringList({"00001 2", "00002 3"}));
+    // Saved at the second try, once.
+    EXPECT_EQ(fejek(), 2);
+    EXPECT_EQ(kod(), "2019-00006");
+    EXPECT_EQ(sorok("2019-00006").size(), 2);
+    EXPECT_FALSE(lista->Table1->editing());
 }
 
 TEST_F(Lista, LineDeleteMatchesOnlyTheInvoicesOwnNumber)

@@ -508,7 +508,7 @@ TEST_F(FomenuTest, NavExportOpensTheAuditExportForm)
     auto w = start();
     seam.onModal("nav_export", [](Form *f) { f->Close(); });
     EXPECT_TRUE(w->MenuItem39->isEnabled());
-    EXPECT_FALSE(w->MenuItem40->isEnabled());
+    EXPECT_TRUE(w->MenuItem40->isEnabled());
     w->MenuItem39->trigger();
     EXPECT_EQ(seam.modalLog, QStringList({"nav_export"}));
 }

@@ -3,10 +3,16 @@
 
 #include "fixture.h"
 #include "ptgszlah.h"
+#include "udolgozom.h"
 #include "ufomenu.h"
+#include "unav_ptgszlah_export.h"
 #include "uprogram.h"
 
 #include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <memory>
 
@@ -64,4 +70,31 @@ TEST_F(PtgszlahMenuTest, AFailedRebuildShowsTheErrorAndDropsNothing)
     EXPECT_TRUE(seam.messages().isEmpty());
     EXPECT_EQ(scalar("SELECT tulajdonos FROM system_penzatv").toString(), "Pénztár");
     EXPECT_TRUE(ptgszlah::tablak_leteznek(conn));
+}
+
+TEST_F(PtgszlahMenuTest, SupplyEntryOpensTheFormAndTheRunUsesTheBusyWindow)
+{
+    EXPECT_TRUE(w->menuNavExport->actions().contains(w->MenuItem40));
+    EXPECT_EQ(w->MenuItem40->text(), QStringLiteral("Havi adatszolgáltatás PTGSZLAH adatlap segítéségvel"));
+    ASSERT_TRUE(w->MenuItem40->isEnabled());
+    w->MenuItem41->trigger();
+    conn.exec("INSERT INTO mszkifej (KOD, kod_hosszu, DATUM, FIZMOD, SZAMLFT, AFA_ERTEK) VALUES"
+              " ('2019-00001', '2019-00001/BSZ', '2019-03-05', 'Készpénz', 1000, 270)");
+    seam.clear();
+    bool futott = false;
+    seam.onModal("fnav_ptgszlah_export", [&](Form *f) {
+        auto *e = static_cast<Tfnav_ptgszlah_export *>(f);
+        EXPECT_EQ(e->edk_datum->text(), "2019.01.01");
+        e->Btn_datum->click();
+        futott = true;
+        e->button1->click();
+    });
+    w->MenuItem40->trigger();
+    EXPECT_TRUE(futott);
+    EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    EXPECT_EQ(seam.messages(), QStringList({"Az PTGSZAH export file elkészült."}));
+    EXPECT_TRUE(seam.modelessLog.contains("dolgozom"));
+    EXPECT_EQ(dolgozom->mitcsinalok->text(), " 2019-00001");
+    EXPECT_FALSE(dolgozom->isVisible());
+    EXPECT_TRUE(QFile::exists(path("nav_export/ptgszlah.xml")));
 }

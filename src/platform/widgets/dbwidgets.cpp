@@ -109,8 +109,17 @@ DbEdit::DbEdit(QWidget *parent)
             m_link.modified = true;
     });
     connect(this, &QLineEdit::textEdited, this, [this] {
-        if (!m_link.showing)
-            m_link.beginEdit();
+        if (m_link.showing)
+            return;
+        // On an empty dataset the first key appends a row, and the new
+        // row's empty values are shown: the typed text must survive that.
+        const QString beirt = text();
+        const int hely = cursorPosition();
+        m_link.beginEdit();
+        if (text() != beirt) {
+            setText(beirt);
+            setCursorPosition(hely);
+        }
     });
 }
 
