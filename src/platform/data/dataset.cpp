@@ -125,6 +125,17 @@ void Dataset::open()
         if (def.column.isEmpty())
             throw DatabaseError(QStringLiteral("A(z) „%1” táblából hiányzik a(z) „%2” mező.").arg(m_table, def.name));
     }
+    if (m_allColumns) {
+        for (const auto &c : columns) {
+            if (fieldIndex(c.first) >= 0)
+                continue;
+            FieldDef def;
+            def.name = c.first;
+            def.column = c.first;
+            def.kind = kindFromDeclaredType(c.second, &def.width);
+            m_defs.push_back(def);
+        }
+    }
     m_stored.clear();
     for (size_t i = 0; i < m_defs.size(); ++i)
         if (!m_defs[i].calculated)

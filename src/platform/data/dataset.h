@@ -23,6 +23,9 @@ public:
     QString tableName() const { return m_table; }
     void setTableName(const QString &name);
     QString displayName() const override { return m_table; }
+    // Declares every column the table has, with kinds from the declared
+    // column types; resolved when the dataset opens.
+    void declareAllColumns(bool on = true) { m_allColumns = on; }
     // Bytes a text field keeps per character of its width (4, or 1).
     void setBytesPerChar(int n) { m_bytesPerChar = n; }
     int bytesPerChar() const { return m_bytesPerChar; }
@@ -104,6 +107,7 @@ private:
     std::vector<SortKey> m_sort;
 
     std::function<bool(DatasetBase &)> m_onFilter;
+    bool m_allColumns = false;
     bool m_filtered = false;
 
     DatasetBase *m_master = nullptr;
