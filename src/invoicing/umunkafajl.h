@@ -2,8 +2,10 @@
 // The invoice-line work file "mktetwork.dbf": while an invoice is in an
 // editor its lines live here, not in the line table. It lies in the
 // program's folder (the dBase layer resolves an empty folder there), is a
-// dBase III table in CP1250, and ships with the program; the program never
-// creates it itself, it only reports a missing one.
+// dBase III table in UTF-8, so that every character a line can hold ("m²",
+// "½", "Ø") comes back from it, and ships with the program; the program
+// does not create a missing one, it reports it. A file of the older
+// single-byte layout is made anew when the editor opens it.
 
 #include "dbffile.h"
 
@@ -14,10 +16,12 @@ class DbfTable;
 
 namespace munkafajl {
 extern const QString fajlnev;   // "mktetwork.dbf"
+extern const QString kodlap;    // "UTF-8"
 
 // The fields in file order. Prices, quantities and rates keep eight
 // decimals, so a foreign price divided by a rate keeps what the line table
-// holds; ERTEK is a 64-bit whole number.
+// holds; ERTEK is a 64-bit whole number. A text field has four bytes for
+// each character of its column.
 QList<DbfFieldSpec> mezok();
 
 // Writes a new empty work file at `utvonal` (an existing file is replaced).

@@ -4,6 +4,7 @@
 #include "datasetbase.h"
 #include "errors.h"
 #include "formats.h"
+#include "penz.h"
 
 #include <QBuffer>
 
@@ -27,7 +28,7 @@ namespace navexport {
 
 namespace {
 // Two decimals, a half to the even neighbour.
-double ket_tizedes(double v) { return Formats::roundHalfEven(v * 100.0) / 100.0; }
+double ket_tizedes(double v) { return Penz::filler_parosra(v); }
 
 bool ures(const QString &s) { return s.trimmed().isEmpty(); }
 

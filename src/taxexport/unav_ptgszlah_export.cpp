@@ -352,31 +352,34 @@ void Tfnav_ptgszlah_export::Btn_datumClick()
     p.penzatvetel.tulajdonos = ertek(Tsystem_penzatv, QStringLiteral("tulajdonos"));
     p.penzatvetel.cim = cimOlvas(Tsystem_penzatv, kTablaCim);
 
-    // The busy window is hidden and the controls come back however the
-    // run ends.
-    struct Futas {
-        Tfnav_ptgszlah_export *f;
-        bool lathato = false;
-        explicit Futas(Tfnav_ptgszlah_export *ff) : f(ff) { f->futasAlatt(true); }
-        void mutat()
-        {
-            if (!lathato && f->beallitasok.dolgozom_mutat)
-                f->beallitasok.dolgozom_mutat();
-            lathato = true;
-        }
-        ~Futas()
-        {
-            if (lathato && f->beallitasok.dolgozom_elrejt)
-                f->beallitasok.dolgozom_elrejt();
-            f->futasAlatt(false);
-        }
-    } futas(this);
-    ptgszlah::futtatas(*c, p, [this, &futas](const QString &kod) {
-        futas.mutat();
-        if (beallitasok.mitcsinalok)
-            beallitasok.mitcsinalok(QLatin1Char(' ') + kod);
-        Seam::processEvents();
-    });
+    {
+        // The busy window is hidden and the controls come back however the
+        // run ends.
+        struct Futas {
+            Tfnav_ptgszlah_export *f;
+            bool lathato = false;
+            explicit Futas(Tfnav_ptgszlah_export *ff) : f(ff) { f->futasAlatt(true); }
+            void mutat()
+            {
+                if (!lathato && f->beallitasok.dolgozom_mutat)
+                    f->beallitasok.dolgozom_mutat();
+                lathato = true;
+            }
+            ~Futas()
+            {
+                if (lathato && f->beallitasok.dolgozom_elrejt)
+                    f->beallitasok.dolgozom_elrejt();
+                f->futasAlatt(false);
+            }
+        } futas(this);
+        ptgszlah::futtatas(*c, p, [this, &futas](const QString &kod) {
+            futas.mutat();
+            if (beallitasok.mitcsinalok)
+                beallitasok.mitcsinalok(QLatin1Char(' ') + kod);
+            Seam::processEvents();
+        });
+    }
+    // Told once the busy window is gone and the controls are back.
     Seam::message(QStringLiteral("Az PTGSZAH export file elkészült."));
 }
 

@@ -16,7 +16,7 @@ namespace {
 const char *kOlvaso = R"PY(
 import sys, json, datetime
 import dbfread
-t = dbfread.DBF(sys.argv[1], char_decode_errors='strict', load=True)
+t = dbfread.DBF(sys.argv[1], encoding='utf-8', char_decode_errors='strict', load=True)
 def tag(v):
     if v is None: return None
     if isinstance(v, bool): return 'b:' + str(v)
@@ -76,7 +76,7 @@ TEST_F(Munkafajl, LayoutAndValuesAsADbaseReaderSeesThem)
     const QJsonObject r = dbfread(path("mktetwork.dbf"), &hiba);
     ASSERT_FALSE(r.isEmpty()) << hiba.toStdString();
     EXPECT_EQ(r.value("version").toInt(), 3);
-    EXPECT_EQ(r.value("encoding").toString(), "cp1250");
+    EXPECT_EQ(r.value("encoding").toString(), "utf-8");
     const QJsonArray mezok = r.value("fields").toArray();
     QStringList nevek;
     for (const QJsonValue &m : mezok)
@@ -86,8 +86,9 @@ TEST_F(Munkafajl, LayoutAndValuesAsADbaseReaderSeesThem)
                                   "DOLGOZO2", "SZAZALEK2", "DOLGOZO3", "SZAZALEK3", "EGYEDIVEVO", "DATUM",
                                   "MEGYSEG", "CIKKSZAM", "ERTEK", "SZURO", "AFAERTEK", "DEVIZAKOD", "ARFOLYAM",
                                   "LISTAAR"}));
-    EXPECT_EQ(mezok.at(0).toArray(), QJsonArray({"KOD", "C", 10, 0}));
-    EXPECT_EQ(mezok.at(1).toArray(), QJsonArray({"NEV", "C", 50, 0}));
+    // Four bytes for every character of a text column.
+    EXPECT_EQ(mezok.at(0).toArray(), QJsonArray({"KOD", "C", 40, 0}));
+    EXPECT_EQ(mezok.at(1).toArray(), QJsonArray({"NEV", "C", 200, 0}));
     EXPECT_EQ(mezok.at(8).toArray(), QJsonArray({"KESZLET", "N", 20, 8}));
     EXPECT_EQ(mezok.at(10).toArray(), QJsonArray({"EGYSEGAR", "N", 20, 8}));
     EXPECT_EQ(mezok.at(19).toArray(), QJsonArray({"EGYEDIVEVO", "L", 1, 0}));
@@ -178,4 +179,61 @@ TEST(MunkafajlLetrehozas, MadeOnlyWhenMissing)
     const qint64 meret = QFileInfo(f).size();
     EXPECT_FALSE(munkafajl::letrehozas_ha_hianyzik(f));
     EXPECT_EQ(QFileInfo(f).size(), meret);
+}
+
+TEST_F(Munkafajl, CharactersNoSingleByteCodePageHoldsComeBackWhole)
+{
+    // "Ø", "½" and "²" are in no Central European code page: the work file
+    // keeps them through loading, editing and writing back.
+    sql("INSERT INTO cikktorzs (KOD, NEV, AFA, ELADAR, MEGYSEG, ITJSZTJ) VALUES"
+        " ('00009', 'Ø6 cső ½ col', '27', 990, 'm²', '24.20')");
+    fforaktar->Table1->close();
+    fforaktar->Table1->open();
+    szamla("2019-00001", "Átutalás", {{"00001", "Bevonat ∅ 3 µm, ≤ 5 m²", 1, 100, 27}});
+    lista = std::make_unique<Teladasok>();
+    lista->Table1->first();
+    szerkesztes([this](Tszamlaimp1 *sz) {
+        tetel(sz, this, 2, "00009", 2);   // picked from the item browser
+        sz->table1->setRecNo(3);
+        cellaba(sz, Tszamlaszerkeszto::oNev, "Szerelés 2×½ óra ≈ 1 ó");
+        cellaba(sz, Tszamlaszerkeszto::oMennyiseg, "1");
+        cellaba(sz, Tszamlaszerkeszto::oMe, "m³");
+        cellaba(sz, Tszamlaszerkeszto::oAr, "5000");
+        cellaba(sz, Tszamlaszerkeszto::oAfa, "27");
+        sz->table1->checkBrowseMode();
+        sz->BitBtn1Click();
+    });
+    lista->BitBtn4Click();
+    ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    const QStringList vart = {QString("00001 Bevonat ∅ 3 µm, ≤ 5 m² 1 100 27"), QString("00009 Ø6 cső ½ col 2 990 27"),
+                              QString(" Szerelés 2×½ óra ≈ 1 ó 1 5000 27")};
+    EXPECT_EQ(sorok("2019-00001"), vart);
+    EXPECT_EQ(scalar("SELECT group_concat(MEGYSEG, '|') FROM mktet WHERE KOD = '2019-00001'").toString(),
+              QString("db|m²|m³"));
+
+    // Every modify rewrites the lines: they stay whole.
+    szerkesztes([](Tszamlaimp1 *sz) { sz->BitBtn1Click(); });
+    lista->BitBtn4Click();
+    EXPECT_EQ(sorok("2019-00001"), vart);
+    EXPECT_EQ(scalar("SELECT group_concat(MEGYSEG, '|') FROM mktet WHERE KOD = '2019-00001'").toString(),
+              QString("db|m²|m³"));
+}
+
+TEST_F(Munkafajl, AWorkFileOfTheOldSingleByteLayoutIsMadeAnew)
+{
+    // An older program folder's file: CP1250, one byte a character.
+    QList<DbfFieldSpec> regi;
+    for (DbfFieldSpec m : munkafajl::mezok()) {
+        if (m.type == DbfType::Character)
+            m.width /= 4;
+        regi << m;
+    }
+    DbfTable::create(path(munkafajl::fajlnev), regi, 3, "CP1250");
+    szamla("2019-00001", "Átutalás", {{"00001", "Cső ½ col", 1, 100, 27}});
+    betolt();
+    sz->table1->first();
+    EXPECT_EQ(sz->table1->fieldByName("NEV").asString(), QString("Cső ½ col"));
+    DbfFile f;
+    f.open(path(munkafajl::fajlnev), false, false);
+    EXPECT_EQ(f.fields()[size_t(f.fieldIndex("NEV"))].width, 200);
 }

@@ -543,7 +543,15 @@ TEST(CodePage, TablesFromIconv)
     EXPECT_EQ(CodePage::fromLanguageDriver(0x64), "CP852");
     EXPECT_EQ(CodePage::fromLanguageDriver(0xC8), "CP1250");
     EXPECT_TRUE(CodePage::fromLanguageDriver(0).isEmpty());
-    EXPECT_THROW(CodePage("UTF-8"), ConvertError);   // not single-byte
+    EXPECT_THROW(CodePage("CP932"), ConvertError);   // not single-byte
+    // UTF-8 keeps every character and never cuts one in two.
+    const CodePage utf8("utf8");
+    EXPECT_EQ(utf8.name(), "UTF-8");
+    EXPECT_TRUE(utf8.multiByte());
+    EXPECT_EQ(utf8.decode(utf8.encode(QString("Ø6 cső ½ col, m²"))), QString("Ø6 cső ½ col, m²"));
+    EXPECT_EQ(utf8.representable(QString("½")), QString("½"));
+    EXPECT_EQ(utf8.encode(QString("aő½"), 4, nullptr), QString("aő").toUtf8());
+    EXPECT_EQ(CodePage::languageDriver("UTF-8"), 0);
     EXPECT_THROW(CodePage("NINCS-ILYEN"), ConvertError);
 }
 

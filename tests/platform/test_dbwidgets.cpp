@@ -65,6 +65,25 @@ TEST_F(BindingTest, EditShowsTheRowAndTypingReachesThePost)
     EXPECT_EQ(scalar("SELECT DATUM FROM mszkifej WHERE KOD='2019-00001'").toString(), "2019-03-01");
 }
 
+TEST_F(BindingTest, TheFirstKeyTypedIntoAnEmptyTableIsKept)
+{
+    sql("DELETE FROM mszkifej");
+    ds->refresh();
+    ASSERT_TRUE(ds->isEmpty());
+    DbEdit name;
+    name.bind(src.get(), "AVNEV1");
+    DbEdit kod;
+    kod.bind(src.get(), "KOD");
+    type(&name, "Új Kft.");
+    EXPECT_EQ(ds->state(), DatasetBase::Insert);   // the first key appended the row
+    EXPECT_EQ(name.text(), QStringLiteral("Új Kft."));
+    type(&kod, "K1");
+    name.flush();
+    kod.flush();
+    ds->post();
+    EXPECT_EQ(scalar("SELECT AVNEV1 || '|' || KOD FROM mszkifej").toString(), QStringLiteral("Új Kft.|K1"));
+}
+
 TEST_F(BindingTest, MemoAndComboWriteOnPost)
 {
     DbMemo memo;

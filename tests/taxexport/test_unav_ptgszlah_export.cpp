@@ -24,10 +24,17 @@ namespace {
 class FutoSeam : public TestSeam {
 public:
     std::function<void()> futas;
+    std::function<void()> uzenetkor;
     void processEvents() override
     {
         if (futas)
             futas();
+    }
+    void message(const QString &text) override
+    {
+        if (uzenetkor)
+            uzenetkor();
+        TestSeam::message(text);
     }
 };
 
@@ -136,7 +143,13 @@ TEST_F(PtgszlahFormTest, MarchsCashInvoicesWithTheAddressesTypedIn)
         form->close();
         EXPECT_TRUE(form->isVisible());
     };
+    // The message comes once the busy window is gone and the controls are back.
+    futoSeam.uzenetkor = [&] {
+        EXPECT_EQ(busy.last(), "elrejt");
+        EXPECT_TRUE(form->Btn_datum->isEnabled());
+    };
     kattint(form->Btn_datum);
+    futoSeam.uzenetkor = {};
     EXPECT_EQ(kozben, 2);
     EXPECT_TRUE(futoSeam.errors().isEmpty()) << futoSeam.errors().join("|").toStdString();
     EXPECT_EQ(futoSeam.messages(), QStringList({"Az PTGSZAH export file elkészült."}));

@@ -10,6 +10,7 @@
 
 struct CodePage::Table {
     QString name;
+    bool utf8 = false;   // UTF-8: every character, one to four bytes each
     char32_t toUnicode[256] = {};
     bool defined[256] = {};
     bool asciiIdentity = true;
@@ -96,15 +97,40 @@ CodePage::CodePage(const QString &name)
         throw ConvertError(QStringLiteral("Nincs megadva kódlap."));
     QMutexLocker lock(&mutex);
     auto it = cache.find(n);
-    if (it == cache.end())
-        it = cache.insert(n, buildTable(n));
+    if (it == cache.end()) {
+        if (n == QLatin1String("UTF-8") || n == QLatin1String("UTF8")) {
+            auto t = std::make_shared<Table>();
+            t->name = QStringLiteral("UTF-8");
+            t->utf8 = true;
+            it = cache.insert(n, t);
+        } else {
+            it = cache.insert(n, buildTable(n));
+        }
+    }
     m_table = it.value();
 }
 
 QString CodePage::name() const { return m_table->name; }
 
+bool CodePage::multiByte() const { return m_table->utf8; }
+
+QByteArray CodePage::encode(const QString &text, int maxBytes, bool *lossless) const
+{
+    QByteArray b = encode(text, lossless);
+    if (b.size() <= maxBytes)
+        return b;
+    int n = qMax(0, maxBytes);
+    // A character is never cut in two: back to the start of the one cut.
+    if (m_table->utf8)
+        while (n > 0 && (uchar(b.at(n)) & 0xC0) == 0x80)
+            --n;
+    return b.left(n);
+}
+
 QString CodePage::decode(const char *data, int length) const
 {
+    if (m_table->utf8)
+        return QString::fromUtf8(data, length);
     QString out;
     out.reserve(length);
     for (int i = 0; i < length; ++i) {
@@ -121,6 +147,8 @@ QString CodePage::decode(const char *data, int length) const
 
 bool CodePage::canEncode(char32_t ch) const
 {
+    if (m_table->utf8)
+        return true;
     if (ch < 0x80 && m_table->asciiIdentity)
         return true;
     return m_table->fromUnicode.contains(ch);
@@ -130,6 +158,8 @@ QByteArray CodePage::encode(const QString &text, bool *lossless) const
 {
     if (lossless)
         *lossless = true;
+    if (m_table->utf8)
+        return text.toUtf8();
     bool ascii = true;
     for (QChar c : text)
         if (c.unicode() >= 0x80) {
@@ -165,6 +195,8 @@ QByteArray CodePage::encode(const QString &text, bool *lossless) const
 
 QString CodePage::representable(const QString &text) const
 {
+    if (m_table->utf8)
+        return text;
     return decode(encode(text));
 }
 

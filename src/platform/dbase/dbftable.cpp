@@ -187,7 +187,11 @@ void DbfTable::bindFields()
         const DbfFileField &f = ff[size_t(fi)];
         m_bind[i] = fi;
         def.column = f.name;
-        if (f.type == 'C' && (def.kind == FieldKind::String || def.kind == FieldKind::Memo))
+        // A field's width is in characters. In a single-byte code page that
+        // is the file's width; in UTF-8 the file's bytes hold fewer, and the
+        // declared width (in characters) stands.
+        if (f.type == 'C' && (def.kind == FieldKind::String || def.kind == FieldKind::Memo)
+            && !(m_cp->multiByte() && def.width > 0 && def.width <= f.width))
             def.width = f.width;
         if (isNumericType(f.type))
             def.decimals = f.decimals;
@@ -441,7 +445,7 @@ void DbfTable::encodeField(int defIndex, const QVariant &v, char *dst) const
             text = textOf(defIndex, v, false);
         else
             text = v.toString();
-        const QByteArray bytes = m_cp->encode(text).left(f.width);
+        const QByteArray bytes = m_cp->encode(text, f.width, nullptr);
         std::memcpy(p, bytes.constData(), size_t(bytes.size()));
         return;
     }

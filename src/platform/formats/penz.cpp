@@ -94,10 +94,9 @@ double sorertek(double mennyiseg, double egysegar) { return filler(mennyiseg * e
 
 double afa(double netto, double kulcs) { return filler(netto * kulcs / 100.0); }
 
-double forintra(double deviza, double arfolyam)
-{
-    return osszegkent(egeszkent(deviza * arfolyam, 2, Mod::FeleParosra));
-}
+double filler_parosra(double osszeg) { return osszegkent(egeszkent(osszeg, 2, Mod::FeleParosra)); }
+
+double forintra(double deviza, double arfolyam) { return filler_parosra(deviza * arfolyam); }
 
 double egeszre(double osszeg) { return double(egeszkent(osszeg, 0, Mod::FeleParosra)); }
 

@@ -44,6 +44,10 @@ double sorertek(double mennyiseg, double egysegar);
 // the fillér, a half away from zero.
 double afa(double netto, double kulcs);
 
+// An amount to the fillér or cent, a half to the even neighbour (the
+// audit export's two decimals).
+double filler_parosra(double osszeg);
+
 // An amount in a currency converted to forint at `arfolyam`, to the fillér,
 // a half to the even neighbour.
 double forintra(double deviza, double arfolyam);
