@@ -1,5 +1,7 @@
 #include "uszamlalista.h"
 
+#include <sqlite3.h>
+
 #include "adatkapcsolat.h"
 #include "connection.h"
 #include "dbftable.h"
@@ -219,10 +221,24 @@ void Tszamlalista::FormCreate()
     setFontSize(rendszeradatok.betumeret - 1);
     Table1->open();
     Table2->open();
+    m_nyitasUtan = valtozasok();
+}
+
+qint64 Tszamlalista::valtozasok() const
+{
+    Connection *c = Table1->connection();
+    return c && c->handle() ? qint64(sqlite3_total_changes64(c->handle())) : -1;
 }
 
 void Tszamlalista::FormActivate()
 {
+    // Just opened and nothing written since: the lists already show the data.
+    const qint64 nyitasUtan = m_nyitasUtan;
+    m_nyitasUtan = -1;
+    if (nyitasUtan >= 0 && nyitasUtan == valtozasok() && Table1->active() && Table2->active()) {
+        DBGrid2->setFocus();
+        return;
+    }
     // A command's pending header stays as it is until the command ends.
     if (Table1->active() && !Table1->editing())
         Table1->refresh();

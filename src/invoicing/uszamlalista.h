@@ -166,6 +166,10 @@ private:
     Jellemzok m_j;
     std::unique_ptr<SzamlaMuveletek> m_muveletek;
     bool m_teljesitveGepelve = false;
+    // The database's change count when the lists were opened; -1 once the
+    // first activation has passed.
+    qint64 m_nyitasUtan = -1;
+    qint64 valtozasok() const;
     // The logo, read once per print or preview.
     QImage m_logo;
     bool m_logoBetoltve = false;

@@ -234,20 +234,30 @@ bool Tbongeszo::Table1FilterRecord(DatasetBase &ds)
 {
     if (!mszuro || !msturomezonev)
         return true;
-    const QString toredek = nagybetus(mszuro->text());
-    if (toredek.isEmpty())
-        return true;
+    // Worked out once per text and choice, not once per row.
+    const QString szoveg = mszuro->text();
     const QString miben = msturomezonev->currentText();
-    QString mezo;
-    if (miben == QStringLiteral("Megnevezés") || miben == QStringLiteral("név"))
-        mezo = m_nevMezo;
-    else if (miben == QStringLiteral("Sorszám"))
-        mezo = QStringLiteral("KOD");
-    else if (miben == QStringLiteral("Információ"))
-        mezo = QStringLiteral("INFORMACIO");
-    else
+    if (szoveg != m_szuroSzoveg || miben != m_szuroMiben || &ds != m_szuroDs) {
+        m_szuroSzoveg = szoveg;
+        m_szuroMiben = miben;
+        m_szuroDs = &ds;
+        m_szuroToredek = nagybetus(szoveg);
+        QString mezo;
+        if (miben == QStringLiteral("Megnevezés") || miben == QStringLiteral("név"))
+            mezo = m_nevMezo;
+        else if (miben == QStringLiteral("Sorszám"))
+            mezo = QStringLiteral("KOD");
+        else if (miben == QStringLiteral("Információ"))
+            mezo = QStringLiteral("INFORMACIO");
+        m_szuroMezoNev = mezo;
+        m_szuroMezo = mezo.isEmpty() ? -1 : ds.fieldIndex(mezo);
+        m_szuroMindet = m_szuroToredek.isEmpty() || mezo.isEmpty();
+    }
+    if (m_szuroMindet)
         return true;
-    return nagybetus(ds.fieldByName(mezo).asString()).contains(toredek);
+    if (m_szuroMezo < 0)
+        return nagybetus(ds.fieldByName(m_szuroMezoNev).asString()).contains(m_szuroToredek);
+    return nagybetus(ds.field(m_szuroMezo).asString()).contains(m_szuroToredek);
 }
 
 // ----------------------------------------------------------------- delete

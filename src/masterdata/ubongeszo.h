@@ -126,6 +126,11 @@ protected:
 
 private:
     bool m_megjelenitve = false;
+    // The filter's text and column, worked out when they change.
+    QString m_szuroSzoveg, m_szuroMiben, m_szuroToredek, m_szuroMezoNev;
+    const DatasetBase *m_szuroDs = nullptr;
+    int m_szuroMezo = -1;
+    bool m_szuroMindet = true;
     bool elotag_egyezik(const QString &mezo) const;
 };
 

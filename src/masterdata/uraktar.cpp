@@ -28,41 +28,87 @@ Tfforaktar *fforaktar = nullptr;
 namespace {
 const QString kArMaszk = QStringLiteral("### ### ##0.00");
 
-// The codes of the whole table, asked the way the browser's locate asks
-// (partial key, case-insensitive by the settings), without a table scan
-// per candidate: the gap search may try tens of thousands of them.
+// Whether a code is taken, asked the way the browser's locate asks (partial
+// key, case-insensitive by the settings). The candidates are a character and
+// digits; only codes whose first character may equal that character are read,
+// through the code index, so each question costs an index lookup.
 class KodKeszlet {
 public:
-    KodKeszlet(Connection &kapcsolat, const QString &tabla, const LocateOptions &mod) : m_mod(mod)
+    KodKeszlet(Connection &kapcsolat, const QString &tabla, const LocateOptions &mod)
+        : m_kapcsolat(kapcsolat), m_mod(mod)
     {
-        QString nev = tabla;
-        nev.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        Statement st(kapcsolat, QStringLiteral("SELECT \"KOD\" FROM \"%1\"").arg(nev));
-        while (st.step())
-            m_kodok << st.text(0);
+        m_tabla = tabla;
+        m_tabla.replace(QLatin1Char('"'), QLatin1String("\"\""));
     }
 
     bool foglalt(const QString &kod)
     {
-        const int hossz = int(kod.size());
-        auto it = m_elotagok.find(hossz);
-        if (it == m_elotagok.end()) {
-            QSet<QString> s;
-            for (const QString &k : m_kodok) {
-                if (m_mod.partialKey ? k.size() < hossz : k.size() != hossz)
-                    continue;
-                s.insert(norm(k.left(hossz)));
-            }
-            it = m_elotagok.insert(hossz, s);
-        }
-        return it->contains(norm(kod));
+        const auto it = m_valaszok.constFind(kod);
+        if (it != m_valaszok.constEnd())
+            return *it;
+        const bool v = kerdes(kod);
+        m_valaszok.insert(kod, v);
+        return v;
     }
 
 private:
-    QString norm(const QString &s) const { return m_mod.caseInsensitive ? s.toCaseFolded() : s; }
+    bool kerdes(const QString &kod)
+    {
+        const QString egyezes = QStringLiteral("szamla_match(\"KOD\", ?1, ?2, ?3)");
+        bool szamjegyek = !kod.isEmpty();
+        for (int i = 1; i < kod.size(); ++i)
+            if (kod.at(i) < QLatin1Char('0') || kod.at(i) > QLatin1Char('9'))
+                szamjegyek = false;
+        if (!szamjegyek || kod.at(0).isSurrogate()) {
+            Statement st(m_kapcsolat, QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2 LIMIT 1").arg(m_tabla, egyezes));
+            kotes(st, kod);
+            return st.step();
+        }
+        // A match starts with a character that folds like the first one
+        // (in ASCII: its two cases; else a multi-byte character), then the
+        // same digits: those are index ranges.
+        const char32_t elso = kod.at(0).unicode();
+        const QString farok = kod.mid(1);
+        QStringList tartomanyok;
+        QVariantList hatarok;
+        for (char32_t c = 1; c < 128; ++c) {
+            const bool azonos = c == elso || (m_mod.caseInsensitive && QChar::toCaseFolded(c) == QChar::toCaseFolded(elso));
+            if (!azonos)
+                continue;
+            const QString eleje = QString(QChar(c)) + farok;
+            QString vege = eleje;
+            vege[vege.size() - 1] = QChar(vege.at(vege.size() - 1).unicode() + 1);
+            tartomanyok << QStringLiteral("(\"KOD\" >= ?%1 AND \"KOD\" < ?%2)")
+                               .arg(4 + hatarok.size())
+                               .arg(5 + hatarok.size());
+            hatarok << eleje << vege;
+        }
+        if (m_mod.caseInsensitive || elso >= 128)
+            tartomanyok << QStringLiteral("\"KOD\" >= CAST(x'C280' AS TEXT)");
+        if (tartomanyok.isEmpty())
+            return false;
+        QString sql;
+        for (const QString &t : tartomanyok)
+            sql += (sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL "))
+                   + QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2 AND %3").arg(m_tabla, t, egyezes);
+        Statement st(m_kapcsolat, QStringLiteral("SELECT 1 FROM (%1) LIMIT 1").arg(sql));
+        kotes(st, kod);
+        for (int i = 0; i < hatarok.size(); ++i)
+            st.bind(4 + i, hatarok.at(i));
+        return st.step();
+    }
+
+    void kotes(Statement &st, const QString &kod)
+    {
+        st.bind(1, kod);
+        st.bind(2, m_mod.caseInsensitive ? 1 : 0);
+        st.bind(3, m_mod.partialKey ? 1 : 0);
+    }
+
+    Connection &m_kapcsolat;
+    QString m_tabla;
     LocateOptions m_mod;
-    QStringList m_kodok;
-    QHash<int, QSet<QString>> m_elotagok;
+    QHash<QString, bool> m_valaszok;
 };
 }
 

@@ -26,6 +26,9 @@ QStringList startupAdditions()
         QStringLiteral("ALTER TABLE ugyfelek ADD COLUMN ertek   decimal(10,2);"),
         QStringLiteral("ALTER TABLE ugyfelek ADD COLUMN keszlet decimal(10,2);"),
         QStringLiteral("ALTER TABLE ugyfelek ADD COLUMN brutto_ertek decimal(10,2);"),
+        // The browsers' search by name walks these.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_cikktorzs_nev ON cikktorzs (\"NEV\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ugyfelek_nev1 ON ugyfelek (\"NEV1\");"),
     };
 }
 

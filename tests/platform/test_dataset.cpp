@@ -92,6 +92,51 @@ TEST_F(DatasetTest, StoredOrderThenClientOrderStableAndKeepsCurrentRow)
     EXPECT_EQ(ds.fieldByName("NEV").asString(), "Budapest");
 }
 
+TEST_F(DatasetTest, OrderPutsNullWithEmptyTextTiedOnRowAndSwitchingBackSeesNewRows)
+{
+    // Rows 6..9: NULL and empty names and codes mixed, so that SQLite's own
+    // order (NULL first) differs from the view's (NULL equal to empty).
+    sql("INSERT INTO varosok (KOD, NEV) VALUES ('', 'b'), (NULL, 'B'), ('', NULL), (NULL, '')");
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    Schema::declareAll(ds, QStringLiteral("varosok"));
+    ds.open();
+    ds.setOrder(QStringLiteral("KOD"));
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"b", "B", "", "", "Budapest", "Budapest I.", "Szeged",
+                                              "Székesfehérvár", "Üveghegy"}));
+    ds.setOrder(QStringLiteral("KOD Desc"));
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Üveghegy", "Székesfehérvár", "Szeged", "Budapest", "Budapest I.",
+                                              "b", "B", "", ""}));
+    ds.setOrder(QStringLiteral("NEV"));
+    EXPECT_EQ(column(ds, "KOD"), QStringList({"", "", "", "1011", "1011", "6720", "8000", "", "9999"}));
+    // The first case-insensitive hit in the view's order: "B" sorts before "b".
+    EXPECT_TRUE(ds.locate("NEV", "b", LocateOptions{true, true}));
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "B");
+    EXPECT_TRUE(ds.locate("NEV", "b", LocateOptions{false, false}));
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "b");
+    // Asking for the order it has keeps the view and the row.
+    ds.setOrder(QStringLiteral("nev asc"));
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "b");
+    // Back and forth, with a row written in between: the view shows it.
+    ds.setOrder(QStringLiteral("KOD"));
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "b");
+    sql("INSERT INTO varosok (KOD, NEV) VALUES ('0000', 'Aba')");
+    ds.setOrder(QStringLiteral("NEV"));
+    EXPECT_EQ(ds.recordCount(), 10);
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "b");
+    ds.setOrder(QStringLiteral("KOD"));
+    EXPECT_EQ(ds.recordCount(), 10);
+    EXPECT_EQ(column(ds, "NEV").at(4), "Aba");
+    // A row added through the dataset lands in its place in both orders.
+    ds.append();
+    ds.fieldByName("KOD").setAsString("5000");
+    ds.fieldByName("NEV").setAsString("Cegléd");
+    ds.post();
+    EXPECT_EQ(column(ds, "NEV").at(7), "Cegléd");
+    ds.setOrder(QStringLiteral("NEV"));
+    EXPECT_EQ(column(ds, "NEV").at(6), "Cegléd");
+    EXPECT_EQ(ds.recordCount(), 11);
+}
+
 TEST_F(DatasetTest, LocateCaseInsensitivePartialAndMissLeavesCursor)
 {
     Dataset ds(&conn, QStringLiteral("varosok"));

@@ -4,9 +4,12 @@
 #include "formats.h"
 
 #include <QRegularExpression>
+#include <sqlite3.h>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <string>
 
 namespace {
 QString quoteId(const QString &name)
@@ -112,6 +115,14 @@ void Dataset::open()
         while (st.step())
             columns.emplace_back(st.text(1), st.text(2));
     }
+    // Columns of text affinity (which keep numbers as text too).
+    m_textColumns.clear();
+    for (const auto &c : columns) {
+        const QString t = c.second.toUpper();
+        if (!t.contains(QLatin1String("INT"))
+            && (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"))))
+            m_textColumns.insert(c.first.toLower());
+    }
     auto findColumn = [&](const QString &name) -> QString {
         for (const auto &c : columns)
             if (c.first.compare(name, Qt::CaseInsensitive) == 0)
@@ -172,6 +183,9 @@ void Dataset::close()
     m_state = Inactive;
     m_view.clear();
     m_viewKeys.clear();
+    m_keysValid = false;
+    m_sqlOrder = false;
+    dropSpareView();
     m_cur = -1;
     m_bof = m_eof = true;
     m_buf.assign(m_defs.size(), QVariant());
@@ -305,14 +319,260 @@ bool Dataset::keyLess(const Keys &a, const Keys &b) const
     return false;
 }
 
+QString Dataset::orderByClause() const
+{
+    QStringList parts;
+    for (const SortKey &k : m_sort) {
+        QString p = quoteId(m_defs[size_t(k.column)].column);
+        if (isTextKind(k.kind) || isDateKind(k.kind))
+            p += QStringLiteral(" COLLATE BINARY");
+        if (k.descending)
+            p += QStringLiteral(" DESC");
+        parts << p;
+    }
+    parts << QStringLiteral("rowid");
+    return QStringLiteral(" ORDER BY ") + parts.join(QLatin1String(", "));
+}
+
+bool Dataset::acceptRow(Row &tmp)
+{
+    for (size_t i = 0; i < m_defs.size(); ++i)
+        if (m_defs[i].calculated)
+            tmp[i] = QVariant();
+    Restore<State> keepState(m_state);
+    Restore<Row *> keepActive(m_active);
+    m_state = Filter;
+    m_active = &tmp;
+    return m_onFilter(*this);
+}
+
 void Dataset::rebuildView()
 {
     m_view.clear();
     m_viewKeys.clear();
+    m_keysValid = false;
+    m_sqlOrder = false;
+    dropSpareView();
     invalidateCache();
+    m_viewStamp = dataStamp();
+    m_viewDb = m_conn ? static_cast<const void *>(m_conn->handle()) : nullptr;
     if (m_master && masterEmpty())
         return;
     const bool filtering = m_filtered && m_onFilter;
+    if (!m_sort.empty() && buildViewInSqlOrder(filtering)) {
+        m_sqlOrder = true;
+        return;
+    }
+    m_view.clear();
+    buildViewSortedHere(filtering);
+}
+
+namespace {
+// One sort key of a row as the view compares it: texts and dates by their
+// UTF-8 bytes (NULL as empty), numbers as doubles (NULL as 0).
+struct KeyValue {
+    bool text = false;
+    std::string bytes;   // compares bytes as unsigned, like memcmp
+    double number = 0;
+};
+
+void readKey(const Statement &st, int col, bool text, KeyValue &out)
+{
+    out.text = text;
+    sqlite3_stmt *h = st.handle();
+    const int type = sqlite3_column_type(h, col);
+    if (text) {
+        if (type == SQLITE_NULL) {
+            out.bytes.clear();
+        } else if (type == SQLITE_TEXT) {
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(h, col));
+            out.bytes.assign(p, p + sqlite3_column_bytes(h, col));
+        } else {
+            out.bytes = st.value(col).toString().toUtf8().toStdString();
+        }
+    } else {
+        if (type == SQLITE_NULL)
+            out.number = 0.0;
+        else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            out.number = sqlite3_column_double(h, col);
+        else
+            out.number = st.value(col).toDouble();
+    }
+}
+
+int compareKey(const KeyValue &a, const KeyValue &b)
+{
+    if (a.text)
+        return a.bytes < b.bytes ? -1 : (b.bytes < a.bytes ? 1 : 0);
+    return a.number < b.number ? -1 : (b.number < a.number ? 1 : 0);
+}
+}
+
+namespace {
+// ASCII characters that some other code point folds to (the Kelvin sign to
+// "k", the long s to "s"): a case-insensitive match may start with either.
+const std::array<bool, 128> &asciiWithForeignFolds()
+{
+    static const std::array<bool, 128> table = [] {
+        std::array<bool, 128> t{};
+        for (char32_t cp = 128; cp <= 0x10FFFF; ++cp) {
+            if (cp >= 0xD800 && cp <= 0xDFFF)
+                continue;
+            const char32_t f = QChar::toCaseFolded(cp);
+            if (f >= 128)
+                continue;
+            t[f] = true;
+            if (f >= 'a' && f <= 'z')
+                t[f - 32] = true;
+        }
+        return t;
+    }();
+    return table;
+}
+
+QString bumped(const QString &prefix)
+{
+    QString s = prefix;
+    s[s.size() - 1] = QChar(s.at(s.size() - 1).unicode() + 1);
+    return s;
+}
+}
+
+// Index ranges of a text column that hold every value the locate could
+// match (a superset; the match function decides). Empty when no range helps.
+static QString locateRanges(const QString &column, const QString &key, bool ci, bool partial, QVariantList *bounds)
+{
+    if (key.isEmpty())
+        return {};
+    const QString col = column + QStringLiteral(" COLLATE BINARY");
+    QString fixed;   // a prefix every match starts with, byte for byte
+    for (qsizetype k = 0; k < key.size(); ++k) {
+        const char16_t c = key.at(k).unicode();
+        const bool ascii = c < 128 && c > 0;
+        bool varies = !ascii;
+        if (ci && ascii) {
+            const char32_t f = QChar::toCaseFolded(char32_t(c));
+            for (char32_t a = 1; a < 128 && !varies; ++a)
+                if (a != c && QChar::toCaseFolded(a) == f)
+                    varies = true;
+            if (asciiWithForeignFolds()[c])
+                varies = true;
+        }
+        if (!ci && !ascii)
+            varies = true;   // a fixed prefix of ASCII only keeps the ranges simple
+        if (!varies) {
+            fixed += QChar(c);
+            continue;
+        }
+        QStringList parts;
+        if (ci) {
+            const char32_t f = QChar::toCaseFolded(char32_t(c));
+            for (char32_t a = 1; a < 128; ++a) {
+                if (QChar::toCaseFolded(a) != f)
+                    continue;
+                const QString lo = fixed + QChar(char16_t(a));
+                parts << QStringLiteral("(%1 >= ? AND %1 < ?)").arg(col);
+                *bounds << lo << bumped(lo);
+            }
+        }
+        if (!ascii || (ci && asciiWithForeignFolds()[c])) {
+            // Any character from U+0080 on at this place.
+            if (ci || !ascii) {
+                if (fixed.isEmpty()) {
+                    parts << QStringLiteral("%1 >= ?").arg(col);
+                    *bounds << QString(QChar(char16_t(0x80)));
+                } else {
+                    parts << QStringLiteral("(%1 >= ? AND %1 < ?)").arg(col);
+                    *bounds << fixed + QChar(char16_t(0x80)) << bumped(fixed);
+                }
+            }
+        }
+        if (!ci && !ascii) {
+            // Case-sensitive: the fixed ASCII part is all a range can say.
+            parts.clear();
+            bounds->clear();
+            if (fixed.isEmpty())
+                return {};
+            *bounds << fixed << bumped(fixed);
+            return QStringLiteral("%1 >= ? AND %1 < ?").arg(col);
+        }
+        return parts.isEmpty() ? QString() : QLatin1Char('(') + parts.join(QLatin1String(" OR ")) + QLatin1Char(')');
+    }
+    if (!partial) {
+        *bounds << fixed;
+        return QStringLiteral("%1 = ?").arg(col);
+    }
+    *bounds << fixed << bumped(fixed);
+    return QStringLiteral("%1 >= ? AND %1 < ?").arg(col);
+}
+
+// Lets SQLite order the rows (through an index where there is one) and
+// checks, row by row, that its order is the view's: bytes, NULL equal to an
+// empty text, ties by rowid. Returns false where they differ.
+bool Dataset::buildViewInSqlOrder(bool filtering)
+{
+    QString sql = QStringLiteral("SELECT rowid");
+    std::vector<int> keyCol(m_sort.size());
+    if (filtering && !m_stored.empty()) {
+        sql += QStringLiteral(", ") + selectList();
+        for (size_t j = 0; j < m_sort.size(); ++j)
+            keyCol[j] = 1 + int(std::find(m_stored.begin(), m_stored.end(), m_sort[j].column) - m_stored.begin());
+    } else {
+        for (size_t j = 0; j < m_sort.size(); ++j) {
+            sql += QStringLiteral(", ") + quoteId(m_defs[size_t(m_sort[j].column)].column);
+            keyCol[j] = int(j) + 1;
+        }
+    }
+    sql += QStringLiteral(" FROM ") + quoteId(m_realTable);
+    if (m_master)
+        sql += QStringLiteral(" WHERE ") + masterWhere();
+    sql += orderByClause();
+
+    Statement &st = m_conn->cached(sql);
+    struct Resetter {
+        Statement &s;
+        ~Resetter() { s.reset(); }
+    } resetter{st};
+    if (m_master)
+        st.bind(1, m_linkValue);
+    std::vector<KeyValue> prev(m_sort.size()), cur(m_sort.size());
+    qint64 prevRowid = 0;
+    bool first = true;
+    Row tmp;
+    if (filtering)
+        tmp.resize(m_defs.size());
+    while (st.step()) {
+        const qint64 rowid = st.int64(0);
+        if (filtering) {
+            for (size_t j = 0; j < m_stored.size(); ++j)
+                tmp[size_t(m_stored[j])] = st.value(int(j) + 1);
+            if (!acceptRow(tmp))
+                continue;
+        }
+        for (size_t j = 0; j < m_sort.size(); ++j) {
+            const FieldKind kind = m_sort[j].kind;
+            readKey(st, keyCol[j], isTextKind(kind) || isDateKind(kind), cur[j]);
+        }
+        if (!first) {
+            int c = 0;
+            for (size_t j = 0; j < m_sort.size() && c == 0; ++j) {
+                c = compareKey(prev[j], cur[j]);
+                if (m_sort[j].descending)
+                    c = -c;
+            }
+            if (c > 0 || (c == 0 && prevRowid > rowid))
+                return false;
+        }
+        first = false;
+        prev.swap(cur);
+        prevRowid = rowid;
+        m_view.push_back(rowid);
+    }
+    return true;
+}
+
+void Dataset::buildViewSortedHere(bool filtering)
+{
     QString sql = QStringLiteral("SELECT rowid");
     if (filtering && !m_stored.empty())
         sql += QStringLiteral(", ") + selectList();
@@ -333,18 +593,7 @@ void Dataset::rebuildView()
         if (filtering) {
             for (size_t j = 0; j < m_stored.size(); ++j)
                 tmp[size_t(m_stored[j])] = st.value(int(j) + 1);
-            for (size_t i = 0; i < m_defs.size(); ++i)
-                if (m_defs[i].calculated)
-                    tmp[i] = QVariant();
-            bool accept = true;
-            {
-                Restore<State> keepState(m_state);
-                Restore<Row *> keepActive(m_active);
-                m_state = Filter;
-                m_active = &tmp;
-                accept = m_onFilter(*this);
-            }
-            if (!accept)
+            if (!acceptRow(tmp))
                 continue;
             m_view.push_back(rowid);
             if (!m_sort.empty())
@@ -371,7 +620,43 @@ void Dataset::rebuildView()
         }
         m_view.swap(view);
         m_viewKeys.swap(keys);
+        m_keysValid = true;
     }
+}
+
+// The sort keys of every row in the view, read when a row has to be placed.
+void Dataset::ensureViewKeys()
+{
+    if (m_sort.empty() || m_keysValid)
+        return;
+    QString sql = QStringLiteral("SELECT rowid");
+    for (const SortKey &k : m_sort)
+        sql += QStringLiteral(", ") + quoteId(m_defs[size_t(k.column)].column);
+    sql += QStringLiteral(" FROM ") + quoteId(m_realTable);
+    QHash<qint64, Keys> byRowid;
+    byRowid.reserve(qsizetype(m_view.size()));
+    {
+        Statement st(*m_conn, sql);
+        Row tmp(m_defs.size());
+        while (st.step()) {
+            for (size_t j = 0; j < m_sort.size(); ++j)
+                tmp[size_t(m_sort[j].column)] = st.value(int(j) + 1);
+            byRowid.insert(st.int64(0), sortKeysOf(tmp));
+        }
+    }
+    m_viewKeys.clear();
+    m_viewKeys.reserve(m_view.size());
+    const Keys none = sortKeysOf(Row(m_defs.size()));
+    for (qint64 rowid : m_view)
+        m_viewKeys.push_back(byRowid.value(rowid, none));
+    m_keysValid = true;
+}
+
+qint64 Dataset::dataStamp() const
+{
+    if (!m_conn || !m_conn->handle())
+        return -1;
+    return qint64(sqlite3_total_changes64(m_conn->handle()));
 }
 
 bool Dataset::fetchRow(qint64 rowid, Row &row)
@@ -411,10 +696,13 @@ void Dataset::loadCurrent()
 
 void Dataset::placeRow(qint64 rowid)
 {
+    dropSpareView();
+    m_sqlOrder = false;
     if (m_sort.empty()) {
         m_view.push_back(rowid);
         return;
     }
+    ensureViewKeys();
     Row row;
     fetchRow(rowid, row);
     Keys keys = sortKeysOf(row);
@@ -434,7 +722,8 @@ void Dataset::removeFromView(qint64 rowid)
         return;
     const auto pos = it - m_view.begin();
     m_view.erase(it);
-    if (!m_viewKeys.empty())
+    dropSpareView();
+    if (m_keysValid && size_t(pos) < m_viewKeys.size())
         m_viewKeys.erase(m_viewKeys.begin() + pos);
 }
 
@@ -488,10 +777,15 @@ void Dataset::post()
         if (!sets.isEmpty()) {
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QLatin1String(", ")));
             m_conn->checkFailure(sql);
+            const qint64 before = dataStamp();
             Statement st(*m_conn, sql);
             values << rowid;
             st.bindAll(values);
             st.run();
+            // Our own change of one row outside the order: the view still
+            // matches the data.
+            if (!keyChanged && before >= 0 && m_viewStamp == before && dataStamp() == before + 1)
+                m_viewStamp = before + 1;
             // No row changed: it was deleted since it was read.
             if (m_conn->changes() == 0)
                 throw DatabaseError(QStringLiteral("A módosítás nem menthető: a sort („%1” tábla) közben törölték. "
@@ -552,9 +846,62 @@ void Dataset::setOrder(const QString &order)
     if (!active())
         return;
     checkBrowseMode();
+    const std::vector<SortKey> before = m_sort;
     parseOrder();
+    auto sameKeys = [](const std::vector<SortKey> &a, const std::vector<SortKey> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].column != b[i].column || a[i].descending != b[i].descending)
+                return false;
+        return true;
+    };
+    // The same order again: the view already is in it.
+    if (sameKeys(before, m_sort))
+        return;
+    auto orderKey = [](const std::vector<SortKey> &keys) {
+        QString k = QStringLiteral("o");
+        for (const SortKey &s : keys)
+            k += QString::number(s.column) + (s.descending ? QLatin1Char('d') : QLatin1Char('a'));
+        return k;
+    };
     const qint64 rowid = bookmark();
-    rebuildView();
+    // A filter may read more than the table (the filter box), so a filtered
+    // view is always built again.
+    const bool reusable = !(m_filtered && m_onFilter) && !(m_master && masterEmpty());
+    const qint64 stamp = dataStamp();
+    const void *db = m_conn->handle();
+    if (reusable && stamp >= 0 && m_spareStamp == stamp && m_spareDb == db && m_spareOrder == orderKey(m_sort)) {
+        std::vector<qint64> outgoing;
+        outgoing.swap(m_view);
+        m_view.swap(m_spareView);
+        const bool outgoingSql = m_sqlOrder;
+        m_sqlOrder = m_spareSqlOrder;
+        m_viewKeys.clear();
+        m_keysValid = false;
+        invalidateCache();
+        m_spareView.swap(outgoing);
+        m_spareSqlOrder = outgoingSql;
+        m_spareOrder = orderKey(before);
+        // Both views were read from the same, unchanged data.
+        m_viewStamp = stamp;
+        m_viewDb = db;
+    } else {
+        std::vector<qint64> outgoing;
+        const bool outgoingSql = m_sqlOrder;
+        const qint64 outgoingStamp = m_viewStamp;
+        const void *outgoingDb = m_viewDb;
+        if (reusable)
+            outgoing = m_view;
+        rebuildView();
+        if (reusable && outgoingStamp >= 0) {
+            m_spareView.swap(outgoing);
+            m_spareSqlOrder = outgoingSql;
+            m_spareOrder = orderKey(before);
+            m_spareStamp = outgoingStamp;
+            m_spareDb = outgoingDb;
+        }
+    }
     const auto it = std::find(m_view.begin(), m_view.end(), rowid);
     m_cur = it != m_view.end() ? int(it - m_view.begin()) : (m_view.empty() ? -1 : 0);
     loadCurrent();
@@ -615,12 +962,26 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
                       .arg(quoteId(m_realTable), quoteId(m_defs[size_t(fi)].column));
     if (m_master)
         sql += QStringLiteral(" AND ") + masterWhere();
+    // A text column holds texts only: the code and barcode indexes narrow
+    // the rows the match function has to see.
+    QVariantList bounds;
+    if (m_textColumns.contains(m_defs[size_t(fi)].column.toLower())) {
+        const QString ranges = locateRanges(quoteId(m_defs[size_t(fi)].column), key, options.caseInsensitive,
+                                            options.partialKey, &bounds);
+        if (!ranges.isEmpty())
+            sql += QStringLiteral(" AND ") + ranges;
+        else
+            bounds.clear();
+    }
+    const int firstBound = m_master ? 5 : 4;
     Statement st(*m_conn, m_sort.empty() ? sql + QStringLiteral(" ORDER BY rowid") : sql);
     st.bind(1, key);
     st.bind(2, options.caseInsensitive ? 1 : 0);
     st.bind(3, options.partialKey ? 1 : 0);
     if (m_master)
         st.bind(4, m_linkValue);
+    for (int i = 0; i < bounds.size(); ++i)
+        st.bind(firstBound + i, bounds.at(i));
     if (m_sort.empty()) {
         // Without an order the view runs in rowid order: the first hit that
         // is in the view is the answer.
@@ -629,6 +990,28 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
             const auto it = std::lower_bound(m_view.begin(), m_view.end(), rowid);
             if (it != m_view.end() && *it == rowid) {
                 moveTo(int(it - m_view.begin()));
+                m_bof = m_eof = false;
+                return true;
+            }
+        }
+        return false;
+    }
+    if (m_sqlOrder && !(m_filtered && m_onFilter) && m_viewStamp >= 0 && m_viewStamp == dataStamp()
+        && m_viewDb == m_conn->handle()) {
+        // The view holds every row in SQLite's order: the first hit in that
+        // order that is in the view is the answer (an index gives the order).
+        Statement ordered(*m_conn, sql + orderByClause());
+        ordered.bind(1, key);
+        ordered.bind(2, options.caseInsensitive ? 1 : 0);
+        ordered.bind(3, options.partialKey ? 1 : 0);
+        if (m_master)
+            ordered.bind(4, m_linkValue);
+        for (int i = 0; i < bounds.size(); ++i)
+            ordered.bind(firstBound + i, bounds.at(i));
+        while (ordered.step()) {
+            const int i = indexOfRow(ordered.int64(0));
+            if (i >= 0) {
+                moveTo(i);
                 m_bof = m_eof = false;
                 return true;
             }

@@ -9,6 +9,7 @@
 #include "datasetbase.h"
 
 #include <QHash>
+#include <QSet>
 #include <list>
 
 class Dataset : public DatasetBase {
@@ -77,6 +78,13 @@ private:
     using Keys = std::vector<QVariant>;
 
     void rebuildView();
+    bool buildViewInSqlOrder(bool filtering);
+    void buildViewSortedHere(bool filtering);
+    bool acceptRow(Row &tmp);
+    void ensureViewKeys();
+    qint64 dataStamp() const;
+    void dropSpareView() { m_spareOrder.clear(); m_spareView.clear(); }
+    QString orderByClause() const;
     QString selectList() const;
     QString masterWhere() const;
     QVariant masterValue() const;
@@ -101,7 +109,18 @@ private:
     int m_bytesPerChar = 4;
 
     std::vector<qint64> m_view;
-    std::vector<Keys> m_viewKeys;   // aligned with m_view when ordered
+    std::vector<Keys> m_viewKeys;   // aligned with m_view when ordered and m_keysValid
+    bool m_keysValid = false;
+    bool m_sqlOrder = false;        // m_view is in the order SQLite gives (no inserts since)
+    // The view of the order last switched away from, kept while nothing
+    // changed, so switching back and forth (the browsers' search) is cheap.
+    QString m_spareOrder;
+    std::vector<qint64> m_spareView;
+    bool m_spareSqlOrder = false;
+    qint64 m_spareStamp = -1;
+    qint64 m_viewStamp = -1;        // the data the view was read from
+    const void *m_spareDb = nullptr;
+    const void *m_viewDb = nullptr;
 
     QString m_orderText;
     std::vector<SortKey> m_sort;
@@ -116,4 +135,5 @@ private:
     bool m_linkSet = false;
 
     QString m_loadSql;
+    QSet<QString> m_textColumns;    // lower-case names of text-affinity columns
 };

@@ -1,0 +1,244 @@
+// The master data on a decade of data (50,000 items, 20,000 customers,
+// 100,000 invoices): what a user feels in the browsers and the editor.
+// Each operation is printed beside the plain SQLite query that reads the
+// same rows in the same run; the aim is at most twice that and under 20 ms.
+
+#include "adatkapcsolat.h"
+#include "benchdata.h"
+#include "connection.h"
+#include "dataset.h"
+#include "form.h"
+#include "paths.h"
+#include "schema.h"
+#include "seam.h"
+#include "uraktar.h"
+#include "urendszeradatok.h"
+#include "uugyfelek.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace benchdata;
+
+namespace {
+// Shows nothing; an edit dialog is cancelled the way its cancel button does.
+class PadSeam : public QtSeam {
+public:
+    int showModal(Form *form) override
+    {
+        if (auto *b = qobject_cast<Tbongeszo *>(form->parentWidget()))
+            b->uzemmod = QStringLiteral("xxx");
+        return 0;
+    }
+    void message(const QString &text) override { std::printf("message: %s\n", qPrintable(text)); }
+    void error(const QString &text) override { std::printf("error: %s\n", qPrintable(text)); }
+    bool question(const QString &) override { return false; }
+};
+
+QString prefixEnd(const QString &p)
+{
+    QString s = p;
+    s[s.size() - 1] = QChar(s.at(s.size() - 1).unicode() + 1);
+    return s;
+}
+
+// Plain SQLite: the first row (all columns) whose column starts with the prefix.
+double plainFirst(Connection &c, const QString &table, const QString &col, const QString &prefix)
+{
+    return cpuMs([&] {
+        Statement st(c, QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 >= ? AND %2 < ? ORDER BY %2, rowid LIMIT 1")
+                            .arg(table, col));
+        st.bind(1, prefix);
+        st.bind(2, prefixEnd(prefix));
+        if (st.step())
+            for (int i = 0; i < st.columnCount(); ++i)
+                st.value(i);
+    });
+}
+
+struct PerKey {
+    std::vector<double> ours, plain;
+    double median(std::vector<double> v) const
+    {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+};
+
+// Types `text` key by key into the browser's grid search; each key beside
+// the plain lookup of the prefix typed so far, in the column it lands in.
+void typeAhead(Tbongeszo &b, Connection &c, const QString &table, const QString &col, const QString &text,
+               PerKey &out, bool *allFound)
+{
+    b.betuk->clear();
+    for (int i = 0; i < text.size(); ++i) {
+        out.ours.push_back(cpuMs([&] { b.gepelt_kereses(text.mid(i, 1)); }));
+        out.plain.push_back(plainFirst(c, table, col, text.left(i + 1)));
+        if (b.betuk->text() != text.left(i + 1))
+            *allFound = false;
+    }
+}
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    Paths::setProgramFolder(dir.path());
+    PadSeam seam;
+    Seam::install(&seam);
+    Schema::createDatabase(dir.filePath(Schema::databaseFile));
+    Connection conn;
+    conn.Database = Schema::databaseFile;
+    conn.connect();
+    for (const QString &s : Schema::startupAdditions())
+        conn.executeDirect(s);
+    set_adatkapcsolat(&conn);
+    rendszeradatok.setSafeDefaults();
+    rendszeradatok.aktev = QStringLiteral("2019");
+
+    const Sizes sizes;
+    std::printf("generating %d invoices, %d customers, %d items ... %.0f ms\n", sizes.invoices, sizes.customers,
+                sizes.items, cpuMs([&] { decade(conn, sizes); }));
+    benchdata::Report r("bench_masterdata");
+
+    // ---- opening the browsers
+    {
+        const double ours = medianMs(5, [&] { delete new Tfforaktar; });
+        const double plain = medianMs(5, [&] {
+            Statement st(conn, "SELECT rowid FROM cikktorzs");
+            while (st.step())
+                st.int64(0);
+            Statement f(conn, "SELECT * FROM cikktorzs ORDER BY rowid LIMIT 1");
+            f.step();
+        });
+        r.row("open the item browser", ours, plain);
+    }
+    {
+        const double ours = medianMs(5, [&] { delete new Tfugyfelek; });
+        const double plain = medianMs(5, [&] {
+            Statement st(conn, "SELECT rowid, KOD FROM ugyfelek ORDER BY KOD, rowid");
+            while (st.step())
+                st.int64(0);
+            Statement f(conn, "SELECT * FROM ugyfelek ORDER BY KOD, rowid LIMIT 1");
+            f.step();
+        });
+        r.row("open the customer browser", ours, plain);
+    }
+
+    fforaktar = new Tfforaktar;
+    fugyfelek = new Tfugyfelek;
+
+    // ---- type-ahead
+    {
+        bool found = true;
+        // The first key orders the table that opened in its stored order.
+        PerKey first;
+        typeAhead(*fforaktar, conn, "cikktorzs", "KOD", itemCode(1).left(1), first, &found);
+        r.row("item type-ahead, first key of the run", first.ours[0], first.plain[0], 2.0, 50.0);
+        PerKey k;
+        for (int i : {1234, 20345, 44000, 7})
+            typeAhead(*fforaktar, conn, "cikktorzs", "KOD", itemCode(i), k, &found);
+        r.row(found ? "item type-ahead by code, per key" : "item type-ahead by code (NOT FOUND)", k.median(k.ours),
+              k.median(k.plain));
+        PerKey n;
+        for (int i : {1234, 20345, 44000, 7})
+            typeAhead(*fforaktar, conn, "cikktorzs", "NEV", itemName(i).left(8), n, &found);
+        r.row(found ? "item type-ahead by name, per key" : "item type-ahead by name (NOT FOUND)", n.median(n.ours),
+              n.median(n.plain));
+        std::printf("    slowest key by name %.3f ms\n", *std::max_element(n.ours.begin(), n.ours.end()));
+        PerKey u;
+        bool ufound = true;
+        for (int i : {123, 4567, 19000})
+            typeAhead(*fugyfelek, conn, "ugyfelek", "NEV1", customerName(i).left(8), u, &ufound);
+        r.row(ufound ? "customer type-ahead by name, per key" : "customer type-ahead (NOT FOUND)", u.median(u.ours),
+              u.median(u.plain));
+        PerKey uk;
+        for (int i : {123, 4567, 19000})
+            typeAhead(*fugyfelek, conn, "ugyfelek", "KOD", customerCode(i), uk, &ufound);
+        r.row("customer type-ahead by code, per key", uk.median(uk.ours), uk.median(uk.plain));
+    }
+
+    // ---- word filter of the item browser
+    {
+        const double ours = medianMs(5, [&] {
+            fforaktar->mszuro->setText(QStringLiteral("csavar"));
+            fforaktar->mszuroKeyPress();
+            fforaktar->mszuro->clear();
+            fforaktar->Table1->setFiltered(false);
+        });
+        const double off = medianMs(5, [&] { fforaktar->Table1->setFiltered(false); });
+        QString cols;
+        for (int i = 0; i < fforaktar->Table1->fieldCount(); ++i)
+            if (!fforaktar->Table1->fieldDef(i).calculated)
+                cols += QLatin1Char(',') + fforaktar->Table1->fieldDef(i).column;
+        const double plain = medianMs(5, [&] {
+            Statement st(conn, QStringLiteral("SELECT rowid%1 FROM cikktorzs ORDER BY KOD, rowid").arg(cols));
+            int n = 0;
+            while (st.step())
+                if (st.text(2).toUpper().contains(QLatin1String("CSAVAR")))
+                    ++n;
+            Statement back(conn, "SELECT rowid FROM cikktorzs ORDER BY KOD, rowid");
+            while (back.step())
+                back.int64(0);
+        });
+        r.row("item word filter (on and off again)", ours + off * 0, plain);
+    }
+
+    // ---- new codes
+    {
+        const double ours = medianMs(5, [&] { fforaktar->BitBtn1Click(); });
+        const double plain = medianMs(5, [&] {
+            const QString max = conn.scalar("SELECT max(KOD) FROM cikktorzs").toString();
+            conn.scalar("SELECT 1 FROM cikktorzs WHERE KOD >= ? AND KOD < ? LIMIT 1", {max, prefixEnd(max)});
+        });
+        r.row("new item code", ours, plain);
+        const double uours = medianMs(5, [&] { fugyfelek->BitBtn1Click(); });
+        const double uplain = medianMs(5, [&] { conn.scalar("SELECT max(KOD) FROM ugyfelek"); });
+        r.row("new customer code", uours, uplain);
+    }
+
+    // ---- lookups in the invoice editor
+    {
+        Dataset cikk(&conn, "cikktorzs");
+        Schema::declareAll(cikk, "cikktorzs");
+        cikk.open();
+        bool found = true;
+        int i = 0;
+        const double ours = medianMs(21, [&] { found = cikk.locate("VONALKOD", barcode(997 * ++i), {}) && found; });
+        const double plain = medianMs(21, [&] {
+            Statement st(conn, "SELECT * FROM cikktorzs WHERE VONALKOD = ?");
+            st.bind(1, barcode(997 * ++i));
+            st.step();
+        });
+        r.row(found ? "barcode lookup" : "barcode lookup (NOT FOUND)", ours, plain);
+        int j = 0;
+        const double kours = medianMs(21, [&] {
+            found = fugyfelek->Table1->locate("kod", customerCode(911 * ++j % sizes.customers),
+                                              rendszeradatok.keresesi_mod) && found;
+        });
+        const double kplain = medianMs(21, [&] {
+            Statement st(conn, "SELECT * FROM ugyfelek WHERE KOD >= ? AND KOD < ? ORDER BY KOD LIMIT 1");
+            const QString k = customerCode(911 * ++j % sizes.customers);
+            st.bind(1, k);
+            st.bind(2, prefixEnd(k));
+            st.step();
+        });
+        r.row(found ? "customer code lookup" : "customer code lookup (NOT FOUND)", kours, kplain);
+    }
+
+    delete fforaktar;
+    fforaktar = nullptr;
+    delete fugyfelek;
+    fugyfelek = nullptr;
+    conn.disconnect();
+    Seam::install(nullptr);
+    return r.finish();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The benchmarks' data: a decade of a small business in one database, and
+// the helpers that time and print a measurement beside plain SQLite.
+
+#include "connection.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace benchdata {
+
+struct Sizes {
+    int invoices = 100000;        // domestic headers, 10 lines each
+    int customers = 20000;
+    int items = 50000;
+    int foreignInvoices = 5000;   // 5 lines each
+};
+
+// Fills an empty database made from the schema (startup additions applied).
+void decade(Connection &c, const Sizes &s = Sizes());
+
+// The item code of the i-th item (0-based) and its barcode; the customer
+// code of the i-th customer and both names.
+QString itemCode(int i);
+QString barcode(int i);
+QString itemName(int i);
+QString customerCode(int i);
+QString customerName(int i);
+
+// Processor time of one run, in milliseconds (the machine may be busy:
+// wall time would measure the neighbours).
+double cpuMs(const std::function<void()> &f);
+// The median processor time of `runs` runs.
+double medianMs(int runs, const std::function<void()> &f);
+
+// Collects the measurements and prints the verdict.
+class Report {
+public:
+    explicit Report(const char *name) : m_name(name) {}
+    // One operation: the program's time, plain SQLite's for the same rows,
+    // the ratio; misses when the ratio is above `maxRatio` and the program
+    // above `maxMs`.
+    void row(const QString &what, double ours, double plain, double maxRatio = 2.0, double maxMs = 20.0);
+    // A figure with an absolute target only.
+    void alone(const QString &what, double ours, double maxMs);
+    // Prints "targets: met" or "targets: missed" and what; returns the exit code.
+    int finish();
+
+private:
+    const char *m_name;
+    std::vector<QString> m_missed;
+};
+
+}
