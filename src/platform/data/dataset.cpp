@@ -1040,6 +1040,12 @@ QString Dataset::cutText(const QString &text, int width) const
     return cutToBytes(text, width * m_bytesPerChar);
 }
 
+int Dataset::indexOfRow(qint64 rowid) const
+{
+    const auto it = std::find(m_view.begin(), m_view.end(), rowid);
+    return it == m_view.end() ? -1 : int(it - m_view.begin());
+}
+
 qint64 Dataset::viewRowKey(int row) const { return m_view[size_t(row)]; }
 
 void Dataset::readViewRow(int row, Row &out)

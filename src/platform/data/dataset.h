@@ -101,6 +101,8 @@ private:
     void readViewRow(int row, Row &out) override;
     void deleteViewRow(int index) override;
     void newRow() override;
+    // The view index of a row, -1 when the view does not hold it.
+    int indexOfRow(qint64 rowid) const;
 
     Connection *m_conn = nullptr;
     QString m_table;        // as declared
