@@ -3,6 +3,7 @@
 // SQLite query that reads (or writes) the same rows; the aim is at most
 // twice that, and a few milliseconds per step.
 
+#include "benchdata.h"
 #include "connection.h"
 #include "dataset.h"
 #include "schema.h"
@@ -77,17 +78,23 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     std::printf("%.0f ms\n", ms([&] { generate(c); }));
 
-    // 1. Opening the header dataset, against reading every header row.
+    benchdata::Report r("bench_dataset");
+    // 1. Opening the header dataset, against the same work in plain SQLite:
+    // every header's rowid, then the first row's columns.
     Dataset head(&c, "mszkifej");
     Schema::declareAll(head, "mszkifej");
-    const double openOurs = ms([&] { head.open(); });
-    const double openPlain = ms([&] {
-        Statement st(c, "SELECT rowid, * FROM mszkifej");
+    const double openOurs = benchdata::cpuMs([&] { head.open(); });
+    const double openPlain = benchdata::cpuMs([&] {
+        Statement st(c, "SELECT rowid FROM mszkifej");
         while (st.step())
-            for (int i = 0; i < st.columnCount(); ++i)
-                st.value(i);
+            st.int64(0);
+        Statement f(c, "SELECT * FROM mszkifej WHERE rowid = 1");
+        if (f.step())
+            for (int i = 0; i < f.columnCount(); ++i)
+                f.value(i);
     });
     report("open header dataset (100,000 rows)", openOurs, openPlain);
+    r.row("open header dataset", openOurs, openPlain);
 
     // 2. Stepping 1,000 headers with the lines following.
     Dataset lines(&c, "mktet");
@@ -120,6 +127,7 @@ int main(int argc, char **argv)
         }
     });
     report("step 1,000 headers with lines following", stepOurs, stepPlain, 1000);
+    r.row("step headers with lines, per step", stepOurs / 1000, stepPlain / 1000);
 
     // 3. Locate in the item table.
     Dataset items(&c, "cikktorzs");
@@ -133,6 +141,7 @@ int main(int argc, char **argv)
         st.step();
     });
     report(found ? "locate in 100,000 items (found)" : "locate in 100,000 items (NOT FOUND)", locOurs, locPlain);
+    r.row(found ? "locate by name" : "locate by name (NOT FOUND)", locOurs, locPlain);
 
     // 4. Appending and posting 80 lines, each committed on its own and in one
     // transaction (as an invoice is saved).
@@ -170,5 +179,7 @@ int main(int argc, char **argv)
         });
     });
     report("append and post 80 lines (one transaction)", txOurs, txPlain, 80);
-    return 0;
+    r.alone("append and post 80 lines (each committed)", appOurs, 1000);
+    r.alone("append and post 80 lines (one transaction)", txOurs, 1000);
+    return r.finish();
 }

@@ -17,6 +17,7 @@
 #include "uugyfelek.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -42,12 +43,23 @@ public:
     QDateTime now() override { return QDateTime(QDate(2019, 3, 15), QTime(10, 0)); }
 };
 
+double g_leglassabb = 0;   // the slowest measured step, against its 1000 ms target
+
 double ms(const std::function<void()> &f)
 {
     QElapsedTimer t;
     t.start();
     f();
-    return t.nsecsElapsed() / 1e6;
+    const double v = t.nsecsElapsed() / 1e6;
+    return v;
+}
+
+// A measured step of the invoice work (target: well under a second).
+double lepes(const std::function<void()> &f)
+{
+    const double v = ms(f);
+    g_leglassabb = std::max(g_leglassabb, v);
+    return v;
 }
 
 void generate(Connection &c)
@@ -131,15 +143,19 @@ int main(int argc, char **argv)
     fugyfelek = new Tfugyfelek;
 
     std::unique_ptr<Teladasok> lista;
-    std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "opening the list (create, last invoice)",
-                ms([&] {
+    // As the main window opens it: created, shown (activated), last invoice.
+    std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n",
+                "opening the list (create, activate, last invoice)", lepes([&] {
                     lista = std::make_unique<Teladasok>();
+                    lista->activate();
                     lista->Table1->last();
                 }));
+    std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "activating it again (both lists refreshed)",
+                lepes([&] { lista->activate(); }));
 
     seam.szerkeszto = nyolcvan_sor;
     std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "new 80-line invoice: command to saved",
-                ms([&] { lista->BitBtn2Click(); }));
+                lepes([&] { lista->BitBtn2Click(); }));
     const QString uj = lista->Table1->fieldByName("KOD").asString();
     const int ujSorok = conn.scalar("SELECT count(*) FROM mktet WHERE KOD = ?", {uj}).toInt();
     std::printf("    saved %s with %d lines; %lld lines in all\n", qPrintable(uj), ujSorok,
@@ -147,12 +163,18 @@ int main(int argc, char **argv)
 
     // The new invoice, modified: its 80 lines are replaced.
     std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "modified 80-line invoice: command to saved",
-                ms([&] { lista->BitBtn4Click(); }));
+                lepes([&] { lista->BitBtn4Click(); }));
 
     lista.reset();
     delete fugyfelek;
     fugyfelek = nullptr;
     conn.disconnect();
     Seam::install(nullptr);
+    if (ujSorok != 80)
+        std::printf("targets: missed the saved invoice has %d lines, not 80\n", ujSorok);
+    else if (g_leglassabb >= 1000)
+        std::printf("targets: missed a step took %.0f ms (target under 1000 ms)\n", g_leglassabb);
+    else
+        std::printf("targets: met\n");
     return ujSorok == 80 ? 0 : 1;
 }

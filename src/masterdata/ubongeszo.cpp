@@ -219,11 +219,16 @@ void Tbongeszo::mszuroKeyPress()
     if (mszuro->text().isEmpty()) {
         Table1->setFiltered(false);
     } else {
-        Table1->setFiltered(true);
-        try {
-            Table1->refresh();
-        } catch (...) {
-            // The table then shows what the dataset holds.
+        // Switching the filter on reads the table already; only a filter
+        // that was on needs the refresh.
+        if (!Table1->filtered()) {
+            Table1->setFiltered(true);
+        } else {
+            try {
+                Table1->refresh();
+            } catch (...) {
+                // The table then shows what the dataset holds.
+            }
         }
         Table1->first();
     }

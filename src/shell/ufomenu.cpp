@@ -450,14 +450,11 @@ void Tfomenu::wireCommands()
     action(MenuItem18, &Tfomenu::MenuItem18Click);
     action(MenuItem35, &Tfomenu::MenuItem35Click);
     action(MenuItem24, &Tfomenu::MenuItem24Click);
+    wireKonverzio();
 
     // The monthly supply's tables.
     action(MenuItem41, &Tfomenu::MenuItem41Click);
 
-    // Not built yet.
-    for (QAction *a : {MenuItem28, MenuItem29, MenuItem30,
-                       MenuItem31, MenuItem32, MenuItem26, MenuItem33, MenuItem21, MenuItem22, MenuItem25})
-        a->setEnabled(false);
 }
 
 // ------------------------------------------------------------------ start-up

@@ -51,6 +51,7 @@ public:
     QPushButton *Btn_nyomtatokiv;
     QLabel *p_nyomtato;
     QPushButton *BitBtn_gyorsadatmentes, *btn_vege;
+    QLabel *uzenet = nullptr;   // item codes while the 2.0.0 items are imported
 
     // ---- menu
     QMenu *menuNavExport, *menuAlapadatok, *menuForgalmazas, *menuListak, *menuSpecial, *menuKonverzio,
@@ -110,6 +111,17 @@ public:
     void MenuItem35Click();
     void MenuItem24Click();
     void MenuItem41Click();
+    // Imports of the older editions (ufomenu_konverzio.cpp).
+    void MenuItem28Click();
+    void MenuItem29Click();
+    void MenuItem30Click();
+    void MenuItem31Click();
+    void MenuItem32Click();
+    void MenuItem26Click();
+    void MenuItem33Click();
+    void MenuItem21Click();
+    void MenuItem22Click();
+    void MenuItem25Click();
     void BitBtn6Click();
     void BitBtn2Click();
     void BitBtn3Click();
@@ -145,6 +157,7 @@ private:
     void buildControls();
     void buildMenu();
     void wireCommands();
+    void wireKonverzio();
     void setPrinterCaption();
     bool m_closing = false;
     bool m_visszatoltve = false;   // a restore ran: no backup at close

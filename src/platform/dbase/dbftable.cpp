@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -138,12 +139,24 @@ void DbfTable::open()
     m_file.open(path, !ReadOnly, Exclusive);
     try {
         QString cp = CodePage.trimmed();
+        m_fallback.reset();
+        if (::CodePage::normalize(cp) == QLatin1String("UTF-8") || cp.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0) {
+            // Bytes that are no UTF-8 are read in the file's own single-byte code page.
+            QString fb = ::CodePage::fromLanguageDriver(m_file.languageDriver());
+            m_fallback.emplace(fb.isEmpty() ? QStringLiteral("CP1250") : fb);
+        }
         if (cp.isEmpty())
             cp = ::CodePage::fromLanguageDriver(m_file.languageDriver());
         if (cp.isEmpty())
             cp = QStringLiteral("CP1250");
         m_cp.emplace(cp);
         bindFields();
+        m_indexField = -1;
+        if (!IndexName.trimmed().isEmpty()) {
+            m_indexField = m_file.fieldIndex(IndexName.trimmed());
+            if (m_indexField < 0)
+                throw DatabaseError(QStringLiteral("A(z) „%1” fájlnak nincs „%2” indexe.").arg(TableName, IndexName.trimmed()));
+        }
         m_state = Browse;
         rebuildView();
         showFirstRow();
@@ -204,6 +217,8 @@ void DbfTable::closeFile()
 {
     m_file.close();
     m_cp.reset();
+    m_fallback.reset();
+    m_indexField = -1;
     m_bind.clear();
     if (m_autoDeclared > 0) {
         m_defs.erase(m_defs.end() - m_autoDeclared, m_defs.end());
@@ -242,7 +257,7 @@ QVariant DbfTable::decodeField(int defIndex, const char *rec) const
         int n = f.width;
         while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
             --n;
-        const QString text = m_cp->decode(p, n);
+        const QString text = decodeText(p, n);
         if (def.kind == FieldKind::String || def.kind == FieldKind::Memo)
             return text;
         if (text.isEmpty())
@@ -320,14 +335,14 @@ QVariant DbfTable::decodeField(int defIndex, const char *rec) const
         const QByteArray bytes = const_cast<DbfFile &>(m_file).memo(p, f.width);
         if (bytes.isEmpty())
             return QVariant();
-        natural = m_cp->decode(bytes);
+        natural = decodeText(bytes.constData(), int(bytes.size()));
         break;
     }
     default: {
         int n = f.width;
         while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0'))
             --n;
-        natural = m_cp->decode(p, n);
+        natural = decodeText(p, n);
         break;
     }
     }
@@ -357,6 +372,18 @@ QVariant DbfTable::decodeField(int defIndex, const char *rec) const
         natural = d;
     }
     return storageValue(defIndex, natural);
+}
+
+QString DbfTable::decodeText(const char *p, int n) const
+{
+    if (m_fallback) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8.decode(QByteArrayView(p, n));
+        if (!utf8.hasError())
+            return text;
+        return m_fallback->decode(p, n);
+    }
+    return m_cp->decode(p, n);
 }
 
 void DbfTable::decodeRecord(int physical, Row &row)
@@ -524,6 +551,14 @@ void DbfTable::rebuildView()
     for (int i = 0; i < n; ++i)
         if (!m_file.isDeleted(i))
             m_view.push_back(i);
+    if (m_indexField >= 0) {
+        const DbfFileField &f = m_file.fields()[size_t(m_indexField)];
+        const int off = f.offset;
+        const int w = f.width;
+        std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
+            return std::memcmp(m_file.record(a) + off, m_file.record(b) + off, size_t(w)) < 0;
+        });
+    }
 }
 
 void DbfTable::loadCurrent()

@@ -13,7 +13,8 @@
 //
 // Field types read: C, N, F, D, L, M (memo text, read only), and the binary
 // I, + and O of level 7 tables (read only). Written: C, N, F, D, L. No index
-// file is read or written: the rows always come in file order.
+// file is read or written: the rows come in file order, or, for a table read
+// by a tag whose key is one field (IndexName), in that field's order.
 
 #include "codepage.h"
 #include "datasetbase.h"
@@ -42,7 +43,15 @@ public:
     int TableLevel = 4;
     // Code page of the texts ("CP1250", "CP852", ...). Empty: the one the
     // file's language-driver byte names, or CP1250 when it names none.
+    // "UTF-8": a text read that is not valid UTF-8 is taken in the language
+    // driver's code page (CP1250 when it names none), so no broken text gets
+    // further.
     QString CodePage;
+    // Tag of the production index to read in. The legacy tables' tags are
+    // keyed on one character field named like the tag, so the rows come in
+    // ascending byte order of that field, equal keys in file order. The
+    // ".mdx" file itself is not needed (nor read). Empty: file order.
+    QString IndexName;
     // Exclusive: an advisory lock on the file that no other exclusive
     // opener gets while this table is open.
     bool Exclusive = false;
@@ -114,6 +123,9 @@ private:
 
     DbfFile m_file;
     std::optional<::CodePage> m_cp;
+    std::optional<::CodePage> m_fallback;   // UTF-8 tables: for bytes that are no UTF-8
+    QString decodeText(const char *p, int n) const;
+    int m_indexField = -1;      // file field of IndexName, -1 for file order
     std::vector<int> m_bind;    // per field definition: the file field, -1 for calculated
     int m_autoDeclared = 0;     // fields declared from the file at open (last in m_defs)
 

@@ -1,0 +1,302 @@
+// The imports of the older editions' dBase files, from fixtures written by
+// independent writers (tests/maintenance/forrasok/keszit.sh): the mappings,
+// the code page, the index order, deleted records, empty and missing
+// sources, and a failure leaving the target as it was.
+
+#include "connection.h"
+#include "dbftable.h"
+#include "errors.h"
+#include "fixture.h"
+#include "konverzio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace konverzio;
+
+// Rows as plain strings, so a failure shows them readably.
+using Sorok = std::vector<std::string>;
+Sorok v(std::initializer_list<const char *> l) { return Sorok(l.begin(), l.end()); }
+
+namespace {
+QString forrasok() { return QStringLiteral(SZAMLA_TESTDATA "/maintenance/forrasok/"); }
+
+class KonverzioTest : public DbFixture {
+protected:
+    // Copies a fixture folder to the program folder under the name the
+    // holders look for.
+    void hoz(const QString &minta, const QString &mappa)
+    {
+        QDir(path(mappa)).removeRecursively();
+        QDir().mkpath(path(mappa));
+        for (const QFileInfo &fi : QDir(forrasok() + minta).entryInfoList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(fi.filePath(), path(mappa + "/" + fi.fileName())));
+    }
+    void egysoros(const QString &minta = QStringLiteral("egysoros")) { hoz(minta, QStringLiteral("forras")); }
+    void fp200(const QString &minta = QStringLiteral("szamla200")) { hoz(minta, QStringLiteral("forras_fp_szamla200")); }
+    void torol(const QString &fajl) { ASSERT_TRUE(QFile::remove(path(fajl))); }
+
+    Sorok sorok(const QString &query)
+    {
+        Sorok out;
+        Statement st(conn, query);
+        while (st.step()) {
+            QStringList m;
+            for (int i = 0; i < st.columnCount(); ++i)
+                m << (st.isNull(i) ? QStringLiteral("NULL") : st.text(i));
+            out.push_back(m.join('|').toStdString());
+        }
+        return out;
+    }
+    void regiAdatok()
+    {
+        sql("INSERT INTO ugyfelek (KOD, NEV1) VALUES ('R1', 'Régi ügyfél')");
+        sql("INSERT INTO cikktorzs (KOD, NEV) VALUES ('R1', 'Régi cikk')");
+        sql("INSERT INTO system (AKTEV, TULAJDONOS) VALUES ('2019', 'Régi cég')");
+        sql("INSERT INTO varosok (KOD, NEV) VALUES ('0000', 'Régi')");
+        sql("INSERT INTO mszkifej (KOD) VALUES ('2019-00001')");
+        sql("INSERT INTO mktet (KOD) VALUES ('2019-00001')");
+    }
+};
+}
+
+TEST_F(KonverzioTest, SingleLineCustomersMapConvertedTextsTaxNumberFromFaxAndTheAddress)
+{
+    egysoros();
+    regiAdatok();
+    std::vector<QString> sorLista;
+    int max = -1;
+    Kijelzo k;
+    k.indul = [&](int db) { max = db; };
+    k.sor = [&](int hol, const QString &kod, const QString &nev) { sorLista.push_back(QString::number(hol) + ":" + kod + " " + nev); };
+    EXPECT_EQ(egysoros_ugyfelek(conn, k), 2);
+    EXPECT_EQ(max, 2);   // the deleted record is not counted
+    EXPECT_EQ(sorLista, (std::vector<QString>{"1:V0002 Öntöde Zrt.", "2:V0001 Béla Bt."}));
+    // File order; the fax number doubles as the tax number; the address comes over.
+    EXPECT_EQ(sorok("SELECT KOD, NEV1, NEV2, IRSZAM, TAVOLSAG, VAROS, CIM, BANK, TELEFON, TELEFAX, INFORMACIO,"
+                    " FIZMOD, ATUT_HAT, KEDVEZMENY, ADOSZAM, PENZ_INTEZ, F_KOD, SZURO FROM ugyfelek ORDER BY id"),
+              (v({"V0002|Öntöde Zrt.|Gyártósor|1011|12|Székesfehérvár|Ipari park 5.|11773016-00000000|06-1-234|"
+                           "12345678-2-41|Fontos ügyfél: árengedmény 5%|átutalás|8|5|12345678-2-41|NULL|NULL|NULL",
+                           "V0001|Béla Bt.||6720|0|Szeged|Kárász u. 2.|||||készpénz|0|||NULL|NULL|NULL"})));
+    // Twice gives the same table.
+    egysoros_ugyfelek(conn);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ugyfelek").toInt(), 2);
+}
+
+TEST_F(KonverzioTest, SingleLineItemsRoundHalvesToEvenAndKeepPurchasePrices)
+{
+    egysoros();
+    EXPECT_EQ(egysoros_cikktorzs(conn), 2);
+    EXPECT_EQ(sorok("SELECT KOD, NEV, INFORMACIO, AFA, KESZLET, BESZAR, ELADAR, ITJSZTJ, MEGYSEG, OKESZLET, SZAM,"
+                    " ERTEK, EGYSEGAR, SZURO, BIZOMANYOS FROM cikktorzs ORDER BY id"),
+              (v({"C0002|Szög, horganyzott 100 mm|Dobozban, 5 kg-os|25|10.0|99.75|1234.0|2811|kg|2.0|7|1000.25|120.5|NULL|NULL",
+                           "C0001|Fúrógép ütvefúró||27|12.0|10000.0|1236.0|Ütő|db|4.0|0|0.0|0.0|NULL|NULL"})));
+}
+
+TEST_F(KonverzioTest, TownsCalendarAndSoundsComeInCodeOrderWhateverTheFileOrder)
+{
+    egysoros();
+    regiAdatok();
+    EXPECT_EQ(egysoros_telepulesek(conn), 3);
+    EXPECT_EQ(sorok("SELECT KOD, NEV, SKOD FROM varosok ORDER BY id"),
+              (v({"1011|Budapest I.|NULL", "6720|Szeged|NULL", "9021|Győr|NULL"})));
+    EXPECT_EQ(egysoros_naptar(conn), 3);
+    EXPECT_EQ(sorok("SELECT KOD, NEV FROM naptar1 ORDER BY id"),
+              (v({"01.01|Újév, Fruzsina", "01.02|Ábel", "12.31|Szilveszter"})));
+    sql("INSERT INTO hang (KOD, NEV) VALUES ('x', 'régi')");
+    EXPECT_EQ(egysoros_hang(conn), 2);
+    EXPECT_EQ(sorok("SELECT KOD, NEV, HANGFILE, HANGERO FROM hang ORDER BY id"),
+              (v({"indul|Indulás|indul.wav|NULL", "vege|Kilépés hangja|vege.wav|NULL"})));
+}
+
+TEST_F(KonverzioTest, SingleLineInvoicesTakeHeadersThenLinesWithDates)
+{
+    egysoros();
+    regiAdatok();
+    std::vector<int> menetek;
+    Kijelzo k;
+    k.indul = [&](int db) { menetek.push_back(db); };
+    EXPECT_EQ(egysoros_szamlak(conn, k), 4);
+    EXPECT_EQ(menetek, (std::vector<int>{2, 2}));
+    EXPECT_EQ(sorok("SELECT KOD, AVKOD, AVIRSZAM, AVCIM, POTL_FT, NY_PELDANY, FIZMOD, SZAMLFT, date(DATUM),"
+                    " date(FIZ_HAT), date(TELJ_DAT), NEV, AVNEV1, kod_hosszu, MEGJEGYZES FROM mszkifej ORDER BY id"),
+              (v({"1998-00001|V0002|1011|Ipari park 5.|12.5|1|átutalás|127000.0|1998-11-30|1998-12-08|1998-11-30|NULL|NULL|NULL|NULL",
+                           "1998-00002|V0001|6720|Kárász u. 2.|0.0|2|készpénz|2540.0|1998-12-02|1998-12-02|1998-12-01|NULL|NULL|NULL|NULL"})));
+    EXPECT_EQ(sorok("SELECT KOD, CIKKSZAM, NEV, ITJ, AVKOD, KESZLET, EGYSEGAR, AFA, MEGYSEG, date(DATUM), ertek,"
+                    " AFAERTEK FROM mktet ORDER BY id"),
+              (v({"1998-00001|C0001|Fúrógép|Ütő|V0002|1.5|66666.67|27.0|db|1998-11-30|100000.0|27000.0",
+                           "1998-00002|C0002|Szög, horganyzott|2811|V0001|2.0|1000.0|27.0|kg|1998-12-02|2000.0|540.0"})));
+}
+
+TEST_F(KonverzioTest, SingleLineSettingsReplaceEveryRowAndLeaveLogoAndSoundOff)
+{
+    egysoros();
+    sql("INSERT INTO system (AKTEV, TULAJDONOS, kellsound, kelllogo) VALUES ('2019', 'Régi', 1, 1), ('2020', 'Másik', 1, 1)");
+    EXPECT_EQ(egysoros_rendszeradatok(conn), 1);
+    EXPECT_EQ(sorok("SELECT AKTEV, AKTHO, TULAJDONOS, ADOSZAM, CIM, BANK, VAROS, IRSZAM, ALAIRAS, kelljelszo, kellkeses,"
+                    " SZ_SZOVEG, K_SZOVEG, JELSZO, kellszoveg, TULAJDON1, leporello, PELDANYSZ, kelllogo, kellsound,"
+                    " SZAMLASZAM, NET_UTVONA FROM system"),
+              (v({"1998|12|Kovács és Társa Kft.|12345678211|Fő utca 1.|OTP Bank|Győr|9021|Tóth Ödön|1|0|"
+                           "Köszönjük a vásárlást!\r\nÚjra várjuk.|Árvíztűrő tükörfúrógép|titok|1|Második sor: Ő és Ű|1|3|"
+                           "NULL|NULL|NULL|NULL"})));
+}
+
+TEST_F(KonverzioTest, EmptySourcesEmptyTheTargetAndComplete)
+{
+    egysoros(QStringLiteral("egysoros_ures"));
+    fp200(QStringLiteral("szamla200_ures"));
+    regiAdatok();
+    int max = -1;
+    Kijelzo k;
+    k.indul = [&](int db) { max = db; };
+    EXPECT_EQ(egysoros_ugyfelek(conn, k), 0);
+    EXPECT_EQ(max, 0);
+    EXPECT_EQ(egysoros_szamlak(conn), 0);
+    EXPECT_EQ(egysoros_telepulesek(conn), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM ugyfelek").toInt() + scalar("SELECT COUNT(*) FROM mszkifej").toInt()
+                  + scalar("SELECT COUNT(*) FROM mktet").toInt() + scalar("SELECT COUNT(*) FROM varosok").toInt(),
+              0);
+    EXPECT_EQ(fp200_cikktorzs(conn), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM cikktorzs").toInt(), 0);
+    // An empty settings table gives one row of empty values.
+    EXPECT_EQ(egysoros_rendszeradatok(conn), 1);
+    EXPECT_EQ(sorok("SELECT AKTEV, TULAJDONOS, kelljelszo, leporello, PELDANYSZ FROM system"), v({"||0|0|0"}));
+    EXPECT_EQ(fp200_rendszeradatok(conn), 1);
+    EXPECT_EQ(sorok("SELECT AKTEV, TULAJDONOS, kelllogo, leporello, PELDANYSZ FROM system"), v({"||0|0|0"}));
+}
+
+TEST_F(KonverzioTest, MissingFilesAndFieldsChangeNothing)
+{
+    regiAdatok();
+    const Sorok elotte = sorok("SELECT 'u', COUNT(*) FROM ugyfelek UNION ALL SELECT 'c', COUNT(*) FROM cikktorzs"
+                                     " UNION ALL SELECT 's', COUNT(*) FROM system UNION ALL SELECT 'v', COUNT(*) FROM varosok"
+                                     " UNION ALL SELECT 'm', COUNT(*) FROM mszkifej UNION ALL SELECT 't', COUNT(*) FROM mktet");
+    auto valtozatlan = [&] {
+        EXPECT_EQ(sorok("SELECT 'u', COUNT(*) FROM ugyfelek UNION ALL SELECT 'c', COUNT(*) FROM cikktorzs"
+                        " UNION ALL SELECT 's', COUNT(*) FROM system UNION ALL SELECT 'v', COUNT(*) FROM varosok"
+                        " UNION ALL SELECT 'm', COUNT(*) FROM mszkifej UNION ALL SELECT 't', COUNT(*) FROM mktet"),
+                  elotte);
+    };
+    // No folder at all.
+    EXPECT_THROW(egysoros_ugyfelek(conn), DatabaseError);
+    EXPECT_THROW(fp200_ugyfelek(conn), DatabaseError);
+    valtozatlan();
+    // Without "system.dbf" every single-line command fails before it changes anything.
+    egysoros();
+    torol("forras/system.dbf");
+    for (auto *parancs : {&egysoros_ugyfelek, &egysoros_cikktorzs, &egysoros_naptar, &egysoros_telepulesek,
+                          &egysoros_szamlak, &egysoros_hang})
+        EXPECT_THROW(parancs(conn, {}), DatabaseError);
+    EXPECT_THROW(egysoros_rendszeradatok(conn), DatabaseError);
+    valtozatlan();
+    // The lines missing: the headers are not imported alone.
+    egysoros();
+    torol("forras/mktet.dbf");
+    EXPECT_THROW(egysoros_szamlak(conn), DatabaseError);
+    valtozatlan();
+    // Without the 2.0.0 "cikktorzs.dbf" all three commands stop.
+    fp200();
+    torol("forras_fp_szamla200/cikktorzs.dbf");
+    EXPECT_THROW(fp200_rendszeradatok(conn), DatabaseError);
+    EXPECT_THROW(fp200_ugyfelek(conn), DatabaseError);
+    valtozatlan();
+    // A file without a declared field: the single-line customer file in the
+    // 2.0.0 folder lacks MAIL.
+    fp200();
+    QFile::remove(path("forras_fp_szamla200/ugyfelek.dbf"));
+    QFile::remove(path("forras_fp_szamla200/ugyfelek.dbt"));
+    ASSERT_TRUE(QFile::copy(forrasok() + "egysoros/ugyfelek.dbf", path("forras_fp_szamla200/ugyfelek.dbf")));
+    EXPECT_THROW(fp200_ugyfelek(conn), DatabaseError);
+    valtozatlan();
+}
+
+TEST_F(KonverzioTest, AFailedWriteLeavesTheTargetAsItWas)
+{
+    egysoros();
+    regiAdatok();
+    int n = 0;
+    conn.setFailureHook([&n](const QString &s) { return s.startsWith("INSERT INTO") && ++n == 2; });
+    EXPECT_THROW(egysoros_ugyfelek(conn), DatabaseError);
+    EXPECT_EQ(sorok("SELECT KOD FROM ugyfelek"), v({"R1"}));
+    n = 0;
+    conn.setFailureHook([&n](const QString &s) { return s.contains("mktet") && s.startsWith("INSERT") && ++n == 1; });
+    EXPECT_THROW(egysoros_szamlak(conn), DatabaseError);
+    EXPECT_EQ(sorok("SELECT KOD FROM mszkifej UNION ALL SELECT KOD FROM mktet"), (v({"2019-00001", "2019-00001"})));
+    conn.setFailureHook({});
+}
+
+TEST_F(KonverzioTest, Edition200SettingsTakeKellogoAndTheContactsButNoSoundOrSiteCode)
+{
+    fp200();
+    sql("INSERT INTO system (AKTEV, kellsound, telephelykod) VALUES ('2019', 1, '12')");
+    EXPECT_EQ(fp200_rendszeradatok(conn), 1);
+    EXPECT_EQ(sorok("SELECT AKTEV, AKTHO, TULAJDONOS, ADOSZAM, CIM, BANK, VAROS, IRSZAM, ALAIRAS, kelllogo, kelljelszo,"
+                    " kellkeses, SZ_SZOVEG, K_SZOVEG, JELSZO, kellszoveg, TULAJDON1, leporello, PELDANYSZ, telefon, fax,"
+                    " email, kellsound, telephelykod, web, euadoszam, iban_code, SZAMLASZAM FROM system"),
+              (v({"2012|05|Wendugrimo Kft.|12345678-2-41|Kossuth Lajos utca 12.|11773016-12345678|Győr|9021|"
+                           "Nagy Éva|1|0|1|Számla lábléc: köszönjük!|Kísérő szöveg|jelszo|1|Wendugrimo Kereskedelmi Kft.|0|2|"
+                           "+36 96 123 456|+36 96 123 457|iroda@example.hu|NULL|NULL|NULL|NULL|NULL|NULL"})));
+}
+
+TEST_F(KonverzioTest, Edition200CustomersAndItemsFromLevel7)
+{
+    fp200();
+    regiAdatok();
+    std::vector<QString> lista;
+    Kijelzo k;
+    k.sor = [&](int hol, const QString &kod, const QString &nev) { lista.push_back(QString::number(hol) + ":" + kod + " " + nev); };
+    EXPECT_EQ(fp200_ugyfelek(conn, k), 2);
+    EXPECT_EQ(lista, (std::vector<QString>{"1:U0002 Őrség Fa Kft.", "2:U0001 Kis Pál"}));
+    EXPECT_EQ(sorok("SELECT KOD, NEV1, NEV2, IRSZAM, TAVOLSAG, VAROS, CIM, BANK, TELEFON, TELEFAX, INFORMACIO, FIZMOD,"
+                    " ATUT_HAT, ADOSZAM, SZURO, F_KOD, KEDVEZMENY FROM ugyfelek ORDER BY id"),
+              (v({"U0002|Őrség Fa Kft.|Asztalosüzem|9941|250|Őriszentpéter|Templom tér 3.|10400000-00000000|"
+                           "94/123-456|94/123-457|Szállítás csütörtökön|átutalás|15|87654321-2-18|NULL|NULL|NULL",
+                           "U0001|Kis Pál||1011|0|Budapest|Fő u. 1.|||||készpénz|0||NULL|NULL|NULL"})));
+    lista.clear();
+    EXPECT_EQ(fp200_cikktorzs(conn, k), 2);
+    EXPECT_EQ(lista, (std::vector<QString>{"1:T0002 Gyalult léc 2 m", "2:T0001 Csavarhúzó készlet"}));
+    EXPECT_EQ(sorok("SELECT KOD, NEV, INFORMACIO, AFA, KESZLET, BESZAR, ELADAR, ITJSZTJ, MEGYSEG, OKESZLET, SZAM,"
+                    " ERTEK, EGYSEGAR, MAXBESZAR, UTBESZAR, VONALKOD, SZURO, BIZOMANYOS FROM cikktorzs ORDER BY id"),
+              (v({"T0002|Gyalult léc 2 m|Bükk, gőzölt|27|10.0|99.75|1234.0|1610|fm|2.0|4|-1250.75|450.25|500.0|480.0|NULL|NULL|NULL",
+                           "T0001|Csavarhúzó készlet||5|12.0|1000.0|1236.0||db|0.0|4|0.0|0.0|0.0|0.0|NULL|NULL|NULL"})));
+}
+
+TEST(KonverzioKerekites, HalvesGoToTheEvenNeighbour)
+{
+    const std::pair<double, double> esetek[] = {{2.5, 2}, {3.5, 4}, {1234.5, 1234}, {1235.5, 1236}, {-2.5, -2},
+                                                {10.49, 10}, {10.51, 11}, {0, 0}};
+    for (auto [be, ki] : esetek)
+        EXPECT_EQ(kerekit(be), ki) << be;
+}
+
+// The level 7 reader on what the independent writer made: binary numbers
+// (I, +, O with negative values), memos and deleted records.
+TEST_F(KonverzioTest, Level7ReaderGivesTheFieldsTheWriterStored)
+{
+    fp200();
+    DbfTable t;
+    t.FilePath = QStringLiteral(".\\forras_fp_szamla200\\");
+    t.TableName = QStringLiteral("ugyfelek.dbf");
+    t.CodePage = QStringLiteral("UTF-8");
+    t.ReadOnly = true;
+    t.open();
+    EXPECT_EQ(t.fileLevel(), 7);
+    EXPECT_EQ(t.recordCount(), 2);
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 1);
+    EXPECT_EQ(t.fieldByName("FKOD").asInteger(), -3);
+    EXPECT_DOUBLE_EQ(t.fieldByName("KEDVEZMENY").asFloat(), 2.5);
+    EXPECT_TRUE(t.fieldByName("SZURO").asBoolean());
+    t.next();
+    EXPECT_EQ(t.recNo(), 2);
+    EXPECT_EQ(t.fieldByName("ID").asInteger(), 2);
+    EXPECT_TRUE(t.fieldByName("INFORMACIO").isNull());
+    t.next();
+    EXPECT_TRUE(t.eof());
+    t.close();
+    t.TableName = QStringLiteral("cikktorzs.dbf");
+    t.open();
+    EXPECT_DOUBLE_EQ(t.fieldByName("ERTEK").asFloat(), -1250.75);
+    EXPECT_DOUBLE_EQ(t.fieldByName("KESZLET").asFloat(), 10.5);
+    EXPECT_EQ(t.fieldByName("VONALKOD").asString(), "5991234567890");
+}
