@@ -1,6 +1,7 @@
 // The dBase reader on any file: the legacy imports and the work file read
 // files a user hands over. Every record and field is read, memo texts too.
 
+#include "dbffile.h"
 #include "dbftable.h"
 #include "fuzzcommon.h"
 
@@ -29,11 +30,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         m.open(QIODevice::WriteOnly | QIODevice::Truncate);
         m.write(memo);
     }
+    // Read as it is, and as the legacy imports read: in the order of the
+    // first field (the tag order) with texts taken as UTF-8 where they are.
+    for (const bool asImport : {false, true})
     expectOnlyPlatformErrors([&] {
         DbfTable t;
         t.FilePath = dir.path();
         t.TableName = "proba.dbf";
         t.ReadOnly = true;
+        if (asImport) {
+            DbfFile probe;
+            probe.open(dir.filePath("proba.dbf"), false, false);
+            t.IndexName = probe.fields().front().name;
+            t.CodePage = QStringLiteral("UTF-8");
+        }
         t.open();
         for (t.first(); !t.eof(); t.next())
             for (int i = 0; i < t.fieldCount(); ++i) {

@@ -3,7 +3,7 @@
 # program need, when any of them is missing.
 set -e
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libsqlite3-dev sqlite3 xz-utils \
-libgtest-dev googletest fonts-dejavu-core fonts-liberation2 poppler-utils python3 python3-dbfread \
+libgtest-dev googletest fonts-dejavu-core fonts-liberation2 poppler-utils python3 python3-dbfread libdbd-xbase-perl \
 libxml2-utils libxml2-dev qt6-translations-l10n"
 # How long to wait for another package manager (automatic updates, a
 # software centre) to let go of the package database, in seconds.

@@ -160,6 +160,21 @@ INSTANTIATE_TEST_SUITE_P(Items, Filter, ::testing::Values(
     Szures{"zzz", "Ár", {"00002", "00003", "00012", "00099", "A0001", "ABCDEFG", "B0005"}},
     Szures{"", "Megnevezés", {"00002", "00003", "00012", "00099", "A0001", "ABCDEFG", "B0005"}}));
 
+TEST_F(Bongeszo, FilterFollowsANewFragmentAndColumnWhileOn)
+{
+    fforaktar->mszuro->setText(QStringLiteral("alma"));
+    billentyu(fforaktar->mszuro, Qt::Key_Return);
+    EXPECT_EQ(kodok(fforaktar), QStringList({"00002", "00003"}));
+    fforaktar->mszuro->setText(QStringLiteral("kenyér"));
+    billentyu(fforaktar->mszuro, Qt::Key_Return);
+    EXPECT_EQ(kodok(fforaktar), QStringList({"A0001"}));
+    fforaktar->msturomezonev->setEditText(QStringLiteral("Sorszám"));
+    fforaktar->mszuro->setText(QStringLiteral("b00"));
+    billentyu(fforaktar->mszuro, Qt::Key_Return);
+    EXPECT_EQ(kodok(fforaktar), QStringList({"B0005"}));
+    EXPECT_EQ(fforaktar->Table1->recNo(), 1);
+}
+
 TEST_F(Bongeszo, EmptyFragmentSwitchesFilterOff)
 {
     fforaktar->mszuro->setText(QStringLiteral("alma"));

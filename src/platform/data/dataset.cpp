@@ -633,10 +633,14 @@ void Dataset::ensureViewKeys()
     for (const SortKey &k : m_sort)
         sql += QStringLiteral(", ") + quoteId(m_defs[size_t(k.column)].column);
     sql += QStringLiteral(" FROM ") + quoteId(m_realTable);
+    if (m_master)
+        sql += QStringLiteral(" WHERE ") + masterWhere();
     QHash<qint64, Keys> byRowid;
     byRowid.reserve(qsizetype(m_view.size()));
     {
         Statement st(*m_conn, sql);
+        if (m_master)
+            st.bind(1, m_linkValue);
         Row tmp(m_defs.size());
         while (st.step()) {
             for (size_t j = 0; j < m_sort.size(); ++j)
