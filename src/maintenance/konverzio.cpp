@@ -39,12 +39,25 @@ QStringList celOszlopok(const std::vector<Lekepezes> &m)
     return out;
 }
 
-// Copies the source's current record into the target's new row.
-void atir(DbfTable &forras, Dataset &cel, const std::vector<Lekepezes> &m)
+// The mapping's fields of an open source and target, looked up once a pass.
+struct Par {
+    Field f, t;
+    Mod mod;
+};
+std::vector<Par> parok(DbfTable &forras, Dataset &cel, const std::vector<Lekepezes> &m)
 {
-    for (const Lekepezes &l : m) {
-        Field f = forras.fieldByName(QString::fromLatin1(l.forras));
-        Field t = cel.fieldByName(QString::fromLatin1(l.cel));
+    std::vector<Par> out;
+    for (const Lekepezes &l : m)
+        out.push_back({forras.fieldByName(QString::fromLatin1(l.forras)), cel.fieldByName(QString::fromLatin1(l.cel)), l.mod});
+    return out;
+}
+
+// Copies the source's current record into the target's new row.
+void atir(const std::vector<Par> &p)
+{
+    for (const Par &l : p) {
+        Field f = l.f;
+        Field t = l.t;
         switch (l.mod) {
         case Mod::Szoveg:
             t.setAsString(f.asString());
@@ -85,12 +98,13 @@ int atvisz(Connection &c, DbfTable &forras, const QString &tabla, const std::vec
         k.indul(db);
     Field kod = forras.fieldByName(QStringLiteral("KOD"));
     Field nev = forras.fieldByName(QString::fromLatin1(nevmezo));
+    const std::vector<Par> p = parok(forras, cel, m);
     int irt = 0;
     for (forras.first(); !forras.eof(); forras.next()) {
         if (k.sor)
             k.sor(forras.recNo(), kod.asString(), nev.asString());
         cel.append();
-        atir(forras, cel, m);
+        atir(p);
         cel.post();
         ++irt;
     }
@@ -120,7 +134,7 @@ int rendszersor(Connection &c, DbfTable &forras, const std::vector<Lekepezes> &m
         Schema::declare(cel, QStringLiteral("system"), celOszlopok(m));
         cel.open();
         cel.append();
-        atir(forras, cel, m);
+        atir(parok(forras, cel, m));
         cel.post();
         cel.close();
     });
