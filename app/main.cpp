@@ -6,14 +6,10 @@
 #include "ufomenu.h"
 #include "uprogram.h"
 
-#include <QIcon>
-
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Korvadin számla V 4.1.0"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Korvadin számla V 4.1.0"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kepek/program.png")));
+    program_adatai();
 
     Tfomenu fomenuAblak;
     // The start-up has said why it cannot go on.

@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+const QString Tszamlaszerkeszto::kNincsKelte = QStringLiteral("A számla kelte nincs kitöltve, így a számla nem menthető.");
+
 namespace {
 QDateTime napja(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
 
@@ -167,7 +169,10 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
     onClick(BitBtn4, [this] { BitBtn4Click(); });
     onClick(BitBtn5, [this] { BitBtn5Click(); });
     onClick(BitBtn6, [this] { BitBtn6Click(); });
-    onClick(BitBtn3, [this] { BitBtn3Click(); });
+    onClick(BitBtn3, [this] {
+        if (bevitel_atvetele())
+            BitBtn3Click();
+    });
     onEnter(ed_vonalkod, [this] { ed_vonalkodKeyPress(); });
 
     // ---- line grid
@@ -196,13 +201,6 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
     DBGrid1->onCellClick = [this](int o) { DBGrid1CellClick(o); };
     DBGrid1->onKeyDown = [this](QKeyEvent *e) { return DBGrid1KeyDown(e); };
     DBGrid1->onColExit = [this](int o) { DBGrid1ColExit(o); };
-    // Tab would move the focus out of the grid before the grid sees it.
-    onKeyPress(DBGrid1, [this](QKeyEvent *e) {
-        if (e->key() != Qt::Key_Tab)
-            return false;
-        DBGrid1KeyDown(e);
-        return true;
-    });
 
     // ---- bottom panel
     alsoPanel = new QWidget(this);
@@ -216,17 +214,30 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
         alsoSor->addWidget(b);
     }
     alsoSor->addStretch(1);
-    onClick(BitBtn1, [this] { BitBtn1Click(); });
+    onClick(BitBtn1, [this] {
+        if (bevitel_atvetele())
+            BitBtn1Click();
+    });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
-    onClick(BBTmennyi, [this] { BBTmennyiClick(); });
+    onClick(BBTmennyi, [this] {
+        if (bevitel_atvetele())
+            BBTmennyiClick();
+    });
 
     // ---- context menu; its keys act anywhere in the window
     PopupMenu1 = new QMenu(this);
-    auto menupont = [this](const QString &szoveg, const QKeySequence &billentyu, std::function<void()> fn) {
+    auto menupont = [this](const QString &szoveg, const QKeySequence &billentyu, std::function<void()> fn,
+                           bool atvetellel = true) {
         auto *a = new QAction(szoveg, this);
         a->setShortcut(billentyu);
         a->setShortcutContext(Qt::WindowShortcut);
-        connect(a, &QAction::triggered, this, [fn] { guarded(fn); });
+        connect(a, &QAction::triggered, this, [this, fn, atvetellel] {
+            // A command key acts on what is typed so far: the open cell, the
+            // payment mode, the dates. Cancelling throws it away anyway.
+            if (atvetellel && !bevitel_atvetele())
+                return;
+            guarded(fn);
+        });
         addAction(a);
         PopupMenu1->addAction(a);
         return a;
@@ -236,7 +247,7 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
     MenuItem1 = menupont(QStringLiteral("Bizonylat értéknéke kiszámítása"), QKeySequence(QStringLiteral("Alt+M")),
                          [this] { BBTmennyiClick(); });
     MenuItem2 = menupont(QStringLiteral("Bevitel/módosítás megszakítása"), QKeySequence(Qt::Key_Escape),
-                         [this] { BitBtn2Click(); });
+                         [this] { BitBtn2Click(); }, false);
     MenuItem3 = menupont(QStringLiteral("Bizonylat szerkesztésének befejezése"),
                          QKeySequence(Qt::AltModifier | Qt::Key_Return), [this] { BitBtn1Click(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -323,8 +334,23 @@ void Tszamlaszerkeszto::fej_szerkesztes() const
 
 bool Tszamlaszerkeszto::cella_szerkesztes_folyik() const
 {
-    QWidget *f = QApplication::focusWidget();
-    return f && DBGrid1->viewport()->isAncestorOf(f);
+    return DBGrid1->cellEditorOpen();
+}
+
+bool Tszamlaszerkeszto::bevitel_atvetele()
+{
+    // The payment mode counts as left: its text, the dates and, for a
+    // transfer, the due date, as Tab out of it would set them.
+    if (QApplication::focusWidget() == DBcfizmod || DBcfizmod->isAncestorOf(QApplication::focusWidget())) {
+        bool rendben = false;
+        guarded([&] {
+            DBcfizmodExit();
+            rendben = true;
+        });
+        if (!rendben)
+            return false;
+    }
+    return takeInTyping(this);
 }
 
 void Tszamlaszerkeszto::nav_cim_ellenorzes()
@@ -508,6 +534,13 @@ void Tszamlaszerkeszto::BitBtn6Click() { naptar(QStringLiteral("FIZ_HAT"), DBGri
 
 void Tszamlaszerkeszto::BitBtn1Click()
 {
+    // Without an issue date a cash invoice would be saved as paid on the
+    // empty date, and no invoice may go out undated.
+    if (fej(QStringLiteral("DATUM")).asString().left(1) != QLatin1String("2")) {
+        Seam::message(kNincsKelte);
+        dbe_szamlakelte->setFocus();
+        return;
+    }
     kesz_ellenorzes();
     BBTmennyiClick();
     const bool atvesz = vevo_atveheto();
@@ -530,10 +563,12 @@ void Tszamlaszerkeszto::BitBtn2Click()
 
 void Tszamlaszerkeszto::FormClose()
 {
-    // The close box accepts like "Kész": the totals and the invoice number
-    // in every line must be there when the list saves.
-    if (!m_kesz && lista->uzemmod != kMegszakitva)
+    // The close box accepts like "Kész": what is typed, the totals and the
+    // invoice number in every line must be there when the list saves.
+    if (!m_kesz && lista->uzemmod != kMegszakitva) {
+        bevitel_atvetele();
         BBTmennyiClick();
+    }
     nullas_sorok_torlese();
 }
 
@@ -571,6 +606,10 @@ bool Tszamlaszerkeszto::DBGrid1KeyDown(QKeyEvent *e)
         return false;
     const int k = e->key();
     if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Tab)
+        return false;
+    // In the columns without a rule the grid moves on to the next cell.
+    const int oszlop = DBGrid1->selectedIndex();
+    if (oszlop != oAr && oszlop != oMennyiseg && oszlop != oAfa0 && oszlop != oCikk && oszlop != oSsz)
         return false;
     // Each rule sees the column the rules before it left selected.
     if (DBGrid1->selectedIndex() == oAr) {

@@ -68,6 +68,9 @@ public:
     // The date the calendar dialog opens on when nothing else presets it.
     QDate naptarDatum;
 
+    // "Kész" on an invoice without an issue date.
+    static const QString kNincsKelte;
+
     // ---- handlers
     void FormCreate();
     void FormActivate() override;
@@ -144,6 +147,9 @@ private:
     void vevo_masolasa(bool cimmel);
     void nav_cim_ellenorzes();
     bool cella_szerkesztes_folyik() const;
+    // Takes in what is being typed before a command: the open cell, the
+    // payment mode, the bound edits; false when a value was refused.
+    bool bevitel_atvetele();
     void hatarido_atutalashoz(double napok);
 
     bool m_aktivalva = false;     // the once-per-opening steps ran

@@ -111,6 +111,7 @@ Tbevelaimp::Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent) : Form(parent ? pa
     onClick(BitBtn_cimegyben, [this] { BitBtn_cimegybenClick(); });
     onClick(btrendben, [this] { Button1Click(); });
     onClick(btmegse, [this] { btmegseClick(); });
+    setEscapeButton(btmegse);
 
     // ---- layout
     auto *fo = new QVBoxLayout(this);

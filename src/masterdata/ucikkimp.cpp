@@ -74,6 +74,7 @@ Tfcikkimp::Tfcikkimp(Tfforaktar *bongeszo, QWidget *parent) : Form(parent ? pare
     onClick(Bbtitj, [this] { BbtitjClick(); });
     onClick(btenter, [this] { btenterClick(); });
     onClick(btmegszakitas, [this] { btmegszakitasClick(); });
+    setEscapeButton(btmegszakitas);
 
     // ---- layout: one framed panel, the caption on top of it
     auto *panel = new QFrame(this);
@@ -202,7 +203,13 @@ void Tfcikkimp::DBCafaExit()
     DBCafa->setFocus();
 }
 
-void Tfcikkimp::btenterClick() { Close(); }
+void Tfcikkimp::btenterClick()
+{
+    // A value the row refuses keeps the dialog open, showing what is stored.
+    if (!takeInTyping(this))
+        return;
+    Close();
+}
 
 void Tfcikkimp::btmegszakitasClick()
 {

@@ -102,6 +102,25 @@ void Tkodtabla::FormCreate()
 
 void Tkodtabla::FormActivate() { DBGrid1->setFocus(); }
 
+void Tkodtabla::FormClose()
+{
+    // What is typed under the grid counts. A new row is saved like an
+    // edited one when it has a code and a name; an incomplete one is
+    // dropped, and then a pick hands on nothing rather than another row.
+    takeInTyping(this);
+    if (Table1->state() == DatasetBase::Insert) {
+        const bool teljes = !Table1->fieldByName(QStringLiteral("KOD")).asString().trimmed().isEmpty()
+                            && !Table1->fieldByName(QStringLiteral("NEV")).asString().trimmed().isEmpty();
+        if (teljes) {
+            Table1->post();
+        } else {
+            Table1->cancel();
+            betuk->setText(kMegszakitva);
+        }
+    }
+    Tbongeszo::FormClose();
+}
+
 void Tkodtabla::BitBtn1Click()
 {
     Table1->append();

@@ -36,6 +36,7 @@ public:
 
     void FormCreate();
     void FormActivate() override;
+    void FormClose() override;
     void BitBtn1Click();
     void BitBtn3Click();
     void BitBtn4Click();

@@ -52,6 +52,7 @@ Tabout_zq::Tabout_zq(QWidget *parent) : Form(parent)
     Button1->setFont(bf);
     Button1->setGeometry(270, 275, 136, 34);
     onClick(Button1, [this] { Button1Click(); });
+    setEscapeButton(Button1);
 }
 
 void Tabout_zq::FormActivate()

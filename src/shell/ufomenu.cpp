@@ -173,6 +173,7 @@ Tfomenu::~Tfomenu()
         fomenu = nullptr;
     if (foablak() == this)
         set_foablak(nullptr);
+    adatkapcsolat_elengedese(&ZConnection1);
 }
 
 // ------------------------------------------------------------------ controls
@@ -1109,4 +1110,9 @@ void Tfomenu::closeEvent(QCloseEvent *e)
         guarded([this] { FormClose(); });
     }
     e->accept();
+    // The program ends with the main window: windows shown without waiting
+    // (previews) must not keep it running.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible())
+            w->close();
 }

@@ -93,6 +93,7 @@ Tfnaplo::Tfnaplo(QWidget *parent) : Form(parent)
     button1->setIcon(Pictures::builtin(QStringLiteral("kilepes.png")));
     button1->setGeometry(620, 400, 139, 36);
     onClick(button1, [this] { button1Click(); });
+    setEscapeButton(button1);
     guarded([this] { FormCreate(); });
 }
 

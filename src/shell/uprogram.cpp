@@ -11,6 +11,9 @@
 #include "uugyfelek.h"
 #include "uvarosok.h"
 
+#include <QApplication>
+#include <QIcon>
+
 void hosszu_eletu_urlapok_letrehozasa(Tfomenu *fomenu)
 {
     fforaktar = new Tfforaktar(fomenu);
@@ -47,4 +50,10 @@ void hosszu_eletu_urlapok_felszabaditasa()
     adat = nullptr;
     delete fforaktar;
     fforaktar = nullptr;
+}
+
+void program_adatai()
+{
+    QApplication::setApplicationName(QStringLiteral("Korvadin számla V 4.1.0"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kepek/program.png")));
 }

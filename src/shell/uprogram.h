@@ -9,3 +9,8 @@ void hosszu_eletu_urlapok_felszabaditasa();
 // Hands the lists the settings record as their source of the issuer's and
 // the program's texts.
 void lista_beallitasok_atadasa();
+
+// The program's name and icon for the window system. No display name is
+// set: Qt would append it to every window's caption, and the captions are
+// the forms' own texts.
+void program_adatai();

@@ -15,3 +15,9 @@ Connection *adatkapcsolat()
 }
 
 void set_adatkapcsolat(Connection *connection) { g_connection = connection; }
+
+void adatkapcsolat_elengedese(Connection *connection)
+{
+    if (g_connection == connection)
+        g_connection = nullptr;
+}

@@ -7,3 +7,5 @@ class Connection;
 
 Connection *adatkapcsolat();
 void set_adatkapcsolat(Connection *connection);
+// Unregisters `connection` when it is the registered one (its owner goes).
+void adatkapcsolat_elengedese(Connection *connection);

@@ -352,10 +352,10 @@ TEST_F(Bongeszo, ChangedRowIsSavedWhenTheBrowserCloses)
     EXPECT_FALSE(fugyfelek->Table1->editing());
     EXPECT_EQ(scalar("SELECT INFORMACIO FROM ugyfelek").toString(), "Csak előre fizet");
 
-    // A new code row is left for the navigator.
+    // A new code row left empty is dropped, not kept pending.
     itjsztj->BitBtn1Click();
     seam.onModal("itjsztj", [](Form *f) { static_cast<Titjsztj *>(f)->button1Click(); });
     Seam::showModal(itjsztj);
-    EXPECT_EQ(itjsztj->Table1->state(), DatasetBase::Insert);
+    EXPECT_EQ(itjsztj->Table1->state(), DatasetBase::Browse);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM itjsztj").toInt(), 0);
 }

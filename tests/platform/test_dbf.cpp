@@ -952,7 +952,7 @@ TEST_F(DbfTest, GridBoundToATableShowsAndEditsCells)
     EXPECT_EQ(t.state(), DatasetBase::Edit);
     EXPECT_EQ(m->data(m->index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("Árvíztűrő "));
     EXPECT_TRUE(m->setData(m->index(1, 2), QStringLiteral("7.25"), Qt::EditRole));
-    EXPECT_EQ(m->data(m->index(1, 3), Qt::DisplayRole).toString(), "0");   // computed when the row was read
+    EXPECT_EQ(m->data(m->index(1, 3), Qt::DisplayRole).toString(), "14.5");   // follows the edited price at once
     grid.setCurrentIndex(m->index(2, 0));   // moving the grid's cursor posts the row
     EXPECT_EQ(t.state(), DatasetBase::Browse);
     EXPECT_EQ(t.recNo(), 3);

@@ -2,7 +2,11 @@
 
 #include "form.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -37,6 +41,23 @@ int TestSeam::showModal(Form *form)
         return form->ModalResult;
     }
     m_modalStack.push_back(form);
+    if (liveForms.contains(name)) {
+        const auto script = it.value();
+        QPointer<Form> f = form;
+        QTimer::singleShot(0, form, [f, script] {
+            if (!QTest::qWaitForWindowActive(f)) {
+                ADD_FAILURE() << "The modal form did not become active: " << f->objectName().toStdString();
+            } else {
+                script(f);
+                QCoreApplication::processEvents();
+            }
+            if (f && !f->closed())
+                f->Close();
+        });
+        const int r = form->exec();
+        m_modalStack.pop_back();
+        return r;
+    }
     form->activate();
     const auto script = it.value();   // the script may replace itself
     script(form);
@@ -49,7 +70,15 @@ int TestSeam::showModal(Form *form)
     return form->ModalResult;
 }
 
-void TestSeam::showModeless(QWidget *window) { modelessLog << window->objectName(); }
+void TestSeam::showModeless(QWidget *window)
+{
+    modelessLog << window->objectName();
+    if (liveWindows) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
 
 QColor TestSeam::chooseColor(const QColor &current)
 {

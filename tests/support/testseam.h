@@ -51,6 +51,17 @@ public:
     // fails the test. The script drives the form and closes it.
     QHash<QString, std::function<void(Form *)>> scripts;
     void onModal(const QString &objectName, std::function<void(Form *)> script) { scripts[objectName] = std::move(script); }
+    // The form is shown for real (exec, the event loop turning); the script
+    // runs once it is the active window and drives it with real key and
+    // mouse events. What the script leaves open is closed after it.
+    void onModalLive(const QString &objectName, std::function<void(Form *)> script)
+    {
+        scripts[objectName] = std::move(script);
+        liveForms << objectName;
+    }
+    QStringList liveForms;
+    // Windows shown without waiting (previews) are shown for real.
+    bool liveWindows = false;
     QStringList modalLog;               // object names, in the order shown
     QStringList modelessLog;
 

@@ -9,6 +9,7 @@
 #include "datasetbase.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <list>
 
@@ -104,7 +105,9 @@ private:
     // The view index of a row, -1 when the view does not hold it.
     int indexOfRow(qint64 rowid) const;
 
-    Connection *m_conn = nullptr;
+    // Guarded: the connection may go first (a window's member connection
+    // dies before the datasets it parents), open datasets or closed.
+    QPointer<Connection> m_conn;
     QString m_table;        // as declared
     QString m_realTable;    // as in the database
     std::vector<int> m_stored; // field indexes of stored fields

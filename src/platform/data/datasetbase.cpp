@@ -465,6 +465,15 @@ void DatasetBase::setRawValue(int i, const QVariant &v)
     if (!editing() && !m_defs[size_t(i)].calculated)
         throw DatabaseError(QStringLiteral("A(z) „%1” tábla adatai nincsenek szerkesztés vagy beszúrás módban.").arg(displayName()));
     m_buf[size_t(i)] = checkStored(i, storageValue(i, v));
+    // The calculated fields follow the row being edited at once, as a line
+    // value follows its quantity while the row is still open.
+    if (m_onCalc && !m_defs[size_t(i)].calculated && m_active == &m_buf) {
+        try {
+            runCalc(m_buf);
+        } catch (...) {
+            // shown again when the row is read or posted
+        }
+    }
     if (m_disabled == 0)
         emit fieldChanged(i);
     notifyDetails(i);

@@ -4,6 +4,7 @@
 #include "printers.h"
 #include "seam.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -71,7 +72,13 @@ ReportPreview::~ReportPreview() = default;
 
 ReportPreview *ReportPreview::open(const ReportDocument &document, const QString &windowTitle)
 {
-    auto *w = new ReportPreview(document, windowTitle);
+    // The window that asks for the preview owns it: a modal opener (a list,
+    // a browser) does not block its own child, the preview stays above it
+    // and goes when it closes; nothing outlives the main window.
+    QWidget *opener = QApplication::activeModalWidget();
+    if (!opener)
+        opener = QApplication::activeWindow();
+    auto *w = new ReportPreview(document, windowTitle, opener);
     Seam::showModeless(w);
     return w;
 }

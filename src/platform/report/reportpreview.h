@@ -18,7 +18,8 @@ public:
     ReportPreview(const ReportDocument &document, const QString &windowTitle, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    // Creates the window and shows it without waiting.
+    // Creates the window and shows it without waiting, as a window of its
+    // own owned by the active modal form or the active window.
     static ReportPreview *open(const ReportDocument &document, const QString &windowTitle);
 
     const ReportDocument &document() const { return m_doc; }

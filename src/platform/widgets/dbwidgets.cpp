@@ -26,12 +26,7 @@ void FieldLink::bind(DataSource *source, const QString &fieldName)
     m_links.clear();
     m_source = source;
     m_fieldName = fieldName;
-    auto refill = [this] {
-        modified = false;
-        showing = true;
-        m_show();
-        showing = false;
-    };
+    auto refill = [this] { this->refill(); };
     if (source) {
         m_links << connect(source, &DataSource::recordChanged, this, refill)
                 << connect(source, &DataSource::layoutChanged, this, refill)
@@ -48,6 +43,14 @@ void FieldLink::bind(DataSource *source, const QString &fieldName)
                 << connect(source, &DataSource::updateRecord, this, [this] { flush(); });
     }
     refill();
+}
+
+void FieldLink::refill()
+{
+    modified = false;
+    showing = true;
+    m_show();
+    showing = false;
 }
 
 Field FieldLink::field() const
@@ -83,7 +86,14 @@ void FieldLink::flush()
     if (!ds->editing() && !beginEdit())
         return;
     modified = false;
-    m_write();
+    try {
+        m_write();
+    } catch (...) {
+        // A refused value does not stay on screen: the control shows again
+        // what the field holds, and the error goes to the caller.
+        refill();
+        throw;
+    }
 }
 
 // ------------------------------------------------------------------ edit
@@ -254,8 +264,8 @@ void DatasetModel::setSource(DataSource *source)
         disconnect(m_source, nullptr, this, nullptr);
     m_source = source;
     if (source) {
-        connect(source, &DataSource::layoutChanged, this, &DatasetModel::reset);
-        connect(source, &DataSource::stateChanged, this, &DatasetModel::reset);
+        connect(source, &DataSource::layoutChanged, this, &DatasetModel::refresh);
+        connect(source, &DataSource::stateChanged, this, &DatasetModel::refresh);
         connect(source, &DataSource::fieldChanged, this, [this] {
             if (dataset())
                 rowChanged(dataset()->currentGridRow());
@@ -277,13 +287,27 @@ void DatasetModel::setColumns(const QList<GridColumn> &columns)
 {
     beginResetModel();
     m_columns = columns;
+    m_rows = rowCount();
     endResetModel();
 }
 
 void DatasetModel::reset()
 {
     beginResetModel();
+    m_rows = rowCount();
     endResetModel();
+}
+
+void DatasetModel::refresh()
+{
+    // A reset would close the cell editor and take the focus out of the
+    // grid; while the rows stay the same, only their contents are redrawn.
+    if (rowCount() != m_rows) {
+        reset();
+        return;
+    }
+    if (m_rows > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
 }
 
 void DatasetModel::rowChanged(int row)
@@ -348,6 +372,7 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     if (role != Qt::EditRole || !ds || fi < 0)
         return false;
     bool ok = false;
+    writeFailed = true;
     guarded([&] {
         if (ds->currentGridRow() != index.row())
             ds->setRecNo(index.row() + 1);
@@ -358,6 +383,7 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
             f.setAsString(value.toString());
         ok = true;
     });
+    writeFailed = !ok;
     return ok;
 }
 
@@ -389,13 +415,17 @@ public:
                           const QModelIndex &index) const override
     {
         const QList<GridColumn> &cols = m_grid->columns();
+        QWidget *editor = nullptr;
         if (index.column() < cols.size() && !cols.at(index.column()).pickList.isEmpty()) {
             auto *combo = new QComboBox(parent);
             combo->setEditable(true);
             combo->addItems(cols.at(index.column()).pickList);
-            return combo;
+            editor = combo;
+        } else {
+            editor = QStyledItemDelegate::createEditor(parent, option, index);
         }
-        return QStyledItemDelegate::createEditor(parent, option, index);
+        m_grid->m_editor = editor;
+        return editor;
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -422,17 +452,16 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(event);
             const int key = ke->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Escape) {
+            const auto mods = ke->modifiers();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)
+                && !(mods & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
                 auto *editor = qobject_cast<QWidget *>(object);
-                if (key != Qt::Key_Escape)
-                    emit const_cast<GridDelegate *>(this)->commitData(editor);
-                emit const_cast<GridDelegate *>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);
-                const auto mods = ke->modifiers();
-                QPointer<DbGrid> grid = m_grid;
-                QTimer::singleShot(0, grid, [grid, key, mods] {
-                    if (grid)
-                        grid->keyFromEditor(key, mods);
-                });
+                if (auto *combo = qobject_cast<QComboBox *>(editor); combo && combo->view()->isVisible())
+                    return false;   // the pick list's own Enter
+                // The cell's text goes into the row and the editor closes,
+                // the focus back in the grid; then the key acts on the grid.
+                m_grid->finishEdit(editor);
+                m_grid->keyFromEditor(key, mods);
                 return true;
             }
         }
@@ -455,7 +484,9 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_model(new DatasetModel(t
     setAlternatingRowColors(false);
     setWordWrap(false);
     setEditing(false);
-    setTabKeyNavigation(false);
+    // Tab reaches the key handlers as Enter does; a grid that does not
+    // take it passes the focus on.
+    setTabKeyNavigation(true);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         QTimer::singleShot(0, this, [this] { syncFromDataset(); });
         syncFromDataset();
@@ -552,29 +583,85 @@ void DbGrid::mousePressEvent(QMouseEvent *e)
 
 void DbGrid::keyPressEvent(QKeyEvent *e)
 {
+    e->accept();
     if (onKeyDown) {
-        bool consumed = false;
+        bool consumed = true;   // a handler that fails has taken the key
         guarded([&] { consumed = onKeyDown(e); });
         if (consumed)
             return;
     }
     if (onKeyPress && !e->text().isEmpty() && e->text().at(0).isPrint()) {
-        bool consumed = false;
+        bool consumed = true;
         guarded([&] { consumed = onKeyPress(e); });
         if (consumed)
             return;
     }
     const int key = e->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Tab)
+    const bool plain = !(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier));
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+        // Not taken by the form: an editing grid moves on to the next cell,
+        // right, then down; Tab leaves a browsing grid.
+        if (isEditing() && plain)
+            advance();
+        else if (key == Qt::Key_Tab)
+            e->ignore();
+        return;
+    }
+    if (key == Qt::Key_Backtab && !isEditing()) {
+        e->ignore();
+        return;
+    }
+    if (key == Qt::Key_Escape)
         return;   // the form decides
     QTableView::keyPressEvent(e);
+}
+
+void DbGrid::advance()
+{
+    DatasetBase *ds = m_model->dataset();
+    if (!ds || !ds->active() || m_model->rowCount() == 0)
+        return;
+    const int col = selectedIndex();
+    if (col + 1 < m_model->columnCount()) {
+        setSelectedIndex(col + 1);
+        return;
+    }
+    const int row = ds->currentGridRow();
+    guarded([&] { ds->next(); });
+    if (ds->currentGridRow() != row)
+        setSelectedIndex(0);
+}
+
+bool DbGrid::finishEdit(QWidget *editor)
+{
+    if (!editor)
+        return true;
+    m_model->writeFailed = false;
+    commitData(editor);
+    // The model may have dropped the editor already (a reset when the
+    // number of rows changed).
+    if (m_editor == editor && state() == QAbstractItemView::EditingState)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    m_editor = nullptr;
+    return !m_model->writeFailed;
+}
+
+bool DbGrid::commitEdit()
+{
+    if (!m_editor || state() != QAbstractItemView::EditingState)
+        return true;
+    return finishEdit(m_editor);
+}
+
+bool DbGrid::cellEditorOpen() const
+{
+    return m_editor && state() == QAbstractItemView::EditingState;
 }
 
 void DbGrid::keyFromEditor(int key, Qt::KeyboardModifiers mods)
 {
     QKeyEvent ev(QEvent::KeyPress, key, mods);
-    if (onKeyDown)
-        guarded([&] { onKeyDown(&ev); });
+    keyPressEvent(&ev);
 }
 
 void DbGrid::sendKey(int key, const QString &text, Qt::KeyboardModifiers mods)
@@ -655,4 +742,35 @@ void DbNavigator::updateButtons()
         }
         it.value()->setEnabled(en);
     }
+}
+
+// ------------------------------------------------------------- take in
+
+bool takeInTyping(QWidget *window)
+{
+    if (!window)
+        return true;
+    bool ok = true;
+    for (DbGrid *grid : window->findChildren<DbGrid *>())
+        if (grid->window() == window && !grid->commitEdit())
+            ok = false;
+    auto flush = [&ok](auto *control) {
+        bool written = false;
+        guarded([&] {
+            control->flush();
+            written = true;
+        });
+        if (!written)
+            ok = false;
+    };
+    for (DbEdit *e : window->findChildren<DbEdit *>())
+        if (e->window() == window && !e->isReadOnly())
+            flush(e);
+    for (DbMemo *m : window->findChildren<DbMemo *>())
+        if (m->window() == window && !m->isReadOnly())
+            flush(m);
+    for (DbComboBox *c : window->findChildren<DbComboBox *>())
+        if (c->window() == window)
+            flush(c);
+    return ok;
 }

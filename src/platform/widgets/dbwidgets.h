@@ -33,8 +33,11 @@ public:
     bool showing = false;                // true while the control is being filled
     // Puts the dataset into edit state for typing (AutoEdit).
     bool beginEdit();
-    // Writes the control's value into the field when it was changed.
+    // Writes the control's value into the field when it was changed. A value
+    // the field refuses raises, and the control shows the field again.
     void flush();
+    // Shows the field's value in the control.
+    void refill();
 
 private:
     QPointer<DataSource> m_source;
@@ -93,6 +96,7 @@ public:
     void bind(DataSource *source, const QString &fieldName) { m_link.bind(source, fieldName); }
     Field field() const { return m_link.field(); }
     void flush() { m_link.flush(); }
+    bool isModified() const { return m_link.modified; }
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
@@ -140,8 +144,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     void setEditable(bool on) { m_editable = on; }
     bool editable() const { return m_editable; }
+    // Set when the last write from a cell was refused.
+    bool writeFailed = false;
 
     void reset();
+    // Redraws after a change of the dataset; resets only when the number of
+    // rows changed.
+    void refresh();
     void rowChanged(int row);
 
 private:
@@ -149,6 +158,7 @@ private:
     QPointer<DataSource> m_source;
     QList<GridColumn> m_columns;
     bool m_editable = false;
+    int m_rows = 0;   // the row count the views know
 };
 
 class DbGrid : public QTableView {
@@ -182,6 +192,15 @@ public:
     void sendKey(int key, const QString &text = QString(), Qt::KeyboardModifiers mods = Qt::NoModifier);
     DatasetModel *model() const { return m_model; }
 
+    // Takes in the text of an open cell editor and closes it, as Enter in
+    // the cell does without moving on; false when the value was refused
+    // (the error has been shown and the cell shows the field again).
+    bool commitEdit();
+    bool cellEditorOpen() const;
+    // Moves the cursor one cell on: right, at the row's end to the first
+    // cell of the next row.
+    void advance();
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
@@ -190,9 +209,11 @@ protected:
 private:
     void syncFromDataset();
     void keyFromEditor(int key, Qt::KeyboardModifiers mods);
+    bool finishEdit(QWidget *editor);
     friend class GridDelegate;
     QPointer<DataSource> m_source;
     DatasetModel *m_model;
+    QPointer<QWidget> m_editor;   // the open cell editor
     bool m_syncing = false;
     int m_lastColumn = 0;
 };
@@ -213,3 +234,9 @@ private:
     QPointer<DataSource> m_source;
     QHash<int, QToolButton *> m_buttons;
 };
+
+// Takes in what is being typed in a window before a command acts on its
+// data: the open cell editor of every grid and every bound edit, memo and
+// combo box whose text changed. False when a value was refused: the error
+// has been shown and the control shows the stored value again.
+bool takeInTyping(QWidget *window);

@@ -4,6 +4,7 @@
 #include "seam.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -52,7 +53,9 @@ protected:
     {
         if (event->type() != m_type)
             return false;
-        bool consumed = false;
+        // A handler that fails has taken the event: it must not go on to
+        // the control or the form as if nobody had.
+        bool consumed = true;
         guarded([&] { consumed = m_fn(event); });
         return consumed;
     }
@@ -92,7 +95,16 @@ void Form::Close()
         return;
     guarded([this] { FormClose(); });
     m_closed = true;
+    closeOwnedWindows();
     done(ModalResult);
+}
+
+void Form::closeOwnedWindows()
+{
+    // Windows this form opened without waiting (report previews) go with it.
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isWindow() && !qobject_cast<QDialog *>(w) && w->isVisible())
+            w->close();
 }
 
 void Form::activate()
@@ -125,16 +137,31 @@ void Form::closeEvent(QCloseEvent *e)
         guarded([this] { FormClose(); });
         m_closed = true;
     }
+    closeOwnedWindows();
     e->accept();
     QDialog::done(ModalResult);
 }
 
 void Form::keyPressEvent(QKeyEvent *e)
 {
-    // Esc and Enter are the forms' own business (pop-up menu shortcuts and
-    // key handlers); the dialog's defaults would close it or press a button.
-    if (e->key() == Qt::Key_Escape || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    // Reached by the keys that no control and no shortcut took. Enter presses
+    // the focused button, Esc the cancel button; the dialog's own defaults
+    // (pressing a default button from an edit, rejecting) are not wanted:
+    // Enter in an edit belongs to the form's Enter chain.
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         e->accept();
+        if (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return;
+        auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (button && button->window() == this && button->isEnabled() && button->isVisible())
+            button->click();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        e->accept();
+        if (m_escape && m_escape->isEnabled() && m_escape->isVisible())
+            m_escape->click();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -142,11 +169,13 @@ void Form::keyPressEvent(QKeyEvent *e)
 
 void Form::reject()
 {
-    // Reached only through Esc in Qt's own handling; the forms decide.
+    // Reached only through Esc in Qt's own handling, which keyPressEvent
+    // takes over.
 }
 
 void Form::showEvent(QShowEvent *e)
 {
+    // No button presses itself on Enter typed in an edit.
     for (auto *b : findChildren<QPushButton *>()) {
         b->setAutoDefault(false);
         b->setDefault(false);

@@ -1,10 +1,14 @@
 #pragma once
 // Base of every form of the program. A form closes through Close() (or its
 // window's close box), which runs FormClose first; FormActivate runs each
-// time the form becomes the active window. Esc and Enter do nothing by
-// themselves: each form binds the keys it uses.
+// time the form becomes the active window. Enter presses the button that has
+// the focus and Esc the form's cancel button, when it has one; otherwise the
+// keys are the controls' and the forms' own (Enter chains, grid keys, pop-up
+// menu shortcuts). Preview windows opened from a form close with it.
 
 #include <QDialog>
+#include <QAbstractButton>
+#include <QPointer>
 #include <functional>
 
 class QAbstractButton;
@@ -32,6 +36,10 @@ public:
     // Font size of the whole form in points (the settings' font size).
     void setFontSize(int points);
 
+    // The button that Esc presses (none: Esc does nothing by itself).
+    void setEscapeButton(QAbstractButton *button) { m_escape = button; }
+    QAbstractButton *escapeButton() const { return m_escape; }
+
 protected:
     bool event(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -40,7 +48,9 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    void closeOwnedWindows();
     bool m_closed = false;
+    QPointer<QAbstractButton> m_escape;
 };
 
 // Runs a handler so that an exception it does not catch ends it and shows the

@@ -1,0 +1,254 @@
+// An invoice typed in as a person types it: the editor is shown for real and
+// every key and click goes to the widget that has the focus, with the event
+// loop turning. Item pick by Enter, quantities with a decimal comma, Enter
+// and Tab through every column, command keys with a cell still open, the
+// payment mode retyped before Alt+Enter, and "Kész" without an issue date.
+
+#include "szamlafixture.h"
+
+#include "qtwarnings.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLocale>
+#include <QTest>
+
+namespace {
+class Billentyuzet : public SzamlaTest {
+protected:
+    void SetUp() override
+    {
+        SzamlaTest::SetUp();
+        // The decimal comma of a Hungarian desktop.
+        Formats::setLocale(QLocale(QLocale::Hungarian, QLocale::Hungary));
+        lista = std::make_unique<Teladasok>();
+        lista->Table1->last();
+    }
+    void TearDown() override
+    {
+        lista.reset();
+        Formats::setLocale(QLocale::c());
+        SzamlaTest::TearDown();
+    }
+
+    // The editor of a new invoice, shown for real; `script` types into it.
+    void uj_szamla(std::function<void(Tszamlaimp1 *)> script)
+    {
+        seam.onModalLive("szamlaimp1", [script](Form *f) { script(static_cast<Tszamlaimp1 *>(f)); });
+        lista->BitBtn2Click();
+    }
+
+    // Keys go to whatever widget has the focus at that moment, one by one.
+    static void gepel(const QString &szoveg)
+    {
+        for (QChar c : szoveg) {
+            QWidget *w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            QTest::keyClick(w, c.toLatin1() ? c.toLatin1() : '?');
+        }
+    }
+    static void gepel_unicode(const QString &szoveg)
+    {
+        for (QChar c : szoveg) {
+            QWidget *w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    static void billentyu(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QWidget *w = QApplication::focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, k, m);
+        QCoreApplication::processEvents();
+    }
+    static bool gridben(Tszamlaszerkeszto *sz)
+    {
+        QWidget *f = QApplication::focusWidget();
+        return f == sz->DBGrid1;
+    }
+    static QString cella(Tszamlaszerkeszto *sz, int sor, int oszlop)
+    {
+        DatasetModel *m = sz->DBGrid1->model();
+        return m->data(m->index(sor, oszlop), Qt::DisplayRole).toString();
+    }
+    // The item browser picks `kod` when it is shown.
+    void cikk(const QString &kod) { cikket_valaszt(kod); }
+
+    std::unique_ptr<Teladasok> lista;
+};
+}
+
+TEST_F(Billentyuzet, WholeLinesTypedByKeyboardWithEnterAndTab)
+{
+    vevot_valaszt("00001");
+    uj_szamla([this](Tszamlaimp1 *sz) {
+        ASSERT_TRUE(gridben(sz));
+        ASSERT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oCikk);
+
+        // Line 1: Enter on the item code picks "Tej" (4 Ft, 5 %), then the
+        // quantity 2,5 and a price of 4,4.
+        cikk("00002");
+        billentyu(Qt::Key_Return);
+        ASSERT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oMennyiseg);
+        ASSERT_TRUE(gridben(sz));
+        gepel("2,5");
+        billentyu(Qt::Key_Return);
+        EXPECT_TRUE(gridben(sz)) << "focus left the grid after the quantity";
+        EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oAr);
+        EXPECT_EQ(sz->table1->recNo(), 1);
+        EXPECT_DOUBLE_EQ(sz->table1->fieldByName("KESZLET").asFloat(), 2.5);
+        EXPECT_EQ(cella(sz, 0, Tszamlaszerkeszto::oErtek), "10,00");   // 2,5 × 4
+        gepel("4,4");
+        billentyu(Qt::Key_Return);
+        EXPECT_TRUE(gridben(sz));
+        EXPECT_EQ(sz->table1->recNo(), 2);
+        EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oCikk);
+        QCoreApplication::processEvents();   // leaving the price recomputes the totals
+        EXPECT_DOUBLE_EQ(lista->Table1->fieldByName("SZAMLFT").asFloat(), 11);
+        EXPECT_EQ(cella(sz, 0, Tszamlaszerkeszto::oErtek), "11,00");
+
+        // Line 2 by hand, column after column: name, VAT, the TEÁOR pick on
+        // "0 é.", ">", TEÁOR, quantity, unit (by arrow), price.
+        billentyu(Qt::Key_Right);
+        ASSERT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oNev);
+        gepel_unicode(QStringLiteral("Kézi munka"));
+        billentyu(Qt::Key_Return);
+        EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oAfa);
+        EXPECT_TRUE(gridben(sz));
+        gepel("27");
+        billentyu(Qt::Key_Tab);   // Tab acts as Enter
+        EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oAfa0);
+        EXPECT_TRUE(gridben(sz));
+        teaort_valaszt("62.01");
+        billentyu(Qt::Key_Return);
+        EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oUgrato);
+        EXPECT_EQ(sz->table1->fieldByName("ITJ").asString(), "62.01");
+        billentyu(Qt::Key_Return);
+        EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oTeaor);
+        billentyu(Qt::Key_Tab);
+        EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oMennyiseg);
+        gepel("3");
+        billentyu(Qt::Key_Return);
+        EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oAr);
+        billentyu(Qt::Key_Left);
+        ASSERT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oMe);
+        gepel("ora");
+        billentyu(Qt::Key_Return);
+        EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oAr);
+        gepel("1000");
+        billentyu(Qt::Key_Return);
+        EXPECT_EQ(sz->table1->recNo(), 3);
+        EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oCikk);
+        EXPECT_TRUE(gridben(sz));
+        // The read-only net value passes Enter on to the next row.
+        sz->table1->setRecNo(2);
+        sz->DBGrid1->setSelectedIndex(Tszamlaszerkeszto::oErtek);
+        billentyu(Qt::Key_Return);
+        EXPECT_EQ(sz->table1->recNo(), 3);
+        EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oSsz);
+
+        billentyu(Qt::Key_Return, Qt::AltModifier);   // "Kész"
+    });
+    ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    const QString k = "2019-00001";
+    EXPECT_EQ(sorok(k), QStringList({"00002 Tej 2.5 4.4 5", QStringLiteral(" Kézi munka 3 1000 27")}));
+    EXPECT_DOUBLE_EQ(ertek(k, "SZAMLFT").toDouble(), 3011);
+    EXPECT_EQ(conn.scalar("SELECT MEGYSEG || '/' || ITJ FROM mktet WHERE NEV = 'Kézi munka'").toString(), "ora/62.01");
+}
+
+TEST_F(Billentyuzet, CommandKeysTakeInTheOpenCell)
+{
+    // A quantity retyped from 1 to 4 and Alt+Enter at once: 4 is saved.
+    vevot_valaszt("00001");
+    uj_szamla([this](Tszamlaimp1 *sz) {
+        cikk("00001");
+        billentyu(Qt::Key_Return);
+        ASSERT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oMennyiseg);
+        gepel("4");
+        ASSERT_TRUE(sz->DBGrid1->cellEditorOpen());
+        billentyu(Qt::Key_Return, Qt::AltModifier);
+    });
+    EXPECT_EQ(sorok("2019-00001"), QStringList({QStringLiteral("00001 Kenyér 4 100 27")}));
+    EXPECT_DOUBLE_EQ(ertek("2019-00001", "SZAMLFT").toDouble(), 400);
+
+    // A new row whose quantity is still being typed when the close box is
+    // used is not dropped as a row of quantity 0.
+    uj_szamla([this](Tszamlaimp1 *sz) {
+        sz->DBGrid1->setFocus();
+        sz->table1->setRecNo(1);
+        sz->DBGrid1->setSelectedIndex(Tszamlaszerkeszto::oNev);
+        gepel("Alma");
+        billentyu(Qt::Key_Return);
+        sz->DBGrid1->setSelectedIndex(Tszamlaszerkeszto::oMennyiseg);
+        gepel("2");
+        ASSERT_TRUE(sz->DBGrid1->cellEditorOpen());
+        sz->close();   // the window's close box accepts
+    });
+    EXPECT_EQ(sorok("2019-00002"), QStringList({QStringLiteral(" Alma 2 0 0")}));
+
+    // Alt+M with a cell open counts the typed quantity.
+    uj_szamla([this](Tszamlaimp1 *sz) {
+        cikk("00001");
+        billentyu(Qt::Key_Return);
+        gepel("3");
+        billentyu(Qt::Key_M, Qt::AltModifier);
+        EXPECT_FALSE(sz->DBGrid1->cellEditorOpen());
+        EXPECT_DOUBLE_EQ(lista->Table1->fieldByName("SZAMLFT").asFloat(), 300);
+        billentyu(Qt::Key_Escape);   // "Mégsem"
+    });
+    EXPECT_EQ(fejek(), 2);
+}
+
+TEST_F(Billentyuzet, PaymentModeRetypedBeforeAltEnterIsTakenIn)
+{
+    // The customer pays in cash; the mode is retyped as a transfer and the
+    // invoice finished at once, without leaving the box.
+    rendszeradatok.logika4 = true;   // cash rounding
+    vevot_valaszt("00001");
+    uj_szamla([this](Tszamlaimp1 *sz) {
+        sz->BitBtn3Click();   // the customer, "Készpénz"
+        cikk("00002");
+        sz->DBGrid1->setFocus();
+        sz->DBGrid1->setSelectedIndex(Tszamlaszerkeszto::oCikk);
+        billentyu(Qt::Key_Return);   // 1 × 4 Ft + 5 %: 4,20
+        sz->DBcfizmod->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), sz->DBcfizmod->lineEdit() ? static_cast<QWidget *>(sz->DBcfizmod)
+                                                                           : sz->DBcfizmod);
+        sz->DBcfizmod->lineEdit()->selectAll();
+        gepel_unicode(QStringLiteral("Átutalás"));
+        billentyu(Qt::Key_Return, Qt::AltModifier);
+    });
+    const QString k = "2019-00001";
+    EXPECT_EQ(ertek(k, "FIZMOD").toString(), QStringLiteral("Átutalás"));
+    EXPECT_DOUBLE_EQ(ertek(k, "MINDOSSZESEN").toDouble(), 4.2);   // not rounded as cash
+    EXPECT_EQ(ertek(k, "FIZ_HAT").toString(), "2019-03-15 00:00:00");   // today + 0 days of Alfa Kft
+    EXPECT_TRUE(ertek(k, "TELJESITVE").isNull());
+}
+
+TEST_F(Billentyuzet, FinishingWithoutIssueDateIsRefused)
+{
+    vevot_valaszt("00001");
+    bool nyitva = false;
+    uj_szamla([&](Tszamlaimp1 *sz) {
+        sz->BitBtn3Click();
+        cikk("00001");
+        sz->DBGrid1->setFocus();
+        billentyu(Qt::Key_Return);
+        sz->dbe_szamlakelte->setFocus();
+        sz->dbe_szamlakelte->selectAll();
+        billentyu(Qt::Key_Delete);
+        billentyu(Qt::Key_Return, Qt::AltModifier);
+        nyitva = sz->isVisible() && !sz->closed();
+        EXPECT_EQ(QApplication::focusWidget(), sz->dbe_szamlakelte);
+        // The date typed again, the invoice goes through.
+        gepel("2019.03.14");
+        billentyu(Qt::Key_Return, Qt::AltModifier);
+    });
+    EXPECT_TRUE(nyitva);
+    EXPECT_EQ(seam.messages(), QStringList({Tszamlaszerkeszto::kNincsKelte}));
+    const QString k = "2019-00001";
+    EXPECT_EQ(ertek(k, "DATUM").toString(), "2019-03-14 00:00:00");
+    EXPECT_EQ(ertek(k, "STELJESITVE").toString(), "2019.03.14");
+}

@@ -1,0 +1,229 @@
+// The master-data dialogs and the town browser used by keyboard and mouse:
+// the dialogs are shown for real and every key and click goes to the widget
+// that has the focus, with the event loop turning. Enter along the chains
+// and on the buttons, Esc, refused numbers, and a new town row left by
+// "Kilépés". A preview opened from a modal browser.
+
+#include "mdfixture.h"
+
+#include "formats.h"
+#include "qtwarnings.h"
+#include "reportpreview.h"
+#include "ubevelaimp.h"
+#include "ucikkimp.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+class Billentyuzet : public MasterdataTest {
+protected:
+    void SetUp() override
+    {
+        MasterdataTest::SetUp();
+        Formats::setLocale(QLocale(QLocale::Hungarian, QLocale::Hungary));
+        sql("INSERT INTO itjsztj (KOD, NEV) VALUES ('10.71','Kenyérgyártás')");
+        sql("INSERT INTO varosok (KOD, NEV) VALUES ('1111','Budapest'),('6720','Szeged')");
+        letrehoz();
+    }
+    void TearDown() override
+    {
+        Formats::setLocale(QLocale::c());
+        MasterdataTest::TearDown();
+    }
+
+    static QWidget *fokusz() { return QApplication::focusWidget(); }
+    static void gepel(const QString &szoveg)
+    {
+        for (QChar c : szoveg) {
+            ASSERT_NE(fokusz(), nullptr);
+            QTest::sendKeyEvent(QTest::Click, fokusz(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    static void billentyu(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        ASSERT_NE(fokusz(), nullptr);
+        QTest::keyClick(fokusz(), k, m);
+        QCoreApplication::processEvents();
+    }
+    // Replaces the text of the focused edit as a person does: select all, type.
+    static void felulir(const QString &szoveg)
+    {
+        billentyu(Qt::Key_A, Qt::ControlModifier);
+        gepel(szoveg);
+    }
+    static void kattint(QWidget *w)
+    {
+        QTest::mouseClick(w, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    // A column of the one stored item.
+    QVariant cikk(const QString &oszlop) { return conn.scalar("SELECT \"" + oszlop + "\" FROM cikktorzs"); }
+};
+}
+
+TEST_F(Billentyuzet, ItemTypedAlongTheEnterChainAndFinishedByEnterOnKesz)
+{
+    seam.onModal("itjsztj", [](Form *) { itjsztj->kilepes(); });   // the first code, 10.71
+    QString arSzoveg;
+    seam.onModalLive("fcikkimp", [&](Form *f) {
+        auto *d = static_cast<Tfcikkimp *>(f);
+        ASSERT_EQ(fokusz(), d->EditKOD);
+        billentyu(Qt::Key_Return);
+        ASSERT_EQ(fokusz(), d->EditNEV);
+        felulir(QStringLiteral("Zsemle"));
+        billentyu(Qt::Key_Return);
+        ASSERT_EQ(fokusz(), d->DBCafa);
+        felulir("5");
+        billentyu(Qt::Key_Return);
+        ASSERT_EQ(fokusz(), d->edmegyseg);
+        gepel("db");
+        billentyu(Qt::Key_Return);
+        ASSERT_EQ(fokusz(), d->Bbtitj);
+        billentyu(Qt::Key_Return);   // the code picker
+        ASSERT_EQ(fokusz(), d->Editeladar);
+        // A price the column refuses: the error, and the edit shows the
+        // stored price again instead of the bad text.
+        felulir("250,5x");
+        billentyu(Qt::Key_Return);
+        EXPECT_EQ(seam.errors().size(), 1u);
+        arSzoveg = d->Editeladar->text();
+        EXPECT_EQ(fokusz(), d->cvonalkod);
+        kattint(d->Editeladar);
+        felulir("250,5");
+        billentyu(Qt::Key_Return);
+        ASSERT_EQ(fokusz(), d->cvonalkod);
+        gepel(QStringLiteral("59ö1"));
+        billentyu(Qt::Key_Return);
+        ASSERT_EQ(fokusz(), d->DBMemo1);
+        gepel("friss");
+        billentyu(Qt::Key_Return);
+        ASSERT_EQ(fokusz(), d->btenter);
+        billentyu(Qt::Key_Return);   // "Kész"
+        EXPECT_TRUE(d->closed());
+    });
+    fforaktar->BitBtn1Click();
+    ASSERT_EQ(seam.errors().size(), 1u);
+    ASSERT_EQ(scalar("SELECT count(*) FROM cikktorzs").toInt(), 1);
+    EXPECT_TRUE(arSzoveg.isEmpty()) << arSzoveg.toStdString();
+    EXPECT_EQ(cikk("NEV").toString(), "Zsemle");
+    EXPECT_EQ(cikk("AFA").toString(), "5");
+    EXPECT_EQ(cikk("MEGYSEG").toString(), "db");
+    EXPECT_EQ(cikk("ITJSZTJ").toString(), "10.71");
+    EXPECT_DOUBLE_EQ(cikk("ELADAR").toDouble(), 250.5);
+    EXPECT_EQ(cikk("VONALKOD").toString(), "5901");
+    EXPECT_EQ(cikk("INFORMACIO").toString(), "friss");
+}
+
+TEST_F(Billentyuzet, EscCancelsTheItemAndTheCustomerDialog)
+{
+    seam.onModalLive("fcikkimp", [](Form *) {
+        gepel("x");
+        billentyu(Qt::Key_Escape);
+    });
+    fforaktar->BitBtn1Click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM cikktorzs").toInt(), 0);
+
+    seam.onModalLive("bevelaimp", [](Form *f) {
+        auto *d = static_cast<Tbevelaimp *>(f);
+        ASSERT_EQ(fokusz(), d->DBEkod);
+        billentyu(Qt::Key_Return);
+        gepel("Valaki");
+        billentyu(Qt::Key_Escape);
+    });
+    fugyfelek->BitBtn1Click();
+    EXPECT_EQ(scalar("SELECT count(*) FROM ugyfelek").toInt(), 0);
+}
+
+TEST_F(Billentyuzet, RefusedDayCountIsNotShownAsIfStored)
+{
+    QString latszik;
+    seam.onModalLive("bevelaimp", [&](Form *f) {
+        auto *d = static_cast<Tbevelaimp *>(f);
+        billentyu(Qt::Key_Return);
+        gepel("Vevő Kft");
+        d->DBEatutnap->setFocus(Qt::MouseFocusReason);
+        felulir("x5");
+        billentyu(Qt::Key_Return);   // to the next field: refused
+        latszik = d->DBEatutnap->text();
+        EXPECT_EQ(seam.errors().size(), 1u);
+        kattint(d->DBEatutnap);
+        felulir("12");
+        kattint(d->btrendben);
+    });
+    fugyfelek->BitBtn1Click();
+    EXPECT_TRUE(latszik.isEmpty()) << latszik.toStdString();
+    EXPECT_EQ(conn.scalar("SELECT ATUT_HAT FROM ugyfelek WHERE NEV1 = 'Vevő Kft'").toInt(), 12);
+}
+
+TEST_F(Billentyuzet, NewTownTypedUnderTheGridIsSavedWhenTheBrowserIsLeft)
+{
+    // "Új", postcode, Enter, town name, "Kilépés": the town is stored and is
+    // what the pick hands on.
+    seam.onModalLive("varosok", [](Form *) {
+        kattint(varosok->BitBtn1);
+        ASSERT_EQ(fokusz(), varosok->DBE_kod);
+        gepel("2000");
+        billentyu(Qt::Key_Return);
+        ASSERT_EQ(fokusz(), varosok->DBE_nev);
+        gepel("Szentendre");
+        kattint(varosok->button1);
+    });
+    Seam::showModal(varosok);
+    EXPECT_EQ(conn.scalar("SELECT NEV FROM varosok WHERE KOD = '2000'").toString(), "Szentendre");
+    EXPECT_NE(varosok->betuk->text(), kMegszakitva);
+    EXPECT_EQ(varosok->Table1->fieldByName("NEV").asString(), "Szentendre");
+
+    // A row left without a name is not stored, and the pick is cancelled
+    // rather than handing on another town.
+    seam.onModalLive("varosok", [](Form *) {
+        kattint(varosok->BitBtn1);
+        gepel("3000");
+        billentyu(Qt::Key_Return);
+        kattint(varosok->button1);
+    });
+    Seam::showModal(varosok);
+    EXPECT_EQ(scalar("SELECT count(*) FROM varosok").toInt(), 3);
+    EXPECT_EQ(varosok->betuk->text(), kMegszakitva);
+}
+
+TEST_F(Billentyuzet, PreviewWorksWhileItsModalBrowserIsOpen)
+{
+    copyAsset(QStringLiteral("templates/raklistakod.lrf"));
+    sql("INSERT INTO cikktorzs (KOD, NEV, AFA, ELADAR) VALUES ('00001','Kenyér','27',100)");
+    fforaktar->Table1->refresh();
+    seam.liveWindows = true;
+    QPointer<ReportPreview> elonezet;
+    double elotte = 0, utana = 0;
+    bool felul = false;
+    seam.onModalLive("fforaktar", [&](Form *) {
+        kattint(fforaktar->BitBtn3);   // "Nyomtatás"
+        const auto elonezetek = fforaktar->findChildren<ReportPreview *>();
+        ASSERT_EQ(elonezetek.size(), 1);
+        elonezet = elonezetek.first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(elonezet));
+        felul = elonezet->windowHandle()->transientParent() == fforaktar->windowHandle();
+        // A click on "Nagyítás" through the window system, where a window
+        // blocked by the modal browser would lose it.
+        QPushButton *nagyitas = nullptr;
+        for (auto *b : elonezet->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Nagyítás"))
+                nagyitas = b;
+        ASSERT_NE(nagyitas, nullptr);
+        elotte = elonezet->zoom();
+        const QPoint hol = nagyitas->mapTo(elonezet, nagyitas->rect().center());
+        QTest::mouseClick(elonezet->windowHandle(), Qt::LeftButton, Qt::NoModifier, hol);
+        QCoreApplication::processEvents();
+        utana = elonezet->zoom();
+        kattint(fforaktar->button1);   // "Kilépés"
+    });
+    Seam::showModal(fforaktar);
+    EXPECT_GT(utana, elotte);
+    EXPECT_TRUE(felul);
+    // It went with the browser.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(elonezet.isNull() || !elonezet->isVisible());
+}
