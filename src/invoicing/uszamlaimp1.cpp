@@ -38,7 +38,11 @@ Tszamlaimp1::Tszamlaimp1(Tszamlalista *lista_, QWidget *parent) : Tszamlaszerkes
     const QList<QPair<QString, DbLabel *>> sorok = {
         {QStringLiteral("ÁFA alap"), edalap}, {QStringLiteral("ÁFA"), edafa}, {QStringLiteral("Összesen"), edmindosszesen}};
     for (int i = 0; i < sorok.size(); ++i) {
-        osszegek->addWidget(new QLabel(sorok.at(i).first, alsoPanel), 0, i);
+        auto *cimke = new QLabel(sorok.at(i).first, alsoPanel);
+        // Room above for the accents of capitals ("Ö", "Á").
+        cimke->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        cimke->setMinimumHeight(cimke->sizeHint().height() + 4);
+        osszegek->addWidget(cimke, 0, i);
         osszegek->addWidget(sorok.at(i).second, 1, i);
     }
     alsoSor->addLayout(osszegek);

@@ -462,7 +462,6 @@ void Tfomenu::wireCommands()
 
 void Tfomenu::ZConnection1BeforeConnect()
 {
-    ZConnection1.LibraryLocation = Schema::clientLibrary;
     ZConnection1.Database = Schema::databaseFile;
 }
 

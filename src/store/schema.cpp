@@ -14,7 +14,6 @@ extern const char *const kNaptarSql;
 
 namespace Schema {
 const QString databaseFile = QStringLiteral("szamla_fp_5_0_0_2018_utf8.db");
-const QString clientLibrary = QStringLiteral("libsqlite3.so.0.8.6");
 
 QString sql() { return QString::fromUtf8(kSchemaSql); }
 

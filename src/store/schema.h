@@ -11,7 +11,6 @@
 
 namespace Schema {
 extern const QString databaseFile;     // "szamla_fp_5_0_0_2018_utf8.db"
-extern const QString clientLibrary;    // "libsqlite3.so.0.8.6"
 
 struct Column {
     QString name;

@@ -70,6 +70,31 @@ inline QString pdftotext(const QString &pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The columns of a line of pdftotext's layout text: runs of two or more
+// blanks part them.
+inline QStringList oszlopok(const QString &sor)
+{
+    static const QRegularExpression kozok(QStringLiteral(" {2,}"));
+    return sor.trimmed().split(kozok, Qt::SkipEmptyParts);
+}
+
+// An amount as the invoice prints it in Hungarian ("-4 714,66"); false
+// when the text is none.
+inline bool osszeg(QString t, double *ertek)
+{
+    static const QRegularExpression minta(QStringLiteral("^-?\\d{1,3}( \\d{3})*(,\\d+)?$"));
+    t = t.trimmed();
+    if (t.endsWith(QLatin1String(" Ft")))
+        t.chop(3);
+    if (!minta.match(t).hasMatch())
+        return false;
+    t.remove(QLatin1Char(' '));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    *ertek = t.toDouble(&ok);
+    return ok;
+}
+
 // True when one line of the text holds every part, in this order.
 inline bool sorban(const QString &szoveg, const QStringList &reszek)
 {

@@ -11,6 +11,8 @@
 
 #include "diskio.h"
 #include "errors.h"
+#include "penz.h"
+#include "uszamla.h"
 #include "form.h"
 #include "printers.h"
 #include "reportpreview.h"
@@ -607,4 +609,77 @@ TEST_F(Nyomtatas, EmptyListPrintsNothing)
     EXPECT_TRUE(seam.shown.empty());
     EXPECT_EQ(parameterSorok(), 0);
     EXPECT_TRUE(elonezetek().isEmpty());
+}
+
+TEST_F(Nyomtatas, EveryPrintedTotalIsTheSumOfThePrintedFiguresWithCashRounding)
+{
+    // 5, 18 and 27 % lines whose values fall on half fillérs, a 0 % line,
+    // cash rounding on; the totals as the editor makes them.
+    const struct {
+        const char *nev;
+        double mennyiseg, ar;
+        int afa;
+    } sorok[] = {{"Könyv", 3, 0.335, 5},   {"Tej", 7, 359.95, 18},     {"Cső Ø6 ½ col", 2.5, 1999.99, 27},
+                 {"Szerelés", 1.5, 4979.5, 27}, {"Tanácsadás", 1, 15000.01, 0}};
+    szamla::Osszesito o;
+    int cikk = 0;
+    for (const auto &s : sorok) {
+        o.hozzaad(s.afa, s.mennyiseg * s.ar);
+        conn.exec("INSERT INTO mktet (KOD, CIKKSZAM, NEV, KESZLET, MEGYSEG, EGYSEGAR, AFA, DATUM) VALUES"
+                  " ('2019-00061',?,?,?,'m²',?,?,'2019-03-15')",
+                  {QString("%1").arg(++cikk, 5, 10, QChar('0')), QString::fromUtf8(s.nev), s.mennyiseg, s.ar, s.afa});
+    }
+    const double fizetendo = rutinok::otrekerekites(o.brutto);
+    conn.exec("INSERT INTO mszkifej (KOD, AVNEV1, FIZMOD, DATUM, SZAMLFT, AFA_ERTEK, MINDOSSZESEN, ALAP0, ALAP5,"
+              " ALAP18, ALAP27) VALUES ('2019-00061', 'Vevő Kft.', 'Készpénz', '2019-03-15 00:00:00',?,?,?,?,?,?,?)",
+              {o.netto, o.afa, fizetendo, o.alap0, o.alap5, o.alap18, o.alap27});
+    lista()->BitBtn3Click();
+    ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    ASSERT_EQ(pdfek().size(), 1);
+    const QString pdf = path("nyomtatas/" + pdfek().first());
+    snapshot(pdf, "belfoldi_osszeadas");
+    const QString t = pdftotext(pdf);
+    if (t.isEmpty())
+        GTEST_SKIP() << "pdftotext is not available";
+    using nyomtatas_teszt::osszeg;
+    double sorNetto = 0, kNetto = 0, kAfa = 0, kBrutto = 0, oNetto = -1, oAfa = -1, oBrutto = -1, kerekites = 0,
+           fizet = -1;
+    for (const QString &sor : t.split('\n')) {
+        const QStringList c = nyomtatas_teszt::oszlopok(sor);
+        double m = 0, ar = 0, e = 0, n = 0, a = 0, b = 0;
+        if (c.size() >= 7 && QRegularExpression("^\\d{5}$").match(c.first()).hasMatch()
+            && osszeg(c.at(c.size() - 5), &m) && osszeg(c.at(c.size() - 3), &ar) && osszeg(c.last(), &e)) {
+            EXPECT_EQ(Penz::sorertek(m, ar), e) << sor.toStdString();
+            sorNetto += e;
+        } else if (c.size() >= 4 && (c.first() == "AM" || c.first().endsWith('%') || c.first() == "Összesen")
+                   && osszeg(c.at(1), &n) && osszeg(c.at(2), &a) && osszeg(c.at(3), &b)) {
+            EXPECT_EQ(Penz::filler(n + a), b) << sor.toStdString();
+            if (c.first() == "Összesen") {
+                oNetto = n, oAfa = a, oBrutto = b;
+            } else {
+                if (c.first() != "AM") {
+                    EXPECT_EQ(Penz::afa(n, c.first().chopped(1).toDouble()), a) << sor.toStdString();
+                }
+                kNetto += n, kAfa += a, kBrutto += b;
+            }
+        }
+        const int k = c.indexOf("Kerekítés:");
+        if (k >= 0) {
+            ASSERT_TRUE(osszeg(c.value(k + 1), &kerekites)) << sor.toStdString();
+        }
+        const int f = c.indexOf("Fizetendő:");
+        if (f >= 0) {
+            ASSERT_TRUE(osszeg(c.value(f + 1), &fizet)) << sor.toStdString();
+        }
+    }
+    EXPECT_NEAR(sorNetto, oNetto, 0.001);
+    EXPECT_NEAR(kNetto, oNetto, 0.001);
+    EXPECT_NEAR(kAfa, oAfa, 0.001);
+    EXPECT_NEAR(kBrutto, oBrutto, 0.001);
+    EXPECT_EQ(Penz::filler(oBrutto + kerekites), fizet);
+    EXPECT_EQ(oNetto, o.netto);
+    EXPECT_EQ(oAfa, o.afa);
+    EXPECT_EQ(fizet, fizetendo);
+    EXPECT_TRUE(t.contains(QString("Cső Ø6 ½ col")));
+    EXPECT_TRUE(t.contains(QString("m²")));
 }

@@ -9,6 +9,8 @@
 #include "nyomtatas_segito.h"
 
 #include "errors.h"
+#include "formats.h"
+#include "penz.h"
 #include "form.h"
 #include "reportpreview.h"
 #include "ueladasok_deviza.h"
@@ -20,9 +22,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -286,4 +290,122 @@ TEST_F(DevizaNyomtatas, StornoAccountFallbackLogoAndLongInvoiceOverPages)
     for (const ReportOp &op : doc.ops(0))
         EXPECT_NE(op.kind, ReportOp::Image);
     EXPECT_TRUE(szovegek(doc).contains("11773016-12345678-00000000"));
+}
+
+namespace {
+struct Sor {
+    const char *nev;
+    double mennyiseg, eladar;   // the item's forint price, divided by the rate as the editor does
+    int afa;
+};
+
+// Reads a printed foreign-currency invoice as a bookkeeper does: every line
+// is quantity × unit price, every rate's gross its net and VAT, its VAT in
+// forint its VAT at the rate, and every total the sum of the figures above.
+struct Bontas {
+    double netto = 0, afa = 0, brutto = 0, afaFt = 0;
+};
+Bontas devizas_ellenorzese(const QString &t, double arfolyam)
+{
+    using nyomtatas_teszt::osszeg;
+    using nyomtatas_teszt::oszlopok;
+    Bontas sorok, kulcsok, osszesen;
+    QMap<QString, double> sorokKulcsonkent;
+    bool volt = false;
+    for (const QString &sor : t.split('\n')) {
+        const QStringList o = oszlopok(sor);
+        double m = 0, ar = 0, ertek = 0, n = 0, a = 0, b = 0, ft = 0;
+        if (o.size() >= 7 && QRegularExpression("^\\d{5}$").match(o.first()).hasMatch()
+            && osszeg(o.at(o.size() - 5), &m) && osszeg(o.at(o.size() - 3), &ar) && osszeg(o.last(), &ertek)) {
+            EXPECT_EQ(Penz::sorertek(m, ar), ertek) << sor.toStdString();
+            sorokKulcsonkent[o.at(o.size() - 2)] += ertek;
+            sorok.netto += ertek;
+        } else if (o.size() == 5 && (o.first() == "AM" || o.first().endsWith('%')) && osszeg(o.at(1), &n)
+                   && osszeg(o.at(2), &a) && osszeg(o.at(3), &b) && osszeg(o.at(4), &ft)) {
+            EXPECT_EQ(Penz::filler(n + a), b) << sor.toStdString();
+            if (o.first() != "AM") {
+                EXPECT_EQ(Penz::afa(n, o.first().chopped(1).toDouble()), a) << sor.toStdString();
+            }
+            EXPECT_EQ(Penz::forintra(a, arfolyam), ft) << sor.toStdString();
+            EXPECT_NEAR(sorokKulcsonkent.value(o.first()), n, 0.001) << sor.toStdString();
+            kulcsok.netto += n;
+            kulcsok.afa += a;
+            kulcsok.brutto += b;
+            kulcsok.afaFt += ft;
+        } else if (o.size() == 5 && o.first() == QString("Összesen / Total") && osszeg(o.at(1), &n)
+                   && osszeg(o.at(2), &a) && osszeg(o.at(3), &b) && osszeg(o.at(4), &ft)) {
+            osszesen = {n, a, b, ft};
+            volt = true;
+        }
+    }
+    EXPECT_TRUE(volt) << t.toStdString();
+    EXPECT_NEAR(sorok.netto, osszesen.netto, 0.001);
+    EXPECT_NEAR(kulcsok.netto, osszesen.netto, 0.001);
+    EXPECT_NEAR(kulcsok.afa, osszesen.afa, 0.001);
+    EXPECT_NEAR(kulcsok.brutto, osszesen.brutto, 0.001);
+    EXPECT_NEAR(kulcsok.afaFt, osszesen.afaFt, 0.001);
+    EXPECT_EQ(Penz::filler(osszesen.netto + osszesen.afa), osszesen.brutto);
+    return osszesen;
+}
+}
+
+TEST_F(DevizaNyomtatas, EveryPrintedTotalIsTheSumOfThePrintedFiguresAndWhatTheEditorHolds)
+{
+    const QList<Sor> sorok = {{"Cső Ø6 ½ col, m²", 2, 2490, 27},  {"Szerelés", 1.5, 4979, 27},
+                              {"Könyv", 3, 1990, 5},               {"Tej", 7, 359, 18},
+                              {"Tanácsadás", 1, 15000, 0},         {"Szállítás", 1, 3333, 25}};
+    const struct {
+        const char *kod, *deviza;
+        double arfolyam;
+        int elojel;   // -1: a storno
+    } esetek[] = {{"2019-00051", "EUR", 390.5, 1}, {"2019-00052", "EUR", 390.5, -1}, {"2019-00053", "IDR", 0.0026, 1},
+                  {"2019-00054", "IDR", 0.0026, -1}};
+    for (const auto &e : esetek) {
+        SCOPED_TRACE(e.kod);
+        // The lines and totals as the editor makes them: the price divided
+        // by the rate and kept to eight decimals, the totals by Osszesito.
+        szamla::Osszesito o;
+        int cikk = 0;
+        for (const Sor &s : sorok) {
+            double ar = 0;
+            ASSERT_TRUE(szamla::deviza_egysegar(s.eladar, e.arfolyam, &ar));
+            ar = std::round(ar * 1e8) / 1e8;
+            o.hozzaad(s.afa, e.elojel * s.mennyiseg * ar);
+            conn.exec("INSERT INTO mktet_deviza (KOD, CIKKSZAM, NEV, KESZLET, MEGYSEG, EGYSEGAR, AFA, DATUM) VALUES"
+                      " (?,?,?,?,'m²',?,?,'2019.03.15')",
+                      {e.kod, QString("%1").arg(++cikk, 5, 10, QChar('0')), QString::fromUtf8(s.nev),
+                       e.elojel * s.mennyiseg, ar, s.afa});
+        }
+        conn.exec("INSERT INTO mszkifej_deviza (KOD, AVNEV1, FIZMOD, DATUM, DEVIZAKOD, ARFOLYAM, SZAMLFT, AFA_ERTEK,"
+                  " MINDOSSZESEN, ALAP0, ALAP5, ALAP18, ALAP27, STORNO) VALUES (?, 'Big Buyer Ltd.', 'Átutalás',"
+                  " '2019-03-15 00:00:00', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  {e.kod, e.deviza, e.arfolyam, o.netto, o.afa, o.brutto, o.alap0, o.alap5, o.alap18, o.alap27,
+                   e.elojel < 0 ? "2019-00050" : ""});
+        lista();
+        ASSERT_TRUE(lista_->Table1->locate("KOD", e.kod, {}));
+        const QStringList elotte = pdfek();
+        seam.clear();
+        lista_->BitBtn3Click();
+        ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+        QStringList uj = pdfek();
+        for (const QString &f : elotte)
+            uj.removeAll(f);
+        ASSERT_EQ(uj.size(), 1);
+        const QString pdf = path("nyomtatas/" + uj.first());
+        snapshot(pdf, QString("deviza_osszeadas_") + e.kod);
+        const QString t = pdftotext(pdf);
+        if (t.isEmpty())
+            GTEST_SKIP() << "pdftotext is not available";
+        const Bontas p = devizas_ellenorzese(t, e.arfolyam);
+        // The paper says what the header holds and the editor shows.
+        EXPECT_EQ(p.netto, fej(e.kod, "SZAMLFT").toDouble());
+        EXPECT_EQ(p.afa, fej(e.kod, "AFA_ERTEK").toDouble());
+        EXPECT_EQ(p.brutto, fej(e.kod, "MINDOSSZESEN").toDouble());
+        const szamla::ForintErtekek ft =
+            szamla::forint_ertekek(szamla::afa_bontas(o.alap0, o.alap5, o.alap18, o.alap27, o.netto, o.afa), e.arfolyam);
+        EXPECT_EQ(p.afaFt, ft.afa);
+        EXPECT_TRUE(t.contains(Formats::formatFloat("### ### ##0.00", ft.brutto) + " Ft")) << ft.brutto;
+        EXPECT_TRUE(t.contains(QString("m²")));
+        EXPECT_TRUE(t.contains(QString("Cső Ø6 ½ col, m²")));
+    }
 }

@@ -397,3 +397,27 @@ TEST_F(DatasetTest, DisconnectClosesDatasets)
     ds.open();   // connects again
     EXPECT_EQ(ds.recordCount(), 5);
 }
+
+TEST_F(DatasetTest, TruthFromTextIsReadAndWrittenTheSameWay)
+{
+    // A text that reads as true is stored as true, and the other way round.
+    struct Eset {
+        const char *szoveg;
+        bool igaz;
+    } esetek[] = {{"Y", true},  {"y", true},   {" T ", true},  {"True", true}, {"1", true},
+                  {"igen", true}, {"N", false}, {"F", false}, {"0", false},   {"nem", false}};
+    Dataset ds(&conn, QStringLiteral("mszkifej"));
+    Schema::declareAll(ds, QStringLiteral("mszkifej"));
+    ds.open();
+    ds.append();
+    ds.fieldByName("KOD").setAsString("2019-00001");
+    for (const Eset &e : esetek) {
+        SCOPED_TRACE(e.szoveg);
+        EXPECT_EQ(textIsTrue(e.szoveg), e.igaz);
+        ds.fieldByName("EGYEDIVEVO").setAsString(e.szoveg);
+        EXPECT_EQ(ds.fieldByName("EGYEDIVEVO").asBoolean(), e.igaz);
+    }
+    ds.fieldByName("EGYEDIVEVO").setAsString("Y");
+    ds.post();
+    EXPECT_EQ(scalar("SELECT EGYEDIVEVO FROM mszkifej").toInt(), 1);
+}

@@ -221,7 +221,11 @@ TEST_F(TemplateTest, DomesticInvoiceCarriesEveryPartOfTheInvoice)
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
     // The 0 % line is labelled with the program's label, not a rate.
     const QStringList page = doc.pageText(0);
-    const int consulting = page.indexOf(QStringLiteral("Szakmai tanácsadás (tárgyi adómentes)"));
+    // (the long name may wrap in its column)
+    int consulting = -1;
+    for (int i = 0; i < page.size() && consulting < 0; ++i)
+        if (page.at(i).startsWith(QStringLiteral("Szakmai tanácsadás")))
+            consulting = i;
     ASSERT_GE(consulting, 0);
     EXPECT_TRUE(page.mid(consulting, 6).contains("AM"));
     // The logo is drawn where the program sized it.

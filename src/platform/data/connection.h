@@ -52,10 +52,9 @@ public:
     Connection();
     ~Connection() override;
 
-    // Database file (relative names are taken from the working directory)
-    // and client library name; the before-connect handler may set them.
+    // Database file (relative names are taken from the working directory);
+    // the before-connect handler may set it.
     QString Database;
-    QString LibraryLocation;
     std::function<void()> BeforeConnect;
 
     void connect();        // throws DatabaseError

@@ -18,9 +18,6 @@ QString quoteId(const QString &name)
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
-
-bool isTextKind(FieldKind k) { return k == FieldKind::String || k == FieldKind::Memo; }
-bool isDateKind(FieldKind k) { return k == FieldKind::Date || k == FieldKind::DateTime; }
 }
 
 // =================================================================== Dataset
@@ -58,11 +55,6 @@ void Dataset::setTableName(const QString &name)
     m_table = name;
 }
 
-
-
-
-
-
 FieldKind Dataset::kindFromDeclaredType(const QString &declared, int *width)
 {
     const QString t = declared.trimmed().toUpper();
@@ -97,9 +89,7 @@ FieldKind Dataset::kindFromDeclaredType(const QString &declared, int *width)
     return FieldKind::Memo;
 }
 
-
 // ------------------------------------------------------------------- open
-
 
 void Dataset::open()
 {
@@ -180,10 +170,7 @@ void Dataset::open()
         m_state = Inactive;
         throw;
     }
-    m_cur = m_view.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_view.empty();
-    loadCurrent();
+    showFirstRow();
     emitState();
     emitLayout();
     emitRecord();
@@ -271,10 +258,7 @@ void Dataset::masterChanged()
     m_linkValue = v;
     m_linkSet = true;
     rebuildView();
-    m_cur = m_view.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_view.empty();
-    loadCurrent();
+    showFirstRow();
     emitLayout();
     emitRecord();
 }
@@ -355,21 +339,11 @@ bool Dataset::acceptRow(Row &tmp)
     for (size_t i = 0; i < m_defs.size(); ++i)
         if (m_defs[i].calculated)
             tmp[i] = QVariant();
-    const State saved = m_state;
-    Row *savedActive = m_active;
+    Restore<State> keepState(m_state);
+    Restore<Row *> keepActive(m_active);
     m_state = Filter;
     m_active = &tmp;
-    bool accept = true;
-    try {
-        accept = m_onFilter(*this);
-    } catch (...) {
-        m_state = saved;
-        m_active = savedActive;
-        throw;
-    }
-    m_state = saved;
-    m_active = savedActive;
-    return accept;
+    return m_onFilter(*this);
 }
 
 void Dataset::rebuildView()
@@ -702,7 +676,6 @@ bool Dataset::fetchRow(qint64 rowid, Row &row)
     return found;
 }
 
-
 void Dataset::loadCurrent()
 {
     if (m_cur >= 0 && m_cur < int(m_view.size())) {
@@ -723,17 +696,7 @@ void Dataset::loadCurrent()
     }
 }
 
-
-
-
-// ------------------------------------------------------------- navigation
-
-
 // ----------------------------------------------------------------- editing
-
-
-
-
 
 void Dataset::placeRow(qint64 rowid)
 {
@@ -770,11 +733,7 @@ void Dataset::removeFromView(qint64 rowid)
 
 void Dataset::post()
 {
-    requireActive();
-    if (!editing())
-        return;
-    emit updateRecord();
-    if (!editing())
+    if (!postPending())
         return;
     const QString table = quoteId(m_realTable);
     if (m_state == Insert) {
@@ -847,7 +806,6 @@ void Dataset::post()
     }
     postDone();
 }
-
 
 void Dataset::refresh()
 {
@@ -975,10 +933,7 @@ void Dataset::setFiltered(bool on)
         return;
     checkBrowseMode();
     rebuildView();
-    m_cur = m_view.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_view.empty();
-    loadCurrent();
+    showFirstRow();
     emitLayout();
     emitRecord();
 }
@@ -1082,12 +1037,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
     return false;
 }
 
-// ---------------------------------------------------------------- controls
-
-
-
 // -------------------------------------------------------------------- grid
-
 
 QString Dataset::cutText(const QString &text, int width) const
 {

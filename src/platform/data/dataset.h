@@ -102,6 +102,7 @@ private:
     void readViewRow(int row, Row &out) override;
     void deleteViewRow(int index) override;
     void newRow() override;
+    // The view index of a row, -1 when the view does not hold it.
     int indexOfRow(qint64 rowid) const;
 
     // Guarded: the connection may go first (a window's member connection
@@ -110,7 +111,6 @@ private:
     QString m_table;        // as declared
     QString m_realTable;    // as in the database
     std::vector<int> m_stored; // field indexes of stored fields
-    bool m_allColumns = false;
     int m_bytesPerChar = 4;
 
     std::vector<qint64> m_view;
@@ -131,6 +131,7 @@ private:
     std::vector<SortKey> m_sort;
 
     std::function<bool(DatasetBase &)> m_onFilter;
+    bool m_allColumns = false;
     bool m_filtered = false;
 
     DatasetBase *m_master = nullptr;

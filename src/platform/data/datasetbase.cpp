@@ -8,9 +8,11 @@
 #include <QScopeGuard>
 #include <cmath>
 
-namespace {
-bool isTextKind(FieldKind k) { return k == FieldKind::String || k == FieldKind::Memo; }
-bool isDateKind(FieldKind k) { return k == FieldKind::Date || k == FieldKind::DateTime; }
+bool textIsTrue(const QString &text)
+{
+    const QString t = text.trimmed().toUpper();
+    return t == QLatin1String("TRUE") || t == QLatin1String("T") || t == QLatin1String("Y") || t == QLatin1String("1")
+           || t == QLatin1String("IGEN");
 }
 
 // A stored date or date-time: ISO text, "yyyy.mm.dd" text, or a day count
@@ -139,11 +141,8 @@ bool Field::asBoolean() const
     const QVariant v = m_ds->rawValue(m_index);
     if (!v.isValid() || v.isNull())
         return false;
-    if (v.typeId() == QMetaType::QString) {
-        const QString t = v.toString().trimmed().toUpper();
-        return t == QLatin1String("TRUE") || t == QLatin1String("T") || t == QLatin1String("Y")
-               || t == QLatin1String("1") || t == QLatin1String("IGEN");
-    }
+    if (v.typeId() == QMetaType::QString)
+        return textIsTrue(v.toString());
     return v.toDouble() != 0.0;
 }
 
@@ -176,12 +175,9 @@ void Field::setAsString(const QString &text)
     case FieldKind::Currency:
         m_ds->setRawValue(m_index, Formats::strToFloat(text));
         break;
-    case FieldKind::Boolean: {
-        const QString t = text.trimmed().toUpper();
-        m_ds->setRawValue(m_index, t == QLatin1String("TRUE") || t == QLatin1String("T")
-                                       || t == QLatin1String("1") || t == QLatin1String("IGEN"));
+    case FieldKind::Boolean:
+        m_ds->setRawValue(m_index, textIsTrue(text));
         break;
-    }
     case FieldKind::Date:
     case FieldKind::DateTime:
         m_ds->setRawValue(m_index, QDateTime(Formats::strToDate(text.section(QLatin1Char(' '), 0, 0)), QTime(0, 0)));
@@ -326,19 +322,11 @@ void DatasetBase::runCalc(Row &row)
 {
     if (!m_onCalc)
         return;
-    const State saved = m_state;
-    Row *savedActive = m_active;
+    Restore<State> keepState(m_state);
+    Restore<Row *> keepActive(m_active);
     m_state = CalcFields;
     m_active = &row;
-    try {
-        m_onCalc(*this);
-    } catch (...) {
-        m_state = saved;
-        m_active = savedActive;
-        throw;
-    }
-    m_state = saved;
-    m_active = savedActive;
+    m_onCalc(*this);
 }
 
 void DatasetBase::emitRecord()
@@ -553,6 +541,23 @@ void DatasetBase::moveTo(int index)
     m_cur = index;
     loadCurrent();
     emitRecord();
+}
+
+bool DatasetBase::postPending()
+{
+    requireActive();
+    if (!editing())
+        return false;
+    emit updateRecord();
+    return editing();
+}
+
+void DatasetBase::showFirstRow()
+{
+    m_cur = viewSize() == 0 ? -1 : 0;
+    m_bof = true;
+    m_eof = viewSize() == 0;
+    loadCurrent();
 }
 
 void DatasetBase::first()

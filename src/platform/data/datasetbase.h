@@ -21,6 +21,25 @@
 
 enum class FieldKind { String, Memo, SmallInt, Integer, LargeInt, Float, Currency, Boolean, Date, DateTime };
 
+// Kinds kept as text, and kinds that hold a date.
+inline bool isTextKind(FieldKind k) { return k == FieldKind::String || k == FieldKind::Memo; }
+inline bool isDateKind(FieldKind k) { return k == FieldKind::Date || k == FieldKind::DateTime; }
+// Puts a variable back to its value on leaving a scope, however it is left.
+template <typename T>
+struct Restore {
+    T &ref;
+    T saved;
+    explicit Restore(T &r) : ref(r), saved(r) {}
+    ~Restore() { ref = saved; }
+    Restore(const Restore &) = delete;
+    Restore &operator=(const Restore &) = delete;
+};
+
+// A text read as a truth value: "TRUE", "T", "Y", "1" or "IGEN" in any case,
+// blanks around allowed; anything else is false. Every dataset kind and the
+// dBase layer read and write truth from text this one way.
+bool textIsTrue(const QString &text);
+
 struct FieldDef {
     QString name;          // as declared
     FieldKind kind = FieldKind::String;
@@ -178,6 +197,11 @@ protected:
     // After the view was built anew: the row with this key is current again,
     // or the one at the old index when it is gone.
     void showRowAgain(qint64 key, int oldIndex);
+    // After the view was built anew: the first row (if any) is current.
+    void showFirstRow();
+    // The start of every post: false when there is nothing to post, also
+    // after the bound controls wrote their text in (which may end the edit).
+    bool postPending();
     // A post is done: the row is read back and everyone is told.
     void postDone();
     void moveTo(int index);

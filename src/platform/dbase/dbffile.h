@@ -92,7 +92,6 @@ public:
     // and IV / level 7 ".dbt" files. Empty when the field points nowhere or
     // the table has no memo file.
     QByteArray memo(const char *fieldBytes, int width);
-    bool hasMemoFile() const { return m_memo.isOpen(); }
     // Writes one record; index == recordCount() appends it.
     void writeRecord(int index, const QByteArray &raw);
     void setDeleted(int index, bool deleted);

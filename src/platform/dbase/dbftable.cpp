@@ -47,15 +47,6 @@ FieldKind kindOfFileField(const DbfFileField &f, int *width)
     }
 }
 
-// Restores a member on leaving a scope.
-template <typename T>
-struct Restore {
-    T &ref;
-    T saved;
-    explicit Restore(T &r) : ref(r), saved(r) {}
-    ~Restore() { ref = saved; }
-};
-
 bool sameValue(const QVariant &a, const QVariant &b)
 {
     const bool an = !a.isValid() || a.isNull();
@@ -168,10 +159,7 @@ void DbfTable::open()
         }
         m_state = Browse;
         rebuildView();
-        m_cur = m_view.empty() ? -1 : 0;
-        m_bof = true;
-        m_eof = m_view.empty();
-        loadCurrent();
+        showFirstRow();
     } catch (...) {
         m_state = Inactive;
         m_view.clear();
@@ -526,14 +514,7 @@ void DbfTable::encodeField(int defIndex, const QVariant &v, char *dst) const
             p[0] = ' ';
             return;
         }
-        bool on = false;
-        if (v.typeId() == QMetaType::QString) {
-            const QString t = v.toString().trimmed().toUpper();
-            on = t == QLatin1String("TRUE") || t == QLatin1String("T") || t == QLatin1String("Y")
-                 || t == QLatin1String("1") || t == QLatin1String("IGEN");
-        } else {
-            on = v.toDouble() != 0.0;
-        }
+        const bool on = v.typeId() == QMetaType::QString ? textIsTrue(v.toString()) : v.toDouble() != 0.0;
         p[0] = on ? 'T' : 'F';
         return;
     }
@@ -625,11 +606,7 @@ int DbfTable::physicalRecNo() const
 
 void DbfTable::post()
 {
-    requireActive();
-    if (!editing())
-        return;
-    emit updateRecord();
-    if (!editing())
+    if (!postPending())
         return;
     requireWritable();
     const QByteArray raw = encodeRecord();   // a value that does not fit fails here, before any write
@@ -672,10 +649,7 @@ void DbfTable::pack()
     checkBrowseMode();
     m_file.pack();
     rebuildView();
-    m_cur = m_view.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_view.empty();
-    loadCurrent();
+    showFirstRow();
     emitLayout();
     emitRecord();
 }

@@ -235,16 +235,6 @@ ReportObject &Report::object(const QString &name) const
     throw PlatformError(QStringLiteral("A(z) „%1” sablonban nincs „%2” nevű objektum.").arg(m_name, name));
 }
 
-std::vector<ReportObject *> Report::objectsNamed(const QString &name) const
-{
-    std::vector<ReportObject *> out;
-    for (const auto &b : m_bands)
-        for (const auto &o : b->objects())
-            if (o->name().compare(name, Qt::CaseInsensitive) == 0)
-                out.push_back(o.get());
-    return out;
-}
-
 Report::Binding *Report::binding(const QString &name)
 {
     for (Binding &b : m_bindings)

@@ -276,7 +276,6 @@ public:
     ReportObject *findObject(const QString &name) const;
     // Throws PlatformError naming the object and the report.
     ReportObject &object(const QString &name) const;
-    std::vector<ReportObject *> objectsNamed(const QString &name) const;
 
     // ---- data
     // Binds a report dataset name to a table dataset (not owned). Without a
