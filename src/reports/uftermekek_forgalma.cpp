@@ -11,6 +11,24 @@ const QString kCim = QStringLiteral("Termékek forgalma név szerint növekvő s
 const QString kDs = QStringLiteral("Table1");
 }
 
+void forgalmi_fejlec(Report &r, const QString &cim, const Idoszak &idoszak, const QString &oszlop1,
+                     const QString &oszlop2)
+{
+    const double sz = listak::szelesseg(r);
+    const double p9 = listak::pont(9);
+    ReportBand &fej = r.addBand(BandType::PageHeader, 36);   // RLBand1
+    listak::fejblokkok(r, fej);
+    fej.addText({0, 17, sz, 6}, cim, QStringLiteral("RLLabel5")).setFontSize(listak::pont(13)).setBold()
+        .setAlignment(Qt::AlignHCenter);
+    fej.addText({0, 23, sz, 5}, idoszak.tol + QStringLiteral(" - ") + idoszak.ig, QStringLiteral("RLdatumtolig"))
+        .setFontSize(listak::pont(11))
+        .setAlignment(Qt::AlignHCenter);
+    fej.addText({0, 30, 100, 4}, QStringLiteral("Vevő sorszáma és neve")).setFontSize(p9).setBold();
+    fej.addText({sz - 80, 30, 40, 4}, oszlop1).setFontSize(p9).setBold().setAlignment(Qt::AlignRight);
+    fej.addText({sz - 40, 30, 40, 4}, oszlop2).setFontSize(p9).setBold().setAlignment(Qt::AlignRight);
+    fej.addLine(0, 35, sz, 35, 0.3);
+}
+
 void forgalmi_idoszak(const Idoszak &idoszak, QDate *tol, QDate *ig)
 {
     *tol = idoszak.tolDatum();
@@ -44,20 +62,8 @@ Tftermekek_forgalma::Tftermekek_forgalma(const Idoszak &idoszak, Connection *con
     const double sz = listak::szelesseg(r);
     const double p9 = listak::pont(9), p11 = listak::pont(11);
 
-    ReportBand &fej = r.addBand(BandType::PageHeader, 36);   // RLBand1
-    listak::fejblokkok(r, fej);
-    fej.addText({0, 17, sz, 6}, kCim, QStringLiteral("RLLabel5")).setFontSize(listak::pont(13)).setBold()
-        .setAlignment(Qt::AlignHCenter);
-    fej.addText({0, 23, sz, 5}, idoszak.tol + QStringLiteral(" - ") + idoszak.ig, QStringLiteral("RLdatumtolig"))
-        .setFontSize(p11)
-        .setAlignment(Qt::AlignHCenter);
     // The same heading as the customers' report, here over code and name.
-    fej.addText({0, 30, 100, 4}, QStringLiteral("Vevő sorszáma és neve")).setFontSize(p9).setBold();
-    fej.addText({sz - 80, 30, 40, 4}, QStringLiteral("Vásárolt mennyiség")).setFontSize(p9).setBold()
-        .setAlignment(Qt::AlignRight);
-    fej.addText({sz - 40, 30, 40, 4}, QStringLiteral("Vásárolt érték ")).setFontSize(p9).setBold()
-        .setAlignment(Qt::AlignRight);
-    fej.addLine(0, 35, sz, 35, 0.3);
+    forgalmi_fejlec(r, kCim, idoszak, QStringLiteral("Vásárolt mennyiség"), QStringLiteral("Vásárolt érték "));
 
     ReportBand &sor = r.addBand(BandType::MasterData, 4, kDs);   // RLBand4
     sor.addField({0, 0, 10, 3.8}, kDs + QStringLiteral(".KOD")).setFontSize(p9);

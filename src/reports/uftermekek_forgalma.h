@@ -27,3 +27,8 @@ public:
 // The period of a turnover report as dates; throws ConvertError naming the
 // text that is no date.
 void forgalmi_idoszak(const Idoszak &idoszak, QDate *tol, QDate *ig);
+
+// The page header both turnover reports share: the issuer blocks, the title,
+// the period and the column heading with its two amount captions.
+void forgalmi_fejlec(Report &r, const QString &cim, const Idoszak &idoszak, const QString &oszlop1,
+                     const QString &oszlop2);

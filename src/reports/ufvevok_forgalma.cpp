@@ -36,19 +36,8 @@ Tfvevok_forgalma::Tfvevok_forgalma(const Idoszak &idoszak, Connection *connectio
     const double sz = listak::szelesseg(r);
     const double p9 = listak::pont(9), p11 = listak::pont(11);
 
-    ReportBand &fej = r.addBand(BandType::PageHeader, 36);   // RLBand1
-    listak::fejblokkok(r, fej);
-    fej.addText({0, 17, sz, 6}, kCim, QStringLiteral("RLLabel5")).setFontSize(listak::pont(13)).setBold()
-        .setAlignment(Qt::AlignHCenter);
-    fej.addText({0, 23, sz, 5}, idoszak.tol + QStringLiteral(" - ") + idoszak.ig, QStringLiteral("RLdatumtolig"))
-        .setFontSize(p11)
-        .setAlignment(Qt::AlignHCenter);
-    fej.addText({0, 30, 100, 4}, QStringLiteral("Vevő sorszáma és neve")).setFontSize(p9).setBold();
-    fej.addText({sz - 80, 30, 40, 4}, QStringLiteral("Vásárolt nettó érték")).setFontSize(p9).setBold()
-        .setAlignment(Qt::AlignRight);
-    fej.addText({sz - 40, 30, 40, 4}, QStringLiteral("Vásárolt bruttó érték ")).setFontSize(p9).setBold()
-        .setAlignment(Qt::AlignRight);
-    fej.addLine(0, 35, sz, 35, 0.3);
+    forgalmi_fejlec(r, kCim, idoszak, QStringLiteral("Vásárolt nettó érték"),
+                    QStringLiteral("Vásárolt bruttó érték "));
 
     ReportBand &sor = r.addBand(BandType::MasterData, 4, kDs);   // RLBand4
     sor.addField({0, 0, 10, 3.8}, kDs + QStringLiteral(".KOD")).setFontSize(p9);
