@@ -86,6 +86,8 @@ public:
     void vevonevClick();
     void mszuroKeyPress();   // Enter in the filter edit
     bool Table1FilterRecord(DatasetBase &ds);
+    // The filter as a condition SQLite applies itself (the same rule).
+    Dataset::TextFilter szuro_feltetele() const;
     // Delete the current row after the question `kerdes`.
     void sor_torlese(const QString &kerdes);
     // A preset `betuk` is looked up in the code column.
@@ -132,6 +134,8 @@ private:
     int m_szuroMezo = -1;
     bool m_szuroMindet = true;
     bool elotag_egyezik(const QString &mezo) const;
+    // The column a filter choice names; empty for none.
+    QString szuro_mezo(const QString &miben) const;
 };
 
 // A grid column of a browser.
