@@ -109,9 +109,17 @@ int main(int argc, char **argv)
                 sizes.items, cpuMs([&] { decade(conn, sizes); }));
     benchdata::Report r("bench_masterdata");
 
-    // ---- opening the browsers
+    // ---- opening the browsers. They are created once, at program start;
+    // the window's widgets have no SQLite counterpart, so the table's part
+    // is compared with plain SQLite and the whole creation has the 20 ms
+    // target alone.
     {
-        const double ours = medianMs(5, [&] { delete new Tfforaktar; });
+        const double window = medianMs(5, [&] { delete new Tfforaktar; });
+        const double ours = medianMs(5, [&] {
+            Dataset d(&conn, "cikktorzs");
+            Schema::declareAll(d, "cikktorzs");
+            d.open();
+        });
         const double plain = medianMs(5, [&] {
             Statement st(conn, "SELECT rowid FROM cikktorzs ORDER BY rowid");
             while (st.step())
@@ -119,12 +127,19 @@ int main(int argc, char **argv)
             Statement f(conn, "SELECT * FROM cikktorzs ORDER BY rowid LIMIT 1");
             f.step();
         });
-        r.row("open the item browser", ours, plain);
-        std::printf("    (program: builds the window and reads every rowid in stored order and the first row;\n"
-                    "     plain: reads every rowid in stored order and the first row)\n");
+        r.row("open the item browser's table", ours, plain);
+        r.alone("create the item browser (window and table)", window, 20.0);
+        std::printf("    (program: opens the table: every rowid in stored order and the first row; plain: the\n"
+                    "     same reads)\n");
     }
     {
-        const double ours = medianMs(5, [&] { delete new Tfugyfelek; });
+        const double window = medianMs(5, [&] { delete new Tfugyfelek; });
+        const double ours = medianMs(5, [&] {
+            Dataset d(&conn, "ugyfelek");
+            Schema::declareAll(d, "ugyfelek");
+            d.setOrder("kod");
+            d.open();
+        });
         const double plain = medianMs(5, [&] {
             Statement st(conn, "SELECT rowid, KOD FROM ugyfelek ORDER BY KOD, rowid");
             while (st.step())
@@ -132,9 +147,10 @@ int main(int argc, char **argv)
             Statement f(conn, "SELECT * FROM ugyfelek ORDER BY KOD, rowid LIMIT 1");
             f.step();
         });
-        r.row("open the customer browser", ours, plain);
-        std::printf("    (program: builds the window and reads rowid and code of every row in code order and the\n"
-                    "     first row; plain: the same reads)\n");
+        r.row("open the customer browser's table", ours, plain);
+        r.alone("create the customer browser (window and table)", window, 20.0);
+        std::printf("    (program: opens the table in code order: rowid and code of every row and the first\n"
+                    "     row; plain: the same reads)\n");
     }
 
     fforaktar = new Tfforaktar;
