@@ -90,15 +90,22 @@ void Tbongeszo::kereses_betukre()
 
     bool talalt = false;
     if (rendezes == 1 || rendezes == 2) {
-        // The order comes back to that of `rendezes` at the end, so each
-        // locate runs in its order without the grid switching to it.
+        // The order comes back to that of `rendezes` at the end, so the
+        // table takes that order at once and a locate in the other one runs
+        // without the grid switching to it.
+        const QString vegso = rendezes == 1 ? m_kodMezo : m_nevMezo;
+        Table1->setOrder(vegso);
+        auto keres = [&](const QString &mezo) {
+            return mezo == vegso ? Table1->locate(mezo, szoveg, rendszeradatok.keresesi_mod)
+                                 : Table1->locateInOrder(mezo, mezo, szoveg, rendszeradatok.keresesi_mod);
+        };
         if (hossz <= 5)
-            talalt = Table1->locateInOrder(m_kodMezo, m_kodMezo, szoveg, rendszeradatok.keresesi_mod);
+            talalt = keres(m_kodMezo);
         if (!elotag_egyezik(m_kodMezo))
             talalt = false;
         if (!talalt) {
             if (hossz <= 10)
-                talalt = Table1->locateInOrder(m_nevMezo, m_nevMezo, szoveg, rendszeradatok.keresesi_mod);
+                talalt = keres(m_nevMezo);
             if (!elotag_egyezik(m_nevMezo))
                 talalt = false;
         }

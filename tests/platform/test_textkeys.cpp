@@ -78,11 +78,11 @@ TEST(TextKeys, MalformedBytesAreToldApart)
     EXPECT_TRUE(textkeys::wellFormed(good.constData(), size_t(good.size())));
 }
 
-TEST(TextKeys, CaseFoldingStaysBelowPlaneTwo)
+TEST(TextKeys, CaseClassesAreReadFromEveryBlockThatFolds)
 {
-    // The search builds its table of case classes from planes 0 and 1 only.
-    for (char32_t cp = 0x20000; cp <= 0x10FFFF; ++cp)
-        ASSERT_EQ(QChar::toCaseFolded(cp), cp) << std::hex << unsigned(cp);
+    // The search reads its table of case classes from a list of blocks:
+    // every code point that folds must lie in one.
+    EXPECT_TRUE(textkeys::foldTableComplete());
 }
 
 TEST(TextKeys, ContainsUpperAzIsTheFilterRule)

@@ -260,8 +260,12 @@ void Connection::connect()
     if (!QFileInfo(path).isFile())
         throw DatabaseError(QStringLiteral("Az adatbázis nem nyitható meg: %1\r(a fájl nem létezik)").arg(Database));
     sqlite3 *db = nullptr;
+    // A connection is used from the thread that opened it only (the export's
+    // writer threads format text and never touch the database), so SQLite's
+    // lock around every call, a good part of reading a large table, is left out.
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                             m_openReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+                             (m_openReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, m_busyTimeoutMs);

@@ -11,6 +11,7 @@
 #include <array>
 #include <numeric>
 #include <string>
+#include <string_view>
 
 namespace {
 QString quoteId(const QString &name)
@@ -272,7 +273,9 @@ void Dataset::parseOrder()
     m_sort.clear();
     if (m_orderText.trimmed().isEmpty())
         return;
-    const QStringList parts = m_orderText.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts);
+    // Built once: the browsers' search sets the order at every key.
+    static const QRegularExpression separators(QStringLiteral("[;,]"));
+    const QStringList parts = m_orderText.split(separators, Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty())
@@ -579,6 +582,43 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
     } resetter{st};
     bindViewWhere(st);
     bool textKeys = singleTextOrder();
+    if (textKeys && !filtering) {
+        // One text column, read straight into the key bytes: the browsers'
+        // code and name orders. Anything but texts and NULLs is left to
+        // the general way of building the view.
+        sqlite3_stmt *h = st.handle();
+        bool wellFormed = true;
+        qint64 prevRowid = 0;
+        while (st.step()) {
+            const qint64 rowid = sqlite3_column_int64(h, 0);
+            // A text column holds texts and NULLs; a blob shows as its bytes,
+            // which equal what Qt reads only when they are well-formed.
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(h, 1));
+            std::string_view key;
+            if (p) {
+                key = std::string_view(p, size_t(sqlite3_column_bytes(h, 1)));
+                if (!textkeys::wellFormed(key.data(), key.size())) {
+                    if (sqlite3_column_type(h, 1) != SQLITE_TEXT)
+                        return false;
+                    wellFormed = false;
+                }
+            } else if (sqlite3_column_type(h, 1) != SQLITE_NULL) {
+                return false;
+            }
+            if (!m_textKeys.empty()) {
+                const int c = m_textKeys.back().compare(key);
+                if (c > 0 || (c == 0 && prevRowid > rowid))
+                    return false;
+            }
+            m_textKeys.emplace_back(key);
+            m_view.push_back(rowid);
+            prevRowid = rowid;
+        }
+        m_textKeysOk = wellFormed;
+        if (!wellFormed)
+            m_textKeys.clear();
+        return true;
+    }
     std::vector<KeyValue> prev(m_sort.size()), cur(m_sort.size());
     qint64 prevRowid = 0;
     bool first = true;
@@ -1049,13 +1089,16 @@ void Dataset::setOrder(const QString &order)
         // The rebuild drops the spares; these stay valid.
         std::vector<SpareView> spares;
         spares.swap(m_spares);
+        m_view.reserve(outgoing.view.size());
+        if (singleTextOrder())
+            m_textKeys.reserve(outgoing.view.size());
         rebuildView();
         m_spares.swap(spares);
     }
     if (reusable)
         keepSpare(std::move(outgoing));
-    const auto it = std::find(m_view.begin(), m_view.end(), rowid);
-    m_cur = it != m_view.end() ? int(it - m_view.begin()) : (m_view.empty() ? -1 : 0);
+    const int at = rowid >= 0 ? indexOfRowByKey(rowid) : -1;
+    m_cur = at >= 0 ? at : (m_view.empty() ? -1 : 0);
     loadCurrent();
     emitLayout();
     emitRecord();
@@ -1317,7 +1360,7 @@ bool Dataset::locateInOrder(const QString &order, const QString &fieldName, cons
                                                options.caseInsensitive, options.partialKey);
             if (i < 0)
                 return false;
-            const int at = indexOfRow(sv.view[size_t(i)]);
+            const int at = indexOfRowByKey(sv.view[size_t(i)]);
             if (at < 0)
                 break;
             moveTo(at);
@@ -1336,6 +1379,40 @@ bool Dataset::locateInOrder(const QString &order, const QString &fieldName, cons
 QString Dataset::cutText(const QString &text, int width) const
 {
     return cutToBytes(text, width * m_bytesPerChar);
+}
+
+// With the view's key bytes at hand, the row's own key finds it by binary
+// search (the view is ordered by key, then row number).
+int Dataset::indexOfRowByKey(qint64 rowid)
+{
+    if (m_textKeysOk && m_sort.size() == 1 && m_viewStamp >= 0 && m_viewStamp == dataStamp()) {
+        Statement &st = m_conn->cached(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                           .arg(quoteId(m_defs[size_t(m_sort[0].column)].column), quoteId(m_realTable)));
+        st.bind(1, rowid);
+        std::string key;
+        bool found = false;
+        if (st.step()) {
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 0));
+            if (p)
+                key.assign(p, size_t(sqlite3_column_bytes(st.handle(), 0)));
+            found = true;
+        }
+        st.reset();
+        if (found) {
+            size_t lo = 0, hi = m_textKeys.size();
+            while (lo < hi) {
+                const size_t mid = (lo + hi) / 2;
+                const int c = m_textKeys[mid].compare(key);
+                if (c < 0 || (c == 0 && m_view[mid] < rowid))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if (lo < m_view.size() && m_view[lo] == rowid)
+                return int(lo);
+        }
+    }
+    return indexOfRow(rowid);
 }
 
 int Dataset::indexOfRow(qint64 rowid) const

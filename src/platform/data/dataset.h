@@ -130,6 +130,7 @@ private:
     void newRow() override;
     // The view index of a row, -1 when the view does not hold it.
     int indexOfRow(qint64 rowid) const;
+    int indexOfRowByKey(qint64 rowid);
 
     // Guarded: the connection may go first (a window's member connection
     // dies before the datasets it parents), open datasets or closed.

@@ -4,10 +4,18 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 namespace textkeys {
 
 namespace {
+// The Unicode blocks that hold letters with case.
+constexpr std::pair<char32_t, char32_t> kCasedBlocks[] = {
+    {0x0000, 0x058F},   {0x10A0, 0x10FF},   {0x13A0, 0x13FF},   {0x1C80, 0x1CBF},   {0x1E00, 0x1FFF},
+    {0x2100, 0x2D2F},   {0xA640, 0xA7FF},   {0xAB70, 0xABBF},   {0xFB00, 0xFB4F},   {0xFF00, 0xFF5F},
+    {0x10400, 0x104FF}, {0x10570, 0x105BF}, {0x10C80, 0x10CFF}, {0x118A0, 0x118FF}, {0x16E40, 0x16E9F},
+    {0x1E900, 0x1E95F}};
+
 // Next code point of a UTF-8 text; malformed bytes stand for themselves.
 char32_t nextCodePoint(const unsigned char *s, int n, int &i)
 {
@@ -51,16 +59,16 @@ int encode(char32_t cp, char *out)
 std::vector<char32_t> foldClass(char32_t b)
 {
     // Code points whose folding differs from themselves, by what they fold
-    // to. No case folding reaches past plane 1 (a test keeps an eye on it).
+    // to, read from the blocks that have cased letters only (a test checks
+    // that no code point outside them folds).
     static const std::unordered_map<char32_t, std::vector<char32_t>> byFold = [] {
         std::unordered_map<char32_t, std::vector<char32_t>> m;
-        for (char32_t cp = 0; cp < 0x20000; ++cp) {
-            if (cp >= 0xD800 && cp <= 0xDFFF)
-                continue;
-            const char32_t f = QChar::toCaseFolded(cp);
-            if (f != cp)
-                m[f].push_back(cp);
-        }
+        for (const auto &[from, to] : kCasedBlocks)
+            for (char32_t cp = from; cp <= to; ++cp) {
+                const char32_t f = QChar::toCaseFolded(cp);
+                if (f != cp)
+                    m[f].push_back(cp);
+            }
         return m;
     }();
     const char32_t f = QChar::toCaseFolded(b);
@@ -110,6 +118,20 @@ int search(const std::vector<std::string> &keys, int lo, int hi, size_t depth, c
     }
     return -1;
 }
+}
+
+bool foldTableComplete()
+{
+    for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        if (QChar::toCaseFolded(cp) == cp)
+            continue;
+        bool inside = false;
+        for (const auto &[from, to] : kCasedBlocks)
+            inside = inside || (cp >= from && cp <= to);
+        if (!inside)
+            return false;
+    }
+    return true;
 }
 
 bool wellFormed(const char *text, size_t n)

@@ -24,6 +24,10 @@ bool matches(const unsigned char *text, int textLen, const unsigned char *key, i
 // well-formed UTF-8.
 int firstMatch(const std::vector<std::string> &keys, const std::string &key, bool caseInsensitive, bool partial);
 
+// Whether every code point that folds to another lies in the blocks the
+// search reads its case classes from (for the tests).
+bool foldTableComplete();
+
 // Whether `text`, with the letters a-z upper-cased (accented letters keep
 // their case), contains `fragment` (compared as given).
 bool containsUpperAz(const unsigned char *text, int textLen, const unsigned char *fragment, int fragmentLen);
