@@ -4,7 +4,7 @@
 // the record filter, and a locate in another order against switching to it.
 
 #include "dataset.h"
-#include "fixture.h"
+#include "platformfixture.h"
 #include "textkeys.h"
 
 #include <QChar>
@@ -106,11 +106,11 @@ TEST(TextKeys, ContainsUpperAzIsTheFilterRule)
 }
 
 namespace {
-class FastPaths : public DbFixture {
+class FastPaths : public PlatformFixture {
 protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
+        PlatformFixture::SetUp();
         sql("CREATE TABLE proba (KOD VARCHAR(5), NEV VARCHAR(60), INFO TEXT)");
         // NULL and empty names among the others, in an order that makes
         // SQLite's own order (NULL first) differ from the view's.
