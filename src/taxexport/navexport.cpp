@@ -16,6 +16,8 @@
 #include <QSet>
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <atomic>
 #include <string>
@@ -62,13 +64,56 @@ namespace {
 // The amount text into a buffer of kSzamHely bytes: fixed notation, two
 // decimals, correctly rounded (as printf does), a decimal point whatever the
 // locale, right-aligned in nine characters. Returns the buffer.
+// The two-decimal text of a value of less than 2^52 hundredths, from the
+// whole number of hundredths. v × 100 is rounded once as a double; the exact
+// product differs from it by less than half a unit in its last place, so only
+// a product ending in exactly .5 can round the other way: the exact rest
+// (fma) decides it, and an exact half goes to the even neighbour, as printf
+// rounds. Gives what to_chars gives, at a fraction of its cost.
+int ketTizedes(double v, char *ki)
+{
+    const double p = v * 100.0;
+    const double egesz = std::floor(p);
+    const double tort = p - egesz;
+    double r;
+    if (tort != 0.5) {
+        r = tort < 0.5 ? egesz : egesz + 1;
+    } else {
+        const double maradek = std::fma(v, 100.0, -p);
+        r = maradek > 0 ? egesz + 1 : maradek < 0 ? egesz : (std::fmod(egesz, 2.0) == 0 ? egesz : egesz + 1);
+    }
+    unsigned long long f = static_cast<unsigned long long>(std::fabs(r));
+    char t[24];
+    int n = 0;
+    t[n++] = char('0' + f % 10);
+    f /= 10;
+    t[n++] = char('0' + f % 10);
+    f /= 10;
+    t[n++] = '.';
+    do {
+        t[n++] = char('0' + f % 10);
+        f /= 10;
+    } while (f);
+    int k = 0;
+    if (std::signbit(v))
+        ki[k++] = '-';
+    while (n)
+        ki[k++] = t[--n];
+    return k;
+}
+
 const char *nckBe(double ertek, char *buf)
 {
     if (ertek == 0)
         ertek = 0;   // no "-0.00"
     char szam[kSzamHely];
-    const auto r = std::to_chars(szam, szam + sizeof szam - 1, ertek, std::chars_format::fixed, 2);
-    const int n = r.ec == std::errc() ? int(r.ptr - szam) : 0;
+    int n;
+    if (std::fabs(ertek * 100.0) < 4503599627370496.0) {   // 2^52
+        n = ketTizedes(ertek, szam);
+    } else {
+        const auto r = std::to_chars(szam, szam + sizeof szam - 1, ertek, std::chars_format::fixed, 2);
+        n = r.ec == std::errc() ? int(r.ptr - szam) : 0;
+    }
     const int elotte = n < 9 ? 9 - n : 0;
     std::memset(buf, ' ', size_t(elotte));
     std::memcpy(buf + elotte, szam, size_t(n));
@@ -620,17 +665,30 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
 
     const QSet<QString> fejVan = oszlopok(c, p.tablak.fej);
     const QSet<QString> tetelVan = oszlopok(c, p.tablak.tetel);
+    // The workers may read the lines on connections of their own. Only in
+    // rollback-journal mode: there the open read transaction below keeps
+    // every writer out until the run ends, so all connections read the same
+    // data. (In WAL mode a writer could commit between them.)
+    const char *fajlnev = c.handle() ? sqlite3_db_filename(c.handle(), "main") : nullptr;
+    const QByteArray dbFajl = fajlnev ? QByteArray(fajlnev) : QByteArray();
+    bool kulonOlvas = p.kulonOlvasok && !dbFajl.isEmpty();
+    if (kulonOlvas) {
+        Statement naplo(c, QStringLiteral("PRAGMA journal_mode"));
+        kulonOlvas = naplo.step() && naplo.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;
+    }
+
     OlvasoTranzakcio olvaso(c);
     // The headers in one pass in table order; the selected ones are those
     // whose rowids the selection kept.
     Statement fejS(c, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                           .arg(oszlopLista(fejVan, kFejOszlopok), idezett(p.tablak.fej)));
     // The lines of a header in table order, as the detail dataset has them.
-    Statement tetelS(c, QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
-                            .arg(oszlopLista(tetelVan, {QStringLiteral("NEV"), QStringLiteral("KESZLET"),
-                                                        QStringLiteral("MEGYSEG"), QStringLiteral("EGYSEGAR"),
-                                                        QStringLiteral("AFA")}),
-                                 idezett(p.tablak.tetel)));
+    const QString tetelSql = QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
+                                 .arg(oszlopLista(tetelVan, {QStringLiteral("NEV"), QStringLiteral("KESZLET"),
+                                                             QStringLiteral("MEGYSEG"), QStringLiteral("EGYSEGAR"),
+                                                             QStringLiteral("AFA")}),
+                                      idezett(p.tablak.tetel));
+    Statement tetelS(c, tetelSql);
 
     xmliras::BiztosFajl fajl(p.utvonal);
     fajl.letrehoz();
@@ -639,11 +697,13 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     iro.kiurit();
 
     // Invoices are read here, in order, and written in batches by worker
-    // threads. The reading thread only reads: it keeps each batch's values
-    // as the database holds them, and a worker makes the strings, writes the
-    // batch into memory with a writer of its own and puts it into the file
-    // after the previous batch, so the batches go in their order. Batches
-    // are used again, so their buffers are allocated once.
+    // threads. The reading thread keeps each batch's header values as the
+    // database holds them; a worker reads the lines of the batch on its own
+    // connection (or takes them from the batch, read here, when it has
+    // none), makes the strings, writes the batch into memory with a writer
+    // of its own and puts it into the file after the previous batch, so the
+    // batches go in their order. Batches are used again, so their buffers
+    // are allocated once.
     struct NyersTetel {
         size_t szamla;   // index in the batch
         NyersErtek nev, megyseg;
@@ -653,12 +713,15 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     struct Csomag {
         std::vector<NyersErtek> fejek;   // kFejErtekek for each invoice
         std::vector<double> arfolyamok;
-        std::vector<NyersTetel> tetelek;
+        std::vector<NyersTetel> tetelek; // only when read here
         std::string szoveg;
         std::string ki;
         std::vector<SzamlaHely> helyek;
         qint64 sorok = 0;
         bool hibas = false;
+        std::promise<void> kesz;         // written into the file
+        std::shared_future<void> keszF = kesz.get_future().share();
+        std::shared_future<void> elozo;  // the previous batch written
         void urit()
         {
             fejek.clear();
@@ -669,11 +732,48 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
             helyek.clear();
             sorok = 0;
             hibas = false;
+            kesz = std::promise<void>();
+            keszF = kesz.get_future().share();
+            elozo = {};
         }
     };
+    // A worker's own read-only connection and its prepared line query.
+    struct Olvaso {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *st = nullptr;
+        ~Olvaso()
+        {
+            sqlite3_finalize(st);
+            if (db)
+                sqlite3_close_v2(db);
+        }
+        [[noreturn]] void hiba() const
+        {
+            throw DatabaseError(QStringLiteral("Adatbázis hiba: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))),
+                                sqlite3_extended_errcode(db));
+        }
+    };
+    const int szalak = qBound(1, int(std::thread::hardware_concurrency()) - 1, 3);
+    std::vector<std::unique_ptr<Olvaso>> olvasok;
+    if (kulonOlvas) {
+        const QByteArray sql = tetelSql.toUtf8();
+        for (int i = 0; i < szalak && kulonOlvas; ++i) {
+            auto o = std::make_unique<Olvaso>();
+            kulonOlvas = sqlite3_open_v2(dbFajl.constData(), &o->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
+                         && sqlite3_busy_timeout(o->db, 3000) == SQLITE_OK
+                         && sqlite3_prepare_v2(o->db, sql.constData(), int(sql.size()), &o->st, nullptr) == SQLITE_OK
+                         // One read transaction for the run: the lock is taken once,
+                         // not for every invoice's query.
+                         && sqlite3_exec(o->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+            olvasok.push_back(std::move(o));
+        }
+        if (!kulonOlvas)
+            olvasok.clear();   // the lines are read here after all
+    }
+
     std::atomic<bool> irasHiba{false};
     const QString tipus = p.tipus;
-    auto ir = [&tipus, &kibocsato, &vevok, &fajl, &irasHiba](Csomag *cs, std::shared_future<void> elozo) {
+    auto ir = [&tipus, &kibocsato, &vevok, &fajl, &irasHiba](Csomag *cs, Olvaso *olv) {
         {
             Iro csIro(&cs->ki, tipus, kibocsato);
             const std::string &sz_ = cs->szoveg;
@@ -710,13 +810,33 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
                     ci.szint = oszlop(21);
                     ci.ajto = oszlop(22);
                 }
-                size_t vege = t;
-                while (vege < cs->tetelek.size() && cs->tetelek[vege].szamla == i)
-                    ++vege;
-                sz.tetelek.reserve(vege - t);
-                for (; t < vege; ++t) {
-                    const NyersTetel &nt = cs->tetelek[t];
-                    sz.tetelek.push_back({szovegkent(nt.nev, sz_), nt.keszlet, szovegkent(nt.megyseg, sz_), nt.egysegar, nt.afa});
+                if (olv) {
+                    if (f[0].tipus != SQLITE_NULL) {
+                        sqlite3_stmt *st = olv->st;
+                        sqlite3_reset(st);
+                        sqlite3_bind_text(st, 1, sz_.data() + f[0].hol, int(f[0].hossz), SQLITE_STATIC);
+                        auto szovegO = [st](int k) {
+                            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, k));
+                            return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, k)) : QString();
+                        };
+                        int rc;
+                        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                            sz.tetelek.push_back({szovegO(0), sqlite3_column_double(st, 1), szovegO(2),
+                                                  sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)});
+                        if (rc != SQLITE_DONE)
+                            olv->hiba();
+                        sqlite3_reset(st);
+                    }
+                } else {
+                    size_t vege = t;
+                    while (vege < cs->tetelek.size() && cs->tetelek[vege].szamla == i)
+                        ++vege;
+                    sz.tetelek.reserve(vege - t);
+                    for (; t < vege; ++t) {
+                        const NyersTetel &nt = cs->tetelek[t];
+                        sz.tetelek.push_back(
+                            {szovegkent(nt.nev, sz_), nt.keszlet, szovegkent(nt.megyseg, sz_), nt.egysegar, nt.afa});
+                    }
                 }
                 csIro.szamla(sz);
             }
@@ -724,46 +844,89 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
             cs->sorok = csIro.sor() - 1;
             cs->hibas = csIro.hibas();
         }
-        if (elozo.valid())
-            elozo.wait();
+        if (cs->elozo.valid())
+            cs->elozo.wait();
         if (!irasHiba && (cs->hibas || fajl.write(cs->ki.data(), qint64(cs->ki.size())) != qint64(cs->ki.size())))
             irasHiba = true;
     };
-    std::deque<std::pair<std::unique_ptr<Csomag>, std::shared_future<void>>> folyamatban;
-    // Whatever ends the run, no worker outlives the batches and the file.
-    struct Varo {
-        std::deque<std::pair<std::unique_ptr<Csomag>, std::shared_future<void>>> &f;
-        ~Varo()
-        {
-            for (auto &e : f)
-                if (e.second.valid())
-                    e.second.wait();
+
+    // The workers take the batches in their order from one queue.
+    std::mutex sorZar;
+    std::condition_variable sorJelez;
+    std::deque<Csomag *> sor;
+    bool sorVege = false;
+    auto dolgozik = [&](Olvaso *olv) {
+        for (;;) {
+            Csomag *cs = nullptr;
+            {
+                std::unique_lock<std::mutex> l(sorZar);
+                sorJelez.wait(l, [&] { return sorVege || !sor.empty(); });
+                if (sor.empty())
+                    return;
+                cs = sor.front();
+                sor.pop_front();
+            }
+            try {
+                ir(cs, olv);
+                cs->kesz.set_value();
+            } catch (...) {
+                irasHiba = true;
+                cs->kesz.set_exception(std::current_exception());
+            }
         }
-    } varo{folyamatban};
+    };
+
+    std::deque<std::unique_ptr<Csomag>> folyamatban;
     std::vector<std::unique_ptr<Csomag>> szabad;
+    auto cs = std::make_unique<Csomag>();
+    // Whatever ends the run, the workers finish the queue and stop before
+    // the batches and the file go.
+    struct Szalak {
+        std::vector<std::thread> t;
+        std::mutex &m;
+        std::condition_variable &cv;
+        bool &vege;
+        ~Szalak()
+        {
+            {
+                std::lock_guard<std::mutex> l(m);
+                vege = true;
+            }
+            cv.notify_all();
+            for (std::thread &x : t)
+                x.join();
+        }
+    } munkasok{{}, sorZar, sorJelez, sorVege};
+    for (int i = 0; i < szalak; ++i)
+        munkasok.t.emplace_back(dolgozik, olvasok.empty() ? nullptr : olvasok[size_t(i)].get());
+
     std::vector<SzamlaHely> helyek;
     qint64 eltolas = iro.sor() - 1;   // lines before the batch
     auto beir = [&] {
-        auto &[cs, kesz] = folyamatban.front();
-        kesz.get();
-        for (SzamlaHely h : cs->helyek) {
-            for (qint64 *sor : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
-                *sor += eltolas;
+        std::unique_ptr<Csomag> &kesz = folyamatban.front();
+        kesz->keszF.get();
+        for (SzamlaHely h : kesz->helyek) {
+            for (qint64 *s : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
+                *s += eltolas;
             helyek.push_back(std::move(h));
         }
-        eltolas += cs->sorok;
-        cs->urit();
-        szabad.push_back(std::move(cs));
+        eltolas += kesz->sorok;
+        kesz->urit();
+        szabad.push_back(std::move(kesz));
         folyamatban.pop_front();
     };
-    const int szalak = qBound(1, int(std::thread::hardware_concurrency()) - 1, 3);
     const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
-    auto cs = std::make_unique<Csomag>();
     auto indit = [&] {
-        Csomag *most = cs.get();
-        std::shared_future<void> elozo = folyamatban.empty() ? std::shared_future<void>() : folyamatban.back().second;
-        folyamatban.emplace_back(std::move(cs), std::async(std::launch::async, ir, most, elozo).share());
-        if (int(folyamatban.size()) > szalak)
+        if (!folyamatban.empty())
+            cs->elozo = folyamatban.back()->keszF;
+        {
+            std::lock_guard<std::mutex> l(sorZar);
+            sor.push_back(cs.get());
+        }
+        sorJelez.notify_one();
+        folyamatban.push_back(std::move(cs));
+        // One batch waits in the queue while every worker has one.
+        if (int(folyamatban.size()) > szalak + 1)
             beir();
         if (szabad.empty()) {
             cs = std::make_unique<Csomag>();
@@ -793,7 +956,7 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
             cs->fejek.push_back(nyersErtek(fs, k, cs->szoveg));
         cs->arfolyamok.push_back(sqlite3_column_double(fs, 8));
         const NyersErtek &kod = cs->fejek[sorszam * kFejErtekek];
-        if (kod.tipus != SQLITE_NULL) {
+        if (olvasok.empty() && kod.tipus != SQLITE_NULL) {
             // The lines of this header, found by the stored code itself.
             tetelS.reset();
             sqlite3_bind_text(ts, 1, cs->szoveg.data() + kod.hol, int(kod.hossz), SQLITE_TRANSIENT);

@@ -155,6 +155,9 @@ struct Parameterek {
     QString nyilv_szam;
     QString sema;             // schema file; empty: not checked
     int csomagMeret = 100;    // invoices written by one worker at a time
+    // The workers read the lines on connections of their own where the
+    // database allows it (tests turn it off to cover the other way).
+    bool kulonOlvasok = true;
 };
 
 struct Eredmeny {

@@ -130,10 +130,14 @@ protected:
 TEST_F(NavExportTest, DocumentsEqualTheGoldenFilesAndTheSchemaTakesThem)
 {
     golden(param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_BSZ.xml");
-    // Written in batches by several writers, the file is the same.
-    auto kicsiben = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
-    kicsiben.csomagMeret = 2;
-    golden(kicsiben, "nav_export_BSZ.xml");
+    // Written in batches by several writers, with the lines read on the
+    // workers' own connections or by the reading thread, the file is the same.
+    for (const bool kulon : {true, false}) {
+        auto kicsiben = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+        kicsiben.csomagMeret = 2;
+        kicsiben.kulonOlvasok = kulon;
+        golden(kicsiben, "nav_export_BSZ.xml");
+    }
     golden(param("DEV", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_DEV.xml");
     rendszeradatok.kisadozo = true;
     rendszeradatok.vallalkozo = false;
