@@ -668,10 +668,11 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     // The workers may read the lines on connections of their own. Only in
     // rollback-journal mode: there the open read transaction below keeps
     // every writer out until the run ends, so all connections read the same
-    // data. (In WAL mode a writer could commit between them.)
+    // data. (In WAL mode a writer could commit between them.) And not inside
+    // a transaction of the caller: its changes are not seen from outside.
     const char *fajlnev = c.handle() ? sqlite3_db_filename(c.handle(), "main") : nullptr;
     const QByteArray dbFajl = fajlnev ? QByteArray(fajlnev) : QByteArray();
-    bool kulonOlvas = p.kulonOlvasok && !dbFajl.isEmpty();
+    bool kulonOlvas = p.kulonOlvasok && !dbFajl.isEmpty() && sqlite3_get_autocommit(c.handle());
     if (kulonOlvas) {
         Statement naplo(c, QStringLiteral("PRAGMA journal_mode"));
         kulonOlvas = naplo.step() && naplo.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;

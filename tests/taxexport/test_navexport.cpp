@@ -226,6 +226,19 @@ TEST_F(NavExportTest, SelectionIsByTextInTableOrderAndTheBarMovesPerInvoice)
                              "<zaro_szla_szam>2019-00004/BSZ</zaro_szla_szam>"));
 }
 
+TEST_F(NavExportTest, InsideACallersTransactionItsUncommittedLinesAreExported)
+{
+    // The workers' own connections would not see them: the lines are then
+    // read on the caller's connection.
+    conn.transaction([&] {
+        tetel("mktet", "2019-00005", "Még nem véglegesített", 1, 5, 27, "db");
+        auto p = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+        p.csomagMeret = 1;
+        navexport::futtatas(conn, p);
+        EXPECT_TRUE(olvas(p.utvonal).contains("<termeknev>Még nem véglegesített</termeknev>"));
+    });
+}
+
 TEST_F(NavExportTest, AnEmptySelectionStillGivesAWellFormedDocument)
 {
     const auto p = param("BSZ", navexport::Mod::Sorszam, "2020-00001", "2020-00009");
