@@ -7,7 +7,7 @@
 //
 // Each command prepares the pending header in Table1, loads the lines into
 // the editor's work file, shows the editor modally and, unless the editor
-// wrote "xxx" into `uzemmod`, saves: the header is posted and the invoice's
+// set `uzemmod` to Megszakitva, saves: the header is posted and the invoice's
 // lines are replaced by the work rows in one transaction, so a failure
 // leaves the invoice as it was. The steps without a window are the invoice
 // service's (szamlamuveletek.h); the list shows, asks and restores. A failure while a command prepares or runs
@@ -46,7 +46,7 @@ public:
     struct Jellemzok : SzamlaFajta {
         QString jelzoMezo;       // the paid mark the paid box shows: "CTELJESITVE"
         int jelzoHossz = 40;     // characters the paid box takes
-        QString stornoMod;       // the editor's mode for a storno: "INSST"
+        SzerkesztoMod stornoMod = SzerkesztoMod::Storno;   // the editor's mode for a storno
         QString sablon;          // invoice template: "szamla.lrf"; none: no printing
         QString szamlaCim;       // document title of a print: "Számla"
     };
@@ -89,9 +89,9 @@ public:
     // "frDBDataSet1" is the current header, "frDBDataSet2" its lines.
     Report frReport1;
 
-    // The editor's mode: "INS", "MOD" or the storno mode; "xxx" once the
-    // editor was cancelled.
-    QString uzemmod;
+    // The editor's mode: new, modify or the storno mode; Megszakitva once
+    // the editor was cancelled.
+    SzerkesztoMod uzemmod = SzerkesztoMod::Uj;
 
     // ---- handlers
     void FormCreate();

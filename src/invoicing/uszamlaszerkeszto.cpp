@@ -388,12 +388,12 @@ void Tszamlaszerkeszto::FormActivate()
     // up once per opening; the totals follow every return to the window.
     if (!m_aktivalva) {
         m_aktivalva = true;
-        const QString mod = lista->uzemmod;
+        const SzerkesztoMod mod = lista->uzemmod;
         const QString avkod = fej(QStringLiteral("AVKOD")).asString();
         if (fugyfelek) {
-            if (mod != QLatin1String("INS") && !avkod.isEmpty())
+            if (mod != SzerkesztoMod::Uj && !avkod.isEmpty())
                 fugyfelek->Table1->locate(QStringLiteral("kod"), avkod, rendszeradatok.keresesi_mod);
-            const bool elore = mod == QLatin1String("MOD") || fej(QStringLiteral("SZAMLFT")).asFloat() < 0;
+            const bool elore = mod == SzerkesztoMod::Modositas || fej(QStringLiteral("SZAMLFT")).asFloat() < 0;
             fugyfelek->betuk->setText(elore ? avkod : QString());
         }
         if (table1->active())
@@ -557,7 +557,7 @@ void Tszamlaszerkeszto::BitBtn1Click()
 
 void Tszamlaszerkeszto::BitBtn2Click()
 {
-    lista->uzemmod = kMegszakitva;
+    lista->uzemmod = SzerkesztoMod::Megszakitva;
     Close();
 }
 
@@ -565,7 +565,7 @@ void Tszamlaszerkeszto::FormClose()
 {
     // The close box accepts like "Kész": what is typed, the totals and the
     // invoice number in every line must be there when the list saves.
-    if (!m_kesz && lista->uzemmod != kMegszakitva) {
+    if (!m_kesz && lista->uzemmod != SzerkesztoMod::Megszakitva) {
         bevitel_atvetele();
         BBTmennyiClick();
     }

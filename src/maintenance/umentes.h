@@ -37,9 +37,6 @@ public:
     // Starts the backup without waiting (the automatic backup at close).
     void mentes_inditasa();
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-
 private:
     Mentes_kornyezet &m_kornyezet;
 };

@@ -37,9 +37,6 @@ public:
     // replaced, so nothing may be backed up at close.
     bool betoltes_indult = false;
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-
 private:
     Mentes_kornyezet &m_kornyezet;
 };

@@ -147,10 +147,39 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // ---- the start-up steps, in the order FormCreate runs them
+    // One running copy per data folder; false: another copy runs.
     bool peldany_zarolasa();
+    // Safe settings, the locale's formats, Hungarian texts and the font.
+    void nyelv_es_betu_beallitasa();
+    // Reads the settings row, asking again while the database is busy;
+    // false: the program cannot start.
     bool beallitasok_betoltese();
     void beallitasi_sor_olvasasa();
-    void formCreateTovabb();
+    // An empty settings table gets a demo company.
+    void demo_beallitasok_letrehozasa();
+    void programnev_beallitasa();
+    // A settings row without a business year gets one.
+    void aktualis_ev_potlasa();
+    // The settings row into the settings record.
+    void beallitasok_atvetele();
+    // Tells the user that nothing can be saved into a read-only database.
+    void csak_olvashato_figyelmeztetes();
+    void udvozlo_hang();
+    // The bottom-line text and a missing current month.
+    void alapertekek_potlasa();
+    void nyomtato_valasztasa();
+    void tulajdonos_kiirasa();
+    // Lookups by code: case-insensitive, on a partial key.
+    void keresesi_mod_beallitasa();
+    void szinek_betoltese();
+    void logo_betoltese();
+    // The background picture and the text of the graphics button.
+    void hatterkep_betoltese();
+    // Quiet backups off, first background picture, no customer colouring.
+    void futasi_jelzok_alaphelyzetbe();
+    // The logo panel's height from the saved logo proportions.
+    void logo_panel_meretezese();
     InstanceLock m_peldanyZar;
     InstanceLock m_programMappaZar;
     bool m_indulhat = false;

@@ -46,7 +46,7 @@ TEST_F(Lista, NewInvoiceCancelledStoresNothing)
     lista->BitBtn2Click();
     EXPECT_EQ(munkasorok, 80);
     EXPECT_EQ(munkaKod, "2019-00001");
-    EXPECT_EQ(lista->uzemmod, "xxx");
+    EXPECT_EQ(lista->uzemmod, SzerkesztoMod::Megszakitva);
     EXPECT_FALSE(lista->Table1->editing());
     EXPECT_EQ(fejek(), 0);
     EXPECT_EQ(tetelek(), 0);

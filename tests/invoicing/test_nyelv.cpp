@@ -69,7 +69,7 @@ TEST_F(NyelvIndulas, TheMainWindowsStartUpSetsSeparatorsAndQtsHungarianTexts)
 
     // The forint row of the foreign-currency editor.
     lista = std::make_unique<Teladasok_deviza>();
-    lista->uzemmod = "INS";
+    lista->uzemmod = SzerkesztoMod::Uj;
     sz = std::make_unique<Tszamlaimp1_deviza>(lista.get());
     lista->Table1->append();
     lista->Table1->fieldByName("KOD").setAsString("2019-00001");

@@ -31,7 +31,7 @@ protected:
     // it, without showing it.
     Tszamlaimp1 *uj(const QString &fizmod = "Készpénz")
     {
-        lista->uzemmod = "INS";
+        lista->uzemmod = SzerkesztoMod::Uj;
         sz = std::make_unique<Tszamlaimp1>(lista.get());
         lista->Table1->append();
         fej("KOD").setAsString("2019-00001");
