@@ -458,7 +458,7 @@ TEST_F(Feliratok, NoCaptionOfAnyFormIsCut)
     {
         Teladasok lista(menu.get());
         vizsgal(QStringLiteral("eladasok"), &lista);
-        lista.uzemmod = "INS";
+        lista.uzemmod = SzerkesztoMod::Uj;
         Tszamlaimp1 sz(&lista);
         lista.Table1->append();
         sz.FormActivate();
@@ -468,7 +468,7 @@ TEST_F(Feliratok, NoCaptionOfAnyFormIsCut)
     {
         Teladasok_deviza lista(menu.get());
         vizsgal(QStringLiteral("eladasok_deviza"), &lista);
-        lista.uzemmod = "INS";
+        lista.uzemmod = SzerkesztoMod::Uj;
         Tszamlaimp1_deviza sz(&lista);
         lista.Table1->append();
         sz.FormActivate();
