@@ -15,9 +15,9 @@ class Tfvisszatoltes : public Form {
 public:
     explicit Tfvisszatoltes(Mentes_kornyezet &kornyezet, QWidget *parent = nullptr);
 
-    QLabel *Label1;
+    QLabel *Label1;                // "A mentett adatok helye:"
     QLineEdit *edmenteskonyvtar;   // working directory + "/mentes"
-    QLabel *Label2;
+    QLabel *Label2;                // "A mentés file neve"
     QLineEdit *mentesnev;          // the archive to restore
     QPushButton *BitBtn1;          // "Mentés keresése -->": the file dialog
     QPushButton *bt_mentes;        // "-> Betöltés indítása"

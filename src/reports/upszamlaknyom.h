@@ -55,12 +55,16 @@ public:
     const szamlalistak::Tag &tag() const { return m_tag; }
     const Idoszak &idoszak() const { return m_idoszak; }
 
-    Report RLReport1;
-    std::unique_ptr<Dataset> Table1;
+    Report RLReport1;                  // the banded list
+    std::unique_ptr<Dataset> Table1;   // the invoice headers of the list's kind
 
+    // An invoice of the period (and of the one customer, when one was
+    // picked); the unpaid lists keep only the unpaid ones.
     bool Table1FilterRecord(DatasetBase &ds);
+    // A foreign-currency invoice's VAT, net and gross in forint, at its rate.
     void Table1CalcFields(DatasetBase &ds);
 
+    // The list's pages, ready for the preview.
     ReportDocument elokeszites();
 
     // The menu command: asks the period where the member does, builds the
@@ -68,6 +72,7 @@ public:
     static void megnyitas(szamlalistak::Fajta fajta);
 
 private:
+    // Builds the list's bands and columns.
     void RLReport1Felepitese();
 
     szamlalistak::Tag m_tag;
