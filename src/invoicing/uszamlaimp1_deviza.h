@@ -29,8 +29,7 @@ public:
 
 protected:
     // The item browser is shown in pick mode.
-    void cikk_bongeszo_elott() override;
-    void cikk_bongeszo_utan() override;
+    Valaszto::Gombok cikk_valaszto_gombok() const override;
     // A click in the TEÁOR column picks the code.
     void egyeb_katt(int oszlop) override;
     // The currency against the rate.

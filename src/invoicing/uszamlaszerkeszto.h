@@ -14,6 +14,7 @@
 #include "dbwidgets.h"
 #include "form.h"
 #include "uszamla.h"
+#include "valasztok.h"
 
 #include <QDate>
 #include <QString>
@@ -114,9 +115,8 @@ protected:
 
     // ---- what the foreign-currency editor shows or asks differently (what
     // it computes differently is the invoice service's)
-    // Before and after the item browser is shown for a pick from the grid.
-    virtual void cikk_bongeszo_elott() {}
-    virtual void cikk_bongeszo_utan() {}
+    // How the item browser's buttons look for a pick from the grid.
+    virtual Valaszto::Gombok cikk_valaszto_gombok() const { return Valaszto::Gombok::Valtozatlan; }
     // A click in a grid column other than the item code.
     virtual void egyeb_katt(int oszlop) { Q_UNUSED(oszlop); }
     // The activation steps that run once, after the customer and the first

@@ -4,6 +4,7 @@
 
 #include "szamlafixture.h"
 
+#include "hamis_valasztok.h"
 #include "ufomenu_rutinok.h"
 
 #include <QAction>
@@ -357,4 +358,97 @@ TEST_F(Szerkeszto, ContextMenuCommands)
     EXPECT_EQ(ertek("2019-00001", "AVKOD").toString(), "00002");
     EXPECT_DOUBLE_EQ(ertek("2019-00001", "SZAMLFT").toDouble(), 20);
     EXPECT_EQ(seam.modalLog, QStringList({"szamlaimp1", "szamlaimp1", "fugyfelek"}));
+}
+
+namespace {
+// The editor with pickers that answer without any master-data window.
+class HamisValasztokkal : public Szerkeszto {
+protected:
+    void SetUp() override
+    {
+        Szerkeszto::SetUp();
+        delete itjsztj;
+        itjsztj = nullptr;
+        delete fugyfelek;
+        fugyfelek = nullptr;
+        delete fforaktar;
+        fforaktar = nullptr;
+        v = std::make_unique<HamisValasztok>(&conn);
+    }
+    void TearDown() override
+    {
+        sz.reset();
+        v.reset();
+        Szerkeszto::TearDown();
+    }
+    std::unique_ptr<HamisValasztok> v;
+};
+}
+
+TEST_F(HamisValasztokkal, TheEditorAsksItsPickersAndFillsFromTheRowPicked)
+{
+    using G = Valaszto::Gombok;
+    uj("Készpénz");
+    // A new invoice: the customer search starts afresh, nothing is sought.
+    EXPECT_EQ(v->ugyfelek.kezdetek, QStringList({""}));
+    EXPECT_TRUE(v->ugyfelek.keresesek.isEmpty());
+
+    // Customer: a pick in pick mode; the search box is emptied after it.
+    v->ugyfelek.valasz = "00002";
+    sz->BitBtn3Click();
+    EXPECT_EQ(v->ugyfelek.gombok, std::vector<G>({G::Valaszto}));
+    EXPECT_EQ(v->ugyfelek.kezdetek, QStringList({"", ""}));
+    EXPECT_EQ(fej("AVKOD").asString(), "00002");
+    EXPECT_EQ(fej("AVNEV1").asString(), QString("Béta Bt"));
+    EXPECT_EQ(fej("FIZMOD").asString(), QString("Átutalás"));
+    EXPECT_EQ(Formats::dateToStr(fej("FIZ_HAT").asDate()), "2019.03.09");
+    // A cancelled pick changes nothing and leaves the search box alone.
+    v->ugyfelek.valasz.clear();
+    sz->BitBtn3Click();
+    EXPECT_EQ(v->ugyfelek.valasztasok, 2);
+    EXPECT_EQ(v->ugyfelek.kezdetek.size(), 2);
+    EXPECT_EQ(fej("AVKOD").asString(), "00002");
+
+    // Item: an empty row starts afresh, the browser's buttons stay as they are.
+    v->cikkek.valasz = "00001";
+    sz->table1->first();
+    sz->DBGrid1CellClick(Tszamlaszerkeszto::oCikk);
+    EXPECT_EQ(v->cikkek.kezdetek, QStringList({"", ""}));
+    EXPECT_EQ(v->cikkek.gombok, std::vector<G>({G::Valtozatlan}));
+    EXPECT_EQ(sor("CIKKSZAM").asString(), "00001");
+    EXPECT_EQ(sor("NEV").asString(), QString("Kenyér"));
+    EXPECT_DOUBLE_EQ(sor("EGYSEGAR").asFloat(), 100);
+    EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oMennyiseg);
+    // A filled row starts from its code; a cancel keeps the row.
+    v->cikkek.valasz.clear();
+    sz->DBGrid1CellClick(Tszamlaszerkeszto::oCikk);
+    EXPECT_EQ(v->cikkek.kezdetek.mid(2), QStringList({"00001", ""}));
+    EXPECT_EQ(sor("CIKKSZAM").asString(), "00001");
+
+    // TEÁOR: Enter in its column starts from the row's code.
+    v->teaorok.valasz = "62.01";
+    sz->DBGrid1->setSelectedIndex(Tszamlaszerkeszto::oAfa0);
+    sz->DBGrid1->sendKey(Qt::Key_Return);
+    EXPECT_EQ(v->teaorok.kezdetek, QStringList({"10.71", ""}));
+    EXPECT_EQ(sor("ITJ").asString(), "62.01");
+    EXPECT_FALSE(sz->table1->editing());
+    EXPECT_TRUE(seam.errors().isEmpty());
+}
+
+TEST_F(HamisValasztokkal, AModifiedInvoiceSeeksItsCustomerAndKeszTakesIt)
+{
+    lista->uzemmod = SzerkesztoMod::Modositas;
+    sz = std::make_unique<Tszamlaimp1>(lista.get());
+    lista->Table1->append();
+    fej("KOD").setAsString("2019-00001");
+    fej("AVKOD").setAsString("00003");
+    fej("DATUM").setAsDateTime(QDateTime(QDate(2019, 3, 1), QTime(0, 0)));
+    lista->tetelbeolv(*sz);
+    sz->FormActivate();
+    EXPECT_EQ(v->ugyfelek.keresesek, QStringList({"00003"}));
+    EXPECT_EQ(v->ugyfelek.kezdetek, QStringList({"00003"}));
+    // "Kész" copies the customer found, its own.
+    sz->BitBtn1Click();
+    EXPECT_EQ(fej("AVNEV1").asString(), QString("Gamma Zrt"));
+    EXPECT_EQ(fej("AVVAROS").asString(), QString("Győr"));
 }

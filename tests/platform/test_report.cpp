@@ -5,12 +5,11 @@
 
 #include "dataset.h"
 #include "errors.h"
-#include "fixture.h"
+#include "platformfixture.h"
 #include "formats.h"
 #include "printers.h"
 #include "report.h"
 #include "reportpreview.h"
-#include "schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +36,12 @@ QStringList allText(const ReportDocument &doc)
     return out;
 }
 
-class ReportTest : public DbFixture {
+class ReportTest : public PlatformFixture {
 protected:
     void TearDown() override
     {
         ReportDocument::setPrintTargetHook(nullptr);
-        DbFixture::TearDown();
+        PlatformFixture::TearDown();
     }
 
     // n items "00001".., named "Tétel n", priced n × 10.5.
@@ -57,7 +56,7 @@ protected:
     std::unique_ptr<Dataset> table(const QString &name)
     {
         auto ds = std::make_unique<Dataset>(&conn, name);
-        Schema::declareAll(*ds, name);
+        TestSchema::declareAll(*ds, name);
         ds->open();
         return ds;
     }
@@ -194,7 +193,7 @@ TEST_F(ReportTest, MasterDetailPrintsEachMastersLinesWithItsOwnSums)
     addInvoices();
     auto head = table("mszkifej");
     auto lines = std::make_unique<Dataset>(&conn, "mktet");
-    Schema::declareAll(*lines, "mktet");
+    TestSchema::declareAll(*lines, "mktet");
     lines->setMaster(head.get(), "KOD", "KOD");
     lines->setOrder("kod Asc;id Asc");
     lines->open();
