@@ -146,13 +146,14 @@ public:
     QString helpFile;
 
     // ---- shared routines (the window-free ones are in ufomenu_rutinok.h)
-    void hang(const QString &kod) override;
+    void hang(const QString &kod) override;   // plays the sound of `kod` when sounds are on
+    // Warns of VAT at the limit; false when the invoice must not be printed.
     bool afa_limit_ell(double afaErtek, const QDateTime &datum);
-    void nav_cim_ell();
-    double otrekerekites(double osszeg);
-    QString datetostr_hosszu(const QDateTime &ido);
-    Dataset *rendszer_tabla() override;
-    Dataset *parameter_tabla() override;
+    void nav_cim_ell();      // warns when the picked customer's address is incomplete
+    double otrekerekites(double osszeg);   // cash rounding to 0 or 5 forint
+    QString datetostr_hosszu(const QDateTime &ido);   // "yyyy-mm-dd hh:mm:ss", universal time
+    Dataset *rendszer_tabla() override;    // the settings row's dataset
+    Dataset *parameter_tabla() override;   // the print-parameter dataset (ptabla)
 
     // ---- handlers
     void MenuItem4Click();    // Naptár: the name-day calendar
