@@ -75,7 +75,7 @@ public:
     QPushButton *BitBtn3;             // "Számlázás" (print)
     QPushButton *BitBtn6;             // "Elölnézet" (preview)
     QGroupBox *Panel_fizetve;         // "Fizetve ?"
-    DbEdit *DBE_teljesitve;           // the paid mark; a date typed here records the payment
+    DbEdit *DBE_teljesitve;           // the paid mark; a date typed records the payment, else unpaid
     QPushButton *BitBtn7;             // "Beérkezett"
     QPushButton *BitBtn2;             // "Új számla"
     QPushButton *BitBtn4;             // "Javítja"
@@ -109,7 +109,7 @@ public:
     void BitBtn5Click();             // Stornózás: a cancelling copy with the quantities negated
     void BitBtn_uj_masolvaClick();   // Új, másolva: a new invoice copied from the current one
     void BitBtn7Click();             // Beérkezett: records the payment on a date from the calendar
-    void DBE_teljesitveExit();       // leaving the paid box: a typed date records the payment
+    void DBE_teljesitveExit();       // leaving the paid box: a typed date pays, other text unpays
     // Print and close: writes the print-parameter row, fills the template
     // and, when the VAT-limit rule allows, prints the current invoice on the
     // selected printer; only a print job that went through counts the print

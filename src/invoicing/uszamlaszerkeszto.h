@@ -91,7 +91,7 @@ public:
     void table1BeforeOpen(DbfTable &t);  // the work file lies in the program's folder
     void table1CalcFields(DatasetBase &ds);   // a work row's number, ">" and value
     void BitBtn3Click();                 // Vásárló ->: picks the customer into the header
-    void DBcfizmodExit();                // leaving the payment mode: a transfer gets its due date
+    void DBcfizmodExit();                // leaving the payment mode: dates to today; a transfer gets its due date
     void BitBtn4Click();                 // calendar of the fulfilment date
     void BitBtn5Click();                 // calendar of the issue date
     void BitBtn6Click();                 // calendar of the due date

@@ -72,8 +72,14 @@ public:
     static void megnyitas(szamlalistak::Fajta fajta);
 
 private:
+    // The kind's header dataset with the derived columns the list prints.
+    void fejlec_adatkeszlet(Connection &c);
     // Builds the list's bands and columns.
     void RLReport1Felepitese();
+    // The period, the time stamp and the customer line in the page header.
+    void idoszak_kiirasa();
+    // The headers of the period (and customer), opened for the report.
+    void szurt_fejlecek_megnyitasa();
 
     szamlalistak::Tag m_tag;
     Idoszak m_idoszak;

@@ -77,7 +77,7 @@ public:
     DbMemo *kesedelemszoveg;    // Késedelmi pótlék szöveg: the late-payment text (K_SZOVEG)
     DbCheckBox *DBCheckBoxkeses;        // kellkeses: print the late-payment text
     DbEdit *DBalairo1;          // KFt cégjegyzékszám: company register number (cegj_szam)
-    QCheckBox *grafikusszamla1; // eredeti/másolat (unbound twin of DBCheckBox5)
+    QCheckBox *grafikusszamla1; // eredeti/másolat, unbound: nothing reads it
     DbMemo *Megjegyzesszoveg;   // Megjegyzés a számlán: the remark printed on invoices (SZ_SZOVEG)
     DbCheckBox *DBCheckBoxmegjegyzes;   // kellszoveg: print the remark
     DbCheckBox *DBCheckBoxkerekites;    // logika4: cash rounding to 0 or 5 forint

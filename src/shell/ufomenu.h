@@ -113,7 +113,7 @@ public:
     QAction *MenuItem19;   // Üzembehelyezés: submenu of the deletions before real use
     QAction *MenuItem35;   // Cikktörzs,ügyféltörzs törlése: empties the item and customer tables
     QAction *MenuItem18;   // Bizonylatok törlése: deletes every invoice and asks the start numbers
-    QAction *MenuItem24;   // Ügyfelek címadatainak feltöltése…: fills the customers' address columns
+    QAction *MenuItem24;   // Ügyfelek címadatainak feltöltése…: copies each customer's address into r_cimnev
     QAction *MenuItem41;   // PTGSZLA adatbázis előállitása: makes the monthly supply's tables
     // Konverzió
     QAction *MenuItem27;   // Egysoros számlázó (régi kiadás): submenu of the single-line edition's imports
@@ -178,7 +178,7 @@ public:
     void MenuItem53Click();   // Év váltása: closes the business year and opens the next
     void MenuItem18Click();   // Bizonylatok törlése: deletes every invoice, then the start numbers
     void MenuItem35Click();   // Cikktörzs,ügyféltörzs törlése: empties items and customers
-    void MenuItem24Click();   // fills the customers' address columns for the audit export
+    void MenuItem24Click();   // asks, then copies each customer's one-line address into r_cimnev
     void MenuItem41Click();   // PTGSZLA adatbázis előállitása: makes the monthly supply's tables
     // Imports of the older editions (ufomenu_konverzio.cpp).
     void MenuItem28Click();   // single-line edition: settings
