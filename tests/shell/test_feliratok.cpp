@@ -414,6 +414,10 @@ protected:
 TEST_F(Feliratok, NoCaptionOfAnyFormIsCut)
 {
     menu = std::make_unique<Tfomenu>();
+    // An issuer whose texts start with accented capitals, as the forms show
+    // them in their headings.
+    rendszeradatok.tulajdonos = QStringLiteral("Ősi Ürge Árvíztűrő Kft");
+    rendszeradatok.cim = QStringLiteral("Út utca 1");
     hosszu_eletu_urlapok_letrehozasa(menu.get());
     vizsgal(QStringLiteral("fomenu"), menu.get());
 
