@@ -610,7 +610,7 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
                 if (c > 0 || (c == 0 && prevRowid > rowid))
                     return false;
             }
-            m_textKeys.emplace_back(key);
+            m_textKeys.push_back(key);
             m_view.push_back(rowid);
             prevRowid = rowid;
         }
@@ -733,7 +733,7 @@ void Dataset::buildViewSortedHere(bool filtering)
             m_textKeys.reserve(m_viewKeys.size());
             for (const Keys &k : m_viewKeys) {
                 const QByteArray b = k[0].toByteArray();
-                m_textKeys.emplace_back(b.constData(), size_t(b.size()));
+                m_textKeys.push_back(std::string_view(b.constData(), size_t(b.size())));
             }
             m_textKeysOk = true;
         }
@@ -839,7 +839,7 @@ void Dataset::placeRow(qint64 rowid)
                 else
                     hi = mid;
             }
-            m_textKeys.insert(m_textKeys.begin() + qptrdiff(lo), std::move(key));
+            m_textKeys.insert(lo, key);
             m_view.insert(m_view.begin() + qptrdiff(lo), rowid);
             if (m_keysValid)
                 m_viewKeys.insert(m_viewKeys.begin() + qptrdiff(lo), sortKeysOf(row));
@@ -868,7 +868,7 @@ void Dataset::removeFromView(qint64 rowid)
     m_view.erase(it);
     dropSpareView();
     if (m_textKeysOk && size_t(pos) < m_textKeys.size())
-        m_textKeys.erase(m_textKeys.begin() + pos);
+        m_textKeys.erase(size_t(pos));
     if (m_keysValid && size_t(pos) < m_viewKeys.size())
         m_viewKeys.erase(m_viewKeys.begin() + pos);
 }

@@ -7,6 +7,7 @@
 
 #include "connection.h"
 #include "datasetbase.h"
+#include "textkeys.h"
 
 #include <QHash>
 #include <QPointer>
@@ -150,7 +151,7 @@ private:
     struct SpareView {
         QString order;
         std::vector<qint64> view;
-        std::vector<std::string> textKeys;
+        textkeys::KeyList textKeys;
         bool textKeysOk = false;
         bool sqlOrder = false;
         qint64 stamp = -1;
@@ -168,7 +169,7 @@ private:
     // When the order is one ascending text column: the key bytes of every
     // row of the view (NULL as empty), so a locate in that column is a
     // binary search. Kept only while every key is well-formed UTF-8.
-    std::vector<std::string> m_textKeys;
+    textkeys::KeyList m_textKeys;
     bool m_textKeysOk = false;
     // The condition of a filter SQLite applies (see setTextFilter).
     std::function<TextFilter()> m_textFilter;
