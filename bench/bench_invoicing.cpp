@@ -5,6 +5,7 @@
 // second.
 
 #include "adatkapcsolat.h"
+#include "benchdata.h"
 #include "connection.h"
 #include "form.h"
 #include "paths.h"
@@ -153,6 +154,58 @@ int main(int argc, char **argv)
     std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "activating it again (both lists refreshed)",
                 lepes([&] { lista->activate(); }));
 
+    // Stepping through the list: each step makes the next header current
+    // (all its columns and derived values, as the window's bound controls
+    // show them) and the line grid reads every line of that invoice (all
+    // columns and derived values). Plain SQLite reads the same header row
+    // and the same lines, every column of each.
+    benchdata::Report r("bench_invoicing");
+    {
+        const int lepesek = qEnvironmentVariableIntValue("LEPESEK") > 0 ? qEnvironmentVariableIntValue("LEPESEK") : 1000;
+        std::vector<qint64> fejek;
+        fejek.reserve(lepesek);
+        Dataset *t1 = lista->Table1;
+        Dataset *t2 = lista->Table2;
+        qint64 sorok = 0;
+        auto lepked = [&] {
+            t1->setRecNo(50000);
+            fejek.clear();
+            sorok = 0;
+            for (int i = 0; i < lepesek; ++i) {
+                t1->next();
+                fejek.push_back(t1->bookmark());
+                for (int s = 0; s < t2->gridRowCount(); ++s)
+                    for (int m = 0; m < t2->fieldCount(); ++m)
+                        if (t2->gridValue(s, m).isValid())
+                            ++sorok;
+            }
+        };
+        // A first pass untimed: both sides then read from a warm cache.
+        lepked();
+        const double ours = benchdata::cpuMs(lepked);
+        qint64 sima = 0;
+        const double plain = benchdata::cpuMs([&] {
+            Statement hs(conn, "SELECT * FROM mszkifej WHERE rowid = ?");
+            Statement ls(conn, "SELECT * FROM mktet WHERE KOD = ? ORDER BY KOD, id");
+            for (qint64 fej : fejek) {
+                hs.reset();
+                hs.bind(1, fej);
+                hs.step();
+                for (int k = 0; k < hs.columnCount(); ++k)
+                    hs.value(k);
+                ls.reset();
+                ls.bind(1, hs.value(0));
+                while (ls.step())
+                    for (int k = 0; k < ls.columnCount(); ++k)
+                        if (ls.value(k).isValid())
+                            ++sima;
+            }
+        });
+        std::printf("    %d steps: the program read %lld line values, plain SQLite %lld\n", lepesek, sorok, sima);
+        r.row("invoice list, one step with its lines", ours / lepesek, plain / lepesek);
+        t1->last();
+    }
+
     seam.szerkeszto = nyolcvan_sor;
     std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "new 80-line invoice: command to saved",
                 lepes([&] { lista->BitBtn2Click(); }));
@@ -171,10 +224,7 @@ int main(int argc, char **argv)
     conn.disconnect();
     Seam::install(nullptr);
     if (ujSorok != 80)
-        std::printf("targets: missed the saved invoice has %d lines, not 80\n", ujSorok);
-    else if (g_leglassabb >= 1000)
-        std::printf("targets: missed a step took %.0f ms (target under 1000 ms)\n", g_leglassabb);
-    else
-        std::printf("targets: met\n");
-    return ujSorok == 80 ? 0 : 1;
+        r.alone("saved invoice has 80 lines (NOT 80)", 1e9, 0);
+    r.alone("slowest invoice step (wall time)", g_leglassabb, 1000);
+    return r.finish();
 }

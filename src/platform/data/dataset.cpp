@@ -12,6 +12,9 @@
 #include <string>
 
 namespace {
+// Rows a detail keeps from reading its view (an invoice has up to 80 lines).
+constexpr qsizetype kRowsKept = 1000;
+
 QString quoteId(const QString &name)
 {
     QString n = name;
@@ -145,8 +148,10 @@ void Dataset::open()
             def.column = c.first;
             def.kind = kindFromDeclaredType(c.second, &def.width);
             m_defs.push_back(def);
+            fieldListChanged();
         }
     }
+    forgetViewSql();
     m_stored.clear();
     for (size_t i = 0; i < m_defs.size(); ++i)
         if (!m_defs[i].calculated)
@@ -182,6 +187,7 @@ void Dataset::close()
         return;
     m_state = Inactive;
     m_view.clear();
+    m_rowsRead.clear();
     m_viewKeys.clear();
     m_keysValid = false;
     m_sqlOrder = false;
@@ -216,6 +222,7 @@ void Dataset::setMaster(DatasetBase *master, const QString &masterField, const Q
     m_master = master;
     m_masterField = masterField;
     m_detailField = detailField;
+    forgetViewSql();
     m_linkSet = false;
     if (master)
         master->m_details.push_back(this);
@@ -267,6 +274,7 @@ void Dataset::masterChanged()
 
 void Dataset::parseOrder()
 {
+    forgetViewSql();
     m_sort.clear();
     if (m_orderText.trimmed().isEmpty())
         return;
@@ -348,6 +356,7 @@ bool Dataset::acceptRow(Row &tmp)
 
 void Dataset::rebuildView()
 {
+    m_rowsRead.clear();
     m_view.clear();
     m_viewKeys.clear();
     m_keysValid = false;
@@ -364,6 +373,7 @@ void Dataset::rebuildView()
         return;
     }
     m_view.clear();
+    m_rowsRead.clear();
     buildViewSortedHere(filtering);
 }
 
@@ -511,22 +521,32 @@ static QString locateRanges(const QString &column, const QString &key, bool ci, 
 // empty text, ties by rowid. Returns false where they differ.
 bool Dataset::buildViewInSqlOrder(bool filtering)
 {
-    QString sql = QStringLiteral("SELECT rowid");
     std::vector<int> keyCol(m_sort.size());
-    if (filtering && !m_stored.empty()) {
-        sql += QStringLiteral(", ") + selectList();
+    // A detail holds the few rows of one master row: read them whole now.
+    const bool keepRows = m_master && !m_stored.empty();
+    const bool whole = (filtering || keepRows) && !m_stored.empty();
+    // The same text each time while the definition stands (a detail builds
+    // its view on every step of its master).
+    QString &sql = m_viewSql[whole ? 1 : 0];
+    if (whole) {
         for (size_t j = 0; j < m_sort.size(); ++j)
             keyCol[j] = 1 + int(std::find(m_stored.begin(), m_stored.end(), m_sort[j].column) - m_stored.begin());
     } else {
-        for (size_t j = 0; j < m_sort.size(); ++j) {
-            sql += QStringLiteral(", ") + quoteId(m_defs[size_t(m_sort[j].column)].column);
+        for (size_t j = 0; j < m_sort.size(); ++j)
             keyCol[j] = int(j) + 1;
-        }
     }
-    sql += QStringLiteral(" FROM ") + quoteId(m_realTable);
-    if (m_master)
-        sql += QStringLiteral(" WHERE ") + masterWhere();
-    sql += orderByClause();
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("SELECT rowid");
+        if (whole)
+            sql += QStringLiteral(", ") + selectList();
+        else
+            for (size_t j = 0; j < m_sort.size(); ++j)
+                sql += QStringLiteral(", ") + quoteId(m_defs[size_t(m_sort[j].column)].column);
+        sql += QStringLiteral(" FROM ") + quoteId(m_realTable);
+        if (m_master)
+            sql += QStringLiteral(" WHERE ") + masterWhere();
+        sql += orderByClause();
+    }
 
     Statement &st = m_conn->cached(sql);
     struct Resetter {
@@ -539,15 +559,22 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
     qint64 prevRowid = 0;
     bool first = true;
     Row tmp;
-    if (filtering)
+    if (filtering || keepRows)
         tmp.resize(m_defs.size());
+    const qint64 stamp = dataStamp();
     while (st.step()) {
         const qint64 rowid = st.int64(0);
-        if (filtering) {
+        if (filtering || keepRows) {
             for (size_t j = 0; j < m_stored.size(); ++j)
                 tmp[size_t(m_stored[j])] = st.value(int(j) + 1);
-            if (!acceptRow(tmp))
+            if (filtering && !acceptRow(tmp))
                 continue;
+            if (keepRows && m_rowsRead.size() < kRowsKept) {
+                for (size_t i = 0; i < m_defs.size(); ++i)
+                    if (m_defs[i].calculated)
+                        tmp[i] = QVariant();
+                m_rowsRead.insert(rowid, tmp);
+            }
         }
         for (size_t j = 0; j < m_sort.size(); ++j) {
             const FieldKind kind = m_sort[j].kind;
@@ -568,6 +595,8 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
         prevRowid = rowid;
         m_view.push_back(rowid);
     }
+    m_rowsStamp = stamp;
+    m_rowsDb = m_conn->handle();
     return true;
 }
 
@@ -665,6 +694,17 @@ qint64 Dataset::dataStamp() const
 
 bool Dataset::fetchRow(qint64 rowid, Row &row)
 {
+    if (!m_rowsRead.isEmpty()) {
+        if (m_rowsStamp == dataStamp() && m_rowsDb == m_conn->handle()) {
+            const auto it = m_rowsRead.constFind(rowid);
+            if (it != m_rowsRead.constEnd()) {
+                row = *it;
+                return true;
+            }
+        } else {
+            m_rowsRead.clear();
+        }
+    }
     row.assign(m_defs.size(), QVariant());
     Statement &st = m_conn->cached(m_loadSql);
     st.bind(1, rowid);

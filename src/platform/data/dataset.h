@@ -139,6 +139,16 @@ private:
     QVariant m_linkValue;
     bool m_linkSet = false;
 
+    // A detail's rows, read with its view in one query: a step of the
+    // master then costs one statement, not one per line. Valid only while
+    // nothing was written on the connection since (any write drops them).
+    QHash<qint64, Row> m_rowsRead;
+    qint64 m_rowsStamp = -1;
+    const void *m_rowsDb = nullptr;
+
+    QString m_viewSql[2];   // the view's query: sort keys only, every column
+    void forgetViewSql() { m_viewSql[0].clear(); m_viewSql[1].clear(); }
+
     QString m_loadSql;
     QSet<QString> m_textColumns;    // lower-case names of text-affinity columns
 };

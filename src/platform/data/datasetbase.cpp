@@ -262,6 +262,7 @@ Field DatasetBase::addField(const QString &name, FieldKind kind, int width)
     def.kind = kind;
     def.width = width;
     m_defs.push_back(def);
+    fieldListChanged();
     return Field(this, int(m_defs.size()) - 1);
 }
 
@@ -274,10 +275,18 @@ Field DatasetBase::addCalcField(const QString &name, FieldKind kind, int width)
 
 int DatasetBase::fieldIndex(const QString &name) const
 {
+    const auto hit = m_fieldIndexCache.constFind(name);
+    if (hit != m_fieldIndexCache.constEnd())
+        return *hit;
+    int found = -1;
     for (size_t i = 0; i < m_defs.size(); ++i)
-        if (m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+        if (m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+            found = int(i);
+            break;
+        }
+    if (m_fieldIndexCache.size() < 4096)
+        m_fieldIndexCache.insert(name, found);
+    return found;
 }
 
 Field DatasetBase::fieldByName(const QString &name)

@@ -236,6 +236,10 @@ protected:
     int m_disabled = 0;
     QHash<qint64, Row> m_cache;
     std::list<qint64> m_cacheOrder;
+    // Field names looked up, as fieldIndex found them; every change of the
+    // field list clears it (calculated fields look names up for every row).
+    mutable QHash<QString, int> m_fieldIndexCache;
+    void fieldListChanged() { m_fieldIndexCache.clear(); }
 
     friend class Field;
 };
