@@ -156,19 +156,22 @@ int main(int argc, char **argv)
 
     // Stepping through the list: each step makes the next header current
     // (all its columns and derived values, as the window's bound controls
-    // show them) and the line grid reads every line of that invoice (all
-    // columns and derived values). Plain SQLite reads the same header row
-    // and the same lines, every column of each.
+    // show them; the header grids follow) and the line grid reads every line
+    // of that invoice (all columns and derived values). Plain SQLite reads
+    // the same header row and the same lines, every column of each, with two
+    // prepared statements. Rounds of 200 steps alternate between the two so
+    // that a busy machine weighs on both alike; medians of 9 rounds.
     benchdata::Report r("bench_invoicing");
     {
-        const int lepesek = qEnvironmentVariableIntValue("LEPESEK") > 0 ? qEnvironmentVariableIntValue("LEPESEK") : 1000;
-        std::vector<qint64> fejek;
-        fejek.reserve(lepesek);
+        const int lepesek = 200;
         Dataset *t1 = lista->Table1;
         Dataset *t2 = lista->Table2;
-        qint64 sorok = 0;
-        auto lepked = [&] {
-            t1->setRecNo(50000);
+        Statement hs(conn, "SELECT * FROM mszkifej WHERE rowid = ?");
+        Statement ls(conn, "SELECT * FROM mktet WHERE KOD = ? ORDER BY KOD, id");
+        std::vector<qint64> fejek;
+        qint64 sorok = 0, sima = 0;
+        auto program = [&](int tol) {
+            t1->setRecNo(tol);
             fejek.clear();
             sorok = 0;
             for (int i = 0; i < lepesek; ++i) {
@@ -180,13 +183,8 @@ int main(int argc, char **argv)
                             ++sorok;
             }
         };
-        // A first pass untimed: both sides then read from a warm cache.
-        lepked();
-        const double ours = benchdata::cpuMs(lepked);
-        qint64 sima = 0;
-        const double plain = benchdata::cpuMs([&] {
-            Statement hs(conn, "SELECT * FROM mszkifej WHERE rowid = ?");
-            Statement ls(conn, "SELECT * FROM mktet WHERE KOD = ? ORDER BY KOD, id");
+        auto sql = [&] {
+            sima = 0;
             for (qint64 fej : fejek) {
                 hs.reset();
                 hs.bind(1, fej);
@@ -200,9 +198,24 @@ int main(int argc, char **argv)
                         if (ls.value(k).isValid())
                             ++sima;
             }
-        });
-        std::printf("    %d steps: the program read %lld line values, plain SQLite %lld\n", lepesek, sorok, sima);
-        r.row("invoice list, one step with its lines", ours / lepesek, plain / lepesek);
+            hs.reset();
+            ls.reset();
+        };
+        std::vector<double> ours, plain;
+        for (int kor = 0; kor < 10; ++kor) {
+            const int tol = 40000 + kor * lepesek;
+            program(tol);   // warms the cache for both sides
+            sql();
+            if (kor == 0)
+                continue;
+            ours.push_back(benchdata::cpuMs([&] { program(tol); }) / lepesek);
+            plain.push_back(benchdata::cpuMs(sql) / lepesek);
+        }
+        std::sort(ours.begin(), ours.end());
+        std::sort(plain.begin(), plain.end());
+        std::printf("    per step the program read %lld line values (with the derived ones), plain SQLite %lld\n",
+                    sorok / lepesek, sima / lepesek);
+        r.row("invoice list, one step with its lines", ours[ours.size() / 2], plain[plain.size() / 2]);
         t1->last();
     }
 

@@ -565,15 +565,18 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
     while (st.step()) {
         const qint64 rowid = st.int64(0);
         if (filtering || keepRows) {
+            if (tmp.size() != m_defs.size())
+                tmp.assign(m_defs.size(), QVariant());
             for (size_t j = 0; j < m_stored.size(); ++j)
                 tmp[size_t(m_stored[j])] = st.value(int(j) + 1);
             if (filtering && !acceptRow(tmp))
                 continue;
-            if (keepRows && m_rowsRead.size() < kRowsKept) {
+            if (keepRows && m_rowsRead.size() == m_view.size() && m_rowsRead.size() < kRowsKept) {
                 for (size_t i = 0; i < m_defs.size(); ++i)
                     if (m_defs[i].calculated)
                         tmp[i] = QVariant();
-                m_rowsRead.insert(rowid, tmp);
+                m_rowsRead.emplace_back(rowid, std::move(tmp));
+                tmp.clear();
             }
         }
         for (size_t j = 0; j < m_sort.size(); ++j) {
@@ -692,13 +695,20 @@ qint64 Dataset::dataStamp() const
     return qint64(sqlite3_total_changes64(m_conn->handle()));
 }
 
-bool Dataset::fetchRow(qint64 rowid, Row &row)
+bool Dataset::fetchRow(qint64 rowid, Row &row, int at, bool take)
 {
-    if (!m_rowsRead.isEmpty()) {
+    if (!m_rowsRead.empty()) {
         if (m_rowsStamp == dataStamp() && m_rowsDb == m_conn->handle()) {
-            const auto it = m_rowsRead.constFind(rowid);
-            if (it != m_rowsRead.constEnd()) {
-                row = *it;
+            // Taken rows are marked with an impossible size.
+            auto &kept = m_rowsRead;
+            if (at >= 0 && size_t(at) < kept.size() && kept[size_t(at)].first == rowid
+                && kept[size_t(at)].second.size() == m_defs.size()) {
+                if (take)
+                    row = std::move(kept[size_t(at)].second);
+                else
+                    row = kept[size_t(at)].second;
+                if (take)
+                    kept[size_t(at)].second.clear();
                 return true;
             }
         } else {
@@ -719,7 +729,7 @@ bool Dataset::fetchRow(qint64 rowid, Row &row)
 void Dataset::loadCurrent()
 {
     if (m_cur >= 0 && m_cur < int(m_view.size())) {
-        if (!fetchRow(m_view[size_t(m_cur)], m_orig)) {
+        if (!fetchRow(m_view[size_t(m_cur)], m_orig, m_cur)) {
             // Shown as an empty row it would pass for real data.
             m_orig.assign(m_defs.size(), QVariant());
             m_buf = m_orig;
@@ -1094,7 +1104,8 @@ qint64 Dataset::viewRowKey(int row) const { return m_view[size_t(row)]; }
 
 void Dataset::readViewRow(int row, Row &out)
 {
-    fetchRow(m_view[size_t(row)], out);
+    // The grid keeps the row it reads: the copy read with the view can go.
+    fetchRow(m_view[size_t(row)], out, row, true);
     runCalc(out);
 }
 

@@ -92,7 +92,9 @@ private:
     bool masterEmpty() const;
     void loadCurrent() override;
     int viewSize() const override { return int(m_view.size()); }
-    bool fetchRow(qint64 rowid, Row &row);
+    // `at`: the row's view index when known (rows read with the view are
+    // found there); `take`: the caller keeps the row, the copy can go.
+    bool fetchRow(qint64 rowid, Row &row, int at = -1, bool take = false);
     void placeRow(qint64 rowid);
     void removeFromView(qint64 rowid);
     Keys sortKeysOf(const Row &row) const;
@@ -142,7 +144,7 @@ private:
     // A detail's rows, read with its view in one query: a step of the
     // master then costs one statement, not one per line. Valid only while
     // nothing was written on the connection since (any write drops them).
-    QHash<qint64, Row> m_rowsRead;
+    std::vector<std::pair<qint64, Row>> m_rowsRead;   // in the view's order as read
     qint64 m_rowsStamp = -1;
     const void *m_rowsDb = nullptr;
 

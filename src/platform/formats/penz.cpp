@@ -70,7 +70,9 @@ bool tizenot_jegy(double a, qint64 &jegyek, int &kitevo)
     const double tort = std::frexp(a, &kettes);
     const U m = U(quint64(std::ldexp(tort, 53)));   // a = m × 2^(kettes - 53), exactly
     const int q = kettes - 53;
-    int e = int(std::floor(std::log10(a)));
+    // a is at least 2^(kettes - 1): the decimal exponent is at least this
+    // (log10 2 as 78913 / 2^18), one below at most; the loop corrects it.
+    int e = ((kettes - 1) * 78913) >> 18;
     const U also = U(100000000000000ULL), felso = U(1000000000000000ULL);
     for (int probak = 0; probak < 3; ++probak) {
         // a × 10^(14 - e) = m × 5^j × 2^(q + j) as szamlalo / nevezo
