@@ -1,9 +1,11 @@
 // The audit data export on a large year: 100,000 domestic invoices with
 // 1,000,000 lines. Times the export (reading, writing the document, putting
-// the file in place) beside reading the same rows with plain SQLite and
-// writing the same bytes with plain stdio; the export should stay within
-// three times the two together. The schema check that follows a run in the
-// program is timed on its own.
+// the file in place) beside reading the same rows and columns with plain
+// SQLite and writing the same bytes with plain stdio; the export should stay
+// within three times the two together. Each round measures all three, the
+// ratio is taken within the round and the median of the rounds decides (the
+// machine may be shared). The schema check that follows an export in the
+// program is a separate step: timed on its own, not in the export's time.
 
 #include "connection.h"
 #include "navexport.h"
@@ -14,8 +16,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -89,6 +94,10 @@ double sqliteOlvasas(Connection &c)
     qint64 bajt = 0;
     const double t = ms([&] {
         const char *sqlek[] = {
+            "SELECT ADOSZAM, euadoszam, TULAJDONOS, TULAJDON1, IRSZAM, VAROS, r_kerulet, r_cimnev, r_jelleg,"
+            " r_hazszam, r_epulet, r_lepcsohaz, r_szint, r_ajto FROM system",
+            "SELECT KOD, ADOSZAM, NEV1, NEV2, IRSZAM, VAROS, r_kerulet, r_cimnev, r_jelleg, r_hazszam, r_epulet,"
+            " r_lepcsohaz, r_szint, r_ajto FROM ugyfelek",
             "SELECT KOD, kod_hosszu, STORNO, DATUM, TELJ_DAT, FIZ_HAT, FIZMOD, ARFOLYAM, AVKOD, AVNEV1, AVNEV2,"
             " AVIRSZAM, AVVAROS, AVADOSZAM, r_kerulet, r_cimnev, r_jelleg, r_hazszam, r_epulet, r_lepcsohaz,"
             " r_szint, r_ajto FROM mszkifej",
@@ -118,7 +127,10 @@ double sqliteOlvasas(Connection &c)
             sqlite3_finalize(st);
         }
     });
-    std::printf("  (read %lld bytes of values)\n", static_cast<long long>(bajt));
+    static qint64 kiirt = -1;
+    if (kiirt != bajt)
+        std::printf("  (plain read: %lld bytes of values)\n", static_cast<long long>(bajt));
+    kiirt = bajt;
     return t;
 }
 
@@ -158,30 +170,56 @@ int main(int argc, char **argv)
 
     // Warm the cache once so that every timing reads from memory alike.
     sqliteOlvasas(c);
-    const double olvas = sqliteOlvasas(c);
-    const double olvasCpu = g_cpu;
+    const int korok = qMax(1, qEnvironmentVariableIntValue("SZAMLA_BENCH_KOROK") ? qEnvironmentVariableIntValue("SZAMLA_BENCH_KOROK") : 5);
+    std::vector<double> olvasasok, irasok, exportok, aranyok, exportCpuk, simaCpuk;
+    qint64 meret = 0;
     navexport::Eredmeny e;
-    const double export_ = ms([&] { e = navexport::futtatas(c, p); });
-    const double exportCpu = g_cpu;
-    QFile f(p.utvonal);
-    f.open(QIODevice::ReadOnly);
-    const QByteArray adat = f.readAll();
-    f.close();
-    const double ir = simaIras(adat, dir.filePath("sima.xml"));
-    const double irCpu = g_cpu;
-
-    std::printf("plain SQLite read of the same rows:   %8.0f ms  (processor %.0f ms)\n", olvas, olvasCpu);
-    std::printf("plain write of the same %lld bytes: %8.0f ms  (processor %.0f ms)\n", static_cast<long long>(adat.size()), ir, irCpu);
-    std::printf("export of %lld invoices:              %8.0f ms  (target: at most %.0f ms, 3 x the two) %s"
-                "  (processor %.0f ms, all threads)\n",
-                static_cast<long long>(e.darab), export_, 3 * (olvas + ir), export_ <= 3 * (olvas + ir) ? "OK" : "SLOW",
-                exportCpu);
+    std::printf("round   plain read  plain write   export   ratio   (processor: plain together, export all threads)\n");
+    for (int k = 0; k < korok; ++k) {
+        const double olvas = sqliteOlvasas(c);
+        const double olvasCpu = g_cpu;
+        const double export_ = ms([&] { e = navexport::futtatas(c, p); });
+        const double exportCpu = g_cpu;
+        QFile f(p.utvonal);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray adat = f.readAll();
+        f.close();
+        meret = adat.size();
+        const double ir = simaIras(adat, dir.filePath("sima.xml"));
+        const double irCpu = g_cpu;
+        const double arany = export_ / (olvas + ir);
+        std::printf("%5d %9.0f ms %9.0f ms %8.0f ms %6.2f   (%.0f ms, %.0f ms)\n", k + 1, olvas, ir, export_, arany,
+                    olvasCpu + irCpu, exportCpu);
+        olvasasok.push_back(olvas);
+        irasok.push_back(ir);
+        exportok.push_back(export_);
+        aranyok.push_back(arany);
+        exportCpuk.push_back(exportCpu);
+        simaCpuk.push_back(olvasCpu + irCpu);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    };
+    const double arany = median(aranyok);
+    std::printf("medians of %d rounds:\n", korok);
+    std::printf("plain SQLite read of the same rows:    %8.0f ms\n", median(olvasasok));
+    std::printf("plain write of the same %lld bytes: %8.0f ms\n", static_cast<long long>(meret), median(irasok));
+    std::printf("export of %lld invoices:               %8.0f ms  (processor %.0f ms, all threads; plain %.0f ms)\n",
+                static_cast<long long>(e.darab), median(exportok), median(exportCpuk), median(simaCpuk));
+    std::printf("export / (read + write), same round:  %8.2f  (target: at most 3) %s\n", arany, arany <= 3 ? "OK" : "SLOW");
 
     const QString sema = QStringLiteral(SZAMLA_SCHEMA);
     QString semaHiba;
     std::vector<xmliras::XmlHiba> hibak;
     const double ell = ms([&] { hibak = xmliras::semaEllenorzes(p.utvonal, sema, &semaHiba); });
-    std::printf("schema check of the file afterwards:  %8.0f ms  (%zu complaints%s)\n", ell, hibak.size(),
-                semaHiba.isEmpty() ? "" : ", schema not read");
+    std::printf("schema check of the file, the separate step after an export (not in the export's time): %.0f ms"
+                "  (%zu complaints%s)\n",
+                ell, hibak.size(), semaHiba.isEmpty() ? "" : ", schema not read");
+    if (arany <= 3)
+        std::printf("targets: met\n");
+    else
+        std::printf("targets: missed: the export took %.2f times the plain read and write together (at most 3)\n", arany);
     return 0;
 }

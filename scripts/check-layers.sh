@@ -6,6 +6,8 @@
 # Headers are included by name alone, so a header name must also be unique
 # across src/. Known exceptions, one a line, sit in scripts/layer-exceptions.txt
 # while they are being removed; an exception no longer needed is reported.
+# The platform's tests (tests/platform, and the support files they include)
+# include no header of the application either: they link the platform alone.
 cd "$(dirname "$0")/.."
 exec python3 - "$@" <<'PY'
 import os, re, sys
@@ -67,6 +69,22 @@ for c in sorted(cmakes):
         for w in words[1:]:
             if w in RANK and not may_use(lib, w):
                 check(f"link {lib} {w}", f"{c}: {lib} links {w}, which is not below it")
+
+# The platform's tests and the support headers they reach. fixture.h is the
+# application's fixture: its code needs the program's schema.
+support = {f: os.path.join("tests/support", f) for f in os.listdir("tests/support") if f.endswith(".h")}
+def platform_test(path, shown, chain):
+    for h in inc.findall(open(path, encoding="utf-8").read()):
+        name = os.path.basename(h)
+        o = owner.get(name)
+        if name == "fixture.h" or (o and o[0] != "platform"):
+            problems.append(f"{chain or path} includes {name}: a platform test includes only the platform")
+        elif name in support and name not in shown:
+            shown.add(name)
+            platform_test(support[name], shown, f"{chain or path} -> {support[name]}")
+for f in sorted(os.listdir("tests/platform")):
+    if f.endswith((".cpp", ".h")):
+        platform_test(os.path.join("tests/platform", f), set(), "")
 
 for k in sorted(known - seen):
     print(f"check-layers: exception no longer needed, remove it from scripts/layer-exceptions.txt: {k}")

@@ -16,7 +16,7 @@ Tszamlalista::Jellemzok belfoldi()
     static_cast<SzamlaFajta &>(j) = belfoldi_szamlak();
     j.jelzoMezo = QStringLiteral("CTELJESITVE");
     j.jelzoHossz = 40;
-    j.stornoMod = QStringLiteral("INSST");
+    j.stornoMod = SzerkesztoMod::Storno;
     j.sablon = QStringLiteral("szamla.lrf");
     j.szamlaCim = QStringLiteral("Számla");
     return j;

@@ -16,7 +16,7 @@ Tszamlalista::Jellemzok devizas()
     j.jelzoMezo = QStringLiteral("cteljesitve");
     j.jelzoHossz = 4;
     // The storno keeps the cancelled invoice's customer, as the domestic one.
-    j.stornoMod = QStringLiteral("INSST");
+    j.stornoMod = SzerkesztoMod::Storno;
     j.sablon = QStringLiteral("szamla_en.lrf");
     j.szamlaCim = QStringLiteral("Számla/Invoice");
     return j;

@@ -2,7 +2,6 @@
 
 #include "formats.h"
 #include "seam.h"
-#include "uraktar.h"
 #include "urendszeradatok.h"
 #include "uszamlalista.h"
 
@@ -150,15 +149,7 @@ void Tszamlaimp1_deviza::FormCreate()
     ed_bank->setEditText(bank.isValid() && lista->Table1->active() ? bank.asString() : QString());
 }
 
-void Tszamlaimp1_deviza::cikk_bongeszo_elott()
-{
-    fforaktar->valaszto_mod(true);
-}
-
-void Tszamlaimp1_deviza::cikk_bongeszo_utan()
-{
-    fforaktar->valaszto_mod(false);
-}
+Valaszto::Gombok Tszamlaimp1_deviza::cikk_valaszto_gombok() const { return Valaszto::Gombok::Valaszto; }
 
 void Tszamlaimp1_deviza::egyeb_katt(int oszlop)
 {

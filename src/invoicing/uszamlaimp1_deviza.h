@@ -16,21 +16,20 @@ public:
 
     // The shared date edits, under this editor's names.
     DbEdit *dbteljdat, *dbeszamlakelte, *dbefizhat;
-    DbComboBox *ed_nyelv;       // NYELV
-    DbEdit *ed_arfolyam;        // ARFOLYAM: forint per unit of the currency
-    DbComboBox *ed_devizakod;   // DEVIZAKOD
-    DbComboBox *ed_bank;        // BANK: the foreign-currency account only
+    DbComboBox *ed_nyelv;       // Nyelv: the invoice's language (NYELV)
+    DbEdit *ed_arfolyam;        // Árfolyam: forint per unit of the currency (ARFOLYAM)
+    DbComboBox *ed_devizakod;   // Devizakód: the invoice's currency (DEVIZAKOD)
+    DbComboBox *ed_bank;        // Bankszámlaszám: the foreign-currency account only (BANK)
     // "Forintban": shown only, written by the totals.
     QLineEdit *edSZAMLFT_ft, *Ededafaertek_ft, *EdMINDOSSZESEN_ft;
     // "Devizában": SZAMLFT, AFA_ERTEK, MINDOSSZESEN.
     DbLabel *edalap1, *edafa1, *edmindosszesen;
 
-    void FormCreate();
+    void FormCreate();          // as the shared editor; the bank list holds the foreign account only
 
 protected:
     // The item browser is shown in pick mode.
-    void cikk_bongeszo_elott() override;
-    void cikk_bongeszo_utan() override;
+    Valaszto::Gombok cikk_valaszto_gombok() const override;
     // A click in the TEÁOR column picks the code.
     void egyeb_katt(int oszlop) override;
     // The currency against the rate.

@@ -314,7 +314,7 @@ void Tszamlalista::parancs(const std::function<void(std::unique_ptr<Tszamlaszerk
 void Tszamlalista::BitBtn2Click()
 {
     parancs([this](std::unique_ptr<Tszamlaszerkeszto> &sz) {
-        uzemmod = QStringLiteral("INS");
+        uzemmod = SzerkesztoMod::Uj;
         sz.reset(szerkeszto_letrehozasa());
         m_muveletek->uj_szamla();
         sz->naptarDatum = Seam::today();
@@ -335,7 +335,7 @@ void Tszamlalista::BitBtn4Click()
         return;
     parancs([this](std::unique_ptr<Tszamlaszerkeszto> &sz) {
         sz.reset(szerkeszto_letrehozasa());
-        uzemmod = QStringLiteral("MOD");
+        uzemmod = SzerkesztoMod::Modositas;
         Table1->edit();
         tetelbeolv(*sz);
         szerkeszto_futtatasa(*sz, true);
@@ -353,7 +353,7 @@ void Tszamlalista::masolat(bool storno)
     if (Table1->isEmpty())
         return;
     parancs([this, storno](std::unique_ptr<Tszamlaszerkeszto> &sz) {
-        uzemmod = storno ? m_j.stornoMod : QStringLiteral("INS");
+        uzemmod = storno ? m_j.stornoMod : SzerkesztoMod::Uj;
         sz.reset(szerkeszto_letrehozasa());
         m_muveletek->masolat(*sz->table1, storno);
         szerkeszto_futtatasa(*sz, false);
@@ -364,7 +364,7 @@ void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modo
 {
     for (;;) {
         Seam::showModal(&szerkeszto);
-        if (uzemmod == kMegszakitva) {
+        if (uzemmod == SzerkesztoMod::Megszakitva) {
             Table1->cancel();
             return;
         }

@@ -7,7 +7,7 @@
 //
 // Each command prepares the pending header in Table1, loads the lines into
 // the editor's work file, shows the editor modally and, unless the editor
-// wrote "xxx" into `uzemmod`, saves: the header is posted and the invoice's
+// set `uzemmod` to Megszakitva, saves: the header is posted and the invoice's
 // lines are replaced by the work rows in one transaction, so a failure
 // leaves the invoice as it was. The steps without a window are the invoice
 // service's (szamlamuveletek.h); the list shows, asks and restores. A failure while a command prepares or runs
@@ -46,7 +46,7 @@ public:
     struct Jellemzok : SzamlaFajta {
         QString jelzoMezo;       // the paid mark the paid box shows: "CTELJESITVE"
         int jelzoHossz = 40;     // characters the paid box takes
-        QString stornoMod;       // the editor's mode for a storno: "INSST"
+        SzerkesztoMod stornoMod = SzerkesztoMod::Storno;   // the editor's mode for a storno
         QString sablon;          // invoice template: "szamla.lrf"; none: no printing
         QString szamlaCim;       // document title of a print: "Számla"
     };
@@ -69,42 +69,47 @@ public:
     QWidget *TabSheet1, *TabSheet2;   // "Számlák", "Pénzügy"
     DbGrid *DBGrid2;                  // headers
     DbMemo *DBMemo1;                  // remark of the invoice
-    DbNavigator *DBNavigator2;
+    DbNavigator *DBNavigator2;        // edits, saves or cancels the remark; re-reads the list
     DbGrid *DBGrid3;                  // amounts per VAT rate
     DbGrid *DBGrid1;                  // lines
     QPushButton *BitBtn3;             // "Számlázás" (print)
     QPushButton *BitBtn6;             // "Elölnézet" (preview)
     QGroupBox *Panel_fizetve;         // "Fizetve ?"
-    DbEdit *DBE_teljesitve;
+    DbEdit *DBE_teljesitve;           // the paid mark; a date typed records the payment, else unpaid
     QPushButton *BitBtn7;             // "Beérkezett"
     QPushButton *BitBtn2;             // "Új számla"
     QPushButton *BitBtn4;             // "Javítja"
     QPushButton *BitBtn5;             // "Stornózás"
     QPushButton *BitBtn_uj_masolva;   // "Új, másolva"
     QPushButton *BitBtn1;             // "Kilépés"
-    QMenu *PopupMenu1;
-    QAction *MenuItem1, *MenuItem2, *MenuItem3, *MenuItem4, *MenuItem5, *MenuItem6;
+    QMenu *PopupMenu1;                // the grids' pop-up menu
+    QAction *MenuItem1;   // Új számla (Insert): as BitBtn2
+    QAction *MenuItem2;   // Módosítás (Alt+M): as BitBtn4
+    QAction *MenuItem3;   // Sztornó,javító számla (Delete): as BitBtn5
+    QAction *MenuItem4;   // Számla előlnézete (Alt+E): as BitBtn6
+    QAction *MenuItem5;   // Számla nyomtatása (Ctrl+P): as BitBtn3
+    QAction *MenuItem6;   // Kilépés (Enter): as BitBtn1
 
     // The invoice template, loaded anew for every print and preview; its
     // "frDBDataSet1" is the current header, "frDBDataSet2" its lines.
     Report frReport1;
 
-    // The editor's mode: "INS", "MOD" or the storno mode; "xxx" once the
-    // editor was cancelled.
-    QString uzemmod;
+    // The editor's mode: new, modify or the storno mode; Megszakitva once
+    // the editor was cancelled.
+    SzerkesztoMod uzemmod = SzerkesztoMod::Uj;
 
     // ---- handlers
-    void FormCreate();
-    void FormActivate() override;
-    void FormClose() override;
-    void table1CalcFields(DatasetBase &ds);
-    void table2CalcFields(DatasetBase &ds);
-    void BitBtn2Click();             // new invoice
-    void BitBtn4Click();             // modify
-    void BitBtn5Click();             // storno
-    void BitBtn_uj_masolvaClick();   // new invoice as a copy
-    void BitBtn7Click();             // payment received
-    void DBE_teljesitveExit();       // leaving the paid box
+    void FormCreate();               // the settings' font size, both lists open
+    void FormActivate() override;    // re-reads the lists unless nothing changed since opening
+    void FormClose() override;       // a remark typed and not yet saved is kept
+    void table1CalcFields(DatasetBase &ds);   // a header's gross value
+    void table2CalcFields(DatasetBase &ds);   // a line's net and gross value and VAT label
+    void BitBtn2Click();             // Új számla: a new invoice in the editor
+    void BitBtn4Click();             // Javítja: the current invoice in the editor, unless closed
+    void BitBtn5Click();             // Stornózás: a cancelling copy with the quantities negated
+    void BitBtn_uj_masolvaClick();   // Új, másolva: a new invoice copied from the current one
+    void BitBtn7Click();             // Beérkezett: records the payment on a date from the calendar
+    void DBE_teljesitveExit();       // leaving the paid box: a typed date pays, other text unpays
     // Print and close: writes the print-parameter row, fills the template
     // and, when the VAT-limit rule allows, prints the current invoice on the
     // selected printer; only a print job that went through counts the print
@@ -116,7 +121,7 @@ public:
     // While the report is drawn: the logo into every object named exactly
     // "Picture1" (a missing logo leaves it out).
     void frReport1EnterRect(ReportObject &o);
-    void BitBtn1Click();             // leave
+    void BitBtn1Click();             // Kilépés: closes the list
     // The list's keys; they act only in the grids.
     bool racs_billentyu(QKeyEvent *e);
 

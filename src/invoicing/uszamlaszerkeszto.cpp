@@ -8,12 +8,10 @@
 #include "uadat.h"
 #include "ubongeszo.h"
 #include "ufomenu_rutinok.h"
-#include "uitjsztj.h"
 #include "umunkafajl.h"
-#include "uraktar.h"
 #include "urendszeradatok.h"
 #include "uszamlalista.h"
-#include "uugyfelek.h"
+#include "valasztok.h"
 
 #include <QAction>
 #include <QApplication>
@@ -355,8 +353,8 @@ bool Tszamlaszerkeszto::bevitel_atvetele()
 
 void Tszamlaszerkeszto::nav_cim_ellenorzes()
 {
-    if (fugyfelek)
-        rutinok::nav_cim_figyelmeztetes(*fugyfelek->Table1);
+    if (Valaszto *u = valasztok().ugyfel())
+        rutinok::nav_cim_figyelmeztetes(u->sor());
 }
 
 DbLabel *Tszamlaszerkeszto::osszeg_mezo(const QString &mezo, int szelesseg)
@@ -388,13 +386,13 @@ void Tszamlaszerkeszto::FormActivate()
     // up once per opening; the totals follow every return to the window.
     if (!m_aktivalva) {
         m_aktivalva = true;
-        const QString mod = lista->uzemmod;
+        const SzerkesztoMod mod = lista->uzemmod;
         const QString avkod = fej(QStringLiteral("AVKOD")).asString();
-        if (fugyfelek) {
-            if (mod != QLatin1String("INS") && !avkod.isEmpty())
-                fugyfelek->Table1->locate(QStringLiteral("kod"), avkod, rendszeradatok.keresesi_mod);
-            const bool elore = mod == QLatin1String("MOD") || fej(QStringLiteral("SZAMLFT")).asFloat() < 0;
-            fugyfelek->betuk->setText(elore ? avkod : QString());
+        if (Valaszto *u = valasztok().ugyfel()) {
+            if (mod != SzerkesztoMod::Uj && !avkod.isEmpty())
+                u->keres(avkod);
+            const bool elore = mod == SzerkesztoMod::Modositas || fej(QStringLiteral("SZAMLFT")).asFloat() < 0;
+            u->kezdet(elore ? avkod : QString());
         }
         if (table1->active())
             table1->first();
@@ -415,15 +413,12 @@ void Tszamlaszerkeszto::FormActivate()
 
 void Tszamlaszerkeszto::BitBtn3Click()
 {
-    if (!fugyfelek)
+    Valaszto *u = valasztok().ugyfel();
+    if (!u)
         throw PlatformError(QStringLiteral("Az ügyfelek táblázata nem érhető el."));
-    fugyfelek->valaszto_mod(true);
-    {
-        auto vissza = qScopeGuard([] { fugyfelek->valaszto_mod(false); });
-        Seam::showModal(fugyfelek);
-    }
-    if (fugyfelek->valasztott()) {
-        Dataset *v = fugyfelek->Table1;
+    // The search box keeps what the activation put there.
+    if (u->valaszt(Valaszto::Gombok::Valaszto)) {
+        DatasetBase *v = &u->sor();
         nav_cim_ellenorzes();
         fej_szerkesztes();
         vevo_masolasa(false);
@@ -434,7 +429,7 @@ void Tszamlaszerkeszto::BitBtn3Click()
             fej(QStringLiteral("TELJ_DAT")).setAsDateTime(ma);
             fej(QStringLiteral("FIZ_HAT")).setAsDateTime(ma);
         }
-        fugyfelek->betuk->clear();
+        u->kezdet(QString());
         // A customer without a payment mode leaves the invoice's mode alone.
         const QString vevoFizmod = v->fieldByName(QStringLiteral("FIZMOD")).asString();
         if (!vevoFizmod.isEmpty())
@@ -464,7 +459,7 @@ void Tszamlaszerkeszto::hatarido_atutalashoz(double napok)
 
 void Tszamlaszerkeszto::vevo_masolasa(bool cimmel)
 {
-    Dataset *v = fugyfelek->Table1;
+    DatasetBase *v = &valasztok().ugyfel()->sor();
     static const char *const parok[][2] = {{"KOD", "AVKOD"},       {"NEV1", "AVNEV1"},   {"NEV2", "AVNEV2"},
                                            {"CIM", "AVCIM"},       {"IRSZAM", "AVIRSZAM"}, {"VAROS", "AVVAROS"},
                                            {"ADOSZAM", "AVADOSZAM"}};
@@ -481,12 +476,13 @@ bool Tszamlaszerkeszto::vevo_atveheto() const
 {
     // "Kész" takes the browser's customer only when it is the invoice's own
     // (picked here, or the same code) or the invoice has none yet.
-    if (!fugyfelek || fugyfelek->Table1->isEmpty())
+    Valaszto *u = valasztok().ugyfel();
+    if (!u || u->sor().isEmpty())
         return false;
     if (m_vevoValasztva)
         return true;
     const QString avkod = fej(QStringLiteral("AVKOD")).asString();
-    return avkod.isEmpty() || fugyfelek->Table1->fieldByName(QStringLiteral("KOD")).asString() == avkod;
+    return avkod.isEmpty() || u->sor().fieldByName(QStringLiteral("KOD")).asString() == avkod;
 }
 
 void Tszamlaszerkeszto::DBcfizmodExit()
@@ -498,8 +494,9 @@ void Tszamlaszerkeszto::DBcfizmodExit()
         fej(QString::fromLatin1(m)).setAsDateTime(ma);
     if (fej(QStringLiteral("FIZMOD")).asString().mid(1, 3) == QLatin1String("tut")) {
         double napok = 0;
-        if (fugyfelek && !fugyfelek->Table1->isEmpty())
-            napok = fugyfelek->Table1->fieldByName(QStringLiteral("ATUT_HAT")).asFloat();
+        Valaszto *u = valasztok().ugyfel();
+        if (u && !u->sor().isEmpty())
+            napok = u->sor().fieldByName(QStringLiteral("ATUT_HAT")).asFloat();
         hatarido_atutalashoz(napok);
     }
 }
@@ -557,7 +554,7 @@ void Tszamlaszerkeszto::BitBtn1Click()
 
 void Tszamlaszerkeszto::BitBtn2Click()
 {
-    lista->uzemmod = kMegszakitva;
+    lista->uzemmod = SzerkesztoMod::Megszakitva;
     Close();
 }
 
@@ -565,7 +562,7 @@ void Tszamlaszerkeszto::FormClose()
 {
     // The close box accepts like "Kész": what is typed, the totals and the
     // invoice number in every line must be there when the list saves.
-    if (!m_kesz && lista->uzemmod != kMegszakitva) {
+    if (!m_kesz && lista->uzemmod != SzerkesztoMod::Megszakitva) {
         bevitel_atvetele();
         BBTmennyiClick();
     }
@@ -642,38 +639,33 @@ void Tszamlaszerkeszto::DBGrid1ColExit(int oszlop)
 
 void Tszamlaszerkeszto::cikk_valasztas()
 {
-    if (!fforaktar)
+    Valaszto *c = valasztok().cikk();
+    if (!c)
         throw PlatformError(QStringLiteral("A cikktörzs nem érhető el."));
     DBGrid1->setSelectedIndex(oNev);
     // A row without a code starts the search afresh.
-    fforaktar->betuk->setText(table1->fieldByName(QStringLiteral("CIKKSZAM")).asString());
-    cikk_bongeszo_elott();
-    {
-        auto vissza = qScopeGuard([this] { cikk_bongeszo_utan(); });
-        Seam::showModal(fforaktar);
-    }
-    if (fforaktar->valasztott())
-        lista->muveletek().sor_kitoltese(*table1, *fforaktar->Table1);
-    fforaktar->betuk->clear();
+    if (c->valaszt(table1->fieldByName(QStringLiteral("CIKKSZAM")).asString(), cikk_valaszto_gombok()))
+        lista->muveletek().sor_kitoltese(*table1, c->sor());
+    c->kezdet(QString());
     DBGrid1->setSelectedIndex(oMennyiseg);
 }
 
 void Tszamlaszerkeszto::teaor_valasztas(bool oszlopValtas)
 {
-    if (!itjsztj)
+    Valaszto *t = valasztok().teaor();
+    if (!t)
         throw PlatformError(QStringLiteral("A TEÁOR számok táblázata nem érhető el."));
     if (oszlopValtas)
         DBGrid1->setSelectedIndex(oUgrato);
     table1->edit();
     Field itj = table1->fieldByName(QStringLiteral("ITJ"));
-    itjsztj->betuk->setText(itj.asString());
-    Seam::showModal(itjsztj);
+    const bool valasztott = t->valaszt(itj.asString());
     // Coming back to the window recomputed the totals and posted the row.
     table1->edit();
-    if (itjsztj->valasztott())
-        itj.setAsString(itjsztj->Table1->fieldByName(QStringLiteral("KOD")).asString());
+    if (valasztott)
+        itj.setAsString(t->sor().fieldByName(QStringLiteral("KOD")).asString());
     table1->post();
-    itjsztj->betuk->clear();
+    t->kezdet(QString());
 }
 
 // -------------------------------------------------------------- barcode

@@ -14,6 +14,7 @@
 #include "dbwidgets.h"
 #include "form.h"
 #include "uszamla.h"
+#include "valasztok.h"
 
 #include <QDate>
 #include <QString>
@@ -39,22 +40,31 @@ public:
     Tszamlalista *lista;
 
     // ---- work file
-    DbfTable *table1;
+    DbfTable *table1;          // the line work file "mktetwork.dbf"
     DataSource *Datasource1;   // the editor's own, of the work table
-    DbGrid *DBGrid1;
+    DbGrid *DBGrid1;           // the invoice lines; Enter runs the column's rule
 
     // ---- top panel: issuer, customer, barcode
-    QLabel *Image1, *Image2;
-    QLabel *L_nev, *L_cim, *L_irszam, *L_adoszam;
+    QLabel *Image1, *Image2;   // the invoice pictures
+    QLabel *L_nev;             // the issuer's name
+    QLabel *L_cim;             // the issuer's address
+    QLabel *L_irszam;          // the issuer's postcode
+    QLabel *L_adoszam;         // the issuer's tax number
     QPushButton *BitBtn3;      // "Vásárló ->"
-    DbEdit *DBEvevokod, *DBEvevonev, *DBEvevoirszam, *dbevevovaros, *DBEvevocim;
-    QLineEdit *ed_vonalkod;
+    DbEdit *DBEvevokod;        // the customer's code (AVKOD), shown only
+    DbEdit *DBEvevonev;        // the customer's name (AVNEV1), shown only
+    DbEdit *DBEvevoirszam;     // the customer's postcode (AVIRSZAM), shown only
+    DbEdit *dbevevovaros;      // the customer's town (AVVAROS), shown only
+    DbEdit *DBEvevocim;        // the customer's address (AVCIM), shown only
+    QLineEdit *ed_vonalkod;    // a scanned barcode puts its item on the first empty line
 
     // ---- header panel (the part both editors have)
-    DbEdit *Dbe_rendmod;
-    DbComboBox *DBcfizmod;
-    DbEdit *dbe_teljdat, *dbe_szamlakelte, *dbe_fizhat;
-    QPushButton *BitBtn4, *BitBtn5, *BitBtn6;   // "<" calendars
+    DbEdit *Dbe_rendmod;       // Eredet bizonylat: the order or source document (RENDMOD)
+    DbComboBox *DBcfizmod;     // Fizetés módja: the payment mode (FIZMOD)
+    DbEdit *dbe_teljdat;       // Teljesítés dátuma: fulfilment date (TELJ_DAT)
+    DbEdit *dbe_szamlakelte;   // Számla kelte: issue date (DATUM)
+    DbEdit *dbe_fizhat;        // Fizetési határidő: due date (FIZ_HAT)
+    QPushButton *BitBtn4, *BitBtn5, *BitBtn6;   // "<" calendars of the three dates
 
     // ---- bottom panel
     QPushButton *BitBtn1;      // "Kész"
@@ -63,7 +73,10 @@ public:
 
     // ---- context menu
     QMenu *PopupMenu1;
-    QAction *MenuItem4, *MenuItem1, *MenuItem2, *MenuItem3;
+    QAction *MenuItem4;   // Vevő kiválasztása (Alt+V): as BitBtn3
+    QAction *MenuItem1;   // Bizonylat értéknéke kiszámítása (Alt+M): as BBTmennyi
+    QAction *MenuItem2;   // Bevitel/módosítás megszakítása (Esc): as BitBtn2
+    QAction *MenuItem3;   // Bizonylat szerkesztésének befejezése (Alt+Enter): as BitBtn1
 
     // The date the calendar dialog opens on when nothing else presets it.
     QDate naptarDatum;
@@ -72,22 +85,22 @@ public:
     static const QString kNincsKelte;
 
     // ---- handlers
-    void FormCreate();
-    void FormActivate() override;
-    void FormClose() override;
-    void table1BeforeOpen(DbfTable &t);
-    void table1CalcFields(DatasetBase &ds);
-    void BitBtn3Click();                 // customer pick
-    void DBcfizmodExit();                // leaving the payment mode
+    void FormCreate();                   // the settings' font size, the issuer's data
+    void FormActivate() override;        // once per opening: customer, first row, bank; then the totals
+    void FormClose() override;           // unless cancelled: takes in the typing, totals; drops empty lines
+    void table1BeforeOpen(DbfTable &t);  // the work file lies in the program's folder
+    void table1CalcFields(DatasetBase &ds);   // a work row's number, ">" and value
+    void BitBtn3Click();                 // Vásárló ->: picks the customer into the header
+    void DBcfizmodExit();                // leaving the payment mode: dates to today; a transfer gets its due date
     void BitBtn4Click();                 // calendar of the fulfilment date
     void BitBtn5Click();                 // calendar of the issue date
     void BitBtn6Click();                 // calendar of the due date
-    void BitBtn1Click();                 // "Kész"
-    void BitBtn2Click();                 // "Mégsem"
-    void BBTmennyiClick();               // totals
-    void DBGrid1CellClick(int oszlop);
-    bool DBGrid1KeyDown(QKeyEvent *e);
-    void DBGrid1ColExit(int oszlop);
+    void BitBtn1Click();                 // "Kész": checks, totals and accepts the invoice
+    void BitBtn2Click();                 // "Mégsem": cancels; the list throws the invoice away
+    void BBTmennyiClick();               // totals into the header
+    void DBGrid1CellClick(int oszlop);   // a click in the item column picks an item
+    bool DBGrid1KeyDown(QKeyEvent *e);   // Enter and Tab: the line's next step (price, TEÁOR, item)
+    void DBGrid1ColExit(int oszlop);     // leaving the price column recomputes the totals
     void ed_vonalkodKeyPress();          // Enter in the barcode edit
 
     // Grid column indexes the Enter rules use.
@@ -102,9 +115,8 @@ protected:
 
     // ---- what the foreign-currency editor shows or asks differently (what
     // it computes differently is the invoice service's)
-    // Before and after the item browser is shown for a pick from the grid.
-    virtual void cikk_bongeszo_elott() {}
-    virtual void cikk_bongeszo_utan() {}
+    // How the item browser's buttons look for a pick from the grid.
+    virtual Valaszto::Gombok cikk_valaszto_gombok() const { return Valaszto::Gombok::Valtozatlan; }
     // A click in a grid column other than the item code.
     virtual void egyeb_katt(int oszlop) { Q_UNUSED(oszlop); }
     // The activation steps that run once, after the customer and the first

@@ -16,15 +16,16 @@ public:
 
     static const QString folder;   // ".\\forras"
 
-    DbfTable fsystem;
-    DbfTable fvevok;
-    DbfTable fcikktorzs;
-    DbfTable fvarosok;
-    DbfTable fnaptar;
-    DbfTable fmszkifej;
-    DbfTable fmktet;
-    DbfTable thang;
+    DbfTable fsystem;      // "system.dbf": the settings row
+    DbfTable fvevok;       // "ugyfelek.dbf": customers
+    DbfTable fcikktorzs;   // "cikktorzs.dbf": items
+    DbfTable fvarosok;     // "varosok.dbf": towns
+    DbfTable fnaptar;      // "naptar1.dbf": name days
+    DbfTable fmszkifej;    // "mszkifej.dbf": invoice headers
+    DbfTable fmktet;       // "mktet.dbf": invoice lines
+    DbfTable thang;        // "HANG.DBF": sounds
 
+    // Each table is looked for in "forras" when it opens.
     void fsystemBeforeOpen(DbfTable &t);
     void fvevokBeforeOpen(DbfTable &t);
     void fcikktorzsBeforeOpen(DbfTable &t);

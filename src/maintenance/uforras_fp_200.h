@@ -15,10 +15,11 @@ public:
 
     static const QString folder;   // ".\\forras_fp_szamla200\\"
 
-    DbfTable fsystemfp;
-    DbfTable fugyfelekfp;
-    DbfTable fcikktorzsfp;
+    DbfTable fsystemfp;     // "System.DBF": the settings row
+    DbfTable fugyfelekfp;   // "ugyfelek.dbf": customers
+    DbfTable fcikktorzsfp;  // "cikktorzs.dbf": items
 
+    // Each table is looked for in "forras_fp_szamla200" when it opens.
     void fsystemfpBeforeOpen(DbfTable &t);
     void fugyfelekfpBeforeOpen(DbfTable &t);
     void fcikktorzsfpBeforeOpen(DbfTable &t);

@@ -45,20 +45,14 @@ Tfmentes::Tfmentes(Mentes_kornyezet &kornyezet, QWidget *parent) : Form(parent),
 
     onClick(bt_mentes, [this] { Button2Click(); });
     onClick(button1, [this] { Button1Click(); });
-    // Keys: Enter in the name or on a button runs it, Esc leaves.
+    setEscapeButton(button1);   // Esc leaves, as "Kilépés" does
+    // Keys: Enter in the name runs the backup (Enter on a button and Esc are the form's).
     onKeyPress(mentesnev, [this](QKeyEvent *e) {
         if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
             return false;
         guarded([this] { Button2Click(); });
         return true;
     });
-    for (QPushButton *b : {bt_mentes, button1})
-        onKeyPress(b, [b](QKeyEvent *e) {
-            if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
-                return false;
-            b->click();
-            return true;
-        });
     guarded([this] { FormCreate(); });
     mentesnev->setFocus();
 }
@@ -104,15 +98,4 @@ void Tfmentes::mentes_inditasa()
 {
     if (!mentesek::mentes_inditasa(mentesnev->text()))
         Seam::error(QStringLiteral("Az adatmentés nem indítható el (sh ./mentes.sh)."));
-}
-
-void Tfmentes::keyPressEvent(QKeyEvent *e)
-{
-    // Esc leaves, as "Kilépés" does.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        guarded([this] { Button1Click(); });
-        return;
-    }
-    Form::keyPressEvent(e);
 }

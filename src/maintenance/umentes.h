@@ -15,11 +15,11 @@ class Tfmentes : public Form {
 public:
     explicit Tfmentes(Mentes_kornyezet &kornyezet, QWidget *parent = nullptr);
 
-    QLabel *Label1;
+    QLabel *Label1;            // "A mentett adatok helye:"
     QLineEdit *edcelnev;       // "./mentes", for information only
-    QLabel *Label2;
+    QLabel *Label2;            // "Mentési azonosító"
     QLineEdit *mentesnev;      // the backup name
-    QLabel *Image17;
+    QLabel *Image17;           // the backup picture
     QPushButton *button1;      // "Kilépés"
     QPushButton *bt_mentes;    // "Mentés indítása ->"
 
@@ -36,9 +36,6 @@ public:
     bool mentes();
     // Starts the backup without waiting (the automatic backup at close).
     void mentes_inditasa();
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     Mentes_kornyezet &m_kornyezet;

@@ -18,16 +18,18 @@ public:
     // Creates the form, shows it modally and frees it.
     static void megnyitas(const QString &aktev, QWidget *parent);
 
-    QString aktev;
+    QString aktev;             // the business year the numbers start in
 
-    QLabel *Label1, *Label2;
-    QLineEdit *Ed_bsz, *Ed_dev;
-    QPlainTextEdit *Memo1;
-    QPushButton *button1;
+    QLabel *Label1;            // "Belföldi számla kezdő sorszáma"
+    QLabel *Label2;            // "Devizás számla kezdő sorszáma"
+    QLineEdit *Ed_bsz;         // the domestic invoices' start number
+    QLineEdit *Ed_dev;         // the foreign-currency invoices' start number
+    QPlainTextEdit *Memo1;     // the help text
+    QPushButton *button1;      // "Kilépés"
 
-    void FormCreate();
-    void FormActivate() override;
-    void button1Click();
+    void FormCreate();         // both numbers preset with the year and "-00000"
+    void FormActivate() override;   // first showing: the cursor after the domestic number
+    void button1Click();       // Kilépés: checks both numbers, writes the seed headers, closes
 
     // The help text of the form.
     static const QString kSugo;

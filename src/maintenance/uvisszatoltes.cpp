@@ -47,14 +47,7 @@ Tfvisszatoltes::Tfvisszatoltes(Mentes_kornyezet &kornyezet, QWidget *parent)
     onClick(BitBtn1, [this] { BitBtn1Click(); });
     onClick(bt_mentes, [this] { bt_mentesClick(); });
     onClick(button1, [this] { button1Click(); });
-    // Keys: Enter on a button runs it, Esc leaves.
-    for (QPushButton *b : {BitBtn1, bt_mentes, button1})
-        onKeyPress(b, [b](QKeyEvent *e) {
-            if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
-                return false;
-            b->click();
-            return true;
-        });
+    setEscapeButton(button1);   // Esc leaves, as "Kilépés" does
     guarded([this] { FormCreate(); });
     BitBtn1->setFocus();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -117,15 +110,4 @@ void Tfvisszatoltes::bt_mentesClick()
 void Tfvisszatoltes::button1Click()
 {
     Close();
-}
-
-void Tfvisszatoltes::keyPressEvent(QKeyEvent *e)
-{
-    // Esc leaves, as "Kilépés" does.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        guarded([this] { button1Click(); });
-        return;
-    }
-    Form::keyPressEvent(e);
 }

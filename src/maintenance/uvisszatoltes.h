@@ -15,9 +15,9 @@ class Tfvisszatoltes : public Form {
 public:
     explicit Tfvisszatoltes(Mentes_kornyezet &kornyezet, QWidget *parent = nullptr);
 
-    QLabel *Label1;
+    QLabel *Label1;                // "A mentett adatok helye:"
     QLineEdit *edmenteskonyvtar;   // working directory + "/mentes"
-    QLabel *Label2;
+    QLabel *Label2;                // "A mentés file neve"
     QLineEdit *mentesnev;          // the archive to restore
     QPushButton *BitBtn1;          // "Mentés keresése -->": the file dialog
     QPushButton *bt_mentes;        // "-> Betöltés indítása"
@@ -36,9 +36,6 @@ public:
     // The restore was started: the database was closed and may have been
     // replaced, so nothing may be backed up at close.
     bool betoltes_indult = false;
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     Mentes_kornyezet &m_kornyezet;

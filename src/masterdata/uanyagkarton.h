@@ -16,8 +16,9 @@ public:
     // under the title (code, name and unit).
     TFanyagkarton(DatasetBase *tabla, const QString &szurosor);
 
-    Report RLReport1;
+    Report RLReport1;   // the card's report
 
+    // Fills the report's header texts: issuer, program, print time, item line.
     void FormCreate(const QString &szurosor);
 };
 

@@ -5,7 +5,7 @@
 #include "seam.h"
 #include "urendszeradatok.h"
 #include "uugyfelek.h"
-#include "uvarosok.h"
+#include "valasztok.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -244,17 +244,16 @@ void Tbevelaimp::szerkesztesek_atvitele()
 
 void Tbevelaimp::btirszamClick()
 {
-    if (varosok) {
-        Seam::showModal(varosok);
-        if (varosok->valasztott()) {
+    if (Valaszto *varos = valasztok().varos()) {
+        if (varos->valaszt()) {
             szerkesztesek_atvitele();
             DatasetBase *t = m_bongeszo->Table1;
             if (!t->editing())
                 t->edit();
             t->fieldByName(QStringLiteral("IRSZAM"))
-                .setAsString(varosok->Table1->fieldByName(QStringLiteral("KOD")).asString());
+                .setAsString(varos->sor().fieldByName(QStringLiteral("KOD")).asString());
             t->fieldByName(QStringLiteral("VAROS"))
-                .setAsString(varosok->Table1->fieldByName(QStringLiteral("NEV")).asString());
+                .setAsString(varos->sor().fieldByName(QStringLiteral("NEV")).asString());
         }
     }
     DBE_cimnev->setFocus();

@@ -18,25 +18,40 @@ class Tbevelaimp : public Form {
 public:
     explicit Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent = nullptr);
 
-    DbEdit *DBEkod, *DBEnev, *DBEnev1;
-    QPushButton *btirszam;
-    DbEdit *DBEirszam, *DBEvaros;
-    QPushButton *BitBtn_cimegyben;
-    DbEdit *DBE_kerulet, *DBE_cimnev, *DBE_jelleg, *DBE_hazszam, *DBE_epulet, *DBE_lepcsohaz, *DBE_emelet,
-        *DBE_ajto;
-    DbEdit *DBEcim, *DBEtelefon, *DBEtelefax, *DBEadoszam;
-    DbComboBox *DBCfizmod;
-    DbEdit *DBEbank, *DBEatutnap, *DBEkedvszazalek;
-    DbMemo *DBMemo1;
-    QPushButton *btrendben;
-    QPushButton *btmegse;
+    DbEdit *DBEkod;             // Sorszám: the customer code (kod)
+    DbEdit *DBEnev;             // Név: the name (NEV1)
+    DbEdit *DBEnev1;            // Név folytatása: the name's second line (NEV2)
+    QPushButton *btirszam;      // ">": picks postcode and town from the town browser
+    DbEdit *DBEirszam;          // Irányitószám: the postcode (IRSZAM)
+    DbEdit *DBEvaros;           // Település: the town (VAROS)
+    QPushButton *BitBtn_cimegyben;   // Címelemek egyesítése egy sorba: the parts into the one-line address
+    // The address in parts, as the tax authority's exports want it
+    DbEdit *DBE_kerulet;        // Kerület: district (r_kerulet)
+    DbEdit *DBE_cimnev;         // street name (r_cimnev)
+    DbEdit *DBE_jelleg;         // kind of public place (r_jelleg)
+    DbEdit *DBE_hazszam;        // house number (r_hazszam)
+    DbEdit *DBE_epulet;         // building (r_epulet)
+    DbEdit *DBE_lepcsohaz;      // staircase (r_lepcsohaz)
+    DbEdit *DBE_emelet;         // floor (r_szint)
+    DbEdit *DBE_ajto;           // door (r_ajto)
+    DbEdit *DBEcim;             // Cím ( egy sorban egyesítve ): the one-line address (CIM)
+    DbEdit *DBEtelefon;         // Telefon: (TELEFON)
+    DbEdit *DBEtelefax;         // Telefax: (TELEFAX)
+    DbEdit *DBEadoszam;         // Adószám: the customer's tax number (ADOSZAM)
+    DbComboBox *DBCfizmod;      // Fizetés módja: the usual payment mode (FIZMOD), copied into invoices
+    DbEdit *DBEbank;            // Bank: the customer's bank account (BANK)
+    DbEdit *DBEatutnap;         // Átut. nap sz.: days to pay a transfer (ATUT_HAT)
+    DbEdit *DBEkedvszazalek;    // Kedv.%.: the customer's discount (KEDVEZMENY)
+    DbMemo *DBMemo1;            // Megjegyzés: free text (INFORMACIO)
+    QPushButton *btrendben;     // Rendben
+    QPushButton *btmegse;       // Mégsem
 
-    void FormCreate();
-    void FormActivate() override;
-    void btirszamClick();            // town picker
+    void FormCreate();                // the settings' font size
+    void FormActivate() override;     // first showing: the focus on the code
+    void btirszamClick();            // ">": the town picker fills postcode and town
     void BitBtn_cimegybenClick();    // address parts into `CIM`
-    void Button1Click();             // "Rendben"
-    void btmegseClick();             // "Mégsem"
+    void Button1Click();             // Rendben: warns of an incomplete address, closes; the browser posts
+    void btmegseClick();             // Mégsem: the browser cancels the row
 
 private:
     // Typed text goes into the row before the handlers read the row.

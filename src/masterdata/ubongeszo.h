@@ -39,23 +39,26 @@ public:
     Tbongeszo(const QString &tabla, const QString &kodMezo, const QString &nevMezo,
               QWidget *parent = nullptr);
 
-    Dataset *Table1;
+    Dataset *Table1;           // the browsed table
     DataSource *Datasource1;
-    DbGrid *DBGrid1;
-    DbMemo *DBMemo1;
-    QLineEdit *betuk;
-    QLabel *betukLabel;
+    DbGrid *DBGrid1;           // the rows; typing searches, Enter chooses, Esc cancels
+    DbMemo *DBMemo1;           // the current row's free text
+    QLineEdit *betuk;          // the search box; "xxx" after a cancelled pick
+    QLabel *betukLabel;        // caption of the search box
     // The filter (items and customers only; null elsewhere).
-    QLineEdit *mszuro = nullptr;
-    QComboBox *msturomezonev = nullptr;
+    QLineEdit *mszuro = nullptr;          // words the shown rows must contain
+    QComboBox *msturomezonev = nullptr;   // the column the filter looks in
     // The order radios (customers, codes, towns; null elsewhere).
-    QRadioButton *sorszam = nullptr;
-    QRadioButton *vevonev = nullptr;
-    // The pop-up menu (items and customers; null elsewhere): new, modify,
-    // delete, print, leave with the row, leave cancelled.
+    QRadioButton *sorszam = nullptr;      // Sorszám: order by code
+    QRadioButton *vevonev = nullptr;      // Név: order by name
+    // The pop-up menu (items and customers; null elsewhere).
     QMenu *PopupMenu1 = nullptr;
-    QAction *MenuItem1 = nullptr, *MenuItem2 = nullptr, *MenuItem3 = nullptr, *MenuItem4 = nullptr,
-            *MenuItem5 = nullptr, *MenuItem6 = nullptr;
+    QAction *MenuItem1 = nullptr;   // Új tétel (Insert): a new row through the edit dialog
+    QAction *MenuItem2 = nullptr;   // Javítás (Alt+M): the row in the edit dialog
+    QAction *MenuItem3 = nullptr;   // Törlés (Delete): deletes the row after a question
+    QAction *MenuItem4 = nullptr;   // Listázás nyomtatóra (Alt+P): prints the list
+    QAction *MenuItem5 = nullptr;   // Kilépés érvényes adattal (Enter): leaves with the row
+    QAction *MenuItem6 = nullptr;   // Kilépés érvénytelen adattal (Esc): leaves cancelled
 
     // 1 = by code, 2 = by name, 0 = none.
     int rendezes = 0;
@@ -82,10 +85,10 @@ public:
 
     // ---- handlers shared by the browsers
     bool DBGrid1KeyDown(int key);   // true when the key was a browser key
-    void sorszamClick();
-    void vevonevClick();
-    void mszuroKeyPress();   // Enter in the filter edit
-    bool Table1FilterRecord(DatasetBase &ds);
+    void sorszamClick();     // Sorszám: orders by code
+    void vevonevClick();     // Név: orders by name
+    void mszuroKeyPress();   // Enter in the filter edit: applies the filter
+    bool Table1FilterRecord(DatasetBase &ds);   // true when the row passes the filter
     // Delete the current row after the question `kerdes`.
     void sor_torlese(const QString &kerdes);
     // A preset `betuk` is looked up in the code column.

@@ -3,7 +3,7 @@
 #include "mdsegito.h"
 #include "pictures.h"
 #include "seam.h"
-#include "uitjsztj.h"
+#include "valasztok.h"
 #include "uraktar.h"
 
 #include <QFrame>
@@ -162,16 +162,16 @@ void Tfcikkimp::FormActivate()
 
 void Tfcikkimp::BbtitjClick()
 {
-    if (itjsztj) {
+    if (Valaszto *teaor = valasztok().teaor()) {
+        // An empty box keeps the search box's text as the start.
         if (!Edititjsztj->text().isEmpty())
-            itjsztj->betuk->setText(Edititjsztj->text());
-        Seam::showModal(itjsztj);
-        if (itjsztj->valasztott()) {
+            teaor->kezdet(Edititjsztj->text());
+        if (teaor->valaszt()) {
             DatasetBase *t = m_bongeszo->Table1;
             if (!t->editing())
                 t->edit();
             t->fieldByName(QStringLiteral("ITJSZTJ"))
-                .setAsString(itjsztj->Table1->fieldByName(QStringLiteral("KOD")).asString());
+                .setAsString(teaor->sor().fieldByName(QStringLiteral("KOD")).asString());
         }
     }
     Editeladar->setFocus();

@@ -15,25 +15,25 @@ class Tfcikkimp : public Form {
 public:
     explicit Tfcikkimp(Tfforaktar *bongeszo, QWidget *parent = nullptr);
 
-    DbEdit *EditKOD;
-    DbEdit *EditNEV;
-    DbComboBox *DBCafa;
-    DbEdit *edmegyseg;
-    QPushButton *Bbtitj;
-    DbEdit *Edititjsztj;
-    DbEdit *Editeladar;
-    DbEdit *cvonalkod;
-    DbMemo *DBMemo1;
-    QPushButton *btenter;
-    QPushButton *btmegszakitas;
+    DbEdit *EditKOD;            // Cikkszám: the item code (KOD)
+    DbEdit *EditNEV;            // Anyag, tevékenység megnevezése: the name (NEV), required
+    DbComboBox *DBCafa;         // ÁFA %: the VAT rate (AFA), required
+    DbEdit *edmegyseg;          // M.egység: the unit (MEGYSEG)
+    QPushButton *Bbtitj;        // ">": picks the TEÁOR code
+    DbEdit *Edititjsztj;        // Termékazonositó ( TEAOR ): the TEÁOR code (ITJSZTJ)
+    DbEdit *Editeladar;         // Nettó eladási egységár ( Ft): the net sale price (ELADAR)
+    DbEdit *cvonalkod;          // Termék eredeti vonalkód: the item's barcode (VONALKOD)
+    DbMemo *DBMemo1;            // free text of the item (INFORMACIO)
+    QPushButton *btenter;       // Kész
+    QPushButton *btmegszakitas; // Mégsem
 
-    void FormActivate() override;
-    void BbtitjClick();         // TEÁOR/ITJ code picker
+    void FormActivate() override;   // first showing: the focus on the code
+    void BbtitjClick();         // ">": the TEÁOR code picker; a pick fills ITJSZTJ
     void cvonalkodKeyPress();   // Enter in the barcode: "ö" read as "0"
     void EditNEVExit();         // the name is required
     void DBCafaExit();          // the VAT rate is required
-    void btenterClick();        // "Kész"
-    void btmegszakitasClick();  // "Mégsem"
+    void btenterClick();        // Kész: keeps the row; the browser posts it
+    void btmegszakitasClick();  // Mégsem: the browser cancels the row
 
 private:
     Tfforaktar *m_bongeszo;

@@ -6,7 +6,7 @@
 #include "formats.h"
 #include "uanyagkarton.h"
 #include "ubongeszo.h"
-#include "uraktar.h"
+#include "valasztok.h"
 #include "urendszeradatok.h"
 
 #include <QGridLayout>
@@ -308,10 +308,12 @@ void Tforakkarton::BitBtn_nyomtatasClick()
 {
     QString kod = rendszeradatok.karton_cikkszam, nev = rendszeradatok.karton_cikknev, megyseg;
     // The item line comes from the item browser's current item.
-    if (fforaktar && fforaktar->Table1->active() && !fforaktar->Table1->isEmpty()) {
-        kod = fforaktar->Table1->fieldByName(QStringLiteral("KOD")).asString();
-        nev = fforaktar->Table1->fieldByName(QStringLiteral("NEV")).asString();
-        megyseg = fforaktar->Table1->fieldByName(QStringLiteral("MEGYSEG")).asString();
+    Valaszto *cikk = valasztok().cikk();
+    if (cikk && cikk->sor().active() && !cikk->sor().isEmpty()) {
+        DatasetBase &c = cikk->sor();
+        kod = c.fieldByName(QStringLiteral("KOD")).asString();
+        nev = c.fieldByName(QStringLiteral("NEV")).asString();
+        megyseg = c.fieldByName(QStringLiteral("MEGYSEG")).asString();
     }
     if (!table1->active())
         return;

@@ -65,19 +65,19 @@ class Tforakkarton : public Form {
 public:
     explicit Tforakkarton(QWidget *parent = nullptr, Connection *kapcsolat = nullptr);
 
-    QLineEdit *Ed_cikkszam;   // "Cikkszám"
-    QLineEdit *Ed_cikknev;    // "Megnevezése"
-    DbfTable *table1;
+    QLineEdit *Ed_cikkszam;   // "Cikkszám": the item's code, shown only
+    QLineEdit *Ed_cikknev;    // "Megnevezése": the item's name, shown only
+    DbfTable *table1;         // the card's work file "forg100.dbf"
     DataSource *Datasource1;
-    DbGrid *DBGrid1;
+    DbGrid *DBGrid1;          // the card's lines
     QPushButton *BitBtn_nyomtatas;   // "Nyomtatás"
     QPushButton *button1;            // "Kilépés"
 
-    void FormCreate();
-    void FormActivate() override;
-    void table1BeforeOpen(DbfTable &t);
-    void BitBtn_nyomtatasClick();
-    void Button1Click() { Close(); }
+    void FormCreate();              // the settings' font size, the work file open
+    void FormActivate() override;   // first activation: the card rebuilt for the chosen item
+    void table1BeforeOpen(DbfTable &t);   // the work file lies in the program's folder
+    void BitBtn_nyomtatasClick();   // Nyomtatás: previews the card's print
+    void Button1Click() { Close(); }   // Kilépés: closes the card
 
 private:
     Connection *m_kapcsolat;

@@ -25,21 +25,21 @@ public:
     };
     Tkodtabla(const Beallitas &b, QWidget *parent = nullptr);
 
-    DbEdit *DBE_kod;
-    DbEdit *DBE_nev;
-    DbNavigator *DBNavigator2;
+    DbEdit *DBE_kod;            // the code of the current row (KOD)
+    DbEdit *DBE_nev;            // the name of the current row (NEV)
+    DbNavigator *DBNavigator2;  // saves or cancels what is typed in the two edits
     QPushButton *BitBtn1;   // "Új"
     QPushButton *BitBtn3;   // "Javítja" / "Javít"
     QPushButton *BitBtn4;   // "Töröl"
     QPushButton *button2;   // "Mégse", hidden
     QPushButton *button1;   // "Kilépés"
 
-    void FormCreate();
-    void FormActivate() override;
-    void FormClose() override;
-    void BitBtn1Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
+    void FormCreate();              // the settings' font size, the table open
+    void FormActivate() override;   // the focus on the grid
+    void FormClose() override;      // saves a complete new row, drops an incomplete one
+    void BitBtn1Click();            // Új: appends a row to type into the edits
+    void BitBtn3Click();            // Javítja: puts the current row into edit
+    void BitBtn4Click();            // Töröl: deletes the current row after a question
     void button1Click() { kilepes(); }   // leave: the current row is the answer
     void button2Click() { megse(); }     // cancel
 

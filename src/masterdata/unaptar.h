@@ -18,16 +18,16 @@ public:
     QComboBox *cmbaktev;    // "Vizsgált év"
     DbEdit *DBEdit2;        // the day, KOD
     DbEdit *DBEdit1;        // the name days, NEV
-    QLabel *Image17;
+    QLabel *Image17;        // the calendar picture
     QPushButton *button2;   // "Mégse"
     QPushButton *button1;   // "Kilépés"
 
-    void FormCreate();
-    void FormActivate() override;
-    void betukKeyPress();   // Enter in the search box
-    void Table1CalcFields(DatasetBase &ds);
-    void Button1Click() { kilepes(); }
-    void Button2Click() { megse(); }
+    void FormCreate();      // this year chosen; the cursor on today (or on a preset day)
+    void FormActivate() override;   // the focus on the grid
+    void betukKeyPress();   // Enter in the search box: looks the day up
+    void Table1CalcFields(DatasetBase &ds);   // the weekday of each day in the chosen year
+    void Button1Click() { kilepes(); }   // Kilépés: leaves with the current day
+    void Button2Click() { megse(); }     // Mégse: leaves cancelled
     // The calendar's own type-ahead search (see the .cpp).
     void gepelt_kereses(const QString &karakter) override;
 

@@ -30,16 +30,16 @@ public:
     // reads `Table1` as "frDBDataSet1", in the browser's order and filter.
     Report frReport1;
 
-    void FormCreate();
-    void FormActivate() override;
-    void betukKeyPress();   // Enter in the search box
-    void table1CalcFields(DatasetBase &ds);
-    void BitBtn1Click();    // new item
-    void BitBtn2Click();    // modify
-    void BitBtn3Click();    // print the item list
-    void BitBtn4Click();    // delete
-    void Button1Click();    // leave
-    void Button3Click();    // cancel
+    void FormCreate();      // the settings' font size, the table open by code
+    void FormActivate() override;   // a new showing looks up a preset code; the focus on the grid
+    void betukKeyPress();   // Enter in the search box: searches, back to the grid
+    void table1CalcFields(DatasetBase &ds);   // the gross unit price of each item
+    void BitBtn1Click();    // Új: a new item with the next free code, in the item dialog
+    void BitBtn2Click();    // Javít: the current item in the item dialog
+    void BitBtn3Click();    // Nyomtatás: prints the item list
+    void BitBtn4Click();    // Töröl: deletes the current item after a question
+    void Button1Click();    // Kilépés / Kiválasztás: leaves with the current item
+    void Button3Click();    // Mégse: leaves cancelled
     // As a picker "Kilépés" reads "Kiválasztás" and "Mégse" shows.
     void valaszto_mod(bool be) override;
 

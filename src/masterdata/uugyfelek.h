@@ -24,14 +24,14 @@ public:
     QPushButton *button3;   // "Mégse": pickers show it
     QPushButton *button2;   // "Kilépés": pickers caption it "Kiválaszt"
 
-    void FormCreate();
-    void FormActivate() override;
-    void BitBtn1Click();   // new customer
-    void BitBtn3Click();   // modify
-    void BitBtn4Click();   // delete
-    void BitBtn2Click();   // print: not there yet
-    void Button2Click();   // leave
-    void Button3Click();   // cancel
+    void FormCreate();     // the table open by code; colours the rows when asked to
+    void FormActivate() override;   // a new showing looks up a preset code; the focus on the grid
+    void BitBtn1Click();   // Új: a new customer with the next code, in the customer dialog
+    void BitBtn3Click();   // Javítja: the current customer in the customer dialog
+    void BitBtn4Click();   // Töröl: deletes the current customer after a question
+    void BitBtn2Click();   // Nyomtatás: not there yet
+    void Button2Click();   // Kilépés / Kiválaszt: leaves with the current customer
+    void Button3Click();   // Mégse: leaves cancelled
     // As a picker "Kilépés" reads "Kiválaszt" and "Mégse" shows.
     void valaszto_mod(bool be) override;
 

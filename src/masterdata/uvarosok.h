@@ -9,7 +9,7 @@ class Tvarosok : public Tkodtabla {
     Q_OBJECT
 public:
     explicit Tvarosok(QWidget *parent = nullptr);
-    void DBE_kodKeyPress();   // Enter: on to the name
+    void DBE_kodKeyPress();   // Enter in the postcode: on to the town name
 };
 
 extern Tvarosok *varosok;

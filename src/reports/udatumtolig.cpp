@@ -3,7 +3,8 @@
 #include "formats.h"
 #include "seam.h"
 #include "listasegito.h"
-#include "uugyfelek.h"
+#include "datasetbase.h"
+#include "valasztok.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QToolButton>
 
 Tdatumtolig *datumtolig = nullptr;
@@ -322,28 +322,18 @@ void Tdatumtolig::negyedevChange()
 
 void Tdatumtolig::BitBtn_avkodClick()
 {
-    if (!fugyfelek)
+    Valaszto *u = valasztok().ugyfel();
+    if (!u)
         return;
     // As the invoice editor does: a pick with a cancel button, so that a
-    // cancelled pick is one.
-    const QString felirat = fugyfelek->button2->text();
-    const bool megseLatszott = fugyfelek->button3->isVisible();
-    fugyfelek->button2->setText(QStringLiteral("Kiválaszt"));
-    fugyfelek->button3->show();
-    {
-        auto vissza = qScopeGuard([&] {
-            fugyfelek->button2->setText(felirat);
-            fugyfelek->button3->setVisible(megseLatszott);
-        });
-        Seam::showModal(fugyfelek);
-    }
-    if (fugyfelek->betuk->text() == kMegszakitva)
+    // cancelled pick is one; the buttons look as before afterwards.
+    if (!u->valaszt(Valaszto::Gombok::Visszaallitott))
         return;
-    Dataset *v = fugyfelek->Table1;
-    if (!v->active() || v->isEmpty())
+    DatasetBase &v = u->sor();
+    if (!v.active() || v.isEmpty())
         return;
-    Ed_avkod->setText(v->fieldByName(QStringLiteral("KOD")).asString() + QLatin1Char(' ')
-                      + v->fieldByName(QStringLiteral("NEV1")).asString());
+    Ed_avkod->setText(v.fieldByName(QStringLiteral("KOD")).asString() + QLatin1Char(' ')
+                      + v.fieldByName(QStringLiteral("NEV1")).asString());
 }
 
 void Tdatumtolig::BitBtn3Click() { Close(); }

@@ -59,32 +59,32 @@ class Tdatumtolig : public Form {
 public:
     explicit Tdatumtolig(QWidget *parent = nullptr);
 
-    QComboBox *ev;
-    QComboBox *honapok;
-    QComboBox *negyedev;
+    QComboBox *ev;            // Év: the year the period lies in
+    QComboBox *honapok;       // Hónapok: one month of the year as the period
+    QComboBox *negyedev;      // Negyedév: one quarter of the year as the period
     QComboBox *fizmod;        // shown only
-    DatumMezo *Datumig;
-    DatumMezo *Datumtol;
+    DatumMezo *Datumig;       // Záró dátum: the period's last day
+    DatumMezo *Datumtol;      // Kezdõ dátum: the period's first day
     QPushButton *BitBtn2;     // "Mégse"
     QPushButton *BitBtn3;     // "&OK"
-    QPushButton *BitBtn_bank;
-    QLineEdit *Ed_bank;
-    QPushButton *BitBtn_avkod;
-    QLineEdit *Ed_avkod;
-    QPushButton *BitBtn_cikknev;
-    QLineEdit *Ed_cikkszamnev;
+    QPushButton *BitBtn_bank;       // "Bankszámlaszám ->": disabled
+    QLineEdit *Ed_bank;             // disabled
+    QPushButton *BitBtn_avkod;      // "Ügyfél sorszáma és megnevezése ->": picks the one customer to list
+    QLineEdit *Ed_avkod;            // the picked customer's code and name
+    QPushButton *BitBtn_cikknev;    // "Termék sorszáma és megnevezése ->": disabled
+    QLineEdit *Ed_cikkszamnev;      // disabled
 
-    void FormCreate();
-    void FormActivate() override;
-    void FormClose() override;
-    void evEnter();
-    void evChange();
-    void evExit();
-    void honapokChange();
-    void negyedevChange();
-    void BitBtn_avkodClick();
-    void BitBtn3Click();
-    void BitBtn2Click();
+    void FormCreate();              // the settings' font size
+    void FormActivate() override;   // a new showing starts from the whole current year
+    void FormClose() override;      // the next activation is a new showing
+    void evEnter();                 // entering the year: the whole current year
+    void evChange();                // a four-digit year: the whole of that year
+    void evExit();                  // leaving the year: as a change
+    void honapokChange();           // a month picked: that month of the year
+    void negyedevChange();          // a quarter picked: that quarter of the year
+    void BitBtn_avkodClick();       // picks the customer from the customer browser
+    void BitBtn3Click();            // OK: closes; the lists read the controls
+    void BitBtn2Click();            // Mégse: closes; the lists read the controls all the same
 
     // The period and customer as the controls hold them.
     Idoszak idoszak() const;

@@ -18,9 +18,10 @@ public:
     explicit Tftermekek_forgalma(const Idoszak &idoszak, Connection *connection = nullptr);
     ~Tftermekek_forgalma();
 
-    Report RLReport1;
+    Report RLReport1;                  // the report of the items sold in the period
     std::unique_ptr<Dataset> Table1;   // cikktorzs, by name
 
+    // The menu command: asks the period, sums, opens the preview.
     static void megnyitas();
 };
 

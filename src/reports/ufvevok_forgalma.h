@@ -21,7 +21,7 @@ public:
     explicit Tfvevok_forgalma(const Idoszak &idoszak, Connection *connection = nullptr);
     ~Tfvevok_forgalma();
 
-    Report RLReport1;
+    Report RLReport1;                  // the report of the customers' turnover in the period
     std::unique_ptr<Dataset> Table1;   // ugyfelek, by name
 
     // The menu command: asks the period, sums, opens the preview.

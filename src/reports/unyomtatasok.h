@@ -20,9 +20,9 @@ class Tnyomtatasok : public QObject {
 public:
     explicit Tnyomtatasok(Connection *connection = nullptr, QObject *parent = nullptr);
 
-    Dataset *tmszkifej;
-    Dataset *tsystem;
-    Report frreport;
+    Dataset *tmszkifej;   // the domestic invoice headers
+    Dataset *tsystem;     // the settings row, for the issuer's data
+    Report frreport;      // the older template list
 
     // The unpaid filter on or off.
     void fizetetlen_szures(bool be);

@@ -73,12 +73,20 @@ Tfpszamlaknyom::Tfpszamlaknyom(Fajta fajta, const Idoszak &idoszak, Connection *
     if (!c)
         throw PlatformError(QStringLiteral("Nincs adatbázis-kapcsolat."));
 
-    // Step 1, the dialog, is the menu command's (megnyitas).
+    // The period was asked by the menu command (megnyitas).
     m_tolDatum = idoszak.tolDatum();
     m_igDatum = idoszak.igDatum();
     m_ugyfelkod = idoszak.ugyfelkod();
+    fejlec_adatkeszlet(*c);
+    // The settings' captions are set as the bands are built.
+    RLReport1Felepitese();
+    idoszak_kiirasa();
+    szurt_fejlecek_megnyitasa();
+}
 
-    Table1 = std::make_unique<Dataset>(c, m_tag.tabla);
+void Tfpszamlaknyom::fejlec_adatkeszlet(Connection &c)
+{
+    Table1 = std::make_unique<Dataset>(&c, m_tag.tabla);
     QStringList nevek;
     for (const Schema::Column &col : Schema::columns(m_tag.tabla)) {
         const bool szamolt = std::any_of(std::begin(kSzamitott), std::end(kSzamitott), [&](const Szamitott &s) {
@@ -116,17 +124,19 @@ Tfpszamlaknyom::Tfpszamlaknyom(Fajta fajta, const Idoszak &idoszak, Connection *
         m_bruttoFt = Table1->fieldIndex(QStringLiteral("mindosszesen_ft"));
         Table1->setOnCalcFields([this](DatasetBase &ds) { Table1CalcFields(ds); });
     }
+}
 
-    RLReport1Felepitese();
-
-    // Steps 2 and 3: the captions of the settings are set as the bands are
-    // built; the period, the time stamp and the filter line here.
-    RLReport1.object(QStringLiteral("RLdatumtolig")).setText(idoszak.tol + QStringLiteral(" - ") + idoszak.ig);
+void Tfpszamlaknyom::idoszak_kiirasa()
+{
+    RLReport1.object(QStringLiteral("RLdatumtolig")).setText(m_idoszak.tol + QStringLiteral(" - ") + m_idoszak.ig);
     RLReport1.object(QStringLiteral("RLdatumoraperc")).setText(listak::idobelyeg());
     RLReport1.object(QStringLiteral("RLszurosor"))
-        .setText(idoszak.ugyfel.isEmpty() ? QString() : idoszak.ugyfel.trimmed());
+        .setText(m_idoszak.ugyfel.isEmpty() ? QString() : m_idoszak.ugyfel.trimmed());
+}
 
-    // Step 4: the filtered headers in the order of the number.
+void Tfpszamlaknyom::szurt_fejlecek_megnyitasa()
+{
+    // In the order of the number.
     Table1->setOnFilterRecord([this](DatasetBase &ds) { return Table1FilterRecord(ds); });
     Table1->setFiltered(true);
     Table1->setOrder(QStringLiteral("kod"));

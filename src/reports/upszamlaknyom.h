@@ -55,12 +55,16 @@ public:
     const szamlalistak::Tag &tag() const { return m_tag; }
     const Idoszak &idoszak() const { return m_idoszak; }
 
-    Report RLReport1;
-    std::unique_ptr<Dataset> Table1;
+    Report RLReport1;                  // the banded list
+    std::unique_ptr<Dataset> Table1;   // the invoice headers of the list's kind
 
+    // An invoice of the period (and of the one customer, when one was
+    // picked); the unpaid lists keep only the unpaid ones.
     bool Table1FilterRecord(DatasetBase &ds);
+    // A foreign-currency invoice's VAT, net and gross in forint, at its rate.
     void Table1CalcFields(DatasetBase &ds);
 
+    // The list's pages, ready for the preview.
     ReportDocument elokeszites();
 
     // The menu command: asks the period where the member does, builds the
@@ -68,7 +72,14 @@ public:
     static void megnyitas(szamlalistak::Fajta fajta);
 
 private:
+    // The kind's header dataset with the derived columns the list prints.
+    void fejlec_adatkeszlet(Connection &c);
+    // Builds the list's bands and columns.
     void RLReport1Felepitese();
+    // The period, the time stamp and the customer line in the page header.
+    void idoszak_kiirasa();
+    // The headers of the period (and customer), opened for the report.
+    void szurt_fejlecek_megnyitasa();
 
     szamlalistak::Tag m_tag;
     Idoszak m_idoszak;

@@ -468,12 +468,12 @@ void Tcegadatok::Button2Click()
         Table1->edit();
     auto f = [this](const char *nev) { return Table1->fieldByName(QString::fromLatin1(nev)); };
     Trendszeradatok &r = rendszeradatok;
-    // 1: password protection, once on, is not switched off here.
+    // Password protection, once on, is not switched off here.
     if (kelljelszo->isChecked()) {
         f("kelljelszo").setAsBoolean(true);
         r.kelljelszo = true;
     }
-    // 2
+    // What the running program reads from the settings record.
     r.kelljelszo = f("kelljelszo").asBoolean();
     r.kellsound = f("kellsound").asBoolean();
     r.kellszoveg = f("kellszoveg").asBoolean();
@@ -484,14 +484,14 @@ void Tcegadatok::Button2Click()
     r.tulajdonos = f("TULAJDONOS").asString();
     r.cim = f("CIM").asString();
     r.irszam_varos = f("VAROS").asString();
-    // 3
+    // The main window shows the new name and address at once.
     if (fomenu)
         fomenu->labtulajdonos->setText(r.tulajdonos + QLatin1Char(' ') + r.irszam_varos + QLatin1Char(' ') + r.cim);
-    // 4, 5
+    // The two boxes that are not bound to the row.
     r.kelllogo = kelllogo->isChecked();
     f("kelllogo").setAsBoolean(kelllogo->isChecked());
     f("logika2").setAsBoolean(chkvonalkodolvaso->isChecked());
-    // 6
+    // Saved; the form closes.
     Table1->post();
     Table1->close();
     Close();

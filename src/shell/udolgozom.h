@@ -10,11 +10,11 @@ class Tdolgozom : public Form {
     Q_OBJECT
 public:
     explicit Tdolgozom(QWidget *parent = nullptr);
-    void FormCreate();
+    void FormCreate();                 // the settings' font size
     void FormActivate() override {}
 
-    QLabel *mitcsinalok;
-    QScrollBar *hol_tartok;
+    QLabel *mitcsinalok;               // what is being done: the table or record at hand
+    QScrollBar *hol_tartok;            // how far the work has got
 };
 
 extern Tdolgozom *dolgozom;

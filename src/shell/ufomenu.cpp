@@ -527,79 +527,115 @@ void Tfomenu::FormCreate()
     // A refused start touches nothing, not even the settings record.
     if (!peldany_zarolasa())
         return;
-    Trendszeradatok &r = rendszeradatok;
-    r.setSafeDefaults();
+    nyelv_es_betu_beallitasa();
+    if (!beallitasok_betoltese())
+        return;
+    m_indulhat = true;
+    csak_olvashato_figyelmeztetes();
+    // A step that throws skips the ones after it; the program runs with the
+    // settings loaded so far.
+    udvozlo_hang();
+    alapertekek_potlasa();
+    nyomtato_valasztasa();
+    tulajdonos_kiirasa();
+    keresesi_mod_beallitasa();
+    szinek_betoltese();
+    setPrinterCaption();
+    setWindowTitle(kFoablakCim);
+    logo_betoltese();
+    hatterkep_betoltese();
+    futasi_jelzok_alaphelyzetbe();
+    ujmezokkesziteseClick();
+    logo_panel_meretezese();
+    Lfotelephely->setText(QStringLiteral("Telephely azonosító: ") + rendszeradatok.telephelykod);
+}
+
+void Tfomenu::nyelv_es_betu_beallitasa()
+{
+    rendszeradatok.setSafeDefaults();
     // Before anything can fail and show a dialog: the user's separators, or
     // the Hungarian ones when no locale was chosen, and Qt's texts in
     // Hungarian.
     Nyelv::beallitas();
+    rendszeradatok.betumeret = 9;
+    QFont f = font();
+    f.setPointSize(9);
+    setFont(f);
+}
 
-    // 1
-    r.betumeret = 9;
-    {
-        QFont f = font();
-        f.setPointSize(9);
-        setFont(f);
-    }
-    // 2 to 7
-    if (!beallitasok_betoltese())
-        return;
-    m_indulhat = true;
+void Tfomenu::csak_olvashato_figyelmeztetes()
+{
     if (ZConnection1.readOnly())
         Seam::message(QStringLiteral("Az adatbázis („%1”) csak olvasható: a fájlra vagy a mappájára nincs írási jog.\r"
                                      "Az adatok megtekinthetők, de semmi sem menthető (számla sem), amíg írási jogot "
                                      "nem ad, és újra nem indítja a programot.")
                           .arg(ZConnection1.Database));
-    formCreateTovabb();
 }
 
 void Tfomenu::beallitasi_sor_olvasasa()
 {
-    Trendszeradatok &r = rendszeradatok;
-    // 2
+    demo_beallitasok_letrehozasa();
+    programnev_beallitasa();
+    aktualis_ev_potlasa();
+    beallitasok_atvetele();
+}
+
+void Tfomenu::demo_beallitasok_letrehozasa()
+{
+    // An empty settings table gets a demo company to start from.
     Table1->open();
-    if (Table1->bof() && Table1->eof()) {
-        Table1->append();
-        Table1->fieldByName(QStringLiteral("AKTEV")).setAsString(QString::number(Seam::today().year()));
-        Table1->fieldByName(QStringLiteral("TULAJDONOS")).setAsString(QStringLiteral("Demó KFT "));
-        Table1->fieldByName(QStringLiteral("TULAJDON1")).setAsString(QStringLiteral("Bemutató "));
-        Table1->fieldByName(QStringLiteral("ADOSZAM")).setAsString(QStringLiteral("12345678-1-11"));
-        Table1->fieldByName(QStringLiteral("euadoszam")).setAsString(QStringLiteral("HU12345678"));
-        Table1->fieldByName(QStringLiteral("IRSZAM")).setAsString(QStringLiteral("9999"));
-        Table1->fieldByName(QStringLiteral("VAROS")).setAsString(QStringLiteral("9999 Üveghegy"));
-        Table1->fieldByName(QStringLiteral("CIM")).setAsString(QStringLiteral("seholsincs utca -3"));
-        Table1->fieldByName(QStringLiteral("BANK")).setAsString(QStringLiteral("12345678-12345678-12345678"));
-        Table1->fieldByName(QStringLiteral("ALAIRAS")).setAsString(QStringLiteral("Kiállította"));
-        Table1->fieldByName(QStringLiteral("eubank")).setAsString(QStringLiteral("XX-12345678-12345678"));
-        Table1->fieldByName(QStringLiteral("swiftkod")).setAsString(QStringLiteral("SW 99999999"));
-        Table1->fieldByName(QStringLiteral("PELDANYSZ")).setAsInteger(2);
-        Table1->fieldByName(QStringLiteral("SZ_SZOVEG")).setAsString(QStringLiteral("Köszönjük hogy nálunk vásárolt."));
-        Table1->fieldByName(QStringLiteral("K_SZOVEG"))
-            .setAsString(QStringLiteral("A késedelmi kamat a jegybank alapkamat kétszerese. Ezt érvényesítjük."));
-        Table1->fieldByName(QStringLiteral("kelllogo")).setAsBoolean(false);
-        Table1->fieldByName(QStringLiteral("kellsound")).setAsBoolean(true);
-        Table1->fieldByName(QStringLiteral("kelljelszo")).setAsBoolean(true);
-        Table1->fieldByName(QStringLiteral("kellkeses")).setAsBoolean(true);
-        Table1->fieldByName(QStringLiteral("kellszoveg")).setAsBoolean(true);
-        for (int i = 1; i <= 5; ++i)
-            Table1->fieldByName(QStringLiteral("logika%1").arg(i)).setAsBoolean(false);
-        Table1->fieldByName(QStringLiteral("leporello")).setAsBoolean(false);
-        Table1->post();
-        Table1->close();
-    }
-    // 3, 4
-    r.programnev = QStringLiteral("Számlázó program");
-    r.verzio = QStringLiteral("Standard");
+    if (!(Table1->bof() && Table1->eof()))
+        return;
+    Table1->append();
+    Table1->fieldByName(QStringLiteral("AKTEV")).setAsString(QString::number(Seam::today().year()));
+    Table1->fieldByName(QStringLiteral("TULAJDONOS")).setAsString(QStringLiteral("Demó KFT "));
+    Table1->fieldByName(QStringLiteral("TULAJDON1")).setAsString(QStringLiteral("Bemutató "));
+    Table1->fieldByName(QStringLiteral("ADOSZAM")).setAsString(QStringLiteral("12345678-1-11"));
+    Table1->fieldByName(QStringLiteral("euadoszam")).setAsString(QStringLiteral("HU12345678"));
+    Table1->fieldByName(QStringLiteral("IRSZAM")).setAsString(QStringLiteral("9999"));
+    Table1->fieldByName(QStringLiteral("VAROS")).setAsString(QStringLiteral("9999 Üveghegy"));
+    Table1->fieldByName(QStringLiteral("CIM")).setAsString(QStringLiteral("seholsincs utca -3"));
+    Table1->fieldByName(QStringLiteral("BANK")).setAsString(QStringLiteral("12345678-12345678-12345678"));
+    Table1->fieldByName(QStringLiteral("ALAIRAS")).setAsString(QStringLiteral("Kiállította"));
+    Table1->fieldByName(QStringLiteral("eubank")).setAsString(QStringLiteral("XX-12345678-12345678"));
+    Table1->fieldByName(QStringLiteral("swiftkod")).setAsString(QStringLiteral("SW 99999999"));
+    Table1->fieldByName(QStringLiteral("PELDANYSZ")).setAsInteger(2);
+    Table1->fieldByName(QStringLiteral("SZ_SZOVEG")).setAsString(QStringLiteral("Köszönjük hogy nálunk vásárolt."));
+    Table1->fieldByName(QStringLiteral("K_SZOVEG"))
+        .setAsString(QStringLiteral("A késedelmi kamat a jegybank alapkamat kétszerese. Ezt érvényesítjük."));
+    Table1->fieldByName(QStringLiteral("kelllogo")).setAsBoolean(false);
+    Table1->fieldByName(QStringLiteral("kellsound")).setAsBoolean(true);
+    Table1->fieldByName(QStringLiteral("kelljelszo")).setAsBoolean(true);
+    Table1->fieldByName(QStringLiteral("kellkeses")).setAsBoolean(true);
+    Table1->fieldByName(QStringLiteral("kellszoveg")).setAsBoolean(true);
+    for (int i = 1; i <= 5; ++i)
+        Table1->fieldByName(QStringLiteral("logika%1").arg(i)).setAsBoolean(false);
+    Table1->fieldByName(QStringLiteral("leporello")).setAsBoolean(false);
+    Table1->post();
+    Table1->close();
+}
+
+void Tfomenu::programnev_beallitasa()
+{
+    rendszeradatok.programnev = QStringLiteral("Számlázó program");
+    rendszeradatok.verzio = QStringLiteral("Standard");
     helpFile = QStringLiteral("vuzera410fp.hlp");
-    // 5: the date format is fixed in the platform's formats ("yyyy.mm.dd").
-    // 6
+    // The date format is fixed in the platform's formats ("yyyy.mm.dd").
+}
+
+void Tfomenu::aktualis_ev_potlasa()
+{
     Table1->open();
     if (Table1->fieldByName(QStringLiteral("AKTEV")).asString().isEmpty()) {
         Table1->edit();
         Table1->fieldByName(QStringLiteral("AKTEV")).setAsString(QStringLiteral("2019"));
         Table1->post();
     }
-    // 7
+}
+
+void Tfomenu::beallitasok_atvetele()
+{
+    Trendszeradatok &r = rendszeradatok;
     auto s = [this](const char *name) { return Table1->fieldByName(QString::fromLatin1(name)).asString(); };
     auto b = [this](const char *name) { return Table1->fieldByName(QString::fromLatin1(name)).asBoolean(); };
     r.aktev = s("AKTEV");
@@ -631,25 +667,41 @@ void Tfomenu::beallitasi_sor_olvasasa()
     r.bdeutvonal = s("BDEUTVONAL");
 }
 
-void Tfomenu::formCreateTovabb()
+void Tfomenu::udvozlo_hang()
 {
-    Trendszeradatok &r = rendszeradatok;
-    // 8
-    if (r.kellsound)
+    if (rendszeradatok.kellsound)
         hang(QStringLiteral("udv"));
-    // 9, 10
-    r.labsor = kLabsor;
-    if (r.aktho.isEmpty())
-        r.aktho = QStringLiteral("AM");
-    // 11
+}
+
+void Tfomenu::alapertekek_potlasa()
+{
+    rendszeradatok.labsor = kLabsor;
+    if (rendszeradatok.aktho.isEmpty())
+        rendszeradatok.aktho = QStringLiteral("AM");
+}
+
+void Tfomenu::nyomtato_valasztasa()
+{
     Printers::setIndex(0);
-    r.nyomtato_index = Printers::index();
-    // 12
+    rendszeradatok.nyomtato_index = Printers::index();
+}
+
+void Tfomenu::tulajdonos_kiirasa()
+{
+    const Trendszeradatok &r = rendszeradatok;
     labtulajdonos->setText(r.tulajdonos + QLatin1Char(' ') + r.irszam_varos + QLatin1Char(' ') + r.cim);
-    // 13
-    r.keresesi_mod.caseInsensitive = true;
-    r.keresesi_mod.partialKey = true;
-    // 14
+}
+
+void Tfomenu::keresesi_mod_beallitasa()
+{
+    rendszeradatok.keresesi_mod.caseInsensitive = true;
+    rendszeradatok.keresesi_mod.partialKey = true;
+}
+
+void Tfomenu::szinek_betoltese()
+{
+    // The saved colours, or the defaults when none were saved.
+    Trendszeradatok &r = rendszeradatok;
     tszinek->open();
     if (!tszinek->isEmpty()) {
         for (int i = 1; i <= 9; ++i)
@@ -658,16 +710,18 @@ void Tfomenu::formCreateTovabb()
         for (int i = 1; i <= 9; ++i)
             *r.szin(i) = kAlapSzinek[i - 1];
     }
-    // 15
-    setPrinterCaption();
-    // 16
-    setWindowTitle(kFoablakCim);
-    // 17: a logo that cannot be read is reported, and the start goes on.
-    if (QFile::exists(QStringLiteral("logo.jpg")) && r.kelllogo)
+}
+
+void Tfomenu::logo_betoltese()
+{
+    // A logo that cannot be read is reported, and the start goes on.
+    if (QFile::exists(QStringLiteral("logo.jpg")) && rendszeradatok.kelllogo)
         guarded([this] { ugyfellogo->setPixmap(Pictures::load(QStringLiteral("logo.jpg"))); });
-    // 18
-    r.csendes = false;
-    // 19
+}
+
+void Tfomenu::hatterkep_betoltese()
+{
+    Trendszeradatok &r = rendszeradatok;
     try {
         if (QFile::exists(QStringLiteral("hatterkep0.jpg"))) {
             if (r.grafika_be)
@@ -679,7 +733,6 @@ void Tfomenu::formCreateTovabb()
         Image12->hide();
         r.grafika_be = false;
     }
-    // 20
     if (!r.grafika_be) {
         btn_grafika->setText(QStringLiteral("Grafika (be)"));
         Image12->hide();
@@ -687,17 +740,24 @@ void Tfomenu::formCreateTovabb()
         btn_grafika->setText(QStringLiteral("Grafika (ki)"));
         Image12->show();
     }
-    // 21
-    r.hatterkep_sorszam = 0;
-    r.ugyfel_szinezes = false;
-    // 22
-    ujmezokkesziteseClick();
-    // 23
+}
+
+void Tfomenu::futasi_jelzok_alaphelyzetbe()
+{
+    rendszeradatok.csendes = false;
+    rendszeradatok.hatterkep_sorszam = 0;
+    rendszeradatok.ugyfel_szinezes = false;
+}
+
+void Tfomenu::logo_panel_meretezese()
+{
+    // The logo panel takes the saved width-to-height ratio; a zero size
+    // stops the start with an error.
+    Trendszeradatok &r = rendszeradatok;
     if (r.bdenev.isEmpty())
         r.bdenev = QStringLiteral("20");
     if (r.bdeutvonal.isEmpty())
         r.bdeutvonal = QStringLiteral("20");
-    // 24
     const qint64 szel = Formats::strToInt(r.bdenev);
     const qint64 mag = Formats::strToInt(r.bdeutvonal);
     if (szel == 0 || mag == 0)
@@ -706,8 +766,6 @@ void Tfomenu::formCreateTovabb()
     const int ujMagassag = int(Formats::roundHalfEven(Pnl_ugyfellogo->height() / arany));
     Pnl_ugyfellogo->resize(Pnl_ugyfellogo->width(), ujMagassag);
     ugyfellogo->resize(Pnl_ugyfellogo->width() - 4, std::max(0, ujMagassag - 4));
-    // 25
-    Lfotelephely->setText(QStringLiteral("Telephely azonosító: ") + r.telephelykod);
 }
 
 void Tfomenu::ujmezokkesziteseClick()

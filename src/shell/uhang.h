@@ -21,17 +21,19 @@ public:
     Dataset *Table1;         // system
     DataSource *DataSource1;
 
-    DbCheckBox *DBCheckBox2;
-    DbNavigator *DBNavigator1;
-    QPushButton *BitBtn_hangproba1;
-    DbEdit *DBEdit8, *DBEdit28, *DBEdit27;
-    DbGrid *DBGrid2;
+    DbCheckBox *DBCheckBox2;         // Szükség van a hangjelzésekre: event sounds on (kellsound)
+    DbNavigator *DBNavigator1;       // navigator of the settings row
+    QPushButton *BitBtn_hangproba1;  // <- Hangpróba: plays the current sound row's file
+    DbEdit *DBEdit8;                 // Kód: the sound's code (KOD)
+    DbEdit *DBEdit28;                // Megnevezés: what the sound is for (NEV)
+    DbEdit *DBEdit27;                // Hangfájl: the sound file (HANGFILE)
+    DbGrid *DBGrid2;                 // the sounds
     QPushButton *button2;    // "Kilépés"
 
-    void FormCreate();
-    void FormActivate() override;
-    void BitBtn_hangprobaClick();
-    void button1Click();
+    void FormCreate();               // opens both tables, the settings row in edit
+    void FormActivate() override;    // first showing: the focus on the switch
+    void BitBtn_hangprobaClick();    // test play of the current row through the sound script
+    void button1Click();             // Kilépés: stores the switch and a pending sound row, closes
     // The grid's own keys: Insert adds a sound row, Ctrl+Delete deletes the
     // current one after a question.
     bool DBGrid2KeyDown(QKeyEvent *e);

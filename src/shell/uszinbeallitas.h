@@ -32,14 +32,16 @@ public:
     explicit Tszinbeallitas(QWidget *parent = nullptr);
 
     Dataset *Table1;   // szinek
-    QLineEdit *Edit[9];        // Edit1 .. Edit9
-    QPushButton *Button[9];    // Button41 .. Button49
-    QListWidget *ColorListBox1;
-    QPushButton *button1, *button2, *button3;
+    QLineEdit *Edit[9];        // Edit1 .. Edit9: the nine colours as text, on their own colour
+    QPushButton *Button[9];    // Button41 .. Button49: ">" opens the colour dialog for its row
+    QListWidget *ColorListBox1;   // the named colours, for reference
+    QPushButton *button1;      // "Mentés és kilépés"
+    QPushButton *button2;      // "Kilépés érvényesités nélkül"
+    QPushButton *button3;      // "Alapértelmezés beállítása, és kilépés"
 
-    void FormCreate();
-    void FormActivate() override;
-    void ButtonClick(int n);   // Button41Click .. Button49Click (n = 1..9)
+    void FormCreate();         // shows the settings record's nine colours
+    void FormActivate() override;   // first showing: the focus on the first ">"
+    void ButtonClick(int n);   // Button41Click .. Button49Click (n = 1..9): picks row n's colour
     void Button1Click();       // "Mentés és kilépés"
     void Button2Click();       // "Kilépés érvényesités nélkül"
     void Button3Click();       // "Alapértelmezés beállítása, és kilépés"

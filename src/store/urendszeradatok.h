@@ -9,46 +9,47 @@
 #include <QString>
 
 struct Trendszeradatok {
-    QString aktev;
-    QString aktho;
-    QString tulajdonos;
-    QString adoszam;
-    QString irszam;
-    QString irszam_varos;
-    QString cim;
-    QString bank;
-    QString eubank;
-    bool kelllogo = false;
-    bool kellsound = false;
-    bool kelljelszo = false;
-    bool kellszoveg = false;
-    QString sz_szoveg;
-    bool kellkeses = false;
-    QString k_szoveg;
-    bool leporello = false;
-    qint32 peldanysz = 0;
-    bool logika2 = false;
-    bool logika4 = false;
-    QString telephelykod;
-    bool kisadozo = false;
-    bool vallalkozo = false;
-    QString nyilv_szam;
-    QString bdenev;
-    QString bdeutvonal;
-    QString programnev;
-    QString verzio;
-    QString labsor;
-    qint32 betumeret = 9;
-    LocateOptions keresesi_mod;
-    qint32 nyomtato_index = 0;
+    QString aktev;             // the business year ("2019"); the year change writes it
+    QString aktho;             // label of the 0 % VAT rate: "AKK", "TAM" or "AM"
+    QString tulajdonos;        // the issuer's name
+    QString adoszam;           // the issuer's tax number
+    QString irszam;            // the issuer's postcode
+    QString irszam_varos;      // postcode and town, as the main window shows them
+    QString cim;               // the issuer's address in one line
+    QString bank;              // the domestic bank account
+    QString eubank;            // the foreign-currency bank account
+    bool kelllogo = false;     // the logo goes on invoices and the main window
+    bool kellsound = false;    // event sounds on
+    bool kelljelszo = false;   // password protection on
+    bool kellszoveg = false;   // the remark `sz_szoveg` is printed on invoices
+    QString sz_szoveg;         // the remark printed on invoices
+    bool kellkeses = false;    // the late-payment text `k_szoveg` is printed on invoices
+    QString k_szoveg;          // the late-payment text
+    bool leporello = false;    // invoices on A4 sheets rather than continuous paper
+    qint32 peldanysz = 0;      // copies printed of an invoice
+    bool logika2 = false;      // a barcode reader is used: after a price the focus goes to the barcode
+    bool logika4 = false;      // cash invoices rounded to 0 or 5 forint
+    QString telephelykod;      // the site code added to long invoice numbers
+    bool kisadozo = false;     // the issuer pays the small-business tax (KATA)
+    bool vallalkozo = false;   // the issuer is a sole trader
+    QString nyilv_szam;        // the sole trader's registration number
+    QString bdenev;            // the logo's width in millimetres (as text)
+    QString bdeutvonal;        // the logo's height in millimetres (as text)
+    QString programnev;        // "Számlázó program", on prints
+    QString verzio;            // "Standard", on prints
+    QString labsor;            // the bottom line of prints
+    qint32 betumeret = 9;      // the forms' font size
+    LocateOptions keresesi_mod;   // lookups by code: case-insensitive, partial key
+    qint32 nyomtato_index = 0;    // the printer invoices go to
+    // The nine screen colours of the colour settings.
     Colors::Value szin01 = 0, szin02 = 0, szin03 = 0, szin04 = 0, szin05 = 0, szin06 = 0, szin07 = 0,
                   szin08 = 0, szin09 = 0;
-    bool ugyfel_szinezes = false;
-    QString karton_cikkszam;
-    QString karton_cikknev;
-    bool csendes = false;
-    bool grafika_be = false;
-    qint32 hatterkep_sorszam = 0;
+    bool ugyfel_szinezes = false;   // the customer browser colours its rows
+    QString karton_cikkszam;   // the item the movement card shows: code
+    QString karton_cikknev;    // and name
+    bool csendes = false;      // backups report success only when this is off
+    bool grafika_be = false;   // the main window shows its background picture
+    qint32 hatterkep_sorszam = 0;   // the background picture shown (0..9)
 
     // The values a start-up that fails early would otherwise leave unset.
     void setSafeDefaults();

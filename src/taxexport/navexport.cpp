@@ -15,6 +15,12 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <atomic>
+#include <string>
 #include <deque>
 #include <future>
 #include <memory>
@@ -30,13 +36,27 @@ namespace {
 // Two decimals, a half to the even neighbour.
 double ket_tizedes(double v) { return Penz::filler_parosra(v); }
 
-bool ures(const QString &s) { return s.trimmed().isEmpty(); }
-
-QString kulcsSzoveg(double afa)
+// Empty or blanks only (checked without making a trimmed copy).
+bool ures(const QString &s)
 {
-    if (afa == std::floor(afa) && std::fabs(afa) < 1e9)
-        return QString::number(qint64(afa));
-    return QLocale::c().toString(afa, 'g', QLocale::FloatingPointShortest);
+    for (const QChar c : s)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+// The rate as the shortest decimal text, into a buffer of kSzamHely bytes.
+const char *kulcsBe(double afa, char *buf)
+{
+    if (afa == std::floor(afa) && std::fabs(afa) < 1e9) {
+        const auto r = std::to_chars(buf, buf + kSzamHely - 1, qint64(afa));
+        *r.ptr = '\0';
+        return buf;
+    }
+    const QByteArray b = QLocale::c().toString(afa, 'g', QLocale::FloatingPointShortest).toLatin1();
+    std::memcpy(buf, b.constData(), size_t(qMin<qsizetype>(b.size() + 1, kSzamHely)));
+    buf[kSzamHely - 1] = '\0';
+    return buf;
 }
 }
 
@@ -44,13 +64,56 @@ namespace {
 // The amount text into a buffer of kSzamHely bytes: fixed notation, two
 // decimals, correctly rounded (as printf does), a decimal point whatever the
 // locale, right-aligned in nine characters. Returns the buffer.
+// The two-decimal text of a value of less than 2^52 hundredths, from the
+// whole number of hundredths. v × 100 is rounded once as a double; the exact
+// product differs from it by less than half a unit in its last place, so only
+// a product ending in exactly .5 can round the other way: the exact rest
+// (fma) decides it, and an exact half goes to the even neighbour, as printf
+// rounds. Gives what to_chars gives, at a fraction of its cost.
+int ketTizedes(double v, char *ki)
+{
+    const double p = v * 100.0;
+    const double egesz = std::floor(p);
+    const double tort = p - egesz;
+    double r;
+    if (tort != 0.5) {
+        r = tort < 0.5 ? egesz : egesz + 1;
+    } else {
+        const double maradek = std::fma(v, 100.0, -p);
+        r = maradek > 0 ? egesz + 1 : maradek < 0 ? egesz : (std::fmod(egesz, 2.0) == 0 ? egesz : egesz + 1);
+    }
+    unsigned long long f = static_cast<unsigned long long>(std::fabs(r));
+    char t[24];
+    int n = 0;
+    t[n++] = char('0' + f % 10);
+    f /= 10;
+    t[n++] = char('0' + f % 10);
+    f /= 10;
+    t[n++] = '.';
+    do {
+        t[n++] = char('0' + f % 10);
+        f /= 10;
+    } while (f);
+    int k = 0;
+    if (std::signbit(v))
+        ki[k++] = '-';
+    while (n)
+        ki[k++] = t[--n];
+    return k;
+}
+
 const char *nckBe(double ertek, char *buf)
 {
     if (ertek == 0)
         ertek = 0;   // no "-0.00"
     char szam[kSzamHely];
-    const auto r = std::to_chars(szam, szam + sizeof szam - 1, ertek, std::chars_format::fixed, 2);
-    const int n = r.ec == std::errc() ? int(r.ptr - szam) : 0;
+    int n;
+    if (std::fabs(ertek * 100.0) < 4503599627370496.0) {   // 2^52
+        n = ketTizedes(ertek, szam);
+    } else {
+        const auto r = std::to_chars(szam, szam + sizeof szam - 1, ertek, std::chars_format::fixed, 2);
+        n = r.ec == std::errc() ? int(r.ptr - szam) : 0;
+    }
     const int elotte = n < 9 ? 9 - n : 0;
     std::memset(buf, ' ', size_t(elotte));
     std::memcpy(buf + elotte, szam, size_t(n));
@@ -117,11 +180,37 @@ Iro::Iro(QIODevice *eszkoz, const QString &tipus, const Kibocsato &kibocsato)
 {
 }
 
+Iro::Iro(std::string *cel, const QString &tipus, const Kibocsato &kibocsato)
+    : m_iro(cel), m_tipus(tipus), m_kibocsato(kibocsato), m_kibocsatoNev(xmliras::tiszta(kibocsatoNeve(kibocsato)))
+{
+}
+
+// The writer leaves out the characters XML cannot hold, as tiszta() does, so
+// values go to it as they are.
 void Iro::opcionalis(const char *nev, const QString &ertek)
 {
     // Optional elements of the schema take no empty value: left out.
     if (!ures(ertek))
-        m_iro.elem(nev, xmliras::tiszta(ertek));
+        m_iro.elem(nev, ertek);
+}
+
+// dtc() of the cleaned text. The usual ten printable ASCII characters are
+// cut in place, without a copy.
+void Iro::datum(const char *nev, const QString &d)
+{
+    if (d.size() == 10) {
+        const char16_t *u = reinterpret_cast<const char16_t *>(d.constData());
+        bool egyszeru = true;
+        for (int i = 0; i < 10; ++i)
+            egyszeru = egyszeru && u[i] >= 0x20 && u[i] < 0x7F;
+        if (egyszeru) {
+            const char b[11] = {char(u[0]), char(u[1]), char(u[2]), char(u[3]), '-', char(u[5]),
+                                char(u[6]),  '-',        char(u[8]), char(u[9]), '\0'};
+            m_iro.elem(nev, b);
+            return;
+        }
+    }
+    m_iro.elem(nev, dtc(xmliras::tiszta(d)));
 }
 
 void Iro::fej_export(const Fej &fej)
@@ -130,20 +219,20 @@ void Iro::fej_export(const Fej &fej)
     m_iro.nyit("szamlak", {{"xmlns", kNevter}, {"xmlns:xsi", kXsiNevter}});
     m_iro.elem("export_datuma", dtc(fej.export_datuma));
     m_iro.elem("export_szla_db", QString::number(fej.darab));
-    m_iro.elem("kezdo_ido", dtc(xmliras::tiszta(fej.kezdo_ido)));
-    m_iro.elem("zaro_ido", dtc(xmliras::tiszta(fej.zaro_ido)));
-    m_iro.elem("kezdo_szla_szam", xmliras::tiszta(fej.kezdo_szla_szam));
-    m_iro.elem("zaro_szla_szam", xmliras::tiszta(fej.zaro_szla_szam));
+    datum("kezdo_ido", fej.kezdo_ido);
+    datum("zaro_ido", fej.zaro_ido);
+    m_iro.elem("kezdo_szla_szam", fej.kezdo_szla_szam);
+    m_iro.elem("zaro_szla_szam", fej.zaro_szla_szam);
 }
 
 void Iro::cim(const Cim &c)
 {
     m_iro.nyit("cim");
-    m_iro.elem("iranyitoszam", xmliras::tiszta(c.iranyitoszam));
-    m_iro.elem("telepules", xmliras::tiszta(c.telepules));
+    m_iro.elem("iranyitoszam", c.iranyitoszam);
+    m_iro.elem("telepules", c.telepules);
     opcionalis("kerulet", c.kerulet);
     // Required by the schema: written even when empty, and then reported.
-    m_iro.elem("kozterulet_neve", xmliras::tiszta(c.kozterulet_neve));
+    m_iro.elem("kozterulet_neve", c.kozterulet_neve);
     opcionalis("kozterulet_jellege", c.kozterulet_jellege);
     opcionalis("hazszam", c.hazszam);
     opcionalis("epulet", c.epulet);
@@ -158,15 +247,15 @@ void Iro::szamlafej(const Szamla &sz)
     const Kibocsato &k = m_kibocsato;
     m_iro.nyit("szamla");
     m_iro.nyit("fejlec", {}, " ");
-    m_iro.elem("szlasorszam", xmliras::tiszta(sz.kod_hosszu));
+    m_iro.elem("szlasorszam", sz.kod_hosszu);
     m_iro.elem("szlatipus", ures(sz.storno) ? "1" : "3");
-    m_iro.elem("szladatum", dtc(xmliras::tiszta(sz.datum)));
-    m_iro.elem("teljdatum", dtc(xmliras::tiszta(sz.telj_dat)));
+    datum("szladatum", sz.datum);
+    datum("teljdatum", sz.telj_dat);
     m_iro.zar();
 
     m_helyek.back().kibocsato = m_iro.sor();
     m_iro.nyit("szamlakibocsato");
-    m_iro.elem("adoszam", xmliras::tiszta(k.adoszam));
+    m_iro.elem("adoszam", k.adoszam);
     opcionalis("kozadoszam", k.kozadoszam);
     m_iro.elem("kisadozo", k.kisadozo ? "true" : "false");
     m_iro.elem("nev", m_kibocsatoNev);
@@ -181,7 +270,7 @@ void Iro::szamlafej(const Szamla &sz)
     m_helyek.back().vevo = m_iro.sor();
     m_iro.nyit("vevo");
     opcionalis("adoszam", sz.vevo.adoszam);
-    m_iro.elem("nev", xmliras::tiszta(vevoNeve(sz.vevo)));
+    m_iro.elem("nev", vevoNeve(sz.vevo));
     cim(sz.vevo.cim);
     m_iro.zar();
 }
@@ -190,12 +279,12 @@ void Iro::szamlatetelek(const Tetel &t, double arfolyam)
 {
     const double p = ket_tizedes(t.egysegar);
     m_iro.nyit("termek_szolgaltatas_tetelek");
-    m_iro.elem("termeknev", xmliras::tiszta(t.nev));
+    m_iro.elem("termeknev", t.nev);
     m_iro.elem("menny", nckBe(t.keszlet, m_szam));
-    m_iro.elem("mertekegys", xmliras::tiszta(t.megyseg));
+    m_iro.elem("mertekegys", t.megyseg);
     m_iro.elem("nettoar", nckBe(t.keszlet * (p * arfolyam), m_szam));
     m_iro.elem("nettoegysar", nckBe(p * arfolyam, m_szam));
-    m_iro.elem("adokulcs", kulcsSzoveg(t.afa));
+    m_iro.elem("adokulcs", kulcsBe(t.afa, m_szam));
     m_iro.elem("adoertek", nckBe(t.afa * (t.keszlet * p / 100.0) * arfolyam, m_szam));
     m_iro.elem("bruttoar", nckBe((t.afa + 100.0) * (t.keszlet * p / 100.0) * arfolyam, m_szam));
     m_iro.zar();
@@ -206,7 +295,7 @@ void Iro::szamlafejpenzugy(const Szamla &sz, const Osszesites &o)
     if (!ures(sz.storno)) {
         m_iro.uresSor();
         m_iro.nyit("modosito_szla");
-        m_iro.elem("eredeti_sorszam", xmliras::tiszta(sz.storno));
+        m_iro.elem("eredeti_sorszam", sz.storno);
         m_iro.zar();
     }
     m_iro.uresSor();
@@ -216,7 +305,7 @@ void Iro::szamlafejpenzugy(const Szamla &sz, const Osszesites &o)
     m_iro.zar();
     m_iro.uresSor();
     m_iro.nyit("nem_kotelezo");
-    m_iro.elem("fiz_hatarido", dtc(xmliras::tiszta(sz.fiz_hat)));
+    datum("fiz_hatarido", sz.fiz_hat);
     opcionalis("fiz_mod", sz.fizmod);
     m_iro.elem("penznem", "HUF");
     m_iro.elem("szla_forma", "papír alapon továbbított számla");
@@ -231,7 +320,8 @@ void Iro::szamlafejpenzugy(const Szamla &sz, const Osszesites &o)
             m_iro.uresSor();
         m_iro.nyit("afarovat");
         m_iro.elem("nettoar", nckBe(o.netto[i], m_szam));
-        m_iro.elem("adokulcs", QString::number(Osszesites::kKulcsok[i]));
+        static const char *const kKulcsSzoveg[5] = {"0", "5", "12", "18", "27"};
+        m_iro.elem("adokulcs", kKulcsSzoveg[i]);
         m_iro.elem("adoertek", nckBe(o.afa[i], m_szam));
         m_iro.elem("bruttoar", nckBe(o.brutto[i], m_szam));
         m_iro.zar();
@@ -356,6 +446,89 @@ QString datumSzoveg(const QVariant &v)
     return v.toString();
 }
 
+// One value of a header row as the database holds it, kept by the reading
+// thread for a worker: its type, its number, and its text (as sqlite gives
+// it) in the batch's text buffer.
+struct NyersErtek {
+    int tipus = SQLITE_NULL;
+    qint64 egesz = 0;
+    double valos = 0;
+    size_t hol = 0, hossz = 0;
+};
+
+NyersErtek nyersErtek(sqlite3_stmt *st, int k, std::string &szoveg)
+{
+    NyersErtek e;
+    e.tipus = sqlite3_column_type(st, k);
+    if (e.tipus == SQLITE_INTEGER)
+        e.egesz = sqlite3_column_int64(st, k);
+    else if (e.tipus == SQLITE_FLOAT)
+        e.valos = sqlite3_column_double(st, k);
+    if (e.tipus != SQLITE_NULL) {
+        const char *t = e.tipus == SQLITE_BLOB ? static_cast<const char *>(sqlite3_column_blob(st, k))
+                                               : reinterpret_cast<const char *>(sqlite3_column_text(st, k));
+        e.hossz = t ? size_t(sqlite3_column_bytes(st, k)) : 0;
+        e.hol = szoveg.size();
+        if (t)
+            szoveg.append(t, e.hossz);
+    }
+    return e;
+}
+
+QString szovegkent(const NyersErtek &e, const std::string &szoveg)
+{
+    if (e.tipus == SQLITE_NULL)
+        return {};
+    return QString::fromUtf8(szoveg.data() + e.hol, qsizetype(e.hossz));
+}
+
+// The value as Statement::value() gives it.
+QVariant ertekkent(const NyersErtek &e, const std::string &szoveg)
+{
+    switch (e.tipus) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(e.egesz));
+    case SQLITE_FLOAT:
+        return QVariant(e.valos);
+    case SQLITE_TEXT:
+        return QVariant(szovegkent(e, szoveg));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(szoveg.data() + e.hol, qsizetype(e.hossz)));
+    default:
+        return QVariant();
+    }
+}
+
+// datumSzoveg() of a value: the stored "yyyy-MM-dd" form is turned into
+// "yyyy.mm.dd" from its bytes; any other form takes the general way.
+QString datumErtek(const NyersErtek &e, const std::string &szoveg)
+{
+    if (e.tipus == SQLITE_TEXT) {
+        const char *p = szoveg.data() + e.hol;
+        const size_t n = e.hossz;
+        auto jegy = [&](int i) { return p[i] >= '0' && p[i] <= '9'; };
+        auto szam = [&](int i, int db) {
+            int v = 0;
+            for (int j = 0; j < db; ++j)
+                v = v * 10 + (p[i + j] - '0');
+            return v;
+        };
+        if (n >= 10 && p[4] == '-' && p[7] == '-' && jegy(0) && jegy(1) && jegy(2) && jegy(3) && jegy(5) && jegy(6)
+            && jegy(8) && jegy(9) && (n == 10 || p[10] == ' ' || p[10] == 'T')
+            && QDate::isValid(szam(0, 4), szam(5, 2), szam(8, 2))) {
+            const char b[10] = {p[0], p[1], p[2], p[3], '.', p[5], p[6], '.', p[8], p[9]};
+            return QString::fromLatin1(b, 10);
+        }
+    }
+    return datumSzoveg(ertekkent(e, szoveg));
+}
+
+QString datumOszlop(const Statement &s, int k)
+{
+    std::string szoveg;
+    return datumErtek(nyersErtek(s.handle(), k, szoveg), szoveg);
+}
+
 const QStringList kFejOszlopok = {
     QStringLiteral("KOD"),       QStringLiteral("kod_hosszu"), QStringLiteral("STORNO"),    QStringLiteral("DATUM"),
     QStringLiteral("TELJ_DAT"),  QStringLiteral("FIZ_HAT"),    QStringLiteral("FIZMOD"),    QStringLiteral("ARFOLYAM"),
@@ -440,7 +613,7 @@ Kivalasztas kivalaszt(Connection &c, const Parameterek &p)
     const QByteArray kezdo = p.kezdo.toUtf8(), zaro = p.zaro.toUtf8();
     bool elso = true;
     while (s.step()) {
-        const QString datum = datumSzoveg(s.value(2));
+        const QString datum = datumOszlop(s, 2);
         const QByteArray kulcs = (p.mod == Mod::Sorszam ? s.text(1) : datum).toUtf8();
         if (kulcs < kezdo || kulcs > zaro)
             continue;
@@ -492,17 +665,31 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
 
     const QSet<QString> fejVan = oszlopok(c, p.tablak.fej);
     const QSet<QString> tetelVan = oszlopok(c, p.tablak.tetel);
+    // The workers may read the lines on connections of their own. Only in
+    // rollback-journal mode: there the open read transaction below keeps
+    // every writer out until the run ends, so all connections read the same
+    // data. (In WAL mode a writer could commit between them.) And not inside
+    // a transaction of the caller: its changes are not seen from outside.
+    const char *fajlnev = c.handle() ? sqlite3_db_filename(c.handle(), "main") : nullptr;
+    const QByteArray dbFajl = fajlnev ? QByteArray(fajlnev) : QByteArray();
+    bool kulonOlvas = p.kulonOlvasok && !dbFajl.isEmpty() && sqlite3_get_autocommit(c.handle());
+    if (kulonOlvas) {
+        Statement naplo(c, QStringLiteral("PRAGMA journal_mode"));
+        kulonOlvas = naplo.step() && naplo.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;
+    }
+
     OlvasoTranzakcio olvaso(c);
     // The headers in one pass in table order; the selected ones are those
     // whose rowids the selection kept.
     Statement fejS(c, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                           .arg(oszlopLista(fejVan, kFejOszlopok), idezett(p.tablak.fej)));
     // The lines of a header in table order, as the detail dataset has them.
-    Statement tetelS(c, QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
-                            .arg(oszlopLista(tetelVan, {QStringLiteral("NEV"), QStringLiteral("KESZLET"),
-                                                        QStringLiteral("MEGYSEG"), QStringLiteral("EGYSEGAR"),
-                                                        QStringLiteral("AFA")}),
-                                 idezett(p.tablak.tetel)));
+    const QString tetelSql = QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
+                                 .arg(oszlopLista(tetelVan, {QStringLiteral("NEV"), QStringLiteral("KESZLET"),
+                                                             QStringLiteral("MEGYSEG"), QStringLiteral("EGYSEGAR"),
+                                                             QStringLiteral("AFA")}),
+                                      idezett(p.tablak.tetel));
+    Statement tetelS(c, tetelSql);
 
     xmliras::BiztosFajl fajl(p.utvonal);
     fajl.letrehoz();
@@ -511,58 +698,249 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     iro.kiurit();
 
     // Invoices are read here, in order, and written in batches by worker
-    // threads, each batch into memory with a writer of its own; the batches
-    // go into the file in their order. Reading and writing thus overlap.
+    // threads. The reading thread keeps each batch's header values as the
+    // database holds them; a worker reads the lines of the batch on its own
+    // connection (or takes them from the batch, read here, when it has
+    // none), makes the strings, writes the batch into memory with a writer
+    // of its own and puts it into the file after the previous batch, so the
+    // batches go in their order. Batches are used again, so their buffers
+    // are allocated once.
+    struct NyersTetel {
+        size_t szamla;   // index in the batch
+        NyersErtek nev, megyseg;
+        double keszlet, egysegar, afa;
+    };
+    constexpr int kFejErtekek = 22;   // header columns 1 to 22 of fejS
     struct Csomag {
-        std::vector<Szamla> szamlak;
-        QByteArray ki;
+        std::vector<NyersErtek> fejek;   // kFejErtekek for each invoice
+        std::vector<double> arfolyamok;
+        std::vector<NyersTetel> tetelek; // only when read here
+        std::string szoveg;
+        std::string ki;
         std::vector<SzamlaHely> helyek;
         qint64 sorok = 0;
         bool hibas = false;
-    };
-    const QString tipus = p.tipus;
-    auto ir = [tipus, kibocsato](Csomag *cs) {
-        QBuffer b(&cs->ki);
-        b.open(QIODevice::WriteOnly);
-        Iro csIro(&b, tipus, kibocsato);
-        for (const Szamla &sz : cs->szamlak)
-            csIro.szamla(sz);
-        csIro.kiurit();
-        cs->helyek = csIro.helyek();
-        cs->sorok = csIro.sor() - 1;
-        cs->hibas = csIro.hibas();
-        cs->szamlak.clear();
-    };
-    std::deque<std::pair<std::unique_ptr<Csomag>, std::future<void>>> folyamatban;
-    std::vector<SzamlaHely> helyek;
-    qint64 eltolas = iro.sor() - 1;   // lines before the batch
-    bool irasHiba = false;
-    auto beir = [&] {
-        auto &[cs, kesz] = folyamatban.front();
-        kesz.get();
-        if (fajl.write(cs->ki) != cs->ki.size() || cs->hibas)
-            irasHiba = true;
-        for (SzamlaHely h : cs->helyek) {
-            for (qint64 *sor : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
-                *sor += eltolas;
-            helyek.push_back(std::move(h));
+        std::promise<void> kesz;         // written into the file
+        std::shared_future<void> keszF = kesz.get_future().share();
+        std::shared_future<void> elozo;  // the previous batch written
+        void urit()
+        {
+            fejek.clear();
+            arfolyamok.clear();
+            tetelek.clear();
+            szoveg.clear();
+            ki.clear();
+            helyek.clear();
+            sorok = 0;
+            hibas = false;
+            kesz = std::promise<void>();
+            keszF = kesz.get_future().share();
+            elozo = {};
         }
-        eltolas += cs->sorok;
-        folyamatban.pop_front();
+    };
+    // A worker's own read-only connection and its prepared line query.
+    struct Olvaso {
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *st = nullptr;
+        ~Olvaso()
+        {
+            sqlite3_finalize(st);
+            if (db)
+                sqlite3_close_v2(db);
+        }
+        [[noreturn]] void hiba() const
+        {
+            throw DatabaseError(QStringLiteral("Adatbázis hiba: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))),
+                                sqlite3_extended_errcode(db));
+        }
     };
     const int szalak = qBound(1, int(std::thread::hardware_concurrency()) - 1, 3);
-    const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
-    auto cs = std::make_unique<Csomag>();
-    auto indit = [&] {
-        Csomag *most = cs.get();
-        folyamatban.emplace_back(std::move(cs), std::async(std::launch::async, ir, most));
-        cs = std::make_unique<Csomag>();
-        if (int(folyamatban.size()) > szalak)
-            beir();
+    std::vector<std::unique_ptr<Olvaso>> olvasok;
+    if (kulonOlvas) {
+        const QByteArray sql = tetelSql.toUtf8();
+        for (int i = 0; i < szalak && kulonOlvas; ++i) {
+            auto o = std::make_unique<Olvaso>();
+            kulonOlvas = sqlite3_open_v2(dbFajl.constData(), &o->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
+                         && sqlite3_busy_timeout(o->db, 3000) == SQLITE_OK
+                         && sqlite3_prepare_v2(o->db, sql.constData(), int(sql.size()), &o->st, nullptr) == SQLITE_OK
+                         // One read transaction for the run: the lock is taken once,
+                         // not for every invoice's query.
+                         && sqlite3_exec(o->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+            olvasok.push_back(std::move(o));
+        }
+        if (!kulonOlvas)
+            olvasok.clear();   // the lines are read here after all
+    }
+
+    std::atomic<bool> irasHiba{false};
+    const QString tipus = p.tipus;
+    auto ir = [&tipus, &kibocsato, &vevok, &fajl, &irasHiba](Csomag *cs, Olvaso *olv) {
+        {
+            Iro csIro(&cs->ki, tipus, kibocsato);
+            const std::string &sz_ = cs->szoveg;
+            size_t t = 0;
+            for (size_t i = 0; i < cs->arfolyamok.size(); ++i) {
+                const NyersErtek *f = cs->fejek.data() + i * kFejErtekek;
+                auto oszlop = [&](int k) { return szovegkent(f[k - 1], sz_); };
+                Szamla sz;
+                sz.kod = oszlop(1);
+                sz.kod_hosszu = oszlop(2);
+                sz.storno = oszlop(3);
+                sz.datum = datumErtek(f[3], sz_);
+                sz.telj_dat = datumErtek(f[4], sz_);
+                sz.fiz_hat = datumErtek(f[5], sz_);
+                sz.fizmod = oszlop(7);
+                sz.arfolyam = cs->arfolyamok[i];
+                const auto vevo = vevok.constFind(oszlop(9).toUpper());
+                if (vevo != vevok.constEnd()) {
+                    sz.vevo = *vevo;
+                } else {
+                    // A customer deleted since: the copy the invoice holds.
+                    sz.vevo.nev1 = oszlop(10);
+                    sz.vevo.nev2 = oszlop(11);
+                    sz.vevo.adoszam = oszlop(14);
+                    Cim &ci = sz.vevo.cim;
+                    ci.iranyitoszam = oszlop(12);
+                    ci.telepules = oszlop(13);
+                    ci.kerulet = oszlop(15);
+                    ci.kozterulet_neve = oszlop(16);
+                    ci.kozterulet_jellege = oszlop(17);
+                    ci.hazszam = oszlop(18);
+                    ci.epulet = oszlop(19);
+                    ci.lepcsohaz = oszlop(20);
+                    ci.szint = oszlop(21);
+                    ci.ajto = oszlop(22);
+                }
+                if (olv) {
+                    if (f[0].tipus != SQLITE_NULL) {
+                        sqlite3_stmt *st = olv->st;
+                        sqlite3_reset(st);
+                        sqlite3_bind_text(st, 1, sz_.data() + f[0].hol, int(f[0].hossz), SQLITE_STATIC);
+                        auto szovegO = [st](int k) {
+                            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, k));
+                            return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, k)) : QString();
+                        };
+                        int rc;
+                        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                            sz.tetelek.push_back({szovegO(0), sqlite3_column_double(st, 1), szovegO(2),
+                                                  sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)});
+                        if (rc != SQLITE_DONE)
+                            olv->hiba();
+                        sqlite3_reset(st);
+                    }
+                } else {
+                    size_t vege = t;
+                    while (vege < cs->tetelek.size() && cs->tetelek[vege].szamla == i)
+                        ++vege;
+                    sz.tetelek.reserve(vege - t);
+                    for (; t < vege; ++t) {
+                        const NyersTetel &nt = cs->tetelek[t];
+                        sz.tetelek.push_back(
+                            {szovegkent(nt.nev, sz_), nt.keszlet, szovegkent(nt.megyseg, sz_), nt.egysegar, nt.afa});
+                    }
+                }
+                csIro.szamla(sz);
+            }
+            cs->helyek = csIro.helyek();
+            cs->sorok = csIro.sor() - 1;
+            cs->hibas = csIro.hibas();
+        }
+        if (cs->elozo.valid())
+            cs->elozo.wait();
+        if (!irasHiba && (cs->hibas || fajl.write(cs->ki.data(), qint64(cs->ki.size())) != qint64(cs->ki.size())))
+            irasHiba = true;
     };
 
+    // The workers take the batches in their order from one queue.
+    std::mutex sorZar;
+    std::condition_variable sorJelez;
+    std::deque<Csomag *> sor;
+    bool sorVege = false;
+    auto dolgozik = [&](Olvaso *olv) {
+        for (;;) {
+            Csomag *cs = nullptr;
+            {
+                std::unique_lock<std::mutex> l(sorZar);
+                sorJelez.wait(l, [&] { return sorVege || !sor.empty(); });
+                if (sor.empty())
+                    return;
+                cs = sor.front();
+                sor.pop_front();
+            }
+            try {
+                ir(cs, olv);
+                cs->kesz.set_value();
+            } catch (...) {
+                irasHiba = true;
+                cs->kesz.set_exception(std::current_exception());
+            }
+        }
+    };
+
+    std::deque<std::unique_ptr<Csomag>> folyamatban;
+    std::vector<std::unique_ptr<Csomag>> szabad;
+    auto cs = std::make_unique<Csomag>();
+    // Whatever ends the run, the workers finish the queue and stop before
+    // the batches and the file go.
+    struct Szalak {
+        std::vector<std::thread> t;
+        std::mutex &m;
+        std::condition_variable &cv;
+        bool &vege;
+        ~Szalak()
+        {
+            {
+                std::lock_guard<std::mutex> l(m);
+                vege = true;
+            }
+            cv.notify_all();
+            for (std::thread &x : t)
+                x.join();
+        }
+    } munkasok{{}, sorZar, sorJelez, sorVege};
+    for (int i = 0; i < szalak; ++i)
+        munkasok.t.emplace_back(dolgozik, olvasok.empty() ? nullptr : olvasok[size_t(i)].get());
+
+    std::vector<SzamlaHely> helyek;
+    qint64 eltolas = iro.sor() - 1;   // lines before the batch
+    auto beir = [&] {
+        std::unique_ptr<Csomag> &kesz = folyamatban.front();
+        kesz->keszF.get();
+        for (SzamlaHely h : kesz->helyek) {
+            for (qint64 *s : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
+                *s += eltolas;
+            helyek.push_back(std::move(h));
+        }
+        eltolas += kesz->sorok;
+        kesz->urit();
+        szabad.push_back(std::move(kesz));
+        folyamatban.pop_front();
+    };
+    const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
+    auto indit = [&] {
+        if (!folyamatban.empty())
+            cs->elozo = folyamatban.back()->keszF;
+        {
+            std::lock_guard<std::mutex> l(sorZar);
+            sor.push_back(cs.get());
+        }
+        sorJelez.notify_one();
+        folyamatban.push_back(std::move(cs));
+        // One batch waits in the queue while every worker has one.
+        if (int(folyamatban.size()) > szalak + 1)
+            beir();
+        if (szabad.empty()) {
+            cs = std::make_unique<Csomag>();
+        } else {
+            cs = std::move(szabad.back());
+            szabad.pop_back();
+        }
+    };
+
+    sqlite3_stmt *const fs = fejS.handle();
+    sqlite3_stmt *const ts = tetelS.handle();
     const qint64 n = kiv.fej.darab;
-    for (qint64 i = 0; i < n && !irasHiba && fajl.irasHiba().isEmpty(); ++i) {
+    for (qint64 i = 0; i < n && !irasHiba; ++i) {
         if (halad)
             halad(int(i * 100 / n));
         const qint64 keresett = kiv.sorok[size_t(i)];
@@ -574,54 +952,30 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
             }
         if (!megvan)
             throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
-        cs->szamlak.emplace_back();
-        Szamla &sz = cs->szamlak.back();
-        sz.tetelek.reserve(16);
-        sz.kod = fejS.text(1);
-        sz.kod_hosszu = fejS.text(2);
-        sz.storno = fejS.text(3);
-        sz.datum = datumSzoveg(fejS.value(4));
-        sz.telj_dat = datumSzoveg(fejS.value(5));
-        sz.fiz_hat = datumSzoveg(fejS.value(6));
-        sz.fizmod = fejS.text(7);
-        sz.arfolyam = fejS.real(8);
-        const auto vevo = vevok.constFind(fejS.text(9).toUpper());
-        if (vevo != vevok.constEnd()) {
-            sz.vevo = *vevo;
-        } else {
-            // A customer deleted since: the copy the invoice holds.
-            sz.vevo.nev1 = fejS.text(10);
-            sz.vevo.nev2 = fejS.text(11);
-            sz.vevo.adoszam = fejS.text(14);
-            Cim &ci = sz.vevo.cim;
-            ci.iranyitoszam = fejS.text(12);
-            ci.telepules = fejS.text(13);
-            ci.kerulet = fejS.text(15);
-            ci.kozterulet_neve = fejS.text(16);
-            ci.kozterulet_jellege = fejS.text(17);
-            ci.hazszam = fejS.text(18);
-            ci.epulet = fejS.text(19);
-            ci.lepcsohaz = fejS.text(20);
-            ci.szint = fejS.text(21);
-            ci.ajto = fejS.text(22);
-        }
-        if (!fejS.isNull(1)) {
+        const size_t sorszam = cs->arfolyamok.size();
+        for (int k = 1; k <= kFejErtekek; ++k)
+            cs->fejek.push_back(nyersErtek(fs, k, cs->szoveg));
+        cs->arfolyamok.push_back(sqlite3_column_double(fs, 8));
+        const NyersErtek &kod = cs->fejek[sorszam * kFejErtekek];
+        if (olvasok.empty() && kod.tipus != SQLITE_NULL) {
+            // The lines of this header, found by the stored code itself.
             tetelS.reset();
-            tetelS.bind(1, sz.kod);
+            sqlite3_bind_text(ts, 1, cs->szoveg.data() + kod.hol, int(kod.hossz), SQLITE_TRANSIENT);
             while (tetelS.step()) {
-                Tetel t;
-                t.nev = tetelS.text(0);
-                t.keszlet = tetelS.real(1);
-                t.megyseg = tetelS.text(2);
-                t.egysegar = tetelS.real(3);
-                t.afa = tetelS.real(4);
-                sz.tetelek.push_back(std::move(t));
+                NyersTetel t;
+                t.szamla = sorszam;
+                t.nev = nyersErtek(ts, 0, cs->szoveg);
+                t.keszlet = sqlite3_column_double(ts, 1);
+                t.megyseg = nyersErtek(ts, 2, cs->szoveg);
+                t.egysegar = sqlite3_column_double(ts, 3);
+                t.afa = sqlite3_column_double(ts, 4);
+                cs->tetelek.push_back(t);
             }
         }
-        if (cs->szamlak.size() >= csomagMeret)
+        if (cs->arfolyamok.size() >= csomagMeret)
             indit();
     }
-    if (!cs->szamlak.empty())
+    if (!cs->arfolyamok.empty())
         indit();
     while (!folyamatban.empty())
         beir();

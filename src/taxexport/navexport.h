@@ -102,6 +102,8 @@ struct SzamlaHely {
 class Iro {
 public:
     Iro(QIODevice *eszkoz, const QString &tipus, const Kibocsato &kibocsato);
+    // Appends to the string: a piece of the document made apart.
+    Iro(std::string *cel, const QString &tipus, const Kibocsato &kibocsato);
     void fej_export(const Fej &fej);
     void szamla(const Szamla &szamla);
     void zaras();
@@ -117,6 +119,7 @@ private:
     void szamlatetelek(const Tetel &t, double arfolyam);
     void szamlafejpenzugy(const Szamla &sz, const Osszesites &o);
     void opcionalis(const char *nev, const QString &ertek);
+    void datum(const char *nev, const QString &d);
 
     xmliras::SorosIro m_iro;
     QString m_tipus;
@@ -151,7 +154,10 @@ struct Parameterek {
     bool kisadozo = false, vallalkozo = false;
     QString nyilv_szam;
     QString sema;             // schema file; empty: not checked
-    int csomagMeret = 1000;   // invoices written by one worker at a time
+    int csomagMeret = 100;    // invoices written by one worker at a time
+    // The workers read the lines on connections of their own where the
+    // database allows it (tests turn it off to cover the other way).
+    bool kulonOlvasok = true;
 };
 
 struct Eredmeny {

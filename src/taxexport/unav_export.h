@@ -34,27 +34,29 @@ public:
 
     Beallitasok beallitasok;
 
-    QLineEdit *edk_datum, *edv_datum;
-    QComboBox *honapok;
-    QPushButton *Btn_datum;
-    QLineEdit *edk_sorszam, *edv_sorszam;
-    QPushButton *Btn_sorszam;
-    QComboBox *c_szamlatipus;
-    QLineEdit *DirectoryEdit1;
+    QLineEdit *edk_datum;              // first issue date of the range
+    QLineEdit *edv_datum;              // last issue date of the range
+    QComboBox *honapok;                // one month of the business year as the date range
+    QPushButton *Btn_datum;            // "Adatfeladás elkészitése": exports by issue date
+    QLineEdit *edk_sorszam;            // first invoice number of the range
+    QLineEdit *edv_sorszam;            // last invoice number of the range
+    QPushButton *Btn_sorszam;          // "Adatfeladás elkészitése": exports by invoice number
+    QComboBox *c_szamlatipus;          // "/BSZ Belföldi számla" or "/DEV Devizás számla"
+    QLineEdit *DirectoryEdit1;         // the export folder
     QToolButton *DirectoryEdit1Gomb;   // opens the folder dialog
-    QLineEdit *ed_export_helye;
-    QLineEdit *Ed_xml_helye;
-    QProgressBar *ProgressBar1;
-    QPushButton *btn_vege;
+    QLineEdit *ed_export_helye;        // the export folder with its trailing "/", shown only
+    QLineEdit *Ed_xml_helye;           // the file name
+    QProgressBar *ProgressBar1;        // the invoices done of the run
+    QPushButton *btn_vege;             // "Kilépés"
 
-    void FormCreate();
-    void honapokChange();
-    void c_szamlatipusExit();
-    void DirectoryEdit1Click();
-    void DirectoryEdit1KeyPress();
-    void Btn_datumClick();
-    void Btn_sorszamClick();
-    void btn_vegeClick();
+    void FormCreate();                 // the whole business year, BSZ, the default folder
+    void honapokChange();              // a month picked: its first and last day as the range
+    void c_szamlatipusExit();          // leaving the type: its tables and the file name
+    void DirectoryEdit1Click();        // a folder chosen: made, and used for the file
+    void DirectoryEdit1KeyPress();     // a folder typed: used for the file
+    void Btn_datumClick();             // exports the invoices of the date range
+    void Btn_sorszamClick();           // exports the invoices of the number range
+    void btn_vegeClick();              // Kilépés: closes, unless a run is under way
 
     // State between events.
     QString tipus = QStringLiteral("BSZ");

@@ -41,27 +41,31 @@ public:
 
     Beallitasok beallitasok;
 
-    QLineEdit *edk_datum, *edv_datum;
+    QLineEdit *edk_datum;              // first day of the period
+    QLineEdit *edv_datum;              // last day of the period
     QToolButton *edk_datumGomb, *edv_datumGomb;   // the calendar buttons
-    QComboBox *honapok;
-    QComboBox *fizmod;
-    QLineEdit *ed_export_helye;
-    QLineEdit *Ed_xls_helye;
-    QPushButton *Btn_datum;
-    QPushButton *button1;
+    QComboBox *honapok;                // one month of the business year as the period
+    QComboBox *fizmod;                 // the payment mode supplied: any, cash or transfer
+    QLineEdit *ed_export_helye;        // the export folder
+    QLineEdit *Ed_xls_helye;           // the file name
+    QPushButton *Btn_datum;            // "Adatfeladás elkészítése": writes the supply
+    QPushButton *button1;              // "Kilépés"
 
-    Dataset *tsystem, *Tsystem_ptgszla, *Tsystem_penzatv;
+    Dataset *tsystem;                  // the settings row: the taxpayer's data
+    Dataset *Tsystem_ptgszla;          // the mailing address and contact person
+    Dataset *Tsystem_penzatv;          // the place where cash is received
     DataSource *dsystem, *dsystem_ptgszla, *dsystem_penzatv;
     // Bound edits by column name.
     QHash<QString, DbEdit *> adozoMezok, levelezesMezok, penzatvetelMezok;
-    DbNavigator *DBNavigator1, *DBNavigator2;
-    DbGrid *DBGrid1;
+    DbNavigator *DBNavigator1;         // navigator of the mailing-address row
+    DbNavigator *DBNavigator2;         // navigator of the cash-receipt row
+    DbGrid *DBGrid1;                   // the cash-receipt row
 
-    void FormCreate();
-    void honapokChange();
-    void Btn_datumClick();
-    void button1Click();
-    void FormClose() override;
+    void FormCreate();                 // the whole business year; opens the tables, says when they are missing
+    void honapokChange();              // a month picked: its first and last day as the period
+    void Btn_datumClick();             // writes the supply of the period
+    void button1Click();               // Kilépés: closes
+    void FormClose() override;         // keeps what was typed into the two one-row tables
 
     bool fut = false;   // a run is under way
 

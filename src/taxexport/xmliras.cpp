@@ -10,9 +10,9 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
-#include <libxml/xmlwriter.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -137,10 +137,8 @@ void BiztosFajl::hibaTortent(int hibakod)
         m_hiba = fajlHibaSzoveg(hibakod, m_cel);
 }
 
-bool BiztosFajl::kiurit()
+bool BiztosFajl::irj(const char *p, qint64 marad)
 {
-    const char *p = m_puffer.data();
-    qint64 marad = qint64(m_puffer.size());
     while (marad > 0) {
         qint64 most = marad;
         if (m_hibaUtan >= 0) {
@@ -161,17 +159,26 @@ bool BiztosFajl::kiurit()
         marad -= n;
         m_irt += n;
     }
-    m_puffer.clear();
     return true;
+}
+
+bool BiztosFajl::kiurit()
+{
+    const bool jo = irj(m_puffer.data(), qint64(m_puffer.size()));
+    m_puffer.clear();
+    return jo;
 }
 
 qint64 BiztosFajl::writeData(const char *data, qint64 len)
 {
     if (m_fd < 0 || !m_hiba.isEmpty())
         return -1;
-    m_puffer.insert(m_puffer.end(), data, data + len);
-    if (qint64(m_puffer.size()) >= kPufferMeret && !kiurit())
+    if (qint64(m_puffer.size()) + len > kPufferMeret && !kiurit())
         return -1;
+    // A large piece goes to the file as it is, without a copy.
+    if (len >= kPufferMeret)
+        return irj(data, len) ? len : -1;
+    m_puffer.insert(m_puffer.end(), data, data + len);
     return len;
 }
 
@@ -219,63 +226,162 @@ void BiztosFajl::elvet()
 // --------------------------------------------------------------- SorosIro
 
 namespace {
-int eszkozbe(void *eszkoz, const char *adat, int hossz)
+constexpr size_t kKiPuffer = 1 << 16;
+
+// What the writer does with an ASCII character in text: 0 writes it, 1
+// escapes it, 2 leaves it out (control characters XML cannot hold).
+struct Osztalyok {
+    unsigned char t[128];
+    constexpr Osztalyok() : t{}
+    {
+        for (int c = 0; c < 0x20; ++c)
+            t[c] = 2;
+        t[int('\t')] = 0;
+        t[int('\n')] = 0;
+        t[int('\r')] = 1;
+        t[int('<')] = 1;
+        t[int('>')] = 1;
+        t[int('&')] = 1;
+        t[int('"')] = 1;
+    }
+};
+constexpr Osztalyok kOsztaly;
+
+// The escape of a character of class 1, as libxml2's writer puts it.
+inline char *kodol(char *p, char c)
 {
-    if (hossz <= 0)
-        return 0;
-    const qint64 n = static_cast<QIODevice *>(eszkoz)->write(adat, hossz);
-    return n == hossz ? hossz : -1;
+    const char *e;
+    switch (c) {
+    case '<': e = "&lt;"; break;
+    case '>': e = "&gt;"; break;
+    case '&': e = "&amp;"; break;
+    case '"': e = "&quot;"; break;
+    default: e = "&#13;"; break;   // carriage return
+    }
+    while (*e)
+        *p++ = *e++;
+    return p;
 }
-int nemZar(void *) { return 0; }
-
-xmlTextWriterPtr iro(void *p) { return static_cast<xmlTextWriterPtr>(p); }
-const xmlChar *x(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
 }
 
-SorosIro::SorosIro(QIODevice *eszkoz) : m_eszkoz(eszkoz)
+SorosIro::SorosIro(QIODevice *eszkoz) : m_eszkoz(eszkoz), m_ki(&m_sajat)
 {
-    xmlOutputBufferPtr ki = xmlOutputBufferCreateIO(eszkozbe, nemZar, eszkoz, nullptr);
-    m_iro = ki ? xmlNewTextWriter(ki) : nullptr;
-    m_hiba = m_iro == nullptr;
+    m_sajat.reserve(kKiPuffer + 4096);
+    m_hiba = m_eszkoz == nullptr;
 }
 
-SorosIro::~SorosIro()
+SorosIro::SorosIro(std::string *cel) : m_ki(cel ? cel : &m_sajat) { m_hiba = cel == nullptr; }
+
+// What is still unwritten is dropped: the device may be gone by now.
+SorosIro::~SorosIro() = default;
+
+void SorosIro::szoveg(const char *s)
 {
-    // What is still unwritten is dropped: the device may be gone by now.
-    if (m_iro)
-        xmlFreeTextWriter(iro(m_iro));
+    for (;;) {
+        const char *eleje = s;
+        unsigned char c;
+        while ((c = static_cast<unsigned char>(*s)) != 0 && (c >= 0x80 || kOsztaly.t[c] == 0))
+            ++s;
+        m_ki->append(eleje, size_t(s - eleje));
+        if (c == 0)
+            return;
+        if (kOsztaly.t[c] == 1) {
+            char buf[8];
+            m_ki->append(buf, size_t(kodol(buf, char(c)) - buf));
+        }
+        ++s;
+    }
 }
 
-// The value in UTF-8, in a buffer kept between calls.
-const char *SorosIro::utf8(const QString &s)
+void SorosIro::szoveg(const QString &s)
 {
     const qsizetype n = s.size();
-    m_utf8.resize(n * 3 + 1);
-    char *p = m_utf8.data();
-    const QChar *c = s.constData();
-    qsizetype i = 0;
-    for (; i < n && c[i].unicode() < 0x80; ++i)
-        *p++ = char(c[i].unicode());
-    if (i < n) {
-        const QByteArray b = s.toUtf8();
-        m_utf8 = b;
-        return m_utf8.constData();
+    const char16_t *u = reinterpret_cast<const char16_t *>(s.constData());
+    // At most six bytes for each unit ("&quot;"; UTF-8 takes at most three).
+    const size_t eleje = m_ki->size();
+    m_ki->resize(eleje + size_t(n) * 6);
+    char *p = m_ki->data() + eleje;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c < 0x80) {
+            const unsigned char o = kOsztaly.t[c];
+            if (o == 0)
+                *p++ = char(c);
+            else if (o == 1)
+                p = kodol(p, char(c));
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            // A pair gives one character; a broken half is left out.
+            if (c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+                const char32_t k = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(u[i + 1]) - 0xDC00);
+                ++i;
+                *p++ = char(0xF0 | (k >> 18));
+                *p++ = char(0x80 | ((k >> 12) & 0x3F));
+                *p++ = char(0x80 | ((k >> 6) & 0x3F));
+                *p++ = char(0x80 | (k & 0x3F));
+            }
+        } else if (c < 0xFFFE) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
     }
-    *p = '\0';
-    return m_utf8.constData();
+    m_ki->resize(size_t(p - m_ki->data()));
+}
+
+void SorosIro::attrSzoveg(const QByteArray &utf8)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8.constData());
+    const unsigned char *vege = p + utf8.size();
+    char buf[16];
+    while (p < vege) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            switch (c) {
+            case '<': nyers("&lt;"); break;
+            case '>': nyers("&gt;"); break;
+            case '&': nyers("&amp;"); break;
+            case '"': nyers("&quot;"); break;
+            case '\n': nyers("&#10;"); break;
+            case '\r': nyers("&#13;"); break;
+            case '\t': nyers("&#9;"); break;
+            default:
+                if (c >= 0x20)
+                    nyers(char(c));
+            }
+            ++p;
+            continue;
+        }
+        // Outside ASCII a character reference, as libxml2 writes attributes
+        // of a document without a declared encoding.
+        int hossz = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (vege - p < hossz)
+            break;
+        char32_t k = c & (hossz == 4 ? 0x07 : hossz == 3 ? 0x0F : 0x1F);
+        for (int i = 1; i < hossz; ++i)
+            k = (k << 6) | (p[i] & 0x3F);
+        p += hossz;
+        const int n = std::snprintf(buf, sizeof buf, "&#x%X;", unsigned(k));
+        nyers(buf, size_t(n));
+    }
 }
 
 void SorosIro::ujsor()
 {
-    if (xmlTextWriterWriteRaw(iro(m_iro), x("\n")) < 0)
-        m_hiba = true;
+    lezar();
+    m_ki->push_back('\n');
     ++m_sor;
+    if (m_eszkoz && m_ki->size() >= kKiPuffer)
+        kiurit();
 }
 
 void SorosIro::nyersSor(const char *sor)
 {
-    if (m_eszkoz->write(sor) < 0 || m_eszkoz->write("\n", 1) != 1)
-        m_hiba = true;
+    lezar();
+    nyers(sor);
+    nyers('\n');
     ++m_sor;
 }
 
@@ -283,13 +389,21 @@ void SorosIro::nyit(const char *nev, const std::vector<std::pair<const char *, Q
 {
     if (m_hiba)
         return;
-    if (elotte && xmlTextWriterWriteRaw(iro(m_iro), x(elotte)) < 0)
-        m_hiba = true;
-    if (xmlTextWriterStartElement(iro(m_iro), x(nev)) < 0)
-        m_hiba = true;
-    for (const auto &[n, v] : attr)
-        if (xmlTextWriterWriteAttribute(iro(m_iro), x(n), x(utf8(v))) < 0)
-            m_hiba = true;
+    lezar();
+    if (elotte)
+        nyers(elotte);
+    nyers('<');
+    nyers(nev);
+    m_nyitottak.append(nev);
+    m_nyitottak.push_back('\0');
+    m_nyitottTag = true;
+    for (const auto &[n, v] : attr) {
+        nyers(' ');
+        nyers(n);
+        nyers("=\"");
+        attrSzoveg(tiszta(v).toUtf8());
+        nyers('"');
+    }
     ujsor();
 }
 
@@ -297,8 +411,23 @@ void SorosIro::zar()
 {
     if (m_hiba)
         return;
-    if (xmlTextWriterEndElement(iro(m_iro)) < 0)
+    if (m_nyitottak.empty()) {
         m_hiba = true;
+        return;
+    }
+    // The innermost name: after the last NUL but one.
+    m_nyitottak.pop_back();
+    const size_t kezdet = m_nyitottak.rfind('\0');
+    const size_t nevKezdet = kezdet == std::string::npos ? 0 : kezdet + 1;
+    if (m_nyitottTag) {
+        nyers("/>");
+        m_nyitottTag = false;
+    } else {
+        nyers("</");
+        m_ki->append(m_nyitottak, nevKezdet, std::string::npos);
+        nyers('>');
+    }
+    m_nyitottak.resize(nevKezdet);
     ujsor();
 }
 
@@ -306,20 +435,48 @@ void SorosIro::elem(const char *nev, const char *ertek)
 {
     if (m_hiba)
         return;
-    if (xmlTextWriterWriteElement(iro(m_iro), x(nev), x(ertek)) < 0)
-        m_hiba = true;
+    lezar();
+    nyers('<');
+    nyers(nev);
+    nyers('>');
+    szoveg(ertek);
+    nyers("</");
+    nyers(nev);
+    nyers('>');
     ujsor();
 }
 
-void SorosIro::elem(const char *nev, const QString &ertek) { elem(nev, utf8(ertek)); }
+void SorosIro::elem(const char *nev, const QString &ertek)
+{
+    if (m_hiba)
+        return;
+    lezar();
+    nyers('<');
+    nyers(nev);
+    nyers('>');
+    szoveg(ertek);
+    nyers("</");
+    nyers(nev);
+    nyers('>');
+    ujsor();
+}
 
 void SorosIro::elem(const char *nev, const char *attrNev, const char *attrErtek, const QString &ertek)
 {
     if (m_hiba)
         return;
-    if (xmlTextWriterStartElement(iro(m_iro), x(nev)) < 0 || xmlTextWriterWriteAttribute(iro(m_iro), x(attrNev), x(attrErtek)) < 0
-        || xmlTextWriterWriteString(iro(m_iro), x(utf8(ertek))) < 0 || xmlTextWriterFullEndElement(iro(m_iro)) < 0)
-        m_hiba = true;
+    lezar();
+    nyers('<');
+    nyers(nev);
+    nyers(' ');
+    nyers(attrNev);
+    nyers("=\"");
+    attrSzoveg(QByteArray(attrErtek));
+    nyers("\">");
+    szoveg(ertek);
+    nyers("</");
+    nyers(nev);
+    nyers('>');
     ujsor();
 }
 
@@ -331,8 +488,11 @@ void SorosIro::uresSor()
 
 void SorosIro::kiurit()
 {
-    if (m_iro && xmlTextWriterFlush(iro(m_iro)) < 0)
+    if (!m_eszkoz || m_ki->empty())
+        return;
+    if (!m_hiba && m_eszkoz->write(m_ki->data(), qint64(m_ki->size())) != qint64(m_ki->size()))
         m_hiba = true;
+    m_ki->clear();
 }
 
 // ------------------------------------------------------------- checks

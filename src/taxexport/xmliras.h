@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,7 @@ protected:
 
 private:
     bool kiurit();
+    bool irj(const char *p, qint64 n);
     void hibaTortent(int hibakod);
 
     QString m_cel;
@@ -72,12 +74,20 @@ private:
 // The Hungarian reason of a failed file operation on a path.
 QString fajlHibaSzoveg(int hibakod, const QString &utvonal);
 
-// Writes an XML document one element per line through libxml2's text
-// writer and keeps count of the lines. Each call writes exactly one line.
-// Element names are fixed ASCII texts; values are escaped by the writer.
+// Writes an XML document one element per line and keeps count of the lines.
+// Each call writes exactly one line. A small streaming writer of our own:
+// libxml2's text writer allocates for every element and cost most of the
+// audit export's time. It keeps the open elements on a stack, escapes every
+// value as libxml2's writer does (byte for byte the same output: "&", "<",
+// ">", '"' and carriage return in text; in attributes also tab, line feed and
+// every non-ASCII character as a character reference), leaves out the
+// characters XML cannot hold (as tiszta() does) and buffers its output.
+// Element and attribute names are fixed ASCII texts from the caller.
 class SorosIro {
 public:
     explicit SorosIro(QIODevice *eszkoz);
+    // Appends to the string instead, for a document made in pieces.
+    explicit SorosIro(std::string *cel);
     ~SorosIro();
     SorosIro(const SorosIro &) = delete;
     SorosIro &operator=(const SorosIro &) = delete;
@@ -92,6 +102,7 @@ public:
     void zar();
     // A leaf: start tag, value, end tag.
     void elem(const char *nev, const QString &ertek);
+    // The value in UTF-8.
     void elem(const char *nev, const char *ertek);
     // A leaf with one attribute; an empty value still gets its end tag.
     void elem(const char *nev, const char *attrNev, const char *attrErtek, const QString &ertek);
@@ -105,12 +116,27 @@ public:
     bool hibas() const { return m_hiba; }
 
 private:
-    const char *utf8(const QString &s);
+    void nyers(const char *p, size_t n) { m_ki->append(p, n); }
+    void nyers(const char *p) { m_ki->append(p); }
+    void nyers(char c) { m_ki->push_back(c); }
+    // Closes a start tag that is still open (">").
+    void lezar()
+    {
+        if (m_nyitottTag) {
+            m_ki->push_back('>');
+            m_nyitottTag = false;
+        }
+    }
+    void szoveg(const char *p);
+    void szoveg(const QString &s);
+    void attrSzoveg(const QByteArray &utf8);
     void ujsor();
 
-    QIODevice *m_eszkoz;
-    void *m_iro = nullptr;   // xmlTextWriterPtr
-    QByteArray m_utf8;
+    QIODevice *m_eszkoz = nullptr;
+    std::string m_sajat;
+    std::string *m_ki;         // what is not yet handed to the device
+    std::string m_nyitottak;   // names of the open elements, each ended by a NUL
+    bool m_nyitottTag = false; // the last start tag still lacks its ">"
     qint64 m_sor = 1;
     bool m_hiba = false;
 };

@@ -4,6 +4,7 @@
 
 #include "szamlafixture.h"
 
+#include "hamis_valasztok.h"
 #include "ufomenu_rutinok.h"
 
 #include <QAction>
@@ -31,7 +32,7 @@ protected:
     // it, without showing it.
     Tszamlaimp1 *uj(const QString &fizmod = "Készpénz")
     {
-        lista->uzemmod = "INS";
+        lista->uzemmod = SzerkesztoMod::Uj;
         sz = std::make_unique<Tszamlaimp1>(lista.get());
         lista->Table1->append();
         fej("KOD").setAsString("2019-00001");
@@ -52,49 +53,27 @@ protected:
     std::unique_ptr<Tszamlaimp1> sz;
 };
 
-struct Osszeg {
-    const char *nev;
-    const char *fizmod;
-    bool kerekites;
-    std::vector<std::array<double, 3>> sorok;   // quantity, price, VAT
-    double netto, afa, fizetendo, alap0, alap27;
-};
-
-void PrintTo(const Osszeg &o, std::ostream *os) { *os << o.nev; }
-
-class Osszesites : public Szerkeszto, public ::testing::WithParamInterface<Osszeg> {};
 }
 
-TEST_P(Osszesites, TotalsVatByRateAndCashRounding)
+// The totals themselves are the invoice service's (its tests hold the table
+// of cases); the editor's button runs them on its work rows and the pending
+// header shows them.
+TEST_F(Szerkeszto, TotalsButtonWritesTheServicesTotalsIntoTheHeader)
 {
-    const Osszeg &o = GetParam();
-    rendszeradatok.logika4 = o.kerekites;
-    uj(QString::fromUtf8(o.fizmod));
-    for (size_t i = 0; i < o.sorok.size(); ++i)
-        kitolt(int(i) + 1, o.sorok[i][0], o.sorok[i][1], o.sorok[i][2]);
+    rendszeradatok.logika4 = true;
+    uj("Készpénz");
+    kitolt(1, 1, 100, 27);
+    kitolt(2, 1, 4, 0);
     sz->BBTmennyiClick();
-    EXPECT_NEAR(fej("SZAMLFT").asFloat(), o.netto, 1e-9);
-    EXPECT_NEAR(fej("AFA_ERTEK").asFloat(), o.afa, 1e-9);
-    EXPECT_NEAR(fej("MINDOSSZESEN").asFloat(), o.fizetendo, 1e-9);
-    EXPECT_NEAR(fej("ALAP0").asFloat(), o.alap0, 1e-9);
-    EXPECT_NEAR(fej("ALAP27").asFloat(), o.alap27, 1e-9);
+    EXPECT_NEAR(fej("SZAMLFT").asFloat(), 104, 1e-9);
+    EXPECT_NEAR(fej("AFA_ERTEK").asFloat(), 27, 1e-9);
+    EXPECT_NEAR(fej("MINDOSSZESEN").asFloat(), 130, 1e-9);
+    EXPECT_NEAR(fej("ALAP0").asFloat(), 4, 1e-9);
+    EXPECT_NEAR(fej("ALAP27").asFloat(), 100, 1e-9);
     // Every work row carries the invoice number.
     for (sz->table1->first(); !sz->table1->eof(); sz->table1->next())
         ASSERT_EQ(sor("KOD").asString(), "2019-00001");
 }
-
-INSTANTIATE_TEST_SUITE_P(Szamlak, Osszesites, ::testing::Values(
-    Osszeg{"cash_rounded", "Készpénz", true, {{1, 100, 27}, {1, 4, 0}}, 104, 27, 130, 4, 100},
-    Osszeg{"cash_rounded_up", "Készpénz", true, {{1, 101, 27}}, 101, 27.27, 130, 0, 101},
-    Osszeg{"transfer_unrounded", "Átutalás", true, {{1, 100, 27}, {1, 4, 0}}, 104, 27, 131, 4, 100},
-    Osszeg{"rounding_off", "Készpénz", false, {{1, 101, 27}}, 101, 27.27, 128.27, 0, 101},
-    // The VAT of a rate to the fillér: 8.9991 is 9.00.
-    Osszeg{"vat_to_the_filler", "Átutalás", false, {{1, 33.33, 27}}, 33.33, 9.00, 42.33, 0, 33.33},
-    // 3 × 0.335 is 1.005: the line counts 1.01; 1.01 × 5 % is 0.0505.
-    Osszeg{"half_filler_line", "Átutalás", false, {{3, 0.335, 5}}, 1.01, 0.05, 1.06, 0, 0},
-    Osszeg{"rate_25_in_totals_only", "Átutalás", false, {{1, 100, 25}, {1, 10, 27}}, 110, 27.7, 137.7, 0, 10},
-    Osszeg{"storno_negative", "Készpénz", true, {{-2, 100, 27}, {-1, 4, 0}}, -204, -54, -260, -4, -200},
-    Osszeg{"no_lines", "Készpénz", true, {}, 0, 0, 0, 0, 0}));
 
 TEST_F(Szerkeszto, EnterPathThroughTheGrid)
 {
@@ -357,4 +336,97 @@ TEST_F(Szerkeszto, ContextMenuCommands)
     EXPECT_EQ(ertek("2019-00001", "AVKOD").toString(), "00002");
     EXPECT_DOUBLE_EQ(ertek("2019-00001", "SZAMLFT").toDouble(), 20);
     EXPECT_EQ(seam.modalLog, QStringList({"szamlaimp1", "szamlaimp1", "fugyfelek"}));
+}
+
+namespace {
+// The editor with pickers that answer without any master-data window.
+class HamisValasztokkal : public Szerkeszto {
+protected:
+    void SetUp() override
+    {
+        Szerkeszto::SetUp();
+        delete itjsztj;
+        itjsztj = nullptr;
+        delete fugyfelek;
+        fugyfelek = nullptr;
+        delete fforaktar;
+        fforaktar = nullptr;
+        v = std::make_unique<HamisValasztok>(&conn);
+    }
+    void TearDown() override
+    {
+        sz.reset();
+        v.reset();
+        Szerkeszto::TearDown();
+    }
+    std::unique_ptr<HamisValasztok> v;
+};
+}
+
+TEST_F(HamisValasztokkal, TheEditorAsksItsPickersAndFillsFromTheRowPicked)
+{
+    using G = Valaszto::Gombok;
+    uj("Készpénz");
+    // A new invoice: the customer search starts afresh, nothing is sought.
+    EXPECT_EQ(v->ugyfelek.kezdetek, QStringList({""}));
+    EXPECT_TRUE(v->ugyfelek.keresesek.isEmpty());
+
+    // Customer: a pick in pick mode; the search box is emptied after it.
+    v->ugyfelek.valasz = "00002";
+    sz->BitBtn3Click();
+    EXPECT_EQ(v->ugyfelek.gombok, std::vector<G>({G::Valaszto}));
+    EXPECT_EQ(v->ugyfelek.kezdetek, QStringList({"", ""}));
+    EXPECT_EQ(fej("AVKOD").asString(), "00002");
+    EXPECT_EQ(fej("AVNEV1").asString(), QString("Béta Bt"));
+    EXPECT_EQ(fej("FIZMOD").asString(), QString("Átutalás"));
+    EXPECT_EQ(Formats::dateToStr(fej("FIZ_HAT").asDate()), "2019.03.09");
+    // A cancelled pick changes nothing and leaves the search box alone.
+    v->ugyfelek.valasz.clear();
+    sz->BitBtn3Click();
+    EXPECT_EQ(v->ugyfelek.valasztasok, 2);
+    EXPECT_EQ(v->ugyfelek.kezdetek.size(), 2);
+    EXPECT_EQ(fej("AVKOD").asString(), "00002");
+
+    // Item: an empty row starts afresh, the browser's buttons stay as they are.
+    v->cikkek.valasz = "00001";
+    sz->table1->first();
+    sz->DBGrid1CellClick(Tszamlaszerkeszto::oCikk);
+    EXPECT_EQ(v->cikkek.kezdetek, QStringList({"", ""}));
+    EXPECT_EQ(v->cikkek.gombok, std::vector<G>({G::Valtozatlan}));
+    EXPECT_EQ(sor("CIKKSZAM").asString(), "00001");
+    EXPECT_EQ(sor("NEV").asString(), QString("Kenyér"));
+    EXPECT_DOUBLE_EQ(sor("EGYSEGAR").asFloat(), 100);
+    EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oMennyiseg);
+    // A filled row starts from its code; a cancel keeps the row.
+    v->cikkek.valasz.clear();
+    sz->DBGrid1CellClick(Tszamlaszerkeszto::oCikk);
+    EXPECT_EQ(v->cikkek.kezdetek.mid(2), QStringList({"00001", ""}));
+    EXPECT_EQ(sor("CIKKSZAM").asString(), "00001");
+
+    // TEÁOR: Enter in its column starts from the row's code.
+    v->teaorok.valasz = "62.01";
+    sz->DBGrid1->setSelectedIndex(Tszamlaszerkeszto::oAfa0);
+    sz->DBGrid1->sendKey(Qt::Key_Return);
+    EXPECT_EQ(v->teaorok.kezdetek, QStringList({"10.71", ""}));
+    EXPECT_EQ(sor("ITJ").asString(), "62.01");
+    EXPECT_FALSE(sz->table1->editing());
+    EXPECT_TRUE(seam.errors().isEmpty());
+}
+
+TEST_F(HamisValasztokkal, AModifiedInvoiceSeeksItsCustomerAndKeszTakesIt)
+{
+    lista->uzemmod = SzerkesztoMod::Modositas;
+    sz = std::make_unique<Tszamlaimp1>(lista.get());
+    lista->Table1->append();
+    fej("KOD").setAsString("2019-00001");
+    fej("AVKOD").setAsString("00003");
+    fej("DATUM").setAsDateTime(QDateTime(QDate(2019, 3, 1), QTime(0, 0)));
+    lista->tetelbeolv(*sz);
+    sz->FormActivate();
+    EXPECT_EQ(v->ugyfelek.keresesek, QStringList({"00003"}));
+    EXPECT_EQ(v->ugyfelek.kezdetek, QStringList({"00003"}));
+    // "Kész" copies the customer found, its own.
+    sz->BitBtn1Click();
+    EXPECT_EQ(fej("AVNEV1").asString(), QString("Gamma Zrt"));
+    EXPECT_EQ(fej("AVVAROS").asString(), QString("Győr"));
 }

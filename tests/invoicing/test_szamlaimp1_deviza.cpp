@@ -28,7 +28,7 @@ protected:
     // it, without showing it.
     Tszamlaimp1_deviza *uj(double arfolyam, const QString &fizmod = "Átutalás")
     {
-        lista->uzemmod = "INS";
+        lista->uzemmod = SzerkesztoMod::Uj;
         sz = std::make_unique<Tszamlaimp1_deviza>(lista.get());
         lista->Table1->append();
         fej("KOD").setAsString("2019-00001");
@@ -207,7 +207,7 @@ TEST_F(DevizaSzerkeszto, HeaderEnterChainGridAndAccountDifferFromTheDomestic)
     deviza_szamla("2019-00004", "USD", 280.5, {{"00001", "Kenyér", 1, 0.5, 27}}, "Átutalás", "HU-MASIK-1");
     lista->Table1->refresh();
     lista->Table1->last();
-    lista->uzemmod = "MOD";
+    lista->uzemmod = SzerkesztoMod::Modositas;
     sz = std::make_unique<Tszamlaimp1_deviza>(lista.get());
     lista->Table1->edit();
     lista->tetelbeolv(*sz);

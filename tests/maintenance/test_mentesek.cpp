@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -178,6 +179,16 @@ TEST_F(MentesTest, EnterInTheNameBacksUpAndEscLeaves)
     billentyu(v.BitBtn1, Qt::Key_Escape);
     EXPECT_TRUE(v.closed());
     EXPECT_FALSE(v.betoltes_indult);
+
+    // Enter on a focused button presses it.
+    Tfmentes g(kornyezet);
+    g.show();
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    g.button1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), g.button1);
+    billentyu(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(g.closed());
 }
 
 TEST_F(MentesTest, QuietBackupShowsNoMessage)

@@ -3,18 +3,17 @@
 
 #include "dataset.h"
 #include "errors.h"
-#include "fixture.h"
-#include "schema.h"
+#include "platformfixture.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-class DatasetTest : public DbFixture {
+class DatasetTest : public PlatformFixture {
 protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
+        PlatformFixture::SetUp();
         sql("INSERT INTO varosok (KOD, NEV) VALUES ('8000','Székesfehérvár'),('1011','Budapest'),"
             "('9999','Üveghegy'),('1011','Budapest I.'),('6720','Szeged')");
     }
@@ -65,14 +64,14 @@ TEST_F(DatasetTest, DeclaredColumnMissingMakesOpenFail)
     EXPECT_THROW(ds.open(), DatabaseError);
     EXPECT_FALSE(ds.active());
     Dataset other(&conn, QStringLiteral("varosok"));
-    Schema::declareAll(other, QStringLiteral("varosok"));
+    TestSchema::declareAll(other, QStringLiteral("varosok"));
     EXPECT_NO_THROW(other.open());
 }
 
 TEST_F(DatasetTest, StoredOrderThenClientOrderStableAndKeepsCurrentRow)
 {
     Dataset ds(&conn, QStringLiteral("varosok"));
-    Schema::declareAll(ds, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
     ds.open();
     EXPECT_EQ(column(ds, "NEV"), QStringList({"Székesfehérvár", "Budapest", "Üveghegy", "Budapest I.", "Szeged"}));
     ds.locate("NEV", "Szeged", {});
@@ -98,7 +97,7 @@ TEST_F(DatasetTest, OrderPutsNullWithEmptyTextTiedOnRowAndSwitchingBackSeesNewRo
     // order (NULL first) differs from the view's (NULL equal to empty).
     sql("INSERT INTO varosok (KOD, NEV) VALUES ('', 'b'), (NULL, 'B'), ('', NULL), (NULL, '')");
     Dataset ds(&conn, QStringLiteral("varosok"));
-    Schema::declareAll(ds, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
     ds.open();
     ds.setOrder(QStringLiteral("KOD"));
     EXPECT_EQ(column(ds, "NEV"), QStringList({"b", "B", "", "", "Budapest", "Budapest I.", "Szeged",
@@ -140,7 +139,7 @@ TEST_F(DatasetTest, OrderPutsNullWithEmptyTextTiedOnRowAndSwitchingBackSeesNewRo
 TEST_F(DatasetTest, LocateCaseInsensitivePartialAndMissLeavesCursor)
 {
     Dataset ds(&conn, QStringLiteral("varosok"));
-    Schema::declareAll(ds, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
     ds.open();
     const LocateOptions ci{true, true};
     ds.last();
@@ -194,7 +193,7 @@ TEST_F(DatasetTest, TextIsCutToBytesAtCharacterBoundary)
 TEST_F(DatasetTest, NullReadsAndStorageForms)
 {
     Dataset ds(&conn, QStringLiteral("mszkifej"));
-    Schema::declareAll(ds, QStringLiteral("mszkifej"));
+    TestSchema::declareAll(ds, QStringLiteral("mszkifej"));
     ds.open();
     ds.append();
     ds.fieldByName("KOD").setAsString("2019-00001");
@@ -233,7 +232,7 @@ TEST_F(DatasetTest, NullReadsAndStorageForms)
 TEST_F(DatasetTest, EditOnEmptyAppendsAndMovingPostsPendingRow)
 {
     Dataset ds(&conn, QStringLiteral("itjsztj"));
-    Schema::declareAll(ds, QStringLiteral("itjsztj"));
+    TestSchema::declareAll(ds, QStringLiteral("itjsztj"));
     ds.open();
     EXPECT_TRUE(ds.isEmpty());
     EXPECT_TRUE(ds.bof() && ds.eof());
@@ -263,7 +262,7 @@ TEST_F(DatasetTest, EditOnEmptyAppendsAndMovingPostsPendingRow)
 TEST_F(DatasetTest, NavigationFlagsAndDelete)
 {
     Dataset ds(&conn, QStringLiteral("varosok"));
-    Schema::declareAll(ds, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
     ds.open();
     EXPECT_TRUE(ds.bof());
     EXPECT_FALSE(ds.eof());
@@ -293,9 +292,9 @@ TEST_F(DatasetTest, MasterDetailFollowsTheCode)
     sql("INSERT INTO mktet (KOD, NEV) VALUES ('2019-00002','b1'),('2019-00001','a1'),('2019-00002','b2'),"
         "('2019-000021','x')");
     Dataset head(&conn, QStringLiteral("mszkifej"));
-    Schema::declare(head, "mszkifej", {"KOD", "id"});
+    TestSchema::declare(head, "mszkifej", {"KOD", "id"});
     Dataset lines(&conn, QStringLiteral("mktet"));
-    Schema::declare(lines, "mktet", {"KOD", "NEV", "id"});
+    TestSchema::declare(lines, "mktet", {"KOD", "NEV", "id"});
     lines.setMaster(&head, "KOD", "KOD");
     lines.setOrder("kod Asc;id Asc");
     head.open();
@@ -353,7 +352,7 @@ TEST_F(DatasetTest, FilterCalcFieldsAndCalcAssignmentsReachThePost)
     sql("INSERT INTO cikktorzs (KOD, NEV, AFA, ELADAR) VALUES ('00001','Alma','27',1000),"
         "('00002','Körte','',500),('00003','Szilva','x',10)");
     Dataset ds(&conn, QStringLiteral("cikktorzs"));
-    Schema::declareAll(ds, QStringLiteral("cikktorzs"));
+    TestSchema::declareAll(ds, QStringLiteral("cikktorzs"));
     ds.addCalcField("brutto", FieldKind::Currency);
     ds.setOnCalcFields([](DatasetBase &d) {
         bool ok = false;
@@ -381,7 +380,7 @@ TEST_F(DatasetTest, FilterCalcFieldsAndCalcAssignmentsReachThePost)
 TEST_F(DatasetTest, PostedRowIsInTheFileAtOnce)
 {
     Dataset ds(&conn, QStringLiteral("varosok"));
-    Schema::declareAll(ds, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
     ds.open();
     ds.append();
     ds.fieldByName("KOD").setAsString("7400");
@@ -396,7 +395,7 @@ TEST_F(DatasetTest, PostedRowIsInTheFileAtOnce)
 TEST_F(DatasetTest, TransactionIsAllOrNothingAndFailureHookFails)
 {
     Dataset ds(&conn, QStringLiteral("varosok"));
-    Schema::declareAll(ds, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
     ds.open();
     conn.setFailureHook([](const QString &s) { return s.contains("INSERT") && s.contains("varosok"); });
     ds.append();
@@ -419,7 +418,7 @@ TEST_F(DatasetTest, TransactionIsAllOrNothingAndFailureHookFails)
 TEST_F(DatasetTest, DisconnectClosesDatasets)
 {
     Dataset ds(&conn, QStringLiteral("varosok"));
-    Schema::declareAll(ds, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
     ds.open();
     conn.disconnect();
     EXPECT_FALSE(ds.active());
@@ -436,7 +435,7 @@ TEST_F(DatasetTest, TruthFromTextIsReadAndWrittenTheSameWay)
     } esetek[] = {{"Y", true},  {"y", true},   {" T ", true},  {"True", true}, {"1", true},
                   {"igen", true}, {"N", false}, {"F", false}, {"0", false},   {"nem", false}};
     Dataset ds(&conn, QStringLiteral("mszkifej"));
-    Schema::declareAll(ds, QStringLiteral("mszkifej"));
+    TestSchema::declareAll(ds, QStringLiteral("mszkifej"));
     ds.open();
     ds.append();
     ds.fieldByName("KOD").setAsString("2019-00001");

@@ -8,7 +8,7 @@
 #include "dbftable.h"
 #include "dbwidgets.h"
 #include "errors.h"
-#include "fixture.h"
+#include "platformfixture.h"
 #include "paths.h"
 
 #include <QDir>
@@ -145,11 +145,11 @@ QList<DbfFieldSpec> forg100Layout()
             S::numeric("EGYENLEGFT", 18, 8)};
 }
 
-class DbfTest : public DbFixture {
+class DbfTest : public PlatformFixture {
 protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
+        PlatformFixture::SetUp();
         // The program's folder differs from the working directory, so that
         // the tests see which of the two the tables use.
         QDir(dir.path()).mkpath("prog");
@@ -159,7 +159,7 @@ protected:
     void TearDown() override
     {
         Paths::setProgramFolder(QString());
-        DbFixture::TearDown();
+        PlatformFixture::TearDown();
     }
     QString prog(const QString &name) const { return QDir(progDir).filePath(name); }
 

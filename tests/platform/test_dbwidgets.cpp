@@ -4,9 +4,8 @@
 #include "dataset.h"
 #include "datasource.h"
 #include "dbwidgets.h"
-#include "fixture.h"
+#include "platformfixture.h"
 #include "form.h"
-#include "schema.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -20,15 +19,15 @@ void type(QWidget *w, const QString &text)
     }
 }
 
-class BindingTest : public DbFixture {
+class BindingTest : public PlatformFixture {
 protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
+        PlatformFixture::SetUp();
         sql("INSERT INTO mszkifej (KOD, AVNEV1, DATUM, SZAMLFT) VALUES ('2019-00001','Első Bt.','2019-03-01',100),"
             "('2019-00002','Második Kft.','2019-03-02',2500.5)");
         ds = std::make_unique<Dataset>(&conn, "mszkifej");
-        Schema::declare(*ds, "mszkifej", {"KOD", "AVNEV1", "DATUM", "SZAMLFT", "MEGJEGYZES", "id"});
+        TestSchema::declare(*ds, "mszkifej", {"KOD", "AVNEV1", "DATUM", "SZAMLFT", "MEGJEGYZES", "id"});
         ds->open();
         src = std::make_unique<DataSource>(ds.get());
     }

@@ -10,12 +10,11 @@
 #include "dbftable.h"
 #include "diskio.h"
 #include "errors.h"
-#include "fixture.h"
+#include "platformfixture.h"
 #include "printers.h"
 #include "report.h"
 #include "reportengine.h"
 #include "reportexpr.h"
-#include "schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,13 +27,13 @@
 
 namespace {
 
-class FaultTest : public DbFixture {
+class FaultTest : public PlatformFixture {
 protected:
     void TearDown() override
     {
         DiskIo::setWriteFaultHook(nullptr);
         ReportDocument::setPrintTargetHook(nullptr);
-        DbFixture::TearDown();
+        PlatformFixture::TearDown();
     }
 
     static ReportDocument smallDocument()
@@ -301,16 +300,16 @@ TEST_F(FaultTest, ADatabaseLockedByAnotherConnectionIsReportedInPlainHungarian)
 {
     sql("INSERT INTO cikktorzs (KOD, NEV) VALUES ('00001', 'Csavar')");
     Connection other;
-    other.Database = Schema::databaseFile;
+    other.Database = databaseFile;
     other.connect();
     other.executeDirect("BEGIN EXCLUSIVE");
 
     Connection mine;
-    mine.Database = Schema::databaseFile;
+    mine.Database = databaseFile;
     mine.setBusyTimeout(50);
     try {
         Dataset ds(&mine, "cikktorzs");
-        Schema::declareAll(ds, "cikktorzs");
+        TestSchema::declareAll(ds, "cikktorzs");
         ds.open();
         FAIL() << "opened";
     } catch (const DatabaseError &e) {
@@ -324,7 +323,7 @@ TEST_F(FaultTest, ADatabaseLockedByAnotherConnectionIsReportedInPlainHungarian)
     // A write while the other holds a write lock: the statement is kept for
     // the log, the user reads what is wrong.
     Dataset ds(&mine, "cikktorzs");
-    Schema::declareAll(ds, "cikktorzs");
+    TestSchema::declareAll(ds, "cikktorzs");
     ds.open();
     other.executeDirect("BEGIN IMMEDIATE");
     ds.edit();
@@ -363,7 +362,7 @@ TEST_F(FaultTest, ReadOnlyAndFullStorageAreToldInHungarian)
         conn.exec("INSERT INTO cikktorzs (KOD) VALUES ('1')");
         FAIL() << "written";
     } catch (const DatabaseError &e) {
-        EXPECT_TRUE(e.text().startsWith("Az adatbázis („szamla_fp_5_0_0_2018_utf8.db”) csak olvasható")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().startsWith("Az adatbázis („" + databaseFile + "”) csak olvasható")) << e.text().toStdString();
         EXPECT_FALSE(e.text().contains("INSERT"));
     }
 }
@@ -373,12 +372,12 @@ TEST_F(FaultTest, ARowThatCannotBeReadIsAnErrorNotAnEmptyRow)
     for (int i = 1; i <= 3; ++i)
         conn.exec("INSERT INTO cikktorzs (KOD, NEV) VALUES (?, ?)", {QString::asprintf("%05d", i), QString("Tétel %1").arg(i)});
     Dataset ds(&conn, "cikktorzs");
-    Schema::declareAll(ds, "cikktorzs");
+    TestSchema::declareAll(ds, "cikktorzs");
     ds.open();
 
     // Another connection deletes the second row after the view was built.
     Connection other;
-    other.Database = Schema::databaseFile;
+    other.Database = databaseFile;
     other.exec("DELETE FROM cikktorzs WHERE KOD = '00002'");
     try {
         ds.next();
@@ -418,7 +417,7 @@ TEST_F(FaultTest, ADamagedPageOfTheLineTableIsAnErrorTheUserSees)
 
     // Every cell pointer of the page that holds line 40 points at its
     // first cell: lookups of the page's other rows find nothing, silently.
-    QFile f(path(Schema::databaseFile));
+    QFile f(path(databaseFile));
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     QByteArray bytes = f.readAll();
     const int pageSize = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
@@ -439,9 +438,9 @@ TEST_F(FaultTest, ADamagedPageOfTheLineTableIsAnErrorTheUserSees)
 
     // The invoice list's way: the lines as details of their header.
     Dataset header(&conn, "mszkifej");
-    Schema::declareAll(header, "mszkifej");
+    TestSchema::declareAll(header, "mszkifej");
     Dataset lines(&conn, "mktet");
-    Schema::declareAll(lines, "mktet");
+    TestSchema::declareAll(lines, "mktet");
     lines.setMaster(&header, "KOD", "KOD");
     int read = 0;
     QString error;

@@ -5,12 +5,11 @@
 
 #include "dataset.h"
 #include "errors.h"
-#include "fixture.h"
+#include "platformfixture.h"
 #include "formats.h"
 #include "printers.h"
 #include "report.h"
 #include "reportpreview.h"
-#include "schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <memory>
 
 namespace {
 QString runTool(const QString &program, const QStringList &args)
@@ -37,12 +37,12 @@ QStringList allText(const ReportDocument &doc)
     return out;
 }
 
-class ReportTest : public DbFixture {
+class ReportTest : public PlatformFixture {
 protected:
     void TearDown() override
     {
         ReportDocument::setPrintTargetHook(nullptr);
-        DbFixture::TearDown();
+        PlatformFixture::TearDown();
     }
 
     // n items "00001".., named "Tétel n", priced n × 10.5.
@@ -57,7 +57,7 @@ protected:
     std::unique_ptr<Dataset> table(const QString &name)
     {
         auto ds = std::make_unique<Dataset>(&conn, name);
-        Schema::declareAll(*ds, name);
+        TestSchema::declareAll(*ds, name);
         ds->open();
         return ds;
     }
@@ -194,7 +194,7 @@ TEST_F(ReportTest, MasterDetailPrintsEachMastersLinesWithItsOwnSums)
     addInvoices();
     auto head = table("mszkifej");
     auto lines = std::make_unique<Dataset>(&conn, "mktet");
-    Schema::declareAll(*lines, "mktet");
+    TestSchema::declareAll(*lines, "mktet");
     lines->setMaster(head.get(), "KOD", "KOD");
     lines->setOrder("kod Asc;id Asc");
     lines->open();
@@ -587,13 +587,14 @@ TEST_F(ReportTest, PrintJobsThatCannotBeDoneRaiseAndTellNothing)
 TEST_F(ReportTest, PreviewOutlivesTheReportAndItsDataAndPrintsAndSaves)
 {
     addItems(120);
-    ReportPreview *w = nullptr;
+    // Freed also when an assertion ends the test early.
+    std::unique_ptr<ReportPreview> w;
     {
         auto ds = table("cikktorzs");
         Report r("Cikklista");
         buildList(r);
         r.bindDataset("frDBDataSet1", ds.get());
-        w = r.preview("Cikklista előnézete");
+        w.reset(r.preview("Cikklista előnézete"));
     }
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(seam.modelessLog, QStringList("ReportPreview"));
@@ -627,5 +628,4 @@ TEST_F(ReportTest, PreviewOutlivesTheReportAndItsDataAndPrintsAndSaves)
     w->printDocument();
     EXPECT_EQ(QDir(path("nyomtatas")).entryList({"*.pdf"}, QDir::Files).size(), 1);
     EXPECT_EQ(seam.messages().size(), 2);
-    delete w;
 }

@@ -1,29 +1,16 @@
 #include "fixture.h"
 
 #include "adatkapcsolat.h"
-#include "formats.h"
-#include "paths.h"
-#include "printers.h"
 #include "schema.h"
-#include "seam.h"
 #include "urendszeradatok.h"
 
-#include <QDir>
-#include <QFile>
+DbFixture::DbFixture() { databaseFile = Schema::databaseFile; }
 
 void DbFixture::SetUp()
 {
-    ASSERT_TRUE(dir.isValid());
-    oldDir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
-    Paths::setProgramFolder(dir.path());
-    Formats::setLocale(QLocale::c());
-    QLocale::setDefault(QLocale::c());   // the main window's start-up sets its own
-    Printers::overrideSystemPrinters(QStringList());
-    Seam::install(&seam);
-    Schema::createDatabase(dir.filePath(Schema::databaseFile));
-    conn.Database = Schema::databaseFile;
-    conn.connect();
+    PlatformFixture::SetUp();
+    if (HasFatalFailure())
+        return;
     if (addStartupColumns)
         for (const QString &s : Schema::startupAdditions())
             conn.executeDirect(s);
@@ -33,25 +20,11 @@ void DbFixture::SetUp()
 
 void DbFixture::TearDown()
 {
-    conn.disconnect();
     set_adatkapcsolat(nullptr);
-    Seam::install(nullptr);
-    QDir::setCurrent(oldDir);
+    PlatformFixture::TearDown();
 }
 
-void DbFixture::sql(const QString &statement) { conn.executeDirect(statement); }
-
-QVariant DbFixture::scalar(const QString &query) { return conn.scalar(query); }
-
-void DbFixture::copyAsset(const QString &assetPath, const QString &targetName)
-{
-    const QString src = QStringLiteral(SZAMLA_ASSETS) + QLatin1Char('/') + assetPath;
-    const QString dst = dir.filePath(targetName.isEmpty() ? QFileInfo(assetPath).fileName() : targetName);
-    QFile::remove(dst);
-    ASSERT_TRUE(QFile::copy(src, dst)) << src.toStdString();
-}
-
-QString DbFixture::path(const QString &name) const { return dir.filePath(name); }
+void DbFixture::createDatabase(const QString &path) { Schema::createDatabase(path); }
 
 void setDemoSettings()
 {

@@ -1,32 +1,18 @@
 #pragma once
-// A fresh database from the shipped schema in a temporary working
-// directory, with the test seam installed and the settings record set as a
-// started program has it.
+// The application's test fixture: the platform fixture's database made by
+// the program's own schema (the calendar's rows included), with the columns
+// the start-up adds, the data module's connection set and the settings
+// record as a started program has it.
 
-#include "connection.h"
-#include "testseam.h"
+#include "platformfixture.h"
 
-#include <QString>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <memory>
-
-class DbFixture : public ::testing::Test {
+class DbFixture : public PlatformFixture {
 protected:
+    DbFixture();
     void SetUp() override;
     void TearDown() override;
+    void createDatabase(const QString &path) override;
 
-    // Runs SQL directly on the fixture's database.
-    void sql(const QString &statement);
-    QVariant scalar(const QString &query);
-    // Copies a shipped asset (path under assets/) into the working directory.
-    void copyAsset(const QString &assetPath, const QString &targetName = QString());
-    QString path(const QString &name) const;
-
-    QTemporaryDir dir;
-    QString oldDir;
-    Connection conn;
-    TestSeam seam;
     // Adds the columns that the program adds at start-up.
     bool addStartupColumns = true;
 };

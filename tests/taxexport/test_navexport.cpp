@@ -8,10 +8,18 @@
 #include "urendszeradatok.h"
 #include "xmliras.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+
+#include <libxml/xmlwriter.h>
 
 namespace {
 
@@ -130,10 +138,14 @@ protected:
 TEST_F(NavExportTest, DocumentsEqualTheGoldenFilesAndTheSchemaTakesThem)
 {
     golden(param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_BSZ.xml");
-    // Written in batches by several writers, the file is the same.
-    auto kicsiben = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
-    kicsiben.csomagMeret = 2;
-    golden(kicsiben, "nav_export_BSZ.xml");
+    // Written in batches by several writers, with the lines read on the
+    // workers' own connections or by the reading thread, the file is the same.
+    for (const bool kulon : {true, false}) {
+        auto kicsiben = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+        kicsiben.csomagMeret = 2;
+        kicsiben.kulonOlvasok = kulon;
+        golden(kicsiben, "nav_export_BSZ.xml");
+    }
     golden(param("DEV", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_DEV.xml");
     rendszeradatok.kisadozo = true;
     rendszeradatok.vallalkozo = false;
@@ -212,6 +224,19 @@ TEST_F(NavExportTest, SelectionIsByTextInTableOrderAndTheBarMovesPerInvoice)
     const QByteArray doc = olvas(path("nav_export_BSZ.xml"));
     EXPECT_TRUE(doc.contains("<kezdo_szla_szam>2019-00001/BSZ</kezdo_szla_szam>\n"
                              "<zaro_szla_szam>2019-00004/BSZ</zaro_szla_szam>"));
+}
+
+TEST_F(NavExportTest, InsideACallersTransactionItsUncommittedLinesAreExported)
+{
+    // The workers' own connections would not see them: the lines are then
+    // read on the caller's connection.
+    conn.transaction([&] {
+        tetel("mktet", "2019-00005", "Még nem véglegesített", 1, 5, 27, "db");
+        auto p = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+        p.csomagMeret = 1;
+        navexport::futtatas(conn, p);
+        EXPECT_TRUE(olvas(p.utvonal).contains("<termeknev>Még nem véglegesített</termeknev>"));
+    });
 }
 
 TEST_F(NavExportTest, AnEmptySelectionStillGivesAWellFormedDocument)
@@ -318,4 +343,159 @@ TEST_F(NavExportTest, AFailedRunLeavesThePreviousFileAndNoHalfFile)
     EXPECT_TRUE(olvas(p.utvonal).startsWith("<?xml"));
 }
 
+}
+
+// ------------------------------------------------------------ the writer
+
+namespace {
+
+// The same calls through libxml2's text writer: the output the writer must
+// equal byte for byte.
+QByteArray libxml2vel(const std::function<void(xmlTextWriterPtr)> &f)
+{
+    xmlBufferPtr b = xmlBufferCreate();
+    xmlTextWriterPtr w = xmlNewTextWriterMemory(b, 0);
+    f(w);
+    xmlTextWriterFlush(w);
+    const QByteArray ki(reinterpret_cast<const char *>(xmlBufferContent(b)), xmlBufferLength(b));
+    xmlFreeTextWriter(w);
+    xmlBufferFree(b);
+    return ki;
+}
+
+const xmlChar *x(const char *s) { return reinterpret_cast<const xmlChar *>(s); }
+
+// Values with everything a writer can get wrong: the reserved characters,
+// line ends, tabs, control characters, accents, a pair and broken halves.
+std::vector<QString> probaErtekek()
+{
+    std::vector<QString> v = {QString(), "", "Kovács & Társa <Kft.>", "a\"b'c", "sor\r\nvége\tkész", "]]>",
+                              QString::fromUtf8("őŐűŰ €  😀"), QString("A\x01" "B\x1f" "C"),
+                              QString(QChar(0xD800)) + "x" + QChar(0xDC00), QString(QChar(0xFFFE)) + "y"};
+    const char16_t abc[] = {'a', 'Z', '0', ' ', '&', '<', '>', '"', '\'', '\r', '\n', '\t', 0x01, 0x7F, 0xE1,
+                            0x151, 0x20AC, 0xD83D, 0xDE00, 0xFFFD, 0xFFFF};
+    std::mt19937 g(17);
+    for (int i = 0; i < 300; ++i) {
+        QString s;
+        const int n = int(g() % 12);
+        for (int k = 0; k < n; ++k)
+            s.append(QChar(abc[g() % (sizeof abc / sizeof abc[0])]));
+        v.push_back(s);
+    }
+    return v;
+}
+}
+
+TEST(SorosIro, WritesByteForByteWhatLibxml2sTextWriterWrites)
+{
+    for (const QString &ertek : probaErtekek()) {
+        // The program hands the writer cleaned values; the writer also leaves
+        // out what XML cannot hold by itself.
+        const QByteArray tiszta = xmliras::tiszta(ertek).toUtf8();
+        QByteArray sajat;
+        {
+            QBuffer b(&sajat);
+            b.open(QIODevice::WriteOnly);
+            xmliras::SorosIro iro(&b);
+            iro.nyersSor("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
+            iro.nyit("gyoker", {{"a", ertek}, {"xmlns:b", "http://pelda.hu/ns"}});
+            iro.nyit("belso", {}, " ");
+            iro.elem("ertek", ertek);
+            iro.elem("szoveg", tiszta.constData());
+            iro.elem("mezo", "eazon", "A0001", ertek);
+            iro.elem("ures", QString());
+            iro.zar();
+            iro.uresSor();
+            iro.zar();
+            iro.kiurit();
+            EXPECT_FALSE(iro.hibas());
+            EXPECT_EQ(iro.sor(), 11);
+        }
+        const QByteArray lib = libxml2vel([&](xmlTextWriterPtr w) {
+            xmlTextWriterWriteRaw(w, x("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"));
+            xmlTextWriterStartElement(w, x("gyoker"));
+            xmlTextWriterWriteAttribute(w, x("a"), x(tiszta.constData()));
+            xmlTextWriterWriteAttribute(w, x("xmlns:b"), x("http://pelda.hu/ns"));
+            xmlTextWriterWriteRaw(w, x("\n "));
+            xmlTextWriterStartElement(w, x("belso"));
+            xmlTextWriterWriteRaw(w, x("\n"));
+            xmlTextWriterWriteElement(w, x("ertek"), x(tiszta.constData()));
+            xmlTextWriterWriteRaw(w, x("\n"));
+            xmlTextWriterWriteElement(w, x("szoveg"), x(tiszta.constData()));
+            xmlTextWriterWriteRaw(w, x("\n"));
+            xmlTextWriterStartElement(w, x("mezo"));
+            xmlTextWriterWriteAttribute(w, x("eazon"), x("A0001"));
+            xmlTextWriterWriteString(w, x(tiszta.constData()));
+            xmlTextWriterFullEndElement(w);
+            xmlTextWriterWriteRaw(w, x("\n"));
+            xmlTextWriterWriteElement(w, x("ures"), x(""));
+            xmlTextWriterWriteRaw(w, x("\n"));
+            xmlTextWriterEndElement(w);
+            xmlTextWriterWriteRaw(w, x("\n\n"));
+            xmlTextWriterEndElement(w);
+            xmlTextWriterWriteRaw(w, x("\n"));
+        });
+        EXPECT_EQ(sajat.toStdString(), lib.toStdString()) << ertek.toStdString();
+    }
+}
+
+TEST(SorosIro, KeepsItsElementsInOrderAndReportsAStrayEndAndAFailingDevice)
+{
+    QByteArray ki;
+    QBuffer b(&ki);
+    b.open(QIODevice::WriteOnly);
+    xmliras::SorosIro iro(&b);
+    iro.nyit("a");
+    iro.nyit("termek_szolgaltatas_tetelek");
+    iro.nyit("c");
+    iro.zar();
+    iro.zar();
+    iro.zar();
+    iro.kiurit();
+    EXPECT_FALSE(iro.hibas());
+    EXPECT_EQ(ki, "<a>\n<termek_szolgaltatas_tetelek>\n<c>\n</c>\n</termek_szolgaltatas_tetelek>\n</a>\n");
+    iro.zar();   // nothing open
+    EXPECT_TRUE(iro.hibas());
+
+    // A device that takes nothing: the writer says so.
+    struct Tele : QIODevice {
+        Tele() { open(QIODevice::WriteOnly); }
+        qint64 readData(char *, qint64) override { return -1; }
+        qint64 writeData(const char *, qint64) override { return -1; }
+    } tele;
+    xmliras::SorosIro rossz(&tele);
+    rossz.elem("a", "b");
+    rossz.kiurit();
+    EXPECT_TRUE(rossz.hibas());
+
+    // Into a string: the same text, without a device.
+    std::string s;
+    xmliras::SorosIro szovegbe(&s);
+    szovegbe.elem("n", QStringLiteral("Kovács & Társa"));
+    EXPECT_EQ(s, "<n>Kovács &amp; Társa</n>\n");
+}
+
+TEST(NavExportErtekek, AmountTextsAreThoseOfCorrectRounding)
+{
+    // The fast way to two decimals against the library's correctly rounded
+    // text, ties and negative values included.
+    std::mt19937_64 g(5);
+    auto vart = [](double v) {
+        if (v == 0)
+            v = 0;
+        char b[400];
+        const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 2);
+        std::string s(b, r.ptr);
+        return s.size() < 9 ? std::string(9 - s.size(), ' ') + s : s;
+    };
+    std::vector<double> ertekek = {0.125, 0.375, -0.125, 0.005, 2.675, -2.675, 1.005, 0.015, -0.001, -0.0,
+                                   45035996273704.5, 45035996273704.49, 1e15, -1e17, 1e-300, 10.125 * 27 / 100};
+    for (int i = 0; i < 200000; ++i) {
+        const double v = i % 3 == 0   ? double(int64_t(g() % 2000000000) - 1000000000) / 8.0
+                         : i % 3 == 1 ? std::ldexp(double(g() >> 11), int(g() % 80) - 60) * (g() % 2 ? 1 : -1)
+                                      : double(g() % 100000000) / 1000.0 * 27.0 / 100.0 * 400.0;
+        ertekek.push_back(v);
+    }
+    for (double v : ertekek)
+        ASSERT_EQ(navexport::nck(v).toStdString(), vart(v)) << v;
 }

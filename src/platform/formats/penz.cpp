@@ -3,6 +3,7 @@
 #include "errors.h"
 
 #include <QString>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -144,8 +145,9 @@ qint64 egeszkent(double osszeg, int tizedes, Mod mod)
     qint64 jegyek = 0;
     int kitevo = 0;
     if (!tizenot_jegy(std::fabs(osszeg), jegyek, kitevo)) {
+        // to_chars gives what "%.14e" gives, without printf's cost.
         char buf[40];
-        std::snprintf(buf, sizeof buf, "%.14e", std::fabs(osszeg));
+        *std::to_chars(buf, buf + sizeof buf - 1, std::fabs(osszeg), std::chars_format::scientific, 14).ptr = '\0';
         // buf: d.dddddddddddddde±x
         jegyek = buf[0] - '0';
         int i = 2;

@@ -183,11 +183,25 @@ const ReportBand *ReportEngine::dataBandOf(const QString &dataset) const
 
 void ReportEngine::collect()
 {
-    const QString &name = m_report.name();
-    if (m_paper.width() - m_page.left - m_page.right < 1 || m_paper.height() - m_page.top - m_page.bottom < 1)
-        fail(QStringLiteral("A(z) „%1” jelentés margói nem hagynak helyet a lapon.").arg(name));
+    checkMargins();
+    BandsByLevel groupHeaders, groupFooters;
+    sortBands(groupHeaders, groupFooters);
+    buildGroups(groupHeaders, groupFooters);
+    noteDataBandDatasets();
+    checkObjectFormulas();
+    checkGroupConditions();
+    for (const auto &bp : m_report.bands())
+        m_usesPage[bp.get()] = usesPage(*bp);
+}
 
-    std::vector<ReportBand *> groupHeaders[3], groupFooters[3];
+void ReportEngine::checkMargins() const
+{
+    if (m_paper.width() - m_page.left - m_page.right < 1 || m_paper.height() - m_page.top - m_page.bottom < 1)
+        fail(QStringLiteral("A(z) „%1” jelentés margói nem hagynak helyet a lapon.").arg(m_report.name()));
+}
+
+void ReportEngine::sortBands(BandsByLevel &groupHeaders, BandsByLevel &groupFooters)
+{
     for (const auto &bp : m_report.bands()) {
         ReportBand *b = bp.get();
         switch (b->type()) {
@@ -205,8 +219,8 @@ void ReportEngine::collect()
             ReportBand *&slot = b->type() == BandType::MasterData ? m_masterData : m_detailData;
             if (slot)
                 fail(QStringLiteral("A(z) „%1” jelentésben egynél több %2 sáv van.")
-                         .arg(name, b->type() == BandType::MasterData ? QStringLiteral("fő adat")
-                                                                      : QStringLiteral("részlet adat")));
+                         .arg(m_report.name(), b->type() == BandType::MasterData ? QStringLiteral("fő adat")
+                                                                                 : QStringLiteral("részlet adat")));
             slot = b;
             break;
         }
@@ -218,6 +232,11 @@ void ReportEngine::collect()
             break;
         }
     }
+}
+
+void ReportEngine::buildGroups(const BandsByLevel &groupHeaders, const BandsByLevel &groupFooters)
+{
+    const QString &name = m_report.name();
     // Without a master band the detail band stands alone.
     for (int level = 1; level <= 2; ++level) {
         if (groupFooters[level].size() > groupHeaders[level].size())
@@ -240,42 +259,50 @@ void ReportEngine::collect()
             m_groups[level].push_back(g);
         }
     }
+}
 
-    // Every formula: datasets and names it reads, sums it keeps.
-    std::set<QString> datasets;
-    auto note = [&](const QString &ds) {
-        if (ds.isEmpty())
-            return;
-        const DatasetBase *bound = boundDataset(ds);
-        if (!bound)
-            fail(QStringLiteral("A(z) „%1” jelentés a(z) „%2” adatkészletet használja, de az nincs megadva.").arg(name, ds));
-        if (!m_datasetNames.contains(ds, Qt::CaseInsensitive))
-            m_datasetNames << ds;
-        datasets.insert(ds.toLower());
-    };
+void ReportEngine::noteDataset(const QString &ds)
+{
+    if (ds.isEmpty())
+        return;
+    if (!boundDataset(ds))
+        fail(QStringLiteral("A(z) „%1” jelentés a(z) „%2” adatkészletet használja, de az nincs megadva.")
+                 .arg(m_report.name(), ds));
+    if (!m_datasetNames.contains(ds, Qt::CaseInsensitive))
+        m_datasetNames << ds;
+}
+
+void ReportEngine::noteDataBandDatasets()
+{
     if (m_masterData)
-        note(m_masterData->dataset());
+        noteDataset(m_masterData->dataset());
     if (m_detailData)
-        note(m_detailData->dataset());
-    auto checkNames = [&](const ReportFormula &f, const ReportBand &band) {
-        std::set<const ReportExpr *> countArgs;   // COUNT(dataset) names a dataset
-        f.visit([&](const ReportExpr &e) {
-            if (e.kind == ReportExpr::Call && e.text == QLatin1String("COUNT") && !e.args.empty())
-                countArgs.insert(e.args[0].get());
-        });
-        f.visit([&](const ReportExpr &e) {
-            if (e.kind == ReportExpr::FieldRef) {
-                note(e.dataset);
-            } else if (e.kind == ReportExpr::Name && !countArgs.count(&e)) {
-                if (!isSystemName(e.text) && !m_report.variableNames().contains(e.text, Qt::CaseInsensitive)
-                    && !m_report.findObject(e.text))
-                    fail(QStringLiteral("A(z) „%1” jelentésben ismeretlen név: „%2”.").arg(name, e.text));
-            } else if (e.kind == ReportExpr::Call && e.text == QLatin1String("COUNT") && !e.args.empty()) {
-                note(e.args[0]->text);
-            }
-        });
-        registerAggregates(f, band);
-    };
+        noteDataset(m_detailData->dataset());
+}
+
+void ReportEngine::checkFormula(const ReportFormula &f, const ReportBand &band)
+{
+    std::set<const ReportExpr *> countArgs;   // COUNT(dataset) names a dataset
+    f.visit([&](const ReportExpr &e) {
+        if (e.kind == ReportExpr::Call && e.text == QLatin1String("COUNT") && !e.args.empty())
+            countArgs.insert(e.args[0].get());
+    });
+    f.visit([&](const ReportExpr &e) {
+        if (e.kind == ReportExpr::FieldRef) {
+            noteDataset(e.dataset);
+        } else if (e.kind == ReportExpr::Name && !countArgs.count(&e)) {
+            if (!isSystemName(e.text) && !m_report.variableNames().contains(e.text, Qt::CaseInsensitive)
+                && !m_report.findObject(e.text))
+                fail(QStringLiteral("A(z) „%1” jelentésben ismeretlen név: „%2”.").arg(m_report.name(), e.text));
+        } else if (e.kind == ReportExpr::Call && e.text == QLatin1String("COUNT") && !e.args.empty()) {
+            noteDataset(e.args[0]->text);
+        }
+    });
+    registerAggregates(f, band);
+}
+
+void ReportEngine::checkObjectFormulas()
+{
     for (const auto &bp : m_report.bands()) {
         for (const auto &o : bp->objects()) {
             if (o->kind() != ReportObjectKind::Text || !o->isFormula())
@@ -284,18 +311,20 @@ void ReportEngine::collect()
             try {
                 f = o->compiled();
             } catch (const PlatformError &e) {
-                fail(QStringLiteral("A(z) „%1” jelentés „%2” objektumának szövege hibás: %3").arg(name, o->name(), e.text()));
+                fail(QStringLiteral("A(z) „%1” jelentés „%2” objektumának szövege hibás: %3")
+                         .arg(m_report.name(), o->name(), e.text()));
             }
             m_formulas.push_back(f);
-            checkNames(*f, *bp);
+            checkFormula(*f, *bp);
         }
     }
+}
+
+void ReportEngine::checkGroupConditions()
+{
     for (int level = 1; level <= 2; ++level)
         for (const Group &g : m_groups[level])
-            checkNames(*g.condition, *g.header);
-
-    for (const auto &bp : m_report.bands())
-        m_usesPage[bp.get()] = usesPage(*bp);
+            checkFormula(*g.condition, *g.header);
 }
 
 void ReportEngine::checkFields(const ReportFormula &f)
@@ -687,12 +716,20 @@ void ReportEngine::place(const Laid &laid, double y)
 ReportEngine::Laid ReportEngine::layout(ReportBand &band)
 {
     m_currentBand = &band;
-    struct Item {
-        QRectF rect;
-        double grown = 0;
-        std::vector<ReportOp> ops;
-    };
-    std::vector<Item> items;
+    std::vector<LaidObject> items = layObjects(band);
+    Laid out;
+    out.height = band.height();
+    if (std::any_of(items.begin(), items.end(), [](const LaidObject &i) { return i.grown > 0; }))
+        out.height = pushDownUnderGrown(items, band.height());
+    for (LaidObject &it : items)
+        for (ReportOp &op : it.ops)
+            out.ops.push_back(std::move(op));
+    return out;
+}
+
+std::vector<ReportEngine::LaidObject> ReportEngine::layObjects(ReportBand &band)
+{
+    std::vector<LaidObject> items;
     items.reserve(band.objects().size());
     const auto &hook = m_report.drawHook();
     for (const auto &op : band.objects()) {
@@ -701,7 +738,7 @@ ReportEngine::Laid ReportEngine::layout(ReportBand &band)
             hook(o);
         if (!o.visible())
             continue;
-        Item it;
+        LaidObject it;
         it.rect = o.geometry();
         switch (o.kind()) {
         case ReportObjectKind::Text: {
@@ -724,84 +761,85 @@ ReportEngine::Laid ReportEngine::layout(ReportBand &band)
             it.ops.push_back(r);
             break;
         }
-        case ReportObjectKind::Picture: {
-            if (o.picture().isNull() && !o.pictureFile().isEmpty())
-                o.loadPicture(o.pictureFile());
-            if (o.background().isValid()) {
-                ReportOp bg;
-                bg.kind = ReportOp::Rect;
-                bg.rect = it.rect;
-                bg.fill = o.background();
-                it.ops.push_back(bg);
-            }
-            const QImage &img = o.picture();
-            if (!img.isNull() && it.rect.width() > 0 && it.rect.height() > 0) {
-                QRectF target = it.rect;
-                if (o.pictureFit() == PictureFit::Keep) {
-                    const QSizeF s = QSizeF(img.size()).scaled(it.rect.size(), Qt::KeepAspectRatio);
-                    target = QRectF(QPointF(), s);
-                    target.moveCenter(it.rect.center());
-                }
-                ReportOp im;
-                im.kind = ReportOp::Image;
-                im.rect = target;
-                im.image = img;
-                it.ops.push_back(im);
-            }
-            frameOps(it.rect, o.frame(), o.penWidth(), o.penColor(), it.ops);
+        case ReportObjectKind::Picture:
+            layoutPicture(o, it.rect, it.ops);
             break;
-        }
         }
         items.push_back(std::move(it));
     }
+    return items;
+}
 
+void ReportEngine::layoutPicture(ReportObject &o, const QRectF &rect, std::vector<ReportOp> &ops)
+{
+    if (o.picture().isNull() && !o.pictureFile().isEmpty())
+        o.loadPicture(o.pictureFile());
+    if (o.background().isValid()) {
+        ReportOp bg;
+        bg.kind = ReportOp::Rect;
+        bg.rect = rect;
+        bg.fill = o.background();
+        ops.push_back(bg);
+    }
+    const QImage &img = o.picture();
+    if (!img.isNull() && rect.width() > 0 && rect.height() > 0) {
+        QRectF target = rect;
+        if (o.pictureFit() == PictureFit::Keep) {
+            const QSizeF s = QSizeF(img.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+            target = QRectF(QPointF(), s);
+            target.moveCenter(rect.center());
+        }
+        ReportOp im;
+        im.kind = ReportOp::Image;
+        im.rect = target;
+        im.image = img;
+        ops.push_back(im);
+    }
+    frameOps(rect, o.frame(), o.penWidth(), o.penColor(), ops);
+}
+
+double ReportEngine::pushDownUnderGrown(std::vector<LaidObject> &items, double bandHeight)
+{
     // Objects under a grown one move down with it, as far as the lowest
     // grown or moved object above them reaches; objects inside a moved one
     // (the cells of a framed strip) move with it.
-    Laid out;
-    out.height = band.height();
-    const bool anyGrown = std::any_of(items.begin(), items.end(), [](const Item &i) { return i.grown > 0; });
-    if (anyGrown) {
-        // The room under the lowest object stays under it.
-        double lowest = 0;
-        for (const Item &it : items)
-            lowest = std::max(lowest, it.rect.bottom());
-        const double room = std::max(0.0, band.height() - lowest);
-        std::vector<size_t> order(items.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        auto area = [&](size_t i) { return items[i].rect.width() * items[i].rect.height(); };
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            const double ta = items[a].rect.top(), tb = items[b].rect.top();
-            if (std::abs(ta - tb) > kEps)
-                return ta < tb;
-            return area(a) > area(b);
-        });
-        std::vector<double> shift(items.size(), 0.0);
-        for (size_t oj = 0; oj < order.size(); ++oj) {
-            const size_t j = order[oj];
-            const QRectF &rj = items[j].rect;
-            for (size_t oi = 0; oi < oj; ++oi) {
-                const size_t i = order[oi];
-                const QRectF &ri = items[i].rect;
-                const double push = shift[i] + items[i].grown;
-                if (push > 0 && ri.bottom() <= rj.top() + kEps && ri.left() < rj.right() && rj.left() < ri.right())
-                    shift[j] = std::max(shift[j], push);
-                const bool inside = ri.left() <= rj.left() + kEps && ri.right() >= rj.right() - kEps
-                                    && ri.top() <= rj.top() + kEps && ri.bottom() >= rj.bottom() - kEps;
-                if (inside)
-                    shift[j] = std::max(shift[j], shift[i]);
-            }
-            for (ReportOp &op : items[j].ops)
-                translate(op, 0, shift[j]);
-            if (shift[j] > 0 || items[j].grown > 0)
-                out.height = std::max(out.height, rj.bottom() + shift[j] + items[j].grown + room);
+    double height = bandHeight;
+    // The room under the lowest object stays under it.
+    double lowest = 0;
+    for (const LaidObject &it : items)
+        lowest = std::max(lowest, it.rect.bottom());
+    const double room = std::max(0.0, bandHeight - lowest);
+    std::vector<size_t> order(items.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto area = [&](size_t i) { return items[i].rect.width() * items[i].rect.height(); };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const double ta = items[a].rect.top(), tb = items[b].rect.top();
+        if (std::abs(ta - tb) > kEps)
+            return ta < tb;
+        return area(a) > area(b);
+    });
+    std::vector<double> shift(items.size(), 0.0);
+    for (size_t oj = 0; oj < order.size(); ++oj) {
+        const size_t j = order[oj];
+        const QRectF &rj = items[j].rect;
+        for (size_t oi = 0; oi < oj; ++oi) {
+            const size_t i = order[oi];
+            const QRectF &ri = items[i].rect;
+            const double push = shift[i] + items[i].grown;
+            if (push > 0 && ri.bottom() <= rj.top() + kEps && ri.left() < rj.right() && rj.left() < ri.right())
+                shift[j] = std::max(shift[j], push);
+            const bool inside = ri.left() <= rj.left() + kEps && ri.right() >= rj.right() - kEps
+                                && ri.top() <= rj.top() + kEps && ri.bottom() >= rj.bottom() - kEps;
+            if (inside)
+                shift[j] = std::max(shift[j], shift[i]);
         }
+        for (ReportOp &op : items[j].ops)
+            translate(op, 0, shift[j]);
+        if (shift[j] > 0 || items[j].grown > 0)
+            height = std::max(height, rj.bottom() + shift[j] + items[j].grown + room);
     }
-    for (Item &it : items)
-        for (ReportOp &op : it.ops)
-            out.ops.push_back(std::move(op));
-    return out;
+    return height;
 }
 
 void ReportEngine::layoutText(ReportObject &o, const QRectF &r, Laid &out, double *grown)

@@ -52,8 +52,23 @@ private:
     };
 
     [[noreturn]] void fail(const QString &what) const;
+
+    // ---- before the run: the bands sorted, every formula checked
+    using BandsByLevel = Bands[3];   // by level (1 master, 2 detail)
     void collect();
+    // The page must leave room inside its margins.
+    void checkMargins() const;
+    // Each band into its list; at most one master and one detail data band.
+    void sortBands(BandsByLevel &groupHeaders, BandsByLevel &groupFooters);
+    // Group headers paired with their footers, their conditions compiled.
+    void buildGroups(const BandsByLevel &groupHeaders, const BandsByLevel &groupFooters);
+    // A dataset the report reads must be bound; it is opened for the run.
+    void noteDataset(const QString &ds);
+    void noteDataBandDatasets();
+    // The datasets and names a formula reads, and the sums it keeps.
     void checkFormula(const ReportFormula &f, const ReportBand &band);
+    void checkObjectFormulas();
+    void checkGroupConditions();
     void registerAggregates(const ReportFormula &f, const ReportBand &band);
     const ReportBand *dataBandOf(const QString &dataset) const;
     DatasetBase *boundDataset(const QString &name) const;
@@ -76,7 +91,18 @@ private:
     double heightOf(const Bands &bands) const;
     void checkFields(const ReportFormula &f);
     void place(const Laid &laid, double y);
+    // ---- one band's objects drawn relative to its corner
+    struct LaidObject {
+        QRectF rect;
+        double grown = 0;   // a stretching text's height beyond its box
+        std::vector<ReportOp> ops;
+    };
     Laid layout(ReportBand &band);
+    // Each visible object's drawing, after the report's draw hook saw it.
+    std::vector<LaidObject> layObjects(ReportBand &band);
+    void layoutPicture(ReportObject &o, const QRectF &rect, std::vector<ReportOp> &ops);
+    // Moves the objects under grown ones down; gives the band's new height.
+    static double pushDownUnderGrown(std::vector<LaidObject> &items, double bandHeight);
     void layoutText(ReportObject &o, const QRectF &r, Laid &out, double *grownHeight);
     bool usesPage(const ReportBand &band) const;
 
