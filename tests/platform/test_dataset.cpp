@@ -326,9 +326,9 @@ TEST_F(DatasetTest, DetailRowsReadWithTheViewGiveWayToAWrite)
     sql("INSERT INTO mszkifej (KOD) VALUES ('2019-00001')");
     sql("INSERT INTO mktet (KOD, NEV) VALUES ('2019-00001','a1'),('2019-00001','a2'),('2019-00001','a3')");
     Dataset head(&conn, QStringLiteral("mszkifej"));
-    Schema::declare(head, "mszkifej", {"KOD", "id"});
+    TestSchema::declare(head, "mszkifej", {"KOD", "id"});
     Dataset lines(&conn, QStringLiteral("mktet"));
-    Schema::declare(lines, "mktet", {"KOD", "NEV", "id"});
+    TestSchema::declare(lines, "mktet", {"KOD", "NEV", "id"});
     lines.setMaster(&head, "KOD", "KOD");
     lines.setOrder("kod Asc;id Asc");
     head.open();
