@@ -83,6 +83,26 @@ TEST_F(NyelvIndulas, TheMainWindowsStartUpSetsSeparatorsAndQtsHungarianTexts)
     EXPECT_EQ(sz->EdMINDOSSZESEN_ft->text().trimmed(), "48" + ezer + "958" + tiz + "50");
     EXPECT_EQ(sz->edmindosszesen->text(), "127" + tiz + "00");
 
+    // The domestic list's grids: a blank of the line mask " ### ### ##0. 00"
+    // must not stand after the decimal sign ("2 490, 00").
+    {
+        szamla("2019-00007", "Átutalás", {{"00001", "Kenyér", 2.5, 2490, 27}});
+        sql("UPDATE mszkifej SET MINDOSSZESEN = 7905.75 WHERE KOD = '2019-00007'");
+        Teladasok belfoldi;
+        belfoldi.Table1->last();
+        auto cella = [](DbGrid *g, const QString &cim) {
+            const auto &oszlopok = g->model()->columns();
+            for (int i = 0; i < oszlopok.size(); ++i)
+                if (oszlopok[i].title == cim)
+                    return g->model()->data(g->model()->index(0, i), Qt::DisplayRole).toString();
+            ADD_FAILURE() << "no column " << cim.toStdString();
+            return QString();
+        };
+        EXPECT_EQ(cella(belfoldi.DBGrid1, "Egységár").trimmed(), "2 490" + tiz + "00");
+        EXPECT_EQ(cella(belfoldi.DBGrid1, "Értéke").trimmed(), "6 225" + tiz + "00");
+        EXPECT_EQ(cella(belfoldi.DBGrid2, "Bruttó érték").trimmed(), "7 905" + tiz + "75");
+    }
+
     // The VAT-limit message.
     EXPECT_TRUE(rutinok::afa_limit_uzenet(rutinok::AfaLimit::Tilt, 150000).endsWith("150" + ezer + "000" + tiz + "00 Ft"));
 

@@ -53,49 +53,27 @@ protected:
     std::unique_ptr<Tszamlaimp1> sz;
 };
 
-struct Osszeg {
-    const char *nev;
-    const char *fizmod;
-    bool kerekites;
-    std::vector<std::array<double, 3>> sorok;   // quantity, price, VAT
-    double netto, afa, fizetendo, alap0, alap27;
-};
-
-void PrintTo(const Osszeg &o, std::ostream *os) { *os << o.nev; }
-
-class Osszesites : public Szerkeszto, public ::testing::WithParamInterface<Osszeg> {};
 }
 
-TEST_P(Osszesites, TotalsVatByRateAndCashRounding)
+// The totals themselves are the invoice service's (its tests hold the table
+// of cases); the editor's button runs them on its work rows and the pending
+// header shows them.
+TEST_F(Szerkeszto, TotalsButtonWritesTheServicesTotalsIntoTheHeader)
 {
-    const Osszeg &o = GetParam();
-    rendszeradatok.logika4 = o.kerekites;
-    uj(QString::fromUtf8(o.fizmod));
-    for (size_t i = 0; i < o.sorok.size(); ++i)
-        kitolt(int(i) + 1, o.sorok[i][0], o.sorok[i][1], o.sorok[i][2]);
+    rendszeradatok.logika4 = true;
+    uj("Készpénz");
+    kitolt(1, 1, 100, 27);
+    kitolt(2, 1, 4, 0);
     sz->BBTmennyiClick();
-    EXPECT_NEAR(fej("SZAMLFT").asFloat(), o.netto, 1e-9);
-    EXPECT_NEAR(fej("AFA_ERTEK").asFloat(), o.afa, 1e-9);
-    EXPECT_NEAR(fej("MINDOSSZESEN").asFloat(), o.fizetendo, 1e-9);
-    EXPECT_NEAR(fej("ALAP0").asFloat(), o.alap0, 1e-9);
-    EXPECT_NEAR(fej("ALAP27").asFloat(), o.alap27, 1e-9);
+    EXPECT_NEAR(fej("SZAMLFT").asFloat(), 104, 1e-9);
+    EXPECT_NEAR(fej("AFA_ERTEK").asFloat(), 27, 1e-9);
+    EXPECT_NEAR(fej("MINDOSSZESEN").asFloat(), 130, 1e-9);
+    EXPECT_NEAR(fej("ALAP0").asFloat(), 4, 1e-9);
+    EXPECT_NEAR(fej("ALAP27").asFloat(), 100, 1e-9);
     // Every work row carries the invoice number.
     for (sz->table1->first(); !sz->table1->eof(); sz->table1->next())
         ASSERT_EQ(sor("KOD").asString(), "2019-00001");
 }
-
-INSTANTIATE_TEST_SUITE_P(Szamlak, Osszesites, ::testing::Values(
-    Osszeg{"cash_rounded", "Készpénz", true, {{1, 100, 27}, {1, 4, 0}}, 104, 27, 130, 4, 100},
-    Osszeg{"cash_rounded_up", "Készpénz", true, {{1, 101, 27}}, 101, 27.27, 130, 0, 101},
-    Osszeg{"transfer_unrounded", "Átutalás", true, {{1, 100, 27}, {1, 4, 0}}, 104, 27, 131, 4, 100},
-    Osszeg{"rounding_off", "Készpénz", false, {{1, 101, 27}}, 101, 27.27, 128.27, 0, 101},
-    // The VAT of a rate to the fillér: 8.9991 is 9.00.
-    Osszeg{"vat_to_the_filler", "Átutalás", false, {{1, 33.33, 27}}, 33.33, 9.00, 42.33, 0, 33.33},
-    // 3 × 0.335 is 1.005: the line counts 1.01; 1.01 × 5 % is 0.0505.
-    Osszeg{"half_filler_line", "Átutalás", false, {{3, 0.335, 5}}, 1.01, 0.05, 1.06, 0, 0},
-    Osszeg{"rate_25_in_totals_only", "Átutalás", false, {{1, 100, 25}, {1, 10, 27}}, 110, 27.7, 137.7, 0, 10},
-    Osszeg{"storno_negative", "Készpénz", true, {{-2, 100, 27}, {-1, 4, 0}}, -204, -54, -260, -4, -200},
-    Osszeg{"no_lines", "Készpénz", true, {}, 0, 0, 0, 0, 0}));
 
 TEST_F(Szerkeszto, EnterPathThroughTheGrid)
 {

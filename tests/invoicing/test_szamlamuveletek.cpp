@@ -10,7 +10,9 @@
 #include "umunkafajl.h"
 #include "urendszeradatok.h"
 
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -141,6 +143,55 @@ TEST_F(SzamlaMuveletekTest, LinesGoToTheWorkFileAndBackReplacingOnlyTheirOwn)
     EXPECT_FALSE(munka.active());
 }
 
+namespace {
+struct Osszeg {
+    const char *nev;
+    const char *fizmod;
+    bool kerekites;
+    std::vector<std::array<double, 3>> sorok;   // quantity, price, VAT
+    double netto, afa, fizetendo, alap0, alap27;
+};
+
+void PrintTo(const Osszeg &o, std::ostream *os) { *os << o.nev; }
+
+class Osszesites : public SzamlaMuveletekTest, public ::testing::WithParamInterface<Osszeg> {};
+}
+
+TEST_P(Osszesites, TotalsVatByRateAndCashRounding)
+{
+    const Osszeg &o = GetParam();
+    rendszeradatok.logika4 = o.kerekites;
+    fajta(belfoldi_szamlak());
+    m->uj_fej("2019-00001");
+    m->fej("FIZMOD").setAsString(QString::fromUtf8(o.fizmod));
+    m->tetelek_betoltese(munka);
+    for (size_t i = 0; i < o.sorok.size(); ++i)
+        munkasor(int(i) + 1, o.sorok[i][0], o.sorok[i][1], o.sorok[i][2]);
+    m->osszegek_beirasa(m->osszesites(munka));
+    EXPECT_NEAR(m->fej("SZAMLFT").asFloat(), o.netto, 1e-9);
+    EXPECT_NEAR(m->fej("AFA_ERTEK").asFloat(), o.afa, 1e-9);
+    EXPECT_NEAR(m->fej("MINDOSSZESEN").asFloat(), o.fizetendo, 1e-9);
+    EXPECT_NEAR(m->fej("ALAP0").asFloat(), o.alap0, 1e-9);
+    EXPECT_NEAR(m->fej("ALAP27").asFloat(), o.alap27, 1e-9);
+    // Every work row carries the invoice number.
+    for (munka.first(); !munka.eof(); munka.next())
+        ASSERT_EQ(munka.fieldByName("KOD").asString(), "2019-00001");
+    m->fejek().cancel();
+}
+
+INSTANTIATE_TEST_SUITE_P(Szamlak, Osszesites, ::testing::Values(
+    Osszeg{"cash_rounded", "Készpénz", true, {{1, 100, 27}, {1, 4, 0}}, 104, 27, 130, 4, 100},
+    Osszeg{"cash_rounded_up", "Készpénz", true, {{1, 101, 27}}, 101, 27.27, 130, 0, 101},
+    Osszeg{"transfer_unrounded", "Átutalás", true, {{1, 100, 27}, {1, 4, 0}}, 104, 27, 131, 4, 100},
+    Osszeg{"rounding_off", "Készpénz", false, {{1, 101, 27}}, 101, 27.27, 128.27, 0, 101},
+    // The VAT of a rate to the fillér: 8.9991 is 9.00.
+    Osszeg{"vat_to_the_filler", "Átutalás", false, {{1, 33.33, 27}}, 33.33, 9.00, 42.33, 0, 33.33},
+    // 3 × 0.335 is 1.005: the line counts 1.01; 1.01 × 5 % is 0.0505.
+    Osszeg{"half_filler_line", "Átutalás", false, {{3, 0.335, 5}}, 1.01, 0.05, 1.06, 0, 0},
+    Osszeg{"rate_25_in_totals_only", "Átutalás", false, {{1, 100, 25}, {1, 10, 27}}, 110, 27.7, 137.7, 0, 10},
+    Osszeg{"storno_negative", "Készpénz", true, {{-2, 100, 27}, {-1, 4, 0}}, -204, -54, -260, -4, -200},
+    Osszeg{"no_lines", "Készpénz", true, {}, 0, 0, 0, 0, 0}));
+
 TEST_F(SzamlaMuveletekTest, NewCashInvoiceIsNumberedRoundedPaidAndSaved)
 {
     belfoldi("2019-00001", {{1, 10, 27}});
@@ -201,6 +252,7 @@ TEST_F(SzamlaMuveletekTest, AFailedSaveLeavesTheInvoiceAsItWas)
 TEST_F(SzamlaMuveletekTest, StornoNegatesTheLinesAndKeepsTheCustomer)
 {
     belfoldi("2019-00001", {{2, 100, 27}, {-1, 40, 5}});
+    sql("UPDATE mszkifej SET LEZARVA = 'L' WHERE KOD = '2019-00001'");   // a closed invoice's storno is open
     fajta(belfoldi_szamlak());
     fejre_all("2019-00001");
 
@@ -214,6 +266,12 @@ TEST_F(SzamlaMuveletekTest, StornoNegatesTheLinesAndKeepsTheCustomer)
     m->mentes(munka, false);
     EXPECT_EQ(sorok("mktet", "2019-00002"), QStringList({"-2×100@27", "1×40@5"}));
     EXPECT_DOUBLE_EQ(conn.scalar("SELECT SZAMLFT FROM mszkifej WHERE KOD = '2019-00002'").toDouble(), -160);
+    EXPECT_DOUBLE_EQ(conn.scalar("SELECT AFA_ERTEK FROM mszkifej WHERE KOD = '2019-00002'").toDouble(), -52);
+    EXPECT_EQ(conn.scalar("SELECT kod_hosszu FROM mszkifej WHERE KOD = '2019-00002'").toString(), "2019-00002/BSZ");
+    EXPECT_EQ(conn.scalar("SELECT COALESCE(LEZARVA, '') FROM mszkifej WHERE KOD = '2019-00002'").toString(), "");
+    // The cancelled invoice is not changed.
+    EXPECT_EQ(sorok("mktet", "2019-00001"), QStringList({"2×100@27", "-1×40@5"}));
+    EXPECT_EQ(conn.scalar("SELECT COALESCE(STORNO, '') FROM mszkifej WHERE KOD = '2019-00001'").toString(), "");
 
     // A copy keeps the quantities and names no cancelled invoice.
     fejre_all("2019-00001");
@@ -292,6 +350,19 @@ TEST_F(SzamlaMuveletekTest, ForeignItemPriceIsDividedByTheRate)
     ASSERT_TRUE(cikktorzs->locate("KOD", "00001", {}));
     ASSERT_TRUE(m->sor_kitoltese(munka, *cikktorzs));
     EXPECT_DOUBLE_EQ(munka.fieldByName("EGYSEGAR").asFloat(), 0.25);
+
+    // Without a rate (0 or none) the row keeps its price; the rest is filled.
+    for (const bool nincs : {false, true}) {
+        if (nincs)
+            m->fej("ARFOLYAM").clear();
+        else
+            m->fej("ARFOLYAM").setAsFloat(0);
+        munkasor(2, 2, 7, 5);
+        ASSERT_TRUE(m->sor_kitoltese(munka, *cikktorzs));
+        EXPECT_EQ(munka.fieldByName("CIKKSZAM").asString(), "00001");
+        EXPECT_DOUBLE_EQ(munka.fieldByName("KESZLET").asFloat(), 1);
+        EXPECT_DOUBLE_EQ(munka.fieldByName("EGYSEGAR").asFloat(), 7) << nincs;
+    }
     m->fejek().cancel();
 }
 

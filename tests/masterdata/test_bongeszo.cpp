@@ -4,6 +4,7 @@
 #include "mdfixture.h"
 
 #include "ucikkimp.h"
+#include "valasztok.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -358,4 +359,68 @@ TEST_F(Bongeszo, ChangedRowIsSavedWhenTheBrowserCloses)
     Seam::showModal(itjsztj);
     EXPECT_EQ(itjsztj->Table1->state(), DatasetBase::Browse);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM itjsztj").toInt(), 0);
+}
+
+// The pickers of the run are the browsers: the start text goes into the
+// search box, the buttons look as asked during the pick and after it, and a
+// cancel is told apart from a pick.
+TEST_F(Bongeszo, PickersOfTheRunShowTheBrowsersAndRestoreTheirButtons)
+{
+    using G = Valaszto::Gombok;
+    Valaszto *cikk = valasztok().cikk();
+    ASSERT_NE(cikk, nullptr);
+    QString kezdet, felirat;
+    bool megse = false;
+    auto figyel = [&](const char *nev, QPushButton *kilep, QPushButton *megseGomb, const QString &kod) {
+        seam.onModal(nev, [&, kilep, megseGomb, kod](Form *f) {
+            auto *b = static_cast<Tbongeszo *>(f);
+            kezdet = b->betuk->text();
+            felirat = kilep->text();
+            megse = !megseGomb->isHidden();
+            if (kod.isEmpty()) {
+                b->megse();
+                return;
+            }
+            ASSERT_TRUE(b->Table1->locate("KOD", kod, {}));
+            b->kilepes();
+        });
+    };
+
+    // The domestic editor's item pick: the buttons as they stand.
+    const QString feliratElotte = fforaktar->button1->text();
+    const bool megseElotte = !fforaktar->button3->isHidden();
+    figyel("fforaktar", fforaktar->button1, fforaktar->button3, "00012");
+    EXPECT_TRUE(cikk->valaszt(QStringLiteral("000")));
+    EXPECT_EQ(kezdet, "000");
+    EXPECT_EQ(felirat, feliratElotte);
+    EXPECT_EQ(megse, megseElotte);
+    EXPECT_EQ(cikk->sor().fieldByName("NEV").asString(), "Barack");
+
+    // In pick mode: "Kiválasztás" and "Mégse", then "Bezárás" without it.
+    figyel("fforaktar", fforaktar->button1, fforaktar->button3, QString());
+    EXPECT_FALSE(cikk->valaszt(G::Valaszto));
+    EXPECT_EQ(felirat, QString("Kiválasztás"));
+    EXPECT_TRUE(megse);
+    EXPECT_EQ(fforaktar->button1->text(), QString("Bezárás"));
+    EXPECT_TRUE(fforaktar->button3->isHidden());
+    EXPECT_EQ(fforaktar->betuk->text(), kMegszakitva);
+
+    // Restored: the customer browser's buttons come back as they were.
+    sql("INSERT INTO ugyfelek (KOD, NEV1) VALUES ('00001','Alfa'),('00002','Béta')");
+    fugyfelek->Table1->refresh();
+    Valaszto *ugyfel = valasztok().ugyfel();
+    figyel("fugyfelek", fugyfelek->button2, fugyfelek->button3, "00002");
+    EXPECT_TRUE(ugyfel->valaszt(G::Visszaallitott));
+    EXPECT_EQ(felirat, QString("Kiválaszt"));
+    EXPECT_TRUE(megse);
+    EXPECT_EQ(fugyfelek->button2->text(), QString("Kilépés"));
+    EXPECT_TRUE(fugyfelek->button3->isHidden());
+    EXPECT_EQ(ugyfel->sor().fieldByName("NEV1").asString(), QString("Béta"));
+    ugyfel->keres(QStringLiteral("00001"));
+    EXPECT_EQ(kod(fugyfelek), "00001");
+
+    // No browser, no picker.
+    delete varosok;
+    varosok = nullptr;
+    EXPECT_EQ(valasztok().varos(), nullptr);
 }

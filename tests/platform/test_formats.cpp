@@ -38,7 +38,9 @@ TEST(Formats, PictureMasks)
         {"### ### ###. Ft", 1234.6, "1 235 Ft"},
         {"### ### ### ###.00 Ft", 12.5, "12.50 Ft"},
         {" ", 27.0, " "},
-        {" ### ### ##0. 00", 3600, " 3 600. 00"},   // a literal inside the fraction stays where it stands
+        {" ### ### ##0. 00", 3600, " 3 600.00"},   // the fraction follows the decimal sign directly
+        {" ### ### ##0. 00", -2490, " -2 490.00"},
+        {"0. 0 0", 1.25, "1.25"},
         {"#.##", 5, "5"},
     };
     for (const auto &c : cases)

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <memory>
 
 namespace {
 QString runTool(const QString &program, const QStringList &args)
@@ -586,13 +587,14 @@ TEST_F(ReportTest, PrintJobsThatCannotBeDoneRaiseAndTellNothing)
 TEST_F(ReportTest, PreviewOutlivesTheReportAndItsDataAndPrintsAndSaves)
 {
     addItems(120);
-    ReportPreview *w = nullptr;
+    // Freed also when an assertion ends the test early.
+    std::unique_ptr<ReportPreview> w;
     {
         auto ds = table("cikktorzs");
         Report r("Cikklista");
         buildList(r);
         r.bindDataset("frDBDataSet1", ds.get());
-        w = r.preview("Cikklista előnézete");
+        w.reset(r.preview("Cikklista előnézete"));
     }
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(seam.modelessLog, QStringList("ReportPreview"));
@@ -626,5 +628,4 @@ TEST_F(ReportTest, PreviewOutlivesTheReportAndItsDataAndPrintsAndSaves)
     w->printDocument();
     EXPECT_EQ(QDir(path("nyomtatas")).entryList({"*.pdf"}, QDir::Files).size(), 1);
     EXPECT_EQ(seam.messages().size(), 2);
-    delete w;
 }

@@ -12,6 +12,7 @@
 #include "ueladasok.h"
 #include "ueladasok_deviza.h"
 #include "uprogram.h"
+#include "urlapok.h"
 #include "uugyfelek.h"
 #include "urendszeradatok.h"
 
@@ -440,7 +441,7 @@ TEST_F(FomenuTest, MasterDataCommandsShowTheLongLivedBrowsers)
 {
     sql("INSERT INTO system (AKTEV, kellsound) VALUES ('2019', 0)");
     auto w = start();
-    hosszu_eletu_urlapok_letrehozasa(w.get());
+    HosszuEletuUrlapok urlapok(w.get());
     for (const char *name : {"fforaktar", "fugyfelek", "varosok", "itjsztj"})
         seam.onModal(name, [](Form *f) { f->Close(); });
     w->MenuItem5->trigger();
@@ -459,7 +460,6 @@ TEST_F(FomenuTest, MasterDataCommandsShowTheLongLivedBrowsers)
     w->nav_cim_ell();
     EXPECT_EQ(seam.messages().size(), 1);
     EXPECT_TRUE(seam.messages().value(0).startsWith(QStringLiteral("Hiányos az ügyfél címadata.")));
-    hosszu_eletu_urlapok_felszabaditasa();
 }
 
 TEST_F(FomenuTest, DomesticInvoicingOpensTheListOnItsLastInvoice)
@@ -467,7 +467,7 @@ TEST_F(FomenuTest, DomesticInvoicingOpensTheListOnItsLastInvoice)
     sql("INSERT INTO system (AKTEV, kellsound) VALUES ('2019', 0)");
     sql("INSERT INTO mszkifej (KOD) VALUES ('2019-00001'), ('2019-00002')");
     auto w = start();
-    hosszu_eletu_urlapok_letrehozasa(w.get());
+    HosszuEletuUrlapok urlapok(w.get());
     QString current;
     seam.onModal("eladasok", [&](Form *f) {
         current = static_cast<Teladasok *>(f)->Table1->fieldByName("KOD").asString();
@@ -479,7 +479,6 @@ TEST_F(FomenuTest, DomesticInvoicingOpensTheListOnItsLastInvoice)
     w->Button6->click();
     EXPECT_EQ(seam.modalLog, QStringList({"eladasok", "eladasok"}));
     EXPECT_EQ(current, "2019-00002");
-    hosszu_eletu_urlapok_felszabaditasa();
 }
 
 TEST_F(FomenuTest, ForeignCurrencyInvoicingOpensItsListOnTheHighestNumber)
@@ -487,7 +486,7 @@ TEST_F(FomenuTest, ForeignCurrencyInvoicingOpensItsListOnTheHighestNumber)
     sql("INSERT INTO system (AKTEV, kellsound) VALUES ('2019', 0)");
     sql("INSERT INTO mszkifej_deviza (KOD) VALUES ('2019-00007'), ('2019-00002')");
     auto w = start();
-    hosszu_eletu_urlapok_letrehozasa(w.get());
+    HosszuEletuUrlapok urlapok(w.get());
     QString current;
     seam.onModal("eladasok_deviza", [&](Form *f) {
         current = static_cast<Teladasok_deviza *>(f)->Table1->fieldByName("KOD").asString();
@@ -499,7 +498,6 @@ TEST_F(FomenuTest, ForeignCurrencyInvoicingOpensItsListOnTheHighestNumber)
     w->BitBtn6->click();
     EXPECT_EQ(seam.modalLog, QStringList({"eladasok_deviza", "eladasok_deviza"}));
     EXPECT_EQ(current, "2019-00007");
-    hosszu_eletu_urlapok_felszabaditasa();
 }
 
 TEST_F(FomenuTest, NavExportOpensTheAuditExportForm)

@@ -314,7 +314,9 @@ QString formatFloat(const QString &maskIn, double value)
         if (!written && negative)
             out += QLatin1Char('-');
     }
-    // Decimal point and fraction, with literals where they stand.
+    // Decimal sign and fraction. The fraction's digits stay together: a
+    // literal among the decimal places (the blank of " ### ### ##0. 00")
+    // would read as "2 490, 00", so it is left out.
     const int fracStart = pointIdx >= 0 ? pointIdx : lastIntPh + 1;
     int fi = 0;
     for (int i = fracStart; i <= lastPh; ++i) {
@@ -326,8 +328,6 @@ QString formatFloat(const QString &maskIn, double value)
             if (fi < fp.size())
                 out += fp.at(fi);
             ++fi;
-        } else if (c != QLatin1Char(',')) {
-            out += c;
         }
     }
     // Literals after the last placeholder.

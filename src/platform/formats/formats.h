@@ -3,7 +3,8 @@
 // "yyyy.mm.dd" whatever the locale; numbers keep the locale's separators.
 // Display masks follow the usual picture syntax: '0' and '#' digit places,
 // '.' the decimal point, ',' thousands grouping, ';' sections, anything else
-// literal.
+// literal; literals among the decimal places are left out, so the fraction
+// always follows the decimal sign directly.
 
 #include <QDate>
 #include <QDateTime>

@@ -1,9 +1,18 @@
 #include "application.h"
 
+#include "accents.h"
+
 #include "errors.h"
 #include "seam.h"
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+#include <QStyle>
+#include <QStyleFactory>
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // The platform's own style, its drop-down rows with room for accents.
+    setStyle(accentSafeStyle(QStyleFactory::create(style()->name())));
+}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {

@@ -1,5 +1,7 @@
 #include "form.h"
 
+#include "accents.h"
+
 #include "errors.h"
 #include "seam.h"
 
@@ -180,5 +182,6 @@ void Form::showEvent(QShowEvent *e)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
+    reserveAccentRoom(this);
     QDialog::showEvent(e);
 }
