@@ -4,6 +4,7 @@
 #include "mdfixture.h"
 
 #include "ucikkimp.h"
+#include "valasztok.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -65,6 +66,21 @@ TEST_P(TypeAhead, CodeThenNameExactPrefix)
     EXPECT_EQ(fforaktar->Table1->order(), "kod");   // `rendezes` 1 restored
 }
 
+// The same once the browser has read its code and name orders in idle time
+// (as it does when shown): the search then answers from those, and must
+// land on the same rows.
+TEST_P(TypeAhead, SameWithOrdersReadAhead)
+{
+    const Gepeles &g = GetParam();
+    fforaktar->Table1->prepareOrder(QStringLiteral("kod"));
+    fforaktar->Table1->prepareOrder(QStringLiteral("nev"));
+    gepel(fforaktar, QString::fromUtf8(g.billentyuk));
+    EXPECT_EQ(kod(fforaktar), g.sor);
+    EXPECT_EQ(fforaktar->betuk->text(), QString::fromUtf8(g.betuk));
+    EXPECT_EQ(nincsHangok(), g.hangok);
+    EXPECT_EQ(fforaktar->Table1->order(), "kod");
+}
+
 INSTANTIATE_TEST_SUITE_P(Items, TypeAhead, ::testing::Values(
     Gepeles{"0001", "00012", "0001", 0},          // by code
     Gepeles{"A00", "A0001", "A00", 0},
@@ -82,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(Items, TypeAhead, ::testing::Values(
     // the eleventh byte skips both searches
     Gepeles{"ABCDEF tort", "00099", "", 1},
     // "z" finds "Zab" case-insensitively, moving there before the rejection
-    Gepeles{"xyz", "ABCDEFG", "", 3}));
+    Gepeles{"xyz", "ABCDEFG", "", 3},
+    // an accented letter counts two bytes: six, names only
+    Gepeles{"Kenyé", "A0001", "Kenyé", 0},
+    // "alma" and "Alma piros": the capital lands on its own row
+    Gepeles{"Alma", "00003", "Alma", 0}));
 
 TEST_F(Bongeszo, SearchWithoutSoundsStartsNoProcess)
 {
@@ -156,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Items, Filter, ::testing::Values(
     Szures{"a00", "Sorszám", {"A0001"}},
     Szures{"kék", "Információ", {"B0005"}},
     Szures{"KÉK", "Információ", {}},
+    Szures{"ÉRETT", "Információ", {}},
+    Szures{"éRETT", "Információ", {"00012"}},
     // a column the combo does not name, or no fragment: every row
     Szures{"zzz", "Ár", {"00002", "00003", "00012", "00099", "A0001", "ABCDEFG", "B0005"}},
     Szures{"", "Megnevezés", {"00002", "00003", "00012", "00099", "A0001", "ABCDEFG", "B0005"}}));
@@ -358,4 +380,68 @@ TEST_F(Bongeszo, ChangedRowIsSavedWhenTheBrowserCloses)
     Seam::showModal(itjsztj);
     EXPECT_EQ(itjsztj->Table1->state(), DatasetBase::Browse);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM itjsztj").toInt(), 0);
+}
+
+// The pickers of the run are the browsers: the start text goes into the
+// search box, the buttons look as asked during the pick and after it, and a
+// cancel is told apart from a pick.
+TEST_F(Bongeszo, PickersOfTheRunShowTheBrowsersAndRestoreTheirButtons)
+{
+    using G = Valaszto::Gombok;
+    Valaszto *cikk = valasztok().cikk();
+    ASSERT_NE(cikk, nullptr);
+    QString kezdet, felirat;
+    bool megse = false;
+    auto figyel = [&](const char *nev, QPushButton *kilep, QPushButton *megseGomb, const QString &kod) {
+        seam.onModal(nev, [&, kilep, megseGomb, kod](Form *f) {
+            auto *b = static_cast<Tbongeszo *>(f);
+            kezdet = b->betuk->text();
+            felirat = kilep->text();
+            megse = !megseGomb->isHidden();
+            if (kod.isEmpty()) {
+                b->megse();
+                return;
+            }
+            ASSERT_TRUE(b->Table1->locate("KOD", kod, {}));
+            b->kilepes();
+        });
+    };
+
+    // The domestic editor's item pick: the buttons as they stand.
+    const QString feliratElotte = fforaktar->button1->text();
+    const bool megseElotte = !fforaktar->button3->isHidden();
+    figyel("fforaktar", fforaktar->button1, fforaktar->button3, "00012");
+    EXPECT_TRUE(cikk->valaszt(QStringLiteral("000")));
+    EXPECT_EQ(kezdet, "000");
+    EXPECT_EQ(felirat, feliratElotte);
+    EXPECT_EQ(megse, megseElotte);
+    EXPECT_EQ(cikk->sor().fieldByName("NEV").asString(), "Barack");
+
+    // In pick mode: "Kiválasztás" and "Mégse", then "Bezárás" without it.
+    figyel("fforaktar", fforaktar->button1, fforaktar->button3, QString());
+    EXPECT_FALSE(cikk->valaszt(G::Valaszto));
+    EXPECT_EQ(felirat, QString("Kiválasztás"));
+    EXPECT_TRUE(megse);
+    EXPECT_EQ(fforaktar->button1->text(), QString("Bezárás"));
+    EXPECT_TRUE(fforaktar->button3->isHidden());
+    EXPECT_EQ(fforaktar->betuk->text(), kMegszakitva);
+
+    // Restored: the customer browser's buttons come back as they were.
+    sql("INSERT INTO ugyfelek (KOD, NEV1) VALUES ('00001','Alfa'),('00002','Béta')");
+    fugyfelek->Table1->refresh();
+    Valaszto *ugyfel = valasztok().ugyfel();
+    figyel("fugyfelek", fugyfelek->button2, fugyfelek->button3, "00002");
+    EXPECT_TRUE(ugyfel->valaszt(G::Visszaallitott));
+    EXPECT_EQ(felirat, QString("Kiválaszt"));
+    EXPECT_TRUE(megse);
+    EXPECT_EQ(fugyfelek->button2->text(), QString("Kilépés"));
+    EXPECT_TRUE(fugyfelek->button3->isHidden());
+    EXPECT_EQ(ugyfel->sor().fieldByName("NEV1").asString(), QString("Béta"));
+    ugyfel->keres(QStringLiteral("00001"));
+    EXPECT_EQ(kod(fugyfelek), "00001");
+
+    // No browser, no picker.
+    delete varosok;
+    varosok = nullptr;
+    EXPECT_EQ(valasztok().varos(), nullptr);
 }
