@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 
 using namespace benchdata;
 
@@ -109,28 +110,52 @@ int main(int argc, char **argv)
                 sizes.items, cpuMs([&] { decade(conn, sizes); }));
     benchdata::Report r("bench_masterdata");
 
-    // ---- opening the browsers
+    // ---- opening the browsers. They are created once, at program start;
+    // the window's widgets have no SQLite counterpart, so the table's part
+    // is compared with plain SQLite and the whole creation has the 20 ms
+    // target alone.
     {
-        const double ours = medianMs(5, [&] { delete new Tfforaktar; });
-        const double plain = medianMs(5, [&] {
-            Statement st(conn, "SELECT rowid FROM cikktorzs");
+        const double window = medianMs(5, [&] { delete new Tfforaktar; });
+        std::vector<std::unique_ptr<Dataset>> tables;
+        for (int i = 0; i < 11; ++i) {
+            tables.push_back(std::make_unique<Dataset>(&conn, "cikktorzs"));
+            Schema::declareAll(*tables.back(), "cikktorzs");
+        }
+        int n = 0;
+        const double ours = medianMs(11, [&] { tables[size_t(n++)]->open(); });
+        const double plain = medianMs(11, [&] {
+            Statement st(conn, "SELECT rowid FROM cikktorzs ORDER BY rowid");
             while (st.step())
                 st.int64(0);
             Statement f(conn, "SELECT * FROM cikktorzs ORDER BY rowid LIMIT 1");
             f.step();
         });
-        r.row("open the item browser", ours, plain);
+        r.row("open the item browser's table", ours, plain);
+        r.alone("create the item browser (window and table)", window, 20.0);
+        std::printf("    (program: opens the table: every rowid in stored order and the first row; plain: the\n"
+                    "     same reads)\n");
     }
     {
-        const double ours = medianMs(5, [&] { delete new Tfugyfelek; });
-        const double plain = medianMs(5, [&] {
+        const double window = medianMs(5, [&] { delete new Tfugyfelek; });
+        std::vector<std::unique_ptr<Dataset>> tables;
+        for (int i = 0; i < 11; ++i) {
+            tables.push_back(std::make_unique<Dataset>(&conn, "ugyfelek"));
+            Schema::declareAll(*tables.back(), "ugyfelek");
+            tables.back()->setOrder("kod");
+        }
+        int n = 0;
+        const double ours = medianMs(11, [&] { tables[size_t(n++)]->open(); });
+        const double plain = medianMs(11, [&] {
             Statement st(conn, "SELECT rowid, KOD FROM ugyfelek ORDER BY KOD, rowid");
             while (st.step())
                 st.int64(0);
             Statement f(conn, "SELECT * FROM ugyfelek ORDER BY KOD, rowid LIMIT 1");
             f.step();
         });
-        r.row("open the customer browser", ours, plain);
+        r.row("open the customer browser's table", ours, plain);
+        r.alone("create the customer browser (window and table)", window, 20.0);
+        std::printf("    (program: opens the table in code order: rowid and code of every row and the first\n"
+                    "     row; plain: the same reads)\n");
     }
 
     fforaktar = new Tfforaktar;
@@ -139,10 +164,35 @@ int main(int argc, char **argv)
     // ---- type-ahead
     {
         bool found = true;
-        // The first key orders the table that opened in its stored order.
+        // A key typed before the window has had any idle time orders the
+        // table that opened in its stored order: it reads the code order.
+        {
+            auto *hideg = new Tfforaktar;
+            PerKey cold;
+            typeAhead(*hideg, conn, "cikktorzs", "KOD", itemCode(1).left(1), cold, &found);
+            const double plain = cpuMs([&] {
+                Statement st(conn, "SELECT rowid, KOD FROM cikktorzs ORDER BY KOD, rowid");
+                while (st.step())
+                    st.int64(0);
+            });
+            r.row("item type-ahead, key before any idle time", cold.ours[0], plain);
+            std::printf("    (program: orders the table by code and finds the row; plain: reads rowid and code of\n"
+                        "     every row in code order)\n");
+            delete hideg;
+        }
+        // As a user meets it: the browser shows, reads its two search orders
+        // while the user has not typed yet, then the first key.
+        const double ido = cpuMs([&] {
+            fforaktar->show();
+            fforaktar->activateWindow();
+            QApplication::setActiveWindow(fforaktar);
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+        });
+        std::printf("showing the item browser (reads code and name orders in idle time): %.3f ms\n", ido);
         PerKey first;
         typeAhead(*fforaktar, conn, "cikktorzs", "KOD", itemCode(1).left(1), first, &found);
-        r.row("item type-ahead, first key of the run", first.ours[0], first.plain[0], 2.0, 50.0);
+        r.row("item type-ahead, first key after showing", first.ours[0], first.plain[0]);
         PerKey k;
         for (int i : {1234, 20345, 44000, 7})
             typeAhead(*fforaktar, conn, "cikktorzs", "KOD", itemCode(i), k, &found);
@@ -166,30 +216,43 @@ int main(int argc, char **argv)
         r.row("customer type-ahead by code, per key", uk.median(uk.ours), uk.median(uk.plain));
     }
 
-    // ---- word filter of the item browser
+    // ---- word filter of the item browser: on with Enter, off again with an
+    // empty box and Enter
     {
-        const double ours = medianMs(5, [&] {
-            fforaktar->mszuro->setText(QStringLiteral("csavar"));
-            fforaktar->mszuroKeyPress();
-            fforaktar->mszuro->clear();
-            fforaktar->Table1->setFiltered(false);
-        });
-        const double off = medianMs(5, [&] { fforaktar->Table1->setFiltered(false); });
-        QString cols;
-        for (int i = 0; i < fforaktar->Table1->fieldCount(); ++i)
-            if (!fforaktar->Table1->fieldDef(i).calculated)
-                cols += QLatin1Char(',') + fforaktar->Table1->fieldDef(i).column;
-        const double plain = medianMs(5, [&] {
-            Statement st(conn, QStringLiteral("SELECT rowid%1 FROM cikktorzs ORDER BY KOD, rowid").arg(cols));
-            int n = 0;
+        std::vector<double> on, off;
+        for (int i = 0; i < 5; ++i) {
+            on.push_back(cpuMs([&] {
+                fforaktar->mszuro->setText(QStringLiteral("csavar"));
+                fforaktar->mszuroKeyPress();
+            }));
+            off.push_back(cpuMs([&] {
+                fforaktar->mszuro->clear();
+                fforaktar->mszuroKeyPress();
+            }));
+        }
+        PerKey m;
+        // What SQLite itself does for the same rows: its upper() changes
+        // a-z only, as the filter's rule does.
+        const double plainOn = medianMs(5, [&] {
+            Statement st(conn, "SELECT rowid, KOD FROM cikktorzs WHERE instr(upper(NEV), 'CSAVAR') > 0 "
+                               "ORDER BY KOD, rowid");
             while (st.step())
-                if (st.text(2).toUpper().contains(QLatin1String("CSAVAR")))
-                    ++n;
-            Statement back(conn, "SELECT rowid FROM cikktorzs ORDER BY KOD, rowid");
-            while (back.step())
-                back.int64(0);
+                st.int64(0);
+            Statement f(conn, "SELECT * FROM cikktorzs WHERE instr(upper(NEV), 'CSAVAR') > 0 ORDER BY KOD, rowid LIMIT 1");
+            f.step();
         });
-        r.row("item word filter (on and off again)", ours + off * 0, plain);
+        const double plainOff = medianMs(5, [&] {
+            Statement st(conn, "SELECT rowid, KOD FROM cikktorzs ORDER BY KOD, rowid");
+            while (st.step())
+                st.int64(0);
+            Statement f(conn, "SELECT * FROM cikktorzs ORDER BY KOD, rowid LIMIT 1");
+            f.step();
+        });
+        r.row("item word filter on", m.median(on), plainOn);
+        r.row("item word filter off again", m.median(off), plainOff);
+        std::printf("    (program: Enter in the filter box, the view read anew in code order; off again takes\n"
+                    "     back the unfiltered view kept aside. plain: rowid and code of the matching rows in code\n"
+                    "     order and the first row; off: every row's rowid and code in code order and the first row)\n");
     }
 
     // ---- new codes

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTimer>
 
 const QString kMegszakitva = QStringLiteral("xxx");
 
@@ -87,18 +88,40 @@ void Tbongeszo::kereses_betukre()
     const QString szoveg = betuk->text();
     const int hossz = int(szoveg.toUtf8().size());
 
-    Table1->setOrder(m_kodMezo);
     bool talalt = false;
-    if (hossz <= 5)
-        talalt = Table1->locate(m_kodMezo, szoveg, rendszeradatok.keresesi_mod);
-    if (!elotag_egyezik(m_kodMezo))
-        talalt = false;
-    if (!talalt) {
-        Table1->setOrder(m_nevMezo);
-        if (hossz <= 10)
-            talalt = Table1->locate(m_nevMezo, szoveg, rendszeradatok.keresesi_mod);
-        if (!elotag_egyezik(m_nevMezo))
+    if (rendezes == 1 || rendezes == 2) {
+        // The order comes back to that of `rendezes` at the end, so the
+        // table takes that order at once and a locate in the other one runs
+        // without the grid switching to it.
+        const QString vegso = rendezes == 1 ? m_kodMezo : m_nevMezo;
+        Table1->setOrder(vegso);
+        auto keres = [&](const QString &mezo) {
+            return mezo == vegso ? Table1->locate(mezo, szoveg, rendszeradatok.keresesi_mod)
+                                 : Table1->locateInOrder(mezo, mezo, szoveg, rendszeradatok.keresesi_mod);
+        };
+        if (hossz <= 5)
+            talalt = keres(m_kodMezo);
+        if (!elotag_egyezik(m_kodMezo))
             talalt = false;
+        if (!talalt) {
+            if (hossz <= 10)
+                talalt = keres(m_nevMezo);
+            if (!elotag_egyezik(m_nevMezo))
+                talalt = false;
+        }
+    } else {
+        Table1->setOrder(m_kodMezo);
+        if (hossz <= 5)
+            talalt = Table1->locate(m_kodMezo, szoveg, rendszeradatok.keresesi_mod);
+        if (!elotag_egyezik(m_kodMezo))
+            talalt = false;
+        if (!talalt) {
+            Table1->setOrder(m_nevMezo);
+            if (hossz <= 10)
+                talalt = Table1->locate(m_nevMezo, szoveg, rendszeradatok.keresesi_mod);
+            if (!elotag_egyezik(m_nevMezo))
+                talalt = false;
+        }
     }
     if (!talalt) {
         betuk->clear();
@@ -211,6 +234,7 @@ QWidget *Tbongeszo::szuro_epitese(const QString &felirat)
         return true;
     });
     Table1->setOnFilterRecord([this](DatasetBase &ds) { return Table1FilterRecord(ds); });
+    Table1->setTextFilter([this] { return szuro_feltetele(); });
     return w;
 }
 
@@ -235,6 +259,43 @@ void Tbongeszo::mszuroKeyPress()
     DBGrid1->setFocus();
 }
 
+QString Tbongeszo::szuro_mezo(const QString &miben) const
+{
+    if (miben == QStringLiteral("Megnevezés") || miben == QStringLiteral("név"))
+        return m_nevMezo;
+    if (miben == QStringLiteral("Sorszám"))
+        return QStringLiteral("KOD");
+    if (miben == QStringLiteral("Információ"))
+        return QStringLiteral("INFORMACIO");
+    return {};
+}
+
+Dataset::TextFilter Tbongeszo::szuro_feltetele() const
+{
+    // The same rule as Table1FilterRecord, for SQLite to apply.
+    Dataset::TextFilter f;
+    f.usable = true;
+    if (!mszuro || !msturomezonev) {
+        f.all = true;
+        return f;
+    }
+    const QString toredek = nagybetus(mszuro->text());
+    const QString mezo = szuro_mezo(msturomezonev->currentText());
+    if (toredek.isEmpty() || mezo.isEmpty()) {
+        f.all = true;
+        return f;
+    }
+    // A fragment UTF-8 cannot carry unchanged (a lone surrogate) is left to
+    // the record filter.
+    if (QString::fromUtf8(toredek.toUtf8()) != toredek) {
+        f.usable = false;
+        return f;
+    }
+    f.column = mezo;
+    f.fragment = toredek;
+    return f;
+}
+
 bool Tbongeszo::Table1FilterRecord(DatasetBase &ds)
 {
     if (!mszuro || !msturomezonev)
@@ -247,13 +308,7 @@ bool Tbongeszo::Table1FilterRecord(DatasetBase &ds)
         m_szuroMiben = miben;
         m_szuroDs = &ds;
         m_szuroToredek = nagybetus(szoveg);
-        QString mezo;
-        if (miben == QStringLiteral("Megnevezés") || miben == QStringLiteral("név"))
-            mezo = m_nevMezo;
-        else if (miben == QStringLiteral("Sorszám"))
-            mezo = QStringLiteral("KOD");
-        else if (miben == QStringLiteral("Információ"))
-            mezo = QStringLiteral("INFORMACIO");
+        const QString mezo = szuro_mezo(miben);
         m_szuroMezoNev = mezo;
         m_szuroMezo = mezo.isEmpty() ? -1 : ds.fieldIndex(mezo);
         m_szuroMindet = m_szuroToredek.isEmpty() || mezo.isEmpty();
@@ -296,6 +351,16 @@ bool Tbongeszo::uj_megjelenes()
     if (m_megjelenitve)
         return false;
     m_megjelenitve = true;
+    // The search switches between the code and the name order: both are
+    // read once the window shows, while the user has not typed yet.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            Table1->prepareOrder(m_kodMezo);
+            Table1->prepareOrder(m_nevMezo);
+        } catch (...) {
+            // Only a head start; the search reads the order itself then.
+        }
+    });
     return true;
 }
 

@@ -89,6 +89,8 @@ public:
     void vevonevClick();     // Név: orders by name
     void mszuroKeyPress();   // Enter in the filter edit: applies the filter
     bool Table1FilterRecord(DatasetBase &ds);   // true when the row passes the filter
+    // The filter as a condition SQLite applies itself (the same rule).
+    Dataset::TextFilter szuro_feltetele() const;
     // Delete the current row after the question `kerdes`.
     void sor_torlese(const QString &kerdes);
     // A preset `betuk` is looked up in the code column.
@@ -135,6 +137,8 @@ private:
     int m_szuroMezo = -1;
     bool m_szuroMindet = true;
     bool elotag_egyezik(const QString &mezo) const;
+    // The column a filter choice names; empty for none.
+    QString szuro_mezo(const QString &miben) const;
 };
 
 // A grid column of a browser.

@@ -115,6 +115,9 @@ Tfugyfelek::Tfugyfelek(QWidget *parent)
 
 void Tfugyfelek::FormCreate()
 {
+    // The order the "Sorszám" radio sets below, given first, so that the
+    // table is read once, in that order.
+    Table1->setOrder(m_kodMezo);
     Table1->open();
     betuk->clear();
     vevonev->setChecked(false);

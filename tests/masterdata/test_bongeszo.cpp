@@ -66,6 +66,21 @@ TEST_P(TypeAhead, CodeThenNameExactPrefix)
     EXPECT_EQ(fforaktar->Table1->order(), "kod");   // `rendezes` 1 restored
 }
 
+// The same once the browser has read its code and name orders in idle time
+// (as it does when shown): the search then answers from those, and must
+// land on the same rows.
+TEST_P(TypeAhead, SameWithOrdersReadAhead)
+{
+    const Gepeles &g = GetParam();
+    fforaktar->Table1->prepareOrder(QStringLiteral("kod"));
+    fforaktar->Table1->prepareOrder(QStringLiteral("nev"));
+    gepel(fforaktar, QString::fromUtf8(g.billentyuk));
+    EXPECT_EQ(kod(fforaktar), g.sor);
+    EXPECT_EQ(fforaktar->betuk->text(), QString::fromUtf8(g.betuk));
+    EXPECT_EQ(nincsHangok(), g.hangok);
+    EXPECT_EQ(fforaktar->Table1->order(), "kod");
+}
+
 INSTANTIATE_TEST_SUITE_P(Items, TypeAhead, ::testing::Values(
     Gepeles{"0001", "00012", "0001", 0},          // by code
     Gepeles{"A00", "A0001", "A00", 0},
@@ -83,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(Items, TypeAhead, ::testing::Values(
     // the eleventh byte skips both searches
     Gepeles{"ABCDEF tort", "00099", "", 1},
     // "z" finds "Zab" case-insensitively, moving there before the rejection
-    Gepeles{"xyz", "ABCDEFG", "", 3}));
+    Gepeles{"xyz", "ABCDEFG", "", 3},
+    // an accented letter counts two bytes: six, names only
+    Gepeles{"Kenyé", "A0001", "Kenyé", 0},
+    // "alma" and "Alma piros": the capital lands on its own row
+    Gepeles{"Alma", "00003", "Alma", 0}));
 
 TEST_F(Bongeszo, SearchWithoutSoundsStartsNoProcess)
 {
@@ -157,6 +176,8 @@ INSTANTIATE_TEST_SUITE_P(Items, Filter, ::testing::Values(
     Szures{"a00", "Sorszám", {"A0001"}},
     Szures{"kék", "Információ", {"B0005"}},
     Szures{"KÉK", "Információ", {}},
+    Szures{"ÉRETT", "Információ", {}},
+    Szures{"éRETT", "Információ", {"00012"}},
     // a column the combo does not name, or no fragment: every row
     Szures{"zzz", "Ár", {"00002", "00003", "00012", "00099", "A0001", "ABCDEFG", "B0005"}},
     Szures{"", "Megnevezés", {"00002", "00003", "00012", "00099", "A0001", "ABCDEFG", "B0005"}}));

@@ -2,6 +2,7 @@
 
 #include "dataset.h"
 #include "errors.h"
+#include "textkeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,42 +11,6 @@
 #include <sqlite3.h>
 
 namespace {
-// Case-insensitive comparison of UTF-8 texts, whole or as a prefix.
-// Next code point of a UTF-8 text; malformed bytes stand for themselves.
-char32_t nextCodePoint(const unsigned char *s, int n, int &i)
-{
-    const unsigned char c = s[i];
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-    if (i + len > n)
-        len = 1;
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len; ++k)
-        cp = (cp << 6) | (s[i + k] & 0x3F);
-    i += len;
-    return cp;
-}
-
-bool matchText(const unsigned char *col, int colLen, const unsigned char *key, int keyLen,
-               bool caseInsensitive, bool partial)
-{
-    if (!caseInsensitive) {
-        if (partial)
-            return colLen >= keyLen && std::equal(key, key + keyLen, col);
-        return colLen == keyLen && std::equal(key, key + keyLen, col);
-    }
-    // Case-insensitive, code point by code point, without building strings.
-    int i = 0, j = 0;
-    while (j < keyLen) {
-        if (i >= colLen)
-            return false;
-        const char32_t a = nextCodePoint(col, colLen, i);
-        const char32_t b = nextCodePoint(key, keyLen, j);
-        if (a != b && QChar::toCaseFolded(a) != QChar::toCaseFolded(b))
-            return false;
-    }
-    return partial || i == colLen;
-}
-
 // szamla_match(value, key, caseInsensitive, partial): the comparison of a
 // dataset's locate, done inside SQLite so that large tables are scanned fast.
 void sqlMatch(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -57,7 +22,33 @@ void sqlMatch(sqlite3_context *ctx, int, sqlite3_value **argv)
     static const unsigned char empty[1] = {0};
     const bool ci = sqlite3_value_int(argv[2]) != 0;
     const bool partial = sqlite3_value_int(argv[3]) != 0;
-    sqlite3_result_int(ctx, matchText(col ? col : empty, colLen, key ? key : empty, keyLen, ci, partial));
+    sqlite3_result_int(ctx, textkeys::matches(col ? col : empty, colLen, key ? key : empty, keyLen, ci, partial));
+}
+
+// szamla_contains_az(value, fragment): whether the text, its letters a-z
+// upper-cased, contains the fragment (given upper-cased): the browsers' word
+// filter, read by SQLite. A text that is not well-formed UTF-8 is compared
+// the way the program reads it (bad bytes as U+FFFD).
+void sqlContainsAz(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const unsigned char *frag = sqlite3_value_text(argv[1]);
+    const int fragLen = frag ? sqlite3_value_bytes(argv[1]) : 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_int(ctx, fragLen == 0);
+        return;
+    }
+    const unsigned char *text = sqlite3_value_text(argv[0]);
+    const int textLen = text ? sqlite3_value_bytes(argv[0]) : 0;
+    static const unsigned char empty[1] = {0};
+    if (textkeys::wellFormed(reinterpret_cast<const char *>(text ? text : empty), size_t(textLen))) {
+        sqlite3_result_int(ctx, textkeys::containsUpperAz(text ? text : empty, textLen, frag ? frag : empty, fragLen));
+        return;
+    }
+    QString t = QString::fromUtf8(reinterpret_cast<const char *>(text), textLen);
+    for (QChar &c : t)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    sqlite3_result_int(ctx, t.contains(QString::fromUtf8(reinterpret_cast<const char *>(frag), fragLen)));
 }
 }
 
@@ -269,8 +260,12 @@ void Connection::connect()
     if (!QFileInfo(path).isFile())
         throw DatabaseError(QStringLiteral("Az adatbázis nem nyitható meg: %1\r(a fájl nem létezik)").arg(Database));
     sqlite3 *db = nullptr;
+    // A connection is used from the thread that opened it only (the export's
+    // writer threads format text and never touch the database), so SQLite's
+    // lock around every call, a good part of reading a large table, is left out.
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                             m_openReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+                             (m_openReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, m_busyTimeoutMs);
@@ -287,6 +282,8 @@ void Connection::connect()
     }
     sqlite3_create_function(db, "szamla_match", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                             &sqlMatch, nullptr, nullptr);
+    sqlite3_create_function(db, "szamla_contains_az", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                            &sqlContainsAz, nullptr, nullptr);
     m_db = db;
 }
 

@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "formats.h"
+#include "textkeys.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -10,6 +11,7 @@
 #include <array>
 #include <numeric>
 #include <string>
+#include <string_view>
 
 namespace {
 QString quoteId(const QString &name)
@@ -185,6 +187,7 @@ void Dataset::close()
     m_viewKeys.clear();
     m_keysValid = false;
     m_sqlOrder = false;
+    dropTextKeys();
     dropSpareView();
     m_cur = -1;
     m_bof = m_eof = true;
@@ -270,7 +273,9 @@ void Dataset::parseOrder()
     m_sort.clear();
     if (m_orderText.trimmed().isEmpty())
         return;
-    const QStringList parts = m_orderText.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts);
+    // Built once: the browsers' search sets the order at every key.
+    static const QRegularExpression separators(QStringLiteral("[;,]"));
+    const QStringList parts = m_orderText.split(separators, Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty())
@@ -356,15 +361,58 @@ void Dataset::rebuildView()
     invalidateCache();
     m_viewStamp = dataStamp();
     m_viewDb = m_conn ? static_cast<const void *>(m_conn->handle()) : nullptr;
+    dropTextKeys();
+    m_filterWhere.clear();
+    m_filterValue.clear();
     if (m_master && masterEmpty())
         return;
-    const bool filtering = m_filtered && m_onFilter;
+    bool filtering = m_filtered && m_onFilter;
+    if (filtering && m_textFilter) {
+        // SQLite reads the filtered rows itself: no row is converted here.
+        const TextFilter f = m_textFilter();
+        const int fi = f.usable && !f.all ? fieldIndex(f.column) : -1;
+        if (f.usable && f.all) {
+            filtering = false;
+        } else if (fi >= 0 && !m_defs[size_t(fi)].calculated
+                   && m_textColumns.contains(m_defs[size_t(fi)].column.toLower())) {
+            m_filterWhere = QStringLiteral("szamla_contains_az(%1, ?)").arg(quoteId(m_defs[size_t(fi)].column));
+            m_filterValue = f.fragment;
+            filtering = false;
+        }
+    }
     if (!m_sort.empty() && buildViewInSqlOrder(filtering)) {
         m_sqlOrder = true;
         return;
     }
     m_view.clear();
+    dropTextKeys();
     buildViewSortedHere(filtering);
+}
+
+QString Dataset::viewWhere() const
+{
+    QStringList conditions;
+    if (m_master)
+        conditions << masterWhere();
+    if (!m_filterWhere.isEmpty())
+        conditions << m_filterWhere;
+    return conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QLatin1String(" AND "));
+}
+
+int Dataset::bindViewWhere(Statement &st) const
+{
+    int i = 1;
+    if (m_master)
+        st.bind(i++, m_linkValue);
+    if (!m_filterWhere.isEmpty())
+        st.bind(i++, m_filterValue);
+    return i;
+}
+
+bool Dataset::singleTextOrder() const
+{
+    return m_sort.size() == 1 && !m_sort[0].descending && isTextKind(m_sort[0].kind)
+           && m_textColumns.contains(m_defs[size_t(m_sort[0].column)].column.toLower());
 }
 
 namespace {
@@ -524,8 +572,7 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
         }
     }
     sql += QStringLiteral(" FROM ") + quoteId(m_realTable);
-    if (m_master)
-        sql += QStringLiteral(" WHERE ") + masterWhere();
+    sql += viewWhere();
     sql += orderByClause();
 
     Statement &st = m_conn->cached(sql);
@@ -533,8 +580,45 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
         Statement &s;
         ~Resetter() { s.reset(); }
     } resetter{st};
-    if (m_master)
-        st.bind(1, m_linkValue);
+    bindViewWhere(st);
+    bool textKeys = singleTextOrder();
+    if (textKeys && !filtering) {
+        // One text column, read straight into the key bytes: the browsers'
+        // code and name orders. Anything but texts and NULLs is left to
+        // the general way of building the view.
+        sqlite3_stmt *h = st.handle();
+        bool wellFormed = true;
+        qint64 prevRowid = 0;
+        while (st.step()) {
+            const qint64 rowid = sqlite3_column_int64(h, 0);
+            // A text column holds texts and NULLs; a blob shows as its bytes,
+            // which equal what Qt reads only when they are well-formed.
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(h, 1));
+            std::string_view key;
+            if (p) {
+                key = std::string_view(p, size_t(sqlite3_column_bytes(h, 1)));
+                if (!textkeys::wellFormed(key.data(), key.size())) {
+                    if (sqlite3_column_type(h, 1) != SQLITE_TEXT)
+                        return false;
+                    wellFormed = false;
+                }
+            } else if (sqlite3_column_type(h, 1) != SQLITE_NULL) {
+                return false;
+            }
+            if (!m_textKeys.empty()) {
+                const int c = m_textKeys.back().compare(key);
+                if (c > 0 || (c == 0 && prevRowid > rowid))
+                    return false;
+            }
+            m_textKeys.emplace_back(key);
+            m_view.push_back(rowid);
+            prevRowid = rowid;
+        }
+        m_textKeysOk = wellFormed;
+        if (!wellFormed)
+            m_textKeys.clear();
+        return true;
+    }
     std::vector<KeyValue> prev(m_sort.size()), cur(m_sort.size());
     qint64 prevRowid = 0;
     bool first = true;
@@ -564,10 +648,21 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
                 return false;
         }
         first = false;
+        if (textKeys) {
+            const int type = sqlite3_column_type(st.handle(), keyCol[0]);
+            if ((type == SQLITE_TEXT && textkeys::wellFormed(cur[0].bytes.data(), cur[0].bytes.size()))
+                || type == SQLITE_NULL)
+                m_textKeys.push_back(cur[0].bytes);
+            else
+                textKeys = false;
+        }
         prev.swap(cur);
         prevRowid = rowid;
         m_view.push_back(rowid);
     }
+    m_textKeysOk = textKeys;
+    if (!textKeys)
+        m_textKeys.clear();
     return true;
 }
 
@@ -580,16 +675,29 @@ void Dataset::buildViewSortedHere(bool filtering)
         for (const SortKey &k : m_sort)
             sql += QStringLiteral(", ") + quoteId(m_defs[size_t(k.column)].column);
     sql += QStringLiteral(" FROM ") + quoteId(m_realTable);
-    if (m_master)
-        sql += QStringLiteral(" WHERE ") + masterWhere();
+    sql += viewWhere();
     sql += QStringLiteral(" ORDER BY rowid");
 
     Statement st(*m_conn, sql);
-    if (m_master)
-        st.bind(1, m_linkValue);
+    bindViewWhere(st);
+    // The key bytes read as Qt reads them equal the stored ones only when
+    // those are well-formed UTF-8 texts.
+    bool textKeys = singleTextOrder();
+    const int textKeyCol = !textKeys ? -1
+                           : filtering && !m_stored.empty()
+                               ? 1 + int(std::find(m_stored.begin(), m_stored.end(), m_sort[0].column) - m_stored.begin())
+                               : 1;
     Row tmp(m_defs.size());
     while (st.step()) {
         const qint64 rowid = st.int64(0);
+        if (textKeys) {
+            const int type = sqlite3_column_type(st.handle(), textKeyCol);
+            if (type != SQLITE_NULL
+                && (type != SQLITE_TEXT
+                    || !textkeys::wellFormed(reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), textKeyCol)),
+                                             size_t(sqlite3_column_bytes(st.handle(), textKeyCol)))))
+                textKeys = false;
+        }
         if (filtering) {
             for (size_t j = 0; j < m_stored.size(); ++j)
                 tmp[size_t(m_stored[j])] = st.value(int(j) + 1);
@@ -621,6 +729,14 @@ void Dataset::buildViewSortedHere(bool filtering)
         m_view.swap(view);
         m_viewKeys.swap(keys);
         m_keysValid = true;
+        if (textKeys) {
+            m_textKeys.reserve(m_viewKeys.size());
+            for (const Keys &k : m_viewKeys) {
+                const QByteArray b = k[0].toByteArray();
+                m_textKeys.emplace_back(b.constData(), size_t(b.size()));
+            }
+            m_textKeysOk = true;
+        }
     }
 }
 
@@ -706,9 +822,33 @@ void Dataset::placeRow(qint64 rowid)
         m_view.push_back(rowid);
         return;
     }
-    ensureViewKeys();
     Row row;
     fetchRow(rowid, row);
+    if (m_textKeysOk) {
+        // By the key bytes, then the row number.
+        const QVariant &v = row[size_t(m_sort[0].column)];
+        if (v.isNull() || v.typeId() == QMetaType::QString) {
+            const QByteArray b = v.isNull() ? QByteArray() : v.toString().toUtf8();
+            std::string key(b.constData(), size_t(b.size()));
+            size_t lo = 0, hi = m_textKeys.size();
+            while (lo < hi) {
+                const size_t mid = (lo + hi) / 2;
+                const int c = m_textKeys[mid].compare(key);
+                if (c < 0 || (c == 0 && m_view[mid] < rowid))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            m_textKeys.insert(m_textKeys.begin() + qptrdiff(lo), std::move(key));
+            m_view.insert(m_view.begin() + qptrdiff(lo), rowid);
+            if (m_keysValid)
+                m_viewKeys.insert(m_viewKeys.begin() + qptrdiff(lo), sortKeysOf(row));
+            return;
+        }
+        dropTextKeys();
+    }
+    dropTextKeys();
+    ensureViewKeys();
     Keys keys = sortKeysOf(row);
     auto it = std::upper_bound(m_viewKeys.begin(), m_viewKeys.end(), keys,
                                [this](const Keys &a, const Keys &b) {
@@ -727,6 +867,8 @@ void Dataset::removeFromView(qint64 rowid)
     const auto pos = it - m_view.begin();
     m_view.erase(it);
     dropSpareView();
+    if (m_textKeysOk && size_t(pos) < m_textKeys.size())
+        m_textKeys.erase(m_textKeys.begin() + pos);
     if (m_keysValid && size_t(pos) < m_viewKeys.size())
         m_viewKeys.erase(m_viewKeys.begin() + pos);
 }
@@ -752,6 +894,7 @@ void Dataset::post()
                                 : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
         m_conn->checkFailure(sql);
+        const qint64 before = dataStamp();
         {
             Statement st(*m_conn, sql);
             st.bindAll(values);
@@ -761,6 +904,9 @@ void Dataset::post()
         m_state = Browse;
         invalidateCache();
         placeRow(rowid);
+        // Our own new row, placed in the view: the view still matches the data.
+        if (before >= 0 && m_viewStamp == before && dataStamp() == before + 1)
+            m_viewStamp = before + 1;
         m_cur = int(std::find(m_view.begin(), m_view.end(), rowid) - m_view.begin());
     } else {
         QStringList sets;
@@ -844,6 +990,75 @@ void Dataset::gotoBookmark(qint64 bm)
 
 // ------------------------------------------------------- order and filter
 
+QString Dataset::orderKeyOf(const std::vector<SortKey> &keys)
+{
+    QString k = QStringLiteral("o");
+    for (const SortKey &s : keys)
+        k += QString::number(s.column) + (s.descending ? QLatin1Char('d') : QLatin1Char('a'));
+    return k;
+}
+
+// A filter may read more than the table (the filter box), so a filtered
+// view is never kept; nor one of an empty master.
+bool Dataset::viewReusable() const
+{
+    return !(m_filtered && m_onFilter) && !(m_master && masterEmpty());
+}
+
+// Moves the current view out, as a spare of the current order.
+Dataset::SpareView Dataset::takeView()
+{
+    SpareView v;
+    v.order = orderKeyOf(m_sort);
+    v.view.swap(m_view);
+    v.textKeys.swap(m_textKeys);
+    v.textKeysOk = m_textKeysOk;
+    v.sqlOrder = m_sqlOrder;
+    v.stamp = m_viewStamp;
+    v.db = m_viewDb;
+    m_textKeysOk = false;
+    m_viewKeys.clear();
+    m_keysValid = false;
+    return v;
+}
+
+// Makes the spare of `order` the view, when it was read from the data as it is.
+bool Dataset::useSpare(const QString &order)
+{
+    const qint64 stamp = dataStamp();
+    const void *db = m_conn ? static_cast<const void *>(m_conn->handle()) : nullptr;
+    if (!viewReusable() || stamp < 0)
+        return false;
+    for (auto it = m_spares.begin(); it != m_spares.end(); ++it) {
+        if (it->order != order || it->stamp != stamp || it->db != db)
+            continue;
+        m_view.swap(it->view);
+        m_textKeys.swap(it->textKeys);
+        m_textKeysOk = it->textKeysOk;
+        m_sqlOrder = it->sqlOrder;
+        m_viewStamp = stamp;
+        m_viewDb = db;
+        m_viewKeys.clear();
+        m_keysValid = false;
+        m_spares.erase(it);
+        invalidateCache();
+        return true;
+    }
+    return false;
+}
+
+void Dataset::keepSpare(SpareView &&spare)
+{
+    if (spare.stamp < 0)
+        return;
+    for (auto it = m_spares.begin(); it != m_spares.end();)
+        it = it->order == spare.order ? m_spares.erase(it) : it + 1;
+    m_spares.insert(m_spares.begin(), std::move(spare));
+    // Code, name and stored order are what the browsers switch between.
+    if (m_spares.size() > 3)
+        m_spares.pop_back();
+}
+
 void Dataset::setOrder(const QString &order)
 {
     m_orderText = order;
@@ -863,54 +1078,87 @@ void Dataset::setOrder(const QString &order)
     // The same order again: the view already is in it.
     if (sameKeys(before, m_sort))
         return;
-    auto orderKey = [](const std::vector<SortKey> &keys) {
-        QString k = QStringLiteral("o");
-        for (const SortKey &s : keys)
-            k += QString::number(s.column) + (s.descending ? QLatin1Char('d') : QLatin1Char('a'));
-        return k;
-    };
     const qint64 rowid = bookmark();
-    // A filter may read more than the table (the filter box), so a filtered
-    // view is always built again.
-    const bool reusable = !(m_filtered && m_onFilter) && !(m_master && masterEmpty());
-    const qint64 stamp = dataStamp();
-    const void *db = m_conn->handle();
-    if (reusable && stamp >= 0 && m_spareStamp == stamp && m_spareDb == db && m_spareOrder == orderKey(m_sort)) {
-        std::vector<qint64> outgoing;
-        outgoing.swap(m_view);
-        m_view.swap(m_spareView);
-        const bool outgoingSql = m_sqlOrder;
-        m_sqlOrder = m_spareSqlOrder;
-        m_viewKeys.clear();
-        m_keysValid = false;
-        invalidateCache();
-        m_spareView.swap(outgoing);
-        m_spareSqlOrder = outgoingSql;
-        m_spareOrder = orderKey(before);
-        // Both views were read from the same, unchanged data.
-        m_viewStamp = stamp;
-        m_viewDb = db;
-    } else {
-        std::vector<qint64> outgoing;
-        const bool outgoingSql = m_sqlOrder;
-        const qint64 outgoingStamp = m_viewStamp;
-        const void *outgoingDb = m_viewDb;
-        if (reusable)
-            outgoing = m_view;
+    const bool reusable = viewReusable();
+    std::vector<SortKey> now;
+    now.swap(m_sort);
+    m_sort = before;
+    SpareView outgoing = takeView();
+    m_sort.swap(now);
+    if (!useSpare(orderKeyOf(m_sort))) {
+        // The rebuild drops the spares; these stay valid.
+        std::vector<SpareView> spares;
+        spares.swap(m_spares);
+        m_view.reserve(outgoing.view.size());
+        if (singleTextOrder())
+            m_textKeys.reserve(outgoing.view.size());
         rebuildView();
-        if (reusable && outgoingStamp >= 0) {
-            m_spareView.swap(outgoing);
-            m_spareSqlOrder = outgoingSql;
-            m_spareOrder = orderKey(before);
-            m_spareStamp = outgoingStamp;
-            m_spareDb = outgoingDb;
-        }
+        m_spares.swap(spares);
     }
-    const auto it = std::find(m_view.begin(), m_view.end(), rowid);
-    m_cur = it != m_view.end() ? int(it - m_view.begin()) : (m_view.empty() ? -1 : 0);
+    if (reusable)
+        keepSpare(std::move(outgoing));
+    const int at = rowid >= 0 ? indexOfRowByKey(rowid) : -1;
+    m_cur = at >= 0 ? at : (m_view.empty() ? -1 : 0);
     loadCurrent();
     emitLayout();
     emitRecord();
+}
+
+void Dataset::prepareOrder(const QString &order)
+{
+    if (!active() || m_state != Browse || !viewReusable())
+        return;
+    const std::vector<SortKey> current = m_sort;
+    const QString currentText = m_orderText;
+    m_orderText = order;
+    try {
+        parseOrder();
+    } catch (...) {
+        m_orderText = currentText;
+        m_sort = current;
+        throw;
+    }
+    const QString key = orderKeyOf(m_sort);
+    bool ready = key == orderKeyOf(current);
+    for (const SpareView &s : m_spares)
+        if (s.order == key && s.stamp == dataStamp() && s.db == m_conn->handle())
+            ready = true;
+    if (ready) {
+        m_orderText = currentText;
+        m_sort = current;
+        return;
+    }
+    // Read the other order aside, then put everything back as it was.
+    std::vector<SortKey> wanted;
+    wanted.swap(m_sort);
+    m_sort = current;
+    const bool sqlOrder = m_sqlOrder;
+    std::vector<Keys> viewKeys;
+    viewKeys.swap(m_viewKeys);
+    const bool keysValid = m_keysValid;
+    SpareView now = takeView();
+    std::vector<SpareView> spares;
+    spares.swap(m_spares);
+    m_sort.swap(wanted);
+    SpareView built;
+    try {
+        rebuildView();
+        built = takeView();
+    } catch (...) {
+        built = SpareView();
+    }
+    m_sort = current;
+    m_orderText = currentText;
+    m_view.swap(now.view);
+    m_textKeys.swap(now.textKeys);
+    m_textKeysOk = now.textKeysOk;
+    m_sqlOrder = sqlOrder;
+    m_viewStamp = now.stamp;
+    m_viewDb = now.db;
+    m_viewKeys.swap(viewKeys);
+    m_keysValid = keysValid;
+    m_spares.swap(spares);
+    keepSpare(std::move(built));
 }
 
 void Dataset::setOnFilterRecord(std::function<bool(DatasetBase &)> handler)
@@ -932,7 +1180,30 @@ void Dataset::setFiltered(bool on)
     if (!active())
         return;
     checkBrowseMode();
-    rebuildView();
+    // The unfiltered view is kept aside while the filter is on, and taken
+    // back when it goes off and nothing changed meanwhile.
+    std::vector<SpareView> spares;
+    spares.swap(m_spares);
+    if (on && m_onFilter) {
+        m_filtered = false;
+        const bool keep = viewReusable();
+        m_filtered = true;
+        SpareView unfiltered = takeView();
+        if (keep)
+            spares.insert(spares.begin(), std::move(unfiltered));
+        rebuildView();
+    } else {
+        m_spares.swap(spares);
+        if (!useSpare(orderKeyOf(m_sort))) {
+            spares.swap(m_spares);
+            rebuildView();
+        } else {
+            spares.swap(m_spares);
+        }
+    }
+    m_spares.swap(spares);
+    if (m_spares.size() > 3)
+        m_spares.resize(3);
     showFirstRow();
     emitLayout();
     emitRecord();
@@ -961,6 +1232,21 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
             }
         }
         return false;
+    }
+    if (m_textKeysOk && m_sort.size() == 1 && m_sort[0].column == fi && m_viewStamp >= 0
+        && m_viewStamp == dataStamp() && m_viewDb == m_conn->handle()) {
+        // The view's own key bytes, in its order: a binary search finds the
+        // first row the match below would find.
+        const QByteArray k = key.toUtf8();
+        if (textkeys::wellFormed(k.constData(), size_t(k.size()))) {
+            const int i = textkeys::firstMatch(m_textKeys, std::string(k.constData(), size_t(k.size())),
+                                               options.caseInsensitive, options.partialKey);
+            if (i < 0)
+                return false;
+            moveTo(i);
+            m_bof = m_eof = false;
+            return true;
+        }
     }
     QString sql = QStringLiteral("SELECT rowid FROM %1 WHERE szamla_match(%2, ?, ?, ?)")
                       .arg(quoteId(m_realTable), quoteId(m_defs[size_t(fi)].column));
@@ -1037,11 +1323,96 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
     return false;
 }
 
+bool Dataset::locateInOrder(const QString &order, const QString &fieldName, const QVariant &value,
+                            LocateOptions options)
+{
+    requireActive();
+    checkBrowseMode();
+    const QString previous = m_orderText;
+    const std::vector<SortKey> current = m_sort;
+    m_orderText = order;
+    try {
+        parseOrder();
+    } catch (...) {
+        m_orderText = previous;
+        m_sort = current;
+        throw;
+    }
+    std::vector<SortKey> wanted;
+    wanted.swap(m_sort);
+    m_sort = current;
+    m_orderText = previous;
+    const QString key = orderKeyOf(wanted);
+    if (key == orderKeyOf(current))
+        return locate(fieldName, value, options);
+    // A spare view of that order over the same rows answers by itself.
+    const int fi = fieldIndex(fieldName);
+    const qint64 stamp = dataStamp();
+    const QByteArray k = value.toString().toUtf8();
+    if (fi >= 0 && wanted.size() == 1 && wanted[0].column == fi && viewReusable() && stamp >= 0
+        && m_viewStamp == stamp && m_viewDb == m_conn->handle()
+        && textkeys::wellFormed(k.constData(), size_t(k.size()))) {
+        for (const SpareView &sv : m_spares) {
+            if (sv.order != key || !sv.textKeysOk || sv.stamp != stamp || sv.db != m_conn->handle()
+                || sv.view.size() != m_view.size())
+                continue;
+            const int i = textkeys::firstMatch(sv.textKeys, std::string(k.constData(), size_t(k.size())),
+                                               options.caseInsensitive, options.partialKey);
+            if (i < 0)
+                return false;
+            const int at = indexOfRowByKey(sv.view[size_t(i)]);
+            if (at < 0)
+                break;
+            moveTo(at);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    setOrder(order);
+    const bool found = locate(fieldName, value, options);
+    setOrder(previous);
+    return found;
+}
+
 // -------------------------------------------------------------------- grid
 
 QString Dataset::cutText(const QString &text, int width) const
 {
     return cutToBytes(text, width * m_bytesPerChar);
+}
+
+// With the view's key bytes at hand, the row's own key finds it by binary
+// search (the view is ordered by key, then row number).
+int Dataset::indexOfRowByKey(qint64 rowid)
+{
+    if (m_textKeysOk && m_sort.size() == 1 && m_viewStamp >= 0 && m_viewStamp == dataStamp()) {
+        Statement &st = m_conn->cached(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                           .arg(quoteId(m_defs[size_t(m_sort[0].column)].column), quoteId(m_realTable)));
+        st.bind(1, rowid);
+        std::string key;
+        bool found = false;
+        if (st.step()) {
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st.handle(), 0));
+            if (p)
+                key.assign(p, size_t(sqlite3_column_bytes(st.handle(), 0)));
+            found = true;
+        }
+        st.reset();
+        if (found) {
+            size_t lo = 0, hi = m_textKeys.size();
+            while (lo < hi) {
+                const size_t mid = (lo + hi) / 2;
+                const int c = m_textKeys[mid].compare(key);
+                if (c < 0 || (c == 0 && m_view[mid] < rowid))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            if (lo < m_view.size() && m_view[lo] == rowid)
+                return int(lo);
+        }
+    }
+    return indexOfRow(rowid);
 }
 
 int Dataset::indexOfRow(qint64 rowid) const
@@ -1063,10 +1434,13 @@ void Dataset::deleteViewRow(int index)
     const qint64 rowid = m_view[size_t(index)];
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteId(m_realTable));
     m_conn->checkFailure(sql);
+    const qint64 before = dataStamp();
     Statement st(*m_conn, sql);
     st.bind(1, rowid);
     st.run();
     removeFromView(rowid);
+    if (before >= 0 && m_viewStamp == before && dataStamp() == before + 1)
+        m_viewStamp = before + 1;
 }
 
 void Dataset::newRow()

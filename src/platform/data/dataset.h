@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QSet>
 #include <list>
+#include <string>
 
 class Dataset : public DatasetBase {
     Q_OBJECT
@@ -51,6 +52,23 @@ public:
     void setOrder(const QString &order);
     QString order() const { return m_orderText; }
     void setOnFilterRecord(std::function<bool(DatasetBase &)> handler);
+    // A filter SQLite can apply itself in place of the record filter: the
+    // rows whose text in `column` (a text column) contains `fragment` once
+    // its letters a-z are upper-cased; `all` accepts every row. Asked each
+    // time the filtered view is read; an answer that is not `usable` leaves
+    // the work to the record filter. It must accept exactly the rows the
+    // record filter accepts.
+    struct TextFilter {
+        bool usable = false;
+        bool all = false;
+        QString column;
+        QString fragment;
+    };
+    void setTextFilter(std::function<TextFilter()> question) { m_textFilter = std::move(question); }
+    // Reads the view of another order ahead (in idle time), so that
+    // switching to it later costs nothing while the data stays unchanged.
+    // Changes neither the order nor the current row.
+    void prepareOrder(const QString &order);
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
     void setMaster(DatasetBase *master, const QString &masterField, const QString &detailField);
@@ -58,6 +76,10 @@ public:
 
     // A miss leaves the cursor where it was.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options) override;
+    // The row a locate would find with the view in `order`, made current
+    // while the view keeps its own order (the cursor's row is the same
+    // either way; only what the grid shows meanwhile differs).
+    bool locateInOrder(const QString &order, const QString &fieldName, const QVariant &value, LocateOptions options);
 
     // Used by the connection when it goes away first.
     void detachConnection() { m_conn = nullptr; }
@@ -79,12 +101,16 @@ private:
     using Keys = std::vector<QVariant>;
 
     void rebuildView();
+    QString viewWhere() const;
+    int bindViewWhere(Statement &st) const;
+    bool singleTextOrder() const;
+    void dropTextKeys() { m_textKeys.clear(); m_textKeysOk = false; }
     bool buildViewInSqlOrder(bool filtering);
     void buildViewSortedHere(bool filtering);
     bool acceptRow(Row &tmp);
     void ensureViewKeys();
     qint64 dataStamp() const;
-    void dropSpareView() { m_spareOrder.clear(); m_spareView.clear(); }
+    void dropSpareView() { m_spares.clear(); }
     QString orderByClause() const;
     QString selectList() const;
     QString masterWhere() const;
@@ -104,6 +130,7 @@ private:
     void newRow() override;
     // The view index of a row, -1 when the view does not hold it.
     int indexOfRow(qint64 rowid) const;
+    int indexOfRowByKey(qint64 rowid);
 
     // Guarded: the connection may go first (a window's member connection
     // dies before the datasets it parents), open datasets or closed.
@@ -117,15 +144,36 @@ private:
     std::vector<Keys> m_viewKeys;   // aligned with m_view when ordered and m_keysValid
     bool m_keysValid = false;
     bool m_sqlOrder = false;        // m_view is in the order SQLite gives (no inserts since)
-    // The view of the order last switched away from, kept while nothing
-    // changed, so switching back and forth (the browsers' search) is cheap.
-    QString m_spareOrder;
-    std::vector<qint64> m_spareView;
-    bool m_spareSqlOrder = false;
-    qint64 m_spareStamp = -1;
+    // Views of other orders, read from the data as it is now (while the
+    // stamp holds), unfiltered: switching orders back and forth (the
+    // browsers' search) or the filter off again reads nothing.
+    struct SpareView {
+        QString order;
+        std::vector<qint64> view;
+        std::vector<std::string> textKeys;
+        bool textKeysOk = false;
+        bool sqlOrder = false;
+        qint64 stamp = -1;
+        const void *db = nullptr;
+    };
+    std::vector<SpareView> m_spares;   // the latest first
+    static QString orderKeyOf(const std::vector<SortKey> &keys);
+    bool viewReusable() const;
+    SpareView takeView();
+    bool useSpare(const QString &order);
+    void keepSpare(SpareView &&spare);
     qint64 m_viewStamp = -1;        // the data the view was read from
-    const void *m_spareDb = nullptr;
     const void *m_viewDb = nullptr;
+
+    // When the order is one ascending text column: the key bytes of every
+    // row of the view (NULL as empty), so a locate in that column is a
+    // binary search. Kept only while every key is well-formed UTF-8.
+    std::vector<std::string> m_textKeys;
+    bool m_textKeysOk = false;
+    // The condition of a filter SQLite applies (see setTextFilter).
+    std::function<TextFilter()> m_textFilter;
+    QString m_filterWhere;
+    QString m_filterValue;
 
     QString m_orderText;
     std::vector<SortKey> m_sort;
