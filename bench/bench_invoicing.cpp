@@ -5,6 +5,7 @@
 // second.
 
 #include "adatkapcsolat.h"
+#include "benchdata.h"
 #include "connection.h"
 #include "form.h"
 #include "paths.h"
@@ -153,6 +154,71 @@ int main(int argc, char **argv)
     std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "activating it again (both lists refreshed)",
                 lepes([&] { lista->activate(); }));
 
+    // Stepping through the list: each step makes the next header current
+    // (all its columns and derived values, as the window's bound controls
+    // show them; the header grids follow) and the line grid reads every line
+    // of that invoice (all columns and derived values). Plain SQLite reads
+    // the same header row and the same lines, every column of each, with two
+    // prepared statements. Rounds of 200 steps alternate between the two so
+    // that a busy machine weighs on both alike; medians of 9 rounds.
+    benchdata::Report r("bench_invoicing");
+    {
+        const int lepesek = 200;
+        Dataset *t1 = lista->Table1;
+        Dataset *t2 = lista->Table2;
+        Statement hs(conn, "SELECT * FROM mszkifej WHERE rowid = ?");
+        Statement ls(conn, "SELECT * FROM mktet WHERE KOD = ? ORDER BY KOD, id");
+        std::vector<qint64> fejek;
+        qint64 sorok = 0, sima = 0;
+        auto program = [&](int tol) {
+            t1->setRecNo(tol);
+            fejek.clear();
+            sorok = 0;
+            for (int i = 0; i < lepesek; ++i) {
+                t1->next();
+                fejek.push_back(t1->bookmark());
+                for (int s = 0; s < t2->gridRowCount(); ++s)
+                    for (int m = 0; m < t2->fieldCount(); ++m)
+                        if (t2->gridValue(s, m).isValid())
+                            ++sorok;
+            }
+        };
+        auto sql = [&] {
+            sima = 0;
+            for (qint64 fej : fejek) {
+                hs.reset();
+                hs.bind(1, fej);
+                hs.step();
+                for (int k = 0; k < hs.columnCount(); ++k)
+                    hs.value(k);
+                ls.reset();
+                ls.bind(1, hs.value(0));
+                while (ls.step())
+                    for (int k = 0; k < ls.columnCount(); ++k)
+                        if (ls.value(k).isValid())
+                            ++sima;
+            }
+            hs.reset();
+            ls.reset();
+        };
+        std::vector<double> ours, plain;
+        for (int kor = 0; kor < 10; ++kor) {
+            const int tol = 40000 + kor * lepesek;
+            program(tol);   // warms the cache for both sides
+            sql();
+            if (kor == 0)
+                continue;
+            ours.push_back(benchdata::cpuMs([&] { program(tol); }) / lepesek);
+            plain.push_back(benchdata::cpuMs(sql) / lepesek);
+        }
+        std::sort(ours.begin(), ours.end());
+        std::sort(plain.begin(), plain.end());
+        std::printf("    per step the program read %lld line values (with the derived ones), plain SQLite %lld\n",
+                    sorok / lepesek, sima / lepesek);
+        r.row("invoice list, one step with its lines", ours[ours.size() / 2], plain[plain.size() / 2]);
+        t1->last();
+    }
+
     seam.szerkeszto = nyolcvan_sor;
     std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "new 80-line invoice: command to saved",
                 lepes([&] { lista->BitBtn2Click(); }));
@@ -171,10 +237,7 @@ int main(int argc, char **argv)
     conn.disconnect();
     Seam::install(nullptr);
     if (ujSorok != 80)
-        std::printf("targets: missed the saved invoice has %d lines, not 80\n", ujSorok);
-    else if (g_leglassabb >= 1000)
-        std::printf("targets: missed a step took %.0f ms (target under 1000 ms)\n", g_leglassabb);
-    else
-        std::printf("targets: met\n");
-    return ujSorok == 80 ? 0 : 1;
+        r.alone("saved invoice has 80 lines (NOT 80)", 1e9, 0);
+    r.alone("slowest invoice step (wall time)", g_leglassabb, 1000);
+    return r.finish();
 }

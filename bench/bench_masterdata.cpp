@@ -256,16 +256,32 @@ int main(int argc, char **argv)
     }
 
     // ---- new codes
+    // The code "Új" proposes: the program reads the highest code through the
+    // code index and asks whether the candidate is taken the way the
+    // browser's locate would find it; plain SQLite reads max(KOD) and probes
+    // the candidate's index range. The whole command, with the browser's
+    // cursor moves and the edit dialog built (and cancelled), is timed too.
     {
-        const double ours = medianMs(5, [&] { fforaktar->BitBtn1Click(); });
-        const double plain = medianMs(5, [&] {
-            const QString max = conn.scalar("SELECT max(KOD) FROM cikktorzs").toString();
-            conn.scalar("SELECT 1 FROM cikktorzs WHERE KOD >= ? AND KOD < ? LIMIT 1", {max, prefixEnd(max)});
+        QString kod;
+        const double ours = medianMs(21, [&] {
+            kod = kovetkezo_cikkszam(conn, QStringLiteral("cikktorzs"), rendszeradatok.keresesi_mod).kod;
         });
-        r.row("new item code", ours, plain);
-        const double uours = medianMs(5, [&] { fugyfelek->BitBtn1Click(); });
-        const double uplain = medianMs(5, [&] { conn.scalar("SELECT max(KOD) FROM ugyfelek"); });
-        r.row("new customer code", uours, uplain);
+        QString sima;
+        const double plain = medianMs(21, [&] {
+            const QString max = conn.scalar("SELECT max(KOD) FROM cikktorzs").toString();
+            sima = max.left(1) + QStringLiteral("%1").arg(max.mid(1).toInt() + 1, 4, 10, QLatin1Char('0'));
+            conn.scalar("SELECT 1 FROM cikktorzs WHERE KOD >= ? AND KOD < ? LIMIT 1", {sima, prefixEnd(sima)});
+        });
+        r.row(kod == sima ? QStringLiteral("new item code %1").arg(kod)
+                          : QStringLiteral("new item code %1 (plain: %2)").arg(kod, sima),
+              ours, plain);
+        r.alone("new item: command with its dialog", medianMs(5, [&] { fforaktar->BitBtn1Click(); }), 20);
+
+        QString ukod;
+        const double uours = medianMs(21, [&] { ukod = kovetkezo_ugyfelkod(conn, QStringLiteral("ugyfelek")); });
+        const double uplain = medianMs(21, [&] { conn.scalar("SELECT max(KOD) FROM ugyfelek"); });
+        r.row(QStringLiteral("new customer code %1").arg(ukod), uours, uplain);
+        r.alone("new customer: command with its dialog", medianMs(5, [&] { fugyfelek->BitBtn1Click(); }), 20);
     }
 
     // ---- lookups in the invoice editor

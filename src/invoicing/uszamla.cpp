@@ -63,9 +63,9 @@ QString afa_cimke(double afa)
 namespace {
 // Sets a derived field that a list may not declare (the breakdown's extra
 // rows are declared by the lists that print them).
-void ha_van(DatasetBase &ds, const char *nev, const QVariant &ertek)
+void ha_van(DatasetBase &ds, const QString &nev, const QVariant &ertek)
 {
-    Field f = ds.findField(QString::fromLatin1(nev));
+    Field f = ds.findField(nev);
     if (f.isValid())
         f.setValue(ertek);
 }
@@ -81,34 +81,38 @@ double osszeg(std::initializer_list<double> tagok)
 
 void fej_szarmaztatott(DatasetBase &fej, bool deviza)
 {
-    auto f = [&fej](const char *name) { return fej.fieldByName(QString::fromLatin1(name)); };
-    const AfaBontas b = afa_bontas(f("ALAP0").asFloat(), f("ALAP5").asFloat(), f("ALAP18").asFloat(),
-                                   f("ALAP27").asFloat(), f("SZAMLFT").asFloat(), f("AFA_ERTEK").asFloat());
+    // Every header row the list reads passes here: the names are literals.
+    auto f = [&fej](const QString &name) { return fej.fieldByName(name); };
+    const AfaBontas b = afa_bontas(f(QStringLiteral("ALAP0")).asFloat(), f(QStringLiteral("ALAP5")).asFloat(), f(QStringLiteral("ALAP18")).asFloat(),
+                                   f(QStringLiteral("ALAP27")).asFloat(), f(QStringLiteral("SZAMLFT")).asFloat(), f(QStringLiteral("AFA_ERTEK")).asFloat());
     const double brutto = osszeg({b.netto, b.afaOssz});
-    f("brutto_ertek").setAsFloat(brutto);
-    static const char *const afaNev[4] = {"afa0", "afa5", "afa18", "afa27"};
-    static const char *const osszNev[4] = {"ossz0", "ossz5", "ossz18", "ossz27"};
+    f(QStringLiteral("brutto_ertek")).setAsFloat(brutto);
+    static const QString afaNev[4] = {QStringLiteral("afa0"), QStringLiteral("afa5"), QStringLiteral("afa18"),
+                                      QStringLiteral("afa27")};
+    static const QString osszNev[4] = {QStringLiteral("ossz0"), QStringLiteral("ossz5"), QStringLiteral("ossz18"),
+                                       QStringLiteral("ossz27")};
     for (int i = 0; i < 4; ++i) {
         f(afaNev[i]).setAsFloat(b.afa[i]);
         f(osszNev[i]).setAsFloat(osszeg({b.alap[i], b.afa[i]}));
     }
-    ha_van(fej, "alap_egyeb", b.alapEgyeb);
-    ha_van(fej, "afa_egyeb", b.afaEgyeb);
-    ha_van(fej, "ossz_egyeb", osszeg({b.alapEgyeb, b.afaEgyeb}));
-    ha_van(fej, "cimke_egyeb", b.egyebCimke());
-    const bool jel = fizetve(f("TELJESITVE").asString()) || keszpenzes(f("FIZMOD").asString());
-    f(deviza ? "cteljesitve" : "CTELJESITVE").setAsString(jel ? QStringLiteral("F") : QString());
+    ha_van(fej, QStringLiteral("alap_egyeb"), b.alapEgyeb);
+    ha_van(fej, QStringLiteral("afa_egyeb"), b.afaEgyeb);
+    ha_van(fej, QStringLiteral("ossz_egyeb"), osszeg({b.alapEgyeb, b.afaEgyeb}));
+    ha_van(fej, QStringLiteral("cimke_egyeb"), b.egyebCimke());
+    const bool jel = fizetve(f(QStringLiteral("TELJESITVE")).asString()) || keszpenzes(f(QStringLiteral("FIZMOD")).asString());
+    f(deviza ? QStringLiteral("cteljesitve") : QStringLiteral("CTELJESITVE")).setAsString(jel ? QStringLiteral("F") : QString());
     if (deviza) {
-        const ForintErtekek ft = forint_ertekek(b, f("ARFOLYAM").asFloat());
-        f("szamlft_ft").setAsFloat(ft.netto);
-        f("afa_ertek_ft").setAsFloat(ft.afa);
-        f("brutto_ertek_ft").setAsFloat(ft.brutto);
-        static const char *const ftNev[4] = {"afa0_ft", "afa5_ft", "afa18_ft", "afa27_ft"};
+        const ForintErtekek ft = forint_ertekek(b, f(QStringLiteral("ARFOLYAM")).asFloat());
+        f(QStringLiteral("szamlft_ft")).setAsFloat(ft.netto);
+        f(QStringLiteral("afa_ertek_ft")).setAsFloat(ft.afa);
+        f(QStringLiteral("brutto_ertek_ft")).setAsFloat(ft.brutto);
+        static const QString ftNev[4] = {QStringLiteral("afa0_ft"), QStringLiteral("afa5_ft"),
+                                         QStringLiteral("afa18_ft"), QStringLiteral("afa27_ft")};
         for (int i = 0; i < 4; ++i)
             ha_van(fej, ftNev[i], ft.afaSor[i]);
-        ha_van(fej, "afa_egyeb_ft", ft.afaEgyeb);
+        ha_van(fej, QStringLiteral("afa_egyeb_ft"), ft.afaEgyeb);
     } else {
-        f("kerekites").setAsFloat(Penz::egeszre(brutto - f("MINDOSSZESEN").asFloat()));
+        f(QStringLiteral("kerekites")).setAsFloat(Penz::egeszre(brutto - f(QStringLiteral("MINDOSSZESEN")).asFloat()));
     }
 }
 

@@ -6,7 +6,6 @@
 #include "pictures.h"
 #include "seam.h"
 #include "uadat.h"
-#include "ubongeszo.h"
 #include "ufomenu_rutinok.h"
 #include "umunkafajl.h"
 #include "urendszeradatok.h"
@@ -459,7 +458,10 @@ void Tszamlaszerkeszto::hatarido_atutalashoz(double napok)
 
 void Tszamlaszerkeszto::vevo_masolasa(bool cimmel)
 {
-    DatasetBase *v = &valasztok().ugyfel()->sor();
+    Valaszto *u = valasztok().ugyfel();
+    if (!u)
+        return;
+    DatasetBase *v = &u->sor();
     static const char *const parok[][2] = {{"KOD", "AVKOD"},       {"NEV1", "AVNEV1"},   {"NEV2", "AVNEV2"},
                                            {"CIM", "AVCIM"},       {"IRSZAM", "AVIRSZAM"}, {"VAROS", "AVVAROS"},
                                            {"ADOSZAM", "AVADOSZAM"}};

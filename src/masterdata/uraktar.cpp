@@ -7,6 +7,7 @@
 #include "seam.h"
 #include "ucikkimp.h"
 #include "urendszeradatok.h"
+#include "ujkodok.h"
 #include "urutinok.h"
 
 #include <QAction>
@@ -60,9 +61,10 @@ private:
             if (kod.at(i) < QLatin1Char('0') || kod.at(i) > QLatin1Char('9'))
                 szamjegyek = false;
         if (!szamjegyek || kod.at(0).isSurrogate()) {
-            Statement st(m_kapcsolat, QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2 LIMIT 1").arg(m_tabla, egyezes));
+            Statement &st = m_kapcsolat.cached(
+                QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2 LIMIT 1").arg(m_tabla, egyezes));
             kotes(st, kod);
-            return st.step();
+            return lepes(st);
         }
         // A match starts with a character that folds like the first one
         // (in ASCII: its two cases; else a multi-byte character), then the
@@ -91,10 +93,18 @@ private:
         for (const QString &t : tartomanyok)
             sql += (sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL "))
                    + QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2 AND %3").arg(m_tabla, t, egyezes);
-        Statement st(m_kapcsolat, QStringLiteral("SELECT 1 FROM (%1) LIMIT 1").arg(sql));
+        // The text depends on the first character only: the gap search
+        // asks with one prepared statement.
+        Statement &st = m_kapcsolat.cached(QStringLiteral("SELECT 1 FROM (%1) LIMIT 1").arg(sql));
         kotes(st, kod);
         for (int i = 0; i < hatarok.size(); ++i)
             st.bind(4 + i, hatarok.at(i));
+        return lepes(st);
+    }
+
+    static bool lepes(Statement &st)
+    {
+        const auto vissza = qScopeGuard([&st] { st.reset(); });
         return st.step();
     }
 
@@ -149,6 +159,13 @@ UjCikkszam uj_cikkszam(bool ures, const QString &legnagyobb, const std::function
     if (!foglalt(jelolt))
         javaslat.kod = jelolt;
     return javaslat;
+}
+
+UjCikkszam kovetkezo_cikkszam(Connection &kapcsolat, const QString &tabla, const LocateOptions &mod)
+{
+    const LegnagyobbKod l = legnagyobb_kod(kapcsolat, tabla);
+    KodKeszlet kodok(kapcsolat, tabla, mod);
+    return uj_cikkszam(l.ures, l.kod, [&kodok](const QString &kod) { return kodok.foglalt(kod); });
 }
 
 BruttoAr brutto_egysegar(const QString &afa, double eladar)
@@ -278,11 +295,9 @@ void Tfforaktar::BitBtn1Click()
     Table1->setOrder(QStringLiteral("kod"));
     Table1->last();
 
-    const bool ures = Table1->isEmpty();
-    const QString legnagyobb = ures ? QString() : Table1->fieldByName(QStringLiteral("KOD")).asString();
-    KodKeszlet kodok(*Table1->connection(), Table1->tableName(), rendszeradatok.keresesi_mod);
+    // The last row's code is the table's highest: the code index gives it.
     const UjCikkszam javaslat =
-        uj_cikkszam(ures, legnagyobb, [&kodok](const QString &kod) { return kodok.foglalt(kod); });
+        kovetkezo_cikkszam(*Table1->connection(), Table1->tableName(), rendszeradatok.keresesi_mod);
 
     if (javaslat.hezagkereses)
         Seam::message(QStringLiteral("Elérte a kódszámrendszer felső határát.\r"

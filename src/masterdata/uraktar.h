@@ -64,6 +64,11 @@ struct UjCikkszam {
 // characters 2 to 5 of the highest code are not a number.
 UjCikkszam uj_cikkszam(bool ures, const QString &legnagyobb, const std::function<bool(const QString &)> &foglalt);
 
+// The same proposal for a table of the database: the highest code through
+// the code index, a code taken when the browser's locate (with `mod`) would
+// find it, which is when a code begins with it.
+UjCikkszam kovetkezo_cikkszam(Connection &kapcsolat, const QString &tabla, const LocateOptions &mod);
+
 // The gross unit price of an item: an empty AFA gives no value, an AFA
 // that is not a whole number gives 0.
 struct BruttoAr {

@@ -5,6 +5,7 @@
 #include "schema.h"
 #include "seam.h"
 #include "ubevelaimp.h"
+#include "ujkodok.h"
 #include "urendszeradatok.h"
 #include "urutinok.h"
 
@@ -33,6 +34,12 @@ QString uj_ugyfelkod(bool ures, const QString &legnagyobb)
     if (n > 99999)
         return {};
     return nullas_szam(std::int32_t(n), 5);
+}
+
+QString kovetkezo_ugyfelkod(Connection &kapcsolat, const QString &tabla)
+{
+    const LegnagyobbKod l = legnagyobb_kod(kapcsolat, tabla);
+    return uj_ugyfelkod(l.ures, l.kod);
 }
 
 Tfugyfelek::Tfugyfelek(QWidget *parent)
@@ -157,8 +164,8 @@ void Tfugyfelek::BitBtn1Click()
     Table1->setFiltered(false);
     Table1->setOrder(QStringLiteral("kod"));
     Table1->last();
-    const bool ures = Table1->isEmpty();
-    const QString kod = uj_ugyfelkod(ures, ures ? QString() : Table1->fieldByName(QStringLiteral("KOD")).asString());
+    // The last row's code is the table's highest: the code index gives it.
+    const QString kod = kovetkezo_ugyfelkod(*Table1->connection(), Table1->tableName());
     if (kod.isEmpty()) {
         Seam::message(QStringLiteral("Elérte a kódszámrendszer felső határát."));
         rendezes_visszaallitasa();

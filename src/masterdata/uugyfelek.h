@@ -50,3 +50,7 @@ extern Tfugyfelek *fugyfelek;
 // Raises ConvertError when the highest code is not a whole number; gives an
 // empty text when the five digits are used up.
 QString uj_ugyfelkod(bool ures, const QString &legnagyobb);
+
+// The same code for a table of the database, its highest code read through
+// the code index.
+QString kovetkezo_ugyfelkod(Connection &kapcsolat, const QString &tabla);

@@ -318,6 +318,35 @@ TEST_F(DatasetTest, MasterDetailFollowsTheCode)
     EXPECT_EQ(scalar("SELECT KOD FROM mktet WHERE NEV='a2'").toString(), "2019-00001");
 }
 
+TEST_F(DatasetTest, DetailRowsReadWithTheViewGiveWayToAWrite)
+{
+    // A detail reads its rows whole when its master moves; a write made on
+    // the connection since (by a statement, another dataset) is what the
+    // cursor and the grid show, not the rows read before it.
+    sql("INSERT INTO mszkifej (KOD) VALUES ('2019-00001')");
+    sql("INSERT INTO mktet (KOD, NEV) VALUES ('2019-00001','a1'),('2019-00001','a2'),('2019-00001','a3')");
+    Dataset head(&conn, QStringLiteral("mszkifej"));
+    TestSchema::declare(head, "mszkifej", {"KOD", "id"});
+    Dataset lines(&conn, QStringLiteral("mktet"));
+    TestSchema::declare(lines, "mktet", {"KOD", "NEV", "id"});
+    lines.setMaster(&head, "KOD", "KOD");
+    lines.setOrder("kod Asc;id Asc");
+    head.open();
+    lines.open();
+    EXPECT_EQ(lines.gridText(1, lines.fieldIndex("NEV")), "a2");
+    conn.exec("UPDATE mktet SET NEV = 'b' || NEV");
+    EXPECT_EQ(lines.gridText(2, lines.fieldIndex("NEV")), "ba3");
+    lines.next();
+    EXPECT_EQ(lines.fieldByName("NEV").asString(), "ba2");
+    // Read again with the view after the master moves back.
+    head.next();
+    head.first();
+    conn.exec("UPDATE mktet SET NEV = 'c' WHERE NEV = 'ba1'");
+    lines.first();
+    EXPECT_EQ(lines.fieldByName("NEV").asString(), "c");
+    EXPECT_EQ(column(lines, "NEV"), QStringList({"c", "ba2", "ba3"}));
+}
+
 TEST_F(DatasetTest, FilterCalcFieldsAndCalcAssignmentsReachThePost)
 {
     sql("INSERT INTO cikktorzs (KOD, NEV, AFA, ELADAR) VALUES ('00001','Alma','27',1000),"

@@ -5,7 +5,13 @@
 #include "penz.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
 #include <limits>
+#include <random>
+#include <vector>
 
 TEST(Penz, HalfWayCasesRoundAsWritten)
 {
@@ -86,4 +92,70 @@ TEST(Penz, AmountsThatCannotBeCountedAreRefused)
     EXPECT_THROW(Penz::filler(std::numeric_limits<double>::infinity()), ConvertError);
     EXPECT_THROW(Penz::filler(1e18), ConvertError);
     EXPECT_EQ(Penz::filler(1e-20), 0);
+}
+
+namespace {
+// The rule written out with printf's 15 significant digits: the integer
+// arithmetic the rounding uses must give the same digits for every amount.
+qint64 printfSzerint(double osszeg, int tizedes, Penz::Mod mod)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(osszeg));
+    qint64 jegyek = buf[0] - '0';
+    int i = 2;
+    for (; buf[i] >= '0' && buf[i] <= '9'; ++i)
+        jegyek = jegyek * 10 + (buf[i] - '0');
+    const int k = std::atoi(buf + i + 1) - 14 + tizedes;
+    qint64 e = 0;
+    if (k >= 0) {
+        e = jegyek;
+        for (int n = 0; n < k; ++n)
+            e *= 10;
+    } else if (-k <= 16) {
+        qint64 oszto = 1;
+        for (int n = 0; n < -k; ++n)
+            oszto *= 10;
+        e = jegyek / oszto;
+        const qint64 m = jegyek % oszto, fel = oszto / 2;
+        if (m > fel || (m == fel && (mod == Penz::Mod::FeleFelfele || e % 2 != 0)))
+            ++e;
+    }
+    return osszeg < 0 ? -e : e;
+}
+}
+
+TEST(Penz, DigitsAsPrintfWritesThem)
+{
+    std::vector<double> v;
+    std::mt19937_64 g(20191215);
+    for (int i = 0; i < 200000; ++i) {
+        // any magnitude from 1e-12 to 1e15, and quantity × price as lines have them
+        v.push_back(std::pow(10.0, std::uniform_real_distribution<double>(-12, 15)(g)));
+        v.push_back(double(g() % 100000) / 100 * (double(g() % 1000000) / 100));
+        v.push_back(double(g() % 10000000) / 1000);
+    }
+    for (int k = -12; k <= 15; ++k) {
+        const double p = std::pow(10.0, k);
+        for (double x : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), p * 9.999999999999995,
+                         p * 0.5, p * 1.5, p * 2.675, p * 1.015, p * 1.005})
+            v.push_back(x);
+    }
+    for (double x : {0.125, 0.375, 100000000000000.5, 999999999999999.5, 99999999999999.95, 4503599627370495.5,
+                     1e-13, 9.99999999999999e-14, 5e-300, 1.7e-310})
+        v.push_back(x);
+    int elteres = 0;
+    for (double x : v) {
+        if (x >= 9007199254740992.0)   // whole numbers from 2^53 on: no digits to round
+            continue;
+        for (double y : {x, -x})
+            for (int t : {0, 2})
+                for (Penz::Mod mod : {Penz::Mod::FeleFelfele, Penz::Mod::FeleParosra}) {
+                    const qint64 vart = printfSzerint(y, t, mod);
+                    const qint64 kapott = Penz::egeszkent(y, t, mod);
+                    if (kapott != vart && ++elteres <= 10)
+                        ADD_FAILURE() << std::setprecision(17) << y << " to " << t << " decimals: " << kapott
+                                      << ", printf's digits give " << vart;
+                }
+    }
+    EXPECT_EQ(elteres, 0);
 }

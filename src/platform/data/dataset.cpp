@@ -14,6 +14,9 @@
 #include <string_view>
 
 namespace {
+// Rows a detail keeps from reading its view (an invoice has up to 80 lines).
+constexpr qsizetype kRowsKept = 1000;
+
 QString quoteId(const QString &name)
 {
     QString n = name;
@@ -147,8 +150,10 @@ void Dataset::open()
             def.column = c.first;
             def.kind = kindFromDeclaredType(c.second, &def.width);
             m_defs.push_back(def);
+            fieldListChanged();
         }
     }
+    forgetViewSql();
     m_stored.clear();
     for (size_t i = 0; i < m_defs.size(); ++i)
         if (!m_defs[i].calculated)
@@ -184,6 +189,7 @@ void Dataset::close()
         return;
     m_state = Inactive;
     m_view.clear();
+    m_rowsRead.clear();
     m_viewKeys.clear();
     m_keysValid = false;
     m_sqlOrder = false;
@@ -219,6 +225,7 @@ void Dataset::setMaster(DatasetBase *master, const QString &masterField, const Q
     m_master = master;
     m_masterField = masterField;
     m_detailField = detailField;
+    forgetViewSql();
     m_linkSet = false;
     if (master)
         master->m_details.push_back(this);
@@ -270,6 +277,7 @@ void Dataset::masterChanged()
 
 void Dataset::parseOrder()
 {
+    forgetViewSql();
     m_sort.clear();
     if (m_orderText.trimmed().isEmpty())
         return;
@@ -353,6 +361,7 @@ bool Dataset::acceptRow(Row &tmp)
 
 void Dataset::rebuildView()
 {
+    m_rowsRead.clear();
     m_view.clear();
     m_viewKeys.clear();
     m_keysValid = false;
@@ -385,6 +394,7 @@ void Dataset::rebuildView()
         return;
     }
     m_view.clear();
+    m_rowsRead.clear();
     dropTextKeys();
     buildViewSortedHere(filtering);
 }
@@ -559,21 +569,36 @@ static QString locateRanges(const QString &column, const QString &key, bool ci, 
 // empty text, ties by rowid. Returns false where they differ.
 bool Dataset::buildViewInSqlOrder(bool filtering)
 {
-    QString sql = QStringLiteral("SELECT rowid");
     std::vector<int> keyCol(m_sort.size());
-    if (filtering && !m_stored.empty()) {
-        sql += QStringLiteral(", ") + selectList();
+    // A detail holds the few rows of one master row: read them whole now.
+    const bool keepRows = m_master && !m_stored.empty();
+    const bool whole = (filtering || keepRows) && !m_stored.empty();
+    // The same text each time while the definition stands (a detail builds
+    // its view on every step of its master).
+    QString &sql = m_viewSql[whole ? 1 : 0];
+    if (whole) {
         for (size_t j = 0; j < m_sort.size(); ++j)
             keyCol[j] = 1 + int(std::find(m_stored.begin(), m_stored.end(), m_sort[j].column) - m_stored.begin());
     } else {
-        for (size_t j = 0; j < m_sort.size(); ++j) {
-            sql += QStringLiteral(", ") + quoteId(m_defs[size_t(m_sort[j].column)].column);
+        for (size_t j = 0; j < m_sort.size(); ++j)
             keyCol[j] = int(j) + 1;
-        }
     }
-    sql += QStringLiteral(" FROM ") + quoteId(m_realTable);
-    sql += viewWhere();
-    sql += orderByClause();
+    // The filter's condition may change between builds.
+    if (m_viewSqlFilter[whole ? 1 : 0] != m_filterWhere) {
+        sql.clear();
+        m_viewSqlFilter[whole ? 1 : 0] = m_filterWhere;
+    }
+    if (sql.isEmpty()) {
+        sql = QStringLiteral("SELECT rowid");
+        if (whole)
+            sql += QStringLiteral(", ") + selectList();
+        else
+            for (size_t j = 0; j < m_sort.size(); ++j)
+                sql += QStringLiteral(", ") + quoteId(m_defs[size_t(m_sort[j].column)].column);
+        sql += QStringLiteral(" FROM ") + quoteId(m_realTable);
+        sql += viewWhere();
+        sql += orderByClause();
+    }
 
     Statement &st = m_conn->cached(sql);
     struct Resetter {
@@ -582,7 +607,7 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
     } resetter{st};
     bindViewWhere(st);
     bool textKeys = singleTextOrder();
-    if (textKeys && !filtering) {
+    if (textKeys && !whole) {
         // One text column, read straight into the key bytes: the browsers'
         // code and name orders. Anything but texts and NULLs is left to
         // the general way of building the view.
@@ -623,15 +648,25 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
     qint64 prevRowid = 0;
     bool first = true;
     Row tmp;
-    if (filtering)
+    if (filtering || keepRows)
         tmp.resize(m_defs.size());
+    const qint64 stamp = dataStamp();
     while (st.step()) {
         const qint64 rowid = st.int64(0);
-        if (filtering) {
+        if (filtering || keepRows) {
+            if (tmp.size() != m_defs.size())
+                tmp.assign(m_defs.size(), QVariant());
             for (size_t j = 0; j < m_stored.size(); ++j)
                 tmp[size_t(m_stored[j])] = st.value(int(j) + 1);
-            if (!acceptRow(tmp))
+            if (filtering && !acceptRow(tmp))
                 continue;
+            if (keepRows && m_rowsRead.size() == m_view.size() && m_rowsRead.size() < kRowsKept) {
+                for (size_t i = 0; i < m_defs.size(); ++i)
+                    if (m_defs[i].calculated)
+                        tmp[i] = QVariant();
+                m_rowsRead.emplace_back(rowid, std::move(tmp));
+                tmp.clear();
+            }
         }
         for (size_t j = 0; j < m_sort.size(); ++j) {
             const FieldKind kind = m_sort[j].kind;
@@ -660,6 +695,8 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
         prevRowid = rowid;
         m_view.push_back(rowid);
     }
+    m_rowsStamp = stamp;
+    m_rowsDb = m_conn->handle();
     m_textKeysOk = textKeys;
     if (!textKeys)
         m_textKeys.clear();
@@ -779,8 +816,26 @@ qint64 Dataset::dataStamp() const
     return qint64(sqlite3_total_changes64(m_conn->handle()));
 }
 
-bool Dataset::fetchRow(qint64 rowid, Row &row)
+bool Dataset::fetchRow(qint64 rowid, Row &row, int at, bool take)
 {
+    if (!m_rowsRead.empty()) {
+        if (m_rowsStamp == dataStamp() && m_rowsDb == m_conn->handle()) {
+            // Taken rows are marked with an impossible size.
+            auto &kept = m_rowsRead;
+            if (at >= 0 && size_t(at) < kept.size() && kept[size_t(at)].first == rowid
+                && kept[size_t(at)].second.size() == m_defs.size()) {
+                if (take)
+                    row = std::move(kept[size_t(at)].second);
+                else
+                    row = kept[size_t(at)].second;
+                if (take)
+                    kept[size_t(at)].second.clear();
+                return true;
+            }
+        } else {
+            m_rowsRead.clear();
+        }
+    }
     row.assign(m_defs.size(), QVariant());
     Statement &st = m_conn->cached(m_loadSql);
     st.bind(1, rowid);
@@ -795,7 +850,7 @@ bool Dataset::fetchRow(qint64 rowid, Row &row)
 void Dataset::loadCurrent()
 {
     if (m_cur >= 0 && m_cur < int(m_view.size())) {
-        if (!fetchRow(m_view[size_t(m_cur)], m_orig)) {
+        if (!fetchRow(m_view[size_t(m_cur)], m_orig, m_cur)) {
             // Shown as an empty row it would pass for real data.
             m_orig.assign(m_defs.size(), QVariant());
             m_buf = m_orig;
@@ -1425,7 +1480,8 @@ qint64 Dataset::viewRowKey(int row) const { return m_view[size_t(row)]; }
 
 void Dataset::readViewRow(int row, Row &out)
 {
-    fetchRow(m_view[size_t(row)], out);
+    // The grid keeps the row it reads: the copy read with the view can go.
+    fetchRow(m_view[size_t(row)], out, row, true);
     runCalc(out);
 }
 

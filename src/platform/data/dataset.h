@@ -119,7 +119,9 @@ private:
     bool masterEmpty() const;
     void loadCurrent() override;
     int viewSize() const override { return int(m_view.size()); }
-    bool fetchRow(qint64 rowid, Row &row);
+    // `at`: the row's view index when known (rows read with the view are
+    // found there); `take`: the caller keeps the row, the copy can go.
+    bool fetchRow(qint64 rowid, Row &row, int at = -1, bool take = false);
     void placeRow(qint64 rowid);
     void removeFromView(qint64 rowid);
     Keys sortKeysOf(const Row &row) const;
@@ -187,6 +189,17 @@ private:
     QString m_detailField;
     QVariant m_linkValue;
     bool m_linkSet = false;
+
+    // A detail's rows, read with its view in one query: a step of the
+    // master then costs one statement, not one per line. Valid only while
+    // nothing was written on the connection since (any write drops them).
+    std::vector<std::pair<qint64, Row>> m_rowsRead;   // in the view's order as read
+    qint64 m_rowsStamp = -1;
+    const void *m_rowsDb = nullptr;
+
+    QString m_viewSql[2];   // the view's query: sort keys only, every column
+    QString m_viewSqlFilter[2];   // the filter condition each was made with
+    void forgetViewSql() { m_viewSql[0].clear(); m_viewSql[1].clear(); }
 
     QString m_loadSql;
     QSet<QString> m_textColumns;    // lower-case names of text-affinity columns

@@ -262,6 +262,7 @@ Field DatasetBase::addField(const QString &name, FieldKind kind, int width)
     def.kind = kind;
     def.width = width;
     m_defs.push_back(def);
+    fieldListChanged();
     return Field(this, int(m_defs.size()) - 1);
 }
 
@@ -274,10 +275,31 @@ Field DatasetBase::addCalcField(const QString &name, FieldKind kind, int width)
 
 int DatasetBase::fieldIndex(const QString &name) const
 {
-    for (size_t i = 0; i < m_defs.size(); ++i)
-        if (m_defs[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
+    constexpr size_t kSlots = 512;   // a power of two; at most half of it used
+    const qsizetype n = name.size();
+    const char16_t *c = reinterpret_cast<const char16_t *>(name.constData());
+    size_t h = size_t(n) * 0x9E3779B1u;
+    if (n > 0)
+        h ^= (size_t(c[0]) << 16) ^ (size_t(c[n - 1]) << 5) ^ size_t(c[n / 2]) * 0x85EBCA6Bu;
+    if (m_fieldIndexCache.empty())
+        m_fieldIndexCache.resize(kSlots);
+    size_t i = (h ^ (h >> 13)) & (kSlots - 1);
+    for (; !m_fieldIndexCache[i].name.isNull(); i = (i + 1) & (kSlots - 1))
+        if (m_fieldIndexCache[i].name == name)
+            return m_fieldIndexCache[i].index;
+    int found = -1;
+    for (size_t d = 0; d < m_defs.size(); ++d)
+        if (m_defs[d].name.compare(name, Qt::CaseInsensitive) == 0) {
+            found = int(d);
+            break;
+        }
+    // A null name cannot be kept (it marks a free slot); a full table stops
+    // keeping names.
+    if (!name.isNull() && m_fieldIndexCached < int(kSlots / 2)) {
+        m_fieldIndexCache[i] = NameSlot{name, found};
+        ++m_fieldIndexCached;
+    }
+    return found;
 }
 
 Field DatasetBase::fieldByName(const QString &name)

@@ -236,6 +236,20 @@ protected:
     int m_disabled = 0;
     QHash<qint64, Row> m_cache;
     std::list<qint64> m_cacheOrder;
+    // Field names looked up, as fieldIndex found them; every change of the
+    // field list clears it (calculated fields look names up for every row,
+    // so the table hashes a name by a few of its characters only).
+    struct NameSlot {
+        QString name;
+        int index = -1;
+    };
+    mutable std::vector<NameSlot> m_fieldIndexCache;
+    mutable int m_fieldIndexCached = 0;
+    void fieldListChanged()
+    {
+        m_fieldIndexCache.clear();
+        m_fieldIndexCached = 0;
+    }
 
     friend class Field;
 };

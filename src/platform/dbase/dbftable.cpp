@@ -186,6 +186,7 @@ void DbfTable::bindFields()
             def.name = f.name;
             def.kind = kindOfFileField(f, &def.width);
             m_defs.push_back(def);
+            fieldListChanged();
             ++m_autoDeclared;
         }
     }
@@ -222,6 +223,7 @@ void DbfTable::closeFile()
     m_bind.clear();
     if (m_autoDeclared > 0) {
         m_defs.erase(m_defs.end() - m_autoDeclared, m_defs.end());
+        fieldListChanged();
         m_autoDeclared = 0;
     }
     invalidateCache();

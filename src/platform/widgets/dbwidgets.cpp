@@ -153,7 +153,15 @@ DbMemo::DbMemo(QWidget *parent)
       m_link(this,
              [this] {
                  const Field f = m_link.field();
-                 setPlainText(f.isValid() && f.dataset()->active() ? f.asString() : QString());
+                 const QString szoveg = f.isValid() && f.dataset()->active() ? f.asString() : QString();
+                 // Stepping through rows with the same text (mostly none)
+                 // need not lay the document out again.
+                 if (szoveg == toPlainText()) {
+                     document()->clearUndoRedoStacks();
+                     document()->setModified(false);
+                     return;
+                 }
+                 setPlainText(szoveg);
              },
              [this] {
                  Field f = m_link.field();
