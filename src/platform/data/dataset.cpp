@@ -1171,6 +1171,7 @@ void Dataset::prepareOrder(const QString &order)
     } catch (...) {
         m_orderText = currentText;
         m_sort = current;
+        forgetViewSql();
         throw;
     }
     const QString key = orderKeyOf(m_sort);
@@ -1181,12 +1182,14 @@ void Dataset::prepareOrder(const QString &order)
     if (ready) {
         m_orderText = currentText;
         m_sort = current;
+        forgetViewSql();
         return;
     }
     // Read the other order aside, then put everything back as it was.
     std::vector<SortKey> wanted;
     wanted.swap(m_sort);
     m_sort = current;
+    forgetViewSql();
     const bool sqlOrder = m_sqlOrder;
     std::vector<Keys> viewKeys;
     viewKeys.swap(m_viewKeys);
@@ -1203,6 +1206,7 @@ void Dataset::prepareOrder(const QString &order)
         built = SpareView();
     }
     m_sort = current;
+    forgetViewSql();
     m_orderText = currentText;
     m_view.swap(now.view);
     m_textKeys.swap(now.textKeys);
@@ -1391,11 +1395,13 @@ bool Dataset::locateInOrder(const QString &order, const QString &fieldName, cons
     } catch (...) {
         m_orderText = previous;
         m_sort = current;
+        forgetViewSql();
         throw;
     }
     std::vector<SortKey> wanted;
     wanted.swap(m_sort);
     m_sort = current;
+    forgetViewSql();
     m_orderText = previous;
     const QString key = orderKeyOf(wanted);
     if (key == orderKeyOf(current))
