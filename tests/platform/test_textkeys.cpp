@@ -218,6 +218,11 @@ TEST_F(FastPaths, LocateInAnotherOrderKeepsTheViewAndLandsOnTheSameRow)
     plain.setOrder(QStringLiteral("KOD"));
     plain.open();
     const std::vector<qint64> kodOrder = bookmarks(fast);
+    // Reading the other order ahead leaves the table's own order as it was,
+    // also when the view is read again.
+    fast.refresh();
+    ASSERT_EQ(bookmarks(fast), kodOrder);
+    fast.prepareOrder(QStringLiteral("NEV"));
     for (const QString &key : kKeys) {
         fast.first();
         plain.first();
