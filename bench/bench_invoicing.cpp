@@ -213,9 +213,12 @@ int main(int argc, char **argv)
         }
         std::sort(ours.begin(), ours.end());
         std::sort(plain.begin(), plain.end());
+        std::printf("    list step: the program moves the header cursor (its row, derived values, bound\n"
+                    "    controls and grids) and reads every line through the line grid; plain SQLite reads\n"
+                    "    the header row and its lines with two prepared statements, every column\n");
         std::printf("    per step the program read %lld line values (with the derived ones), plain SQLite %lld\n",
                     sorok / lepesek, sima / lepesek);
-        r.row("invoice list, one step with its lines", ours[ours.size() / 2], plain[plain.size() / 2]);
+        r.averaged("invoice list, one step with its lines", ours[ours.size() / 2], plain[plain.size() / 2]);
         t1->last();
     }
 

@@ -272,6 +272,9 @@ int main(int argc, char **argv)
             sima = max.left(1) + QStringLiteral("%1").arg(max.mid(1).toInt() + 1, 4, 10, QLatin1Char('0'));
             conn.scalar("SELECT 1 FROM cikktorzs WHERE KOD >= ? AND KOD < ? LIMIT 1", {sima, prefixEnd(sima)});
         });
+        std::printf("    new codes: the program reads max(KOD) and whether the table has rows, then probes\n"
+                    "    the candidate as the browser's locate would find it (prepared statements); plain\n"
+                    "    SQLite reads max(KOD) and probes the candidate's index range\n");
         r.row(kod == sima ? QStringLiteral("new item code %1").arg(kod)
                           : QStringLiteral("new item code %1 (plain: %2)").arg(kod, sima),
               ours, plain);

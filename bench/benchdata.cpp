@@ -149,6 +149,14 @@ void Report::row(const QString &what, double ours, double plain, double maxRatio
         m_missed.push_back(QStringLiteral("%1 (%2 ms, ratio %3)").arg(what).arg(ours, 0, 'f', 2).arg(ratio, 0, 'f', 1));
 }
 
+void Report::averaged(const QString &what, double ours, double plain, double maxRatio, double maxMs)
+{
+    const double ratio = plain > 0 ? ours / plain : 0.0;
+    std::printf("%-46s program %9.3f ms   plain SQLite %9.3f ms   ratio %6.2f\n", qPrintable(what), ours, plain, ratio);
+    if (ours > maxMs || ratio > maxRatio)
+        m_missed.push_back(QStringLiteral("%1 (%2 ms, ratio %3)").arg(what).arg(ours, 0, 'f', 3).arg(ratio, 0, 'f', 2));
+}
+
 void Report::alone(const QString &what, double ours, double maxMs)
 {
     std::printf("%-46s program %9.3f ms   (target under %.0f ms)\n", qPrintable(what), ours, maxMs);

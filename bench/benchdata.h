@@ -42,6 +42,9 @@ public:
     // the ratio; misses when the ratio is above `maxRatio` and the program
     // above `maxMs`.
     void row(const QString &what, double ours, double plain, double maxRatio = 2.0, double maxMs = 20.0);
+    // The same for a figure averaged over many repetitions: the clock's
+    // grain does not excuse a ratio however small the figure.
+    void averaged(const QString &what, double ours, double plain, double maxRatio = 2.0, double maxMs = 20.0);
     // A figure with an absolute target only.
     void alone(const QString &what, double ours, double maxMs);
     // Prints "targets: met" or "targets: missed" and what; returns the exit code.

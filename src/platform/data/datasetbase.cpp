@@ -318,6 +318,10 @@ Field DatasetBase::findField(const QString &name)
 
 QString DatasetBase::cutToBytes(const QString &text, int maxBytes)
 {
+    // A UTF-16 unit is at most three bytes of UTF-8: a short text fits
+    // without converting it.
+    if (maxBytes <= 0 || text.size() * 3 <= maxBytes)
+        return text;
     QByteArray u = text.toUtf8();
     if (maxBytes <= 0 || u.size() <= maxBytes)
         return text;
