@@ -1514,3 +1514,32 @@ void Dataset::newRow()
             m_buf[size_t(di)] = storageValue(di, m_linkValue);
     }
 }
+
+QList<DeclaredTable> declaredTables(const QList<QByteArray> &scripts)
+{
+    QList<DeclaredTable> tables;
+    sqlite3 *db = nullptr;
+    sqlite3_open(":memory:", &db);
+    for (const QByteArray &script : scripts)
+        sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables.append({QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))), {}});
+    sqlite3_finalize(st);
+    for (DeclaredTable &t : tables) {
+        const QByteArray q = QStringLiteral("PRAGMA table_info(\"%1\")").arg(t.name).toUtf8();
+        sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            DeclaredColumn c;
+            c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+            c.kind = Dataset::kindFromDeclaredType(type, &c.width);
+            t.columns << c;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return tables;
+}

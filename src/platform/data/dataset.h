@@ -204,3 +204,17 @@ private:
     QString m_loadSql;
     QSet<QString> m_textColumns;    // lower-case names of text-affinity columns
 };
+
+// The tables an SQL schema script creates, in creation order, with each
+// column's kind and width as declared (the script runs in a database of its
+// own, in memory). Statements run in the order given.
+struct DeclaredColumn {
+    QString name;
+    FieldKind kind;
+    int width;
+};
+struct DeclaredTable {
+    QString name;
+    QList<DeclaredColumn> columns;
+};
+QList<DeclaredTable> declaredTables(const QList<QByteArray> &scripts);
