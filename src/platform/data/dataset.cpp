@@ -279,11 +279,17 @@ void Dataset::parseOrder()
 {
     forgetViewSql();
     m_sort.clear();
-    if (m_orderText.trimmed().isEmpty())
-        return;
+    m_sort = parsedOrder(m_orderText);
+}
+
+std::vector<Dataset::SortKey> Dataset::parsedOrder(const QString &order) const
+{
+    std::vector<SortKey> sort;
+    if (order.trimmed().isEmpty())
+        return sort;
     // Built once: the browsers' search sets the order at every key.
     static const QRegularExpression separators(QStringLiteral("[;,]"));
-    const QStringList parts = m_orderText.split(separators, Qt::SkipEmptyParts);
+    const QStringList parts = order.split(separators, Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty())
@@ -295,8 +301,9 @@ void Dataset::parseOrder()
             throw DatabaseError(QStringLiteral("A(z) „%1” mező szerinti rendezés nem lehetséges (%2).").arg(words.at(0), m_table));
         key.kind = m_defs[size_t(fi)].kind;
         key.column = fi;
-        m_sort.push_back(key);
+        sort.push_back(key);
     }
+    return sort;
 }
 
 Dataset::Keys Dataset::sortKeysOf(const Row &row) const
@@ -1164,32 +1171,15 @@ void Dataset::prepareOrder(const QString &order)
     if (!active() || m_state != Browse || !viewReusable())
         return;
     const std::vector<SortKey> current = m_sort;
-    const QString currentText = m_orderText;
-    m_orderText = order;
-    try {
-        parseOrder();
-    } catch (...) {
-        m_orderText = currentText;
-        m_sort = current;
-        forgetViewSql();
-        throw;
-    }
-    const QString key = orderKeyOf(m_sort);
+    std::vector<SortKey> wanted = parsedOrder(order);
+    const QString key = orderKeyOf(wanted);
     bool ready = key == orderKeyOf(current);
     for (const SpareView &s : m_spares)
         if (s.order == key && s.stamp == dataStamp() && s.db == m_conn->handle())
             ready = true;
-    if (ready) {
-        m_orderText = currentText;
-        m_sort = current;
-        forgetViewSql();
+    if (ready)
         return;
-    }
     // Read the other order aside, then put everything back as it was.
-    std::vector<SortKey> wanted;
-    wanted.swap(m_sort);
-    m_sort = current;
-    forgetViewSql();
     const bool sqlOrder = m_sqlOrder;
     std::vector<Keys> viewKeys;
     viewKeys.swap(m_viewKeys);
@@ -1198,6 +1188,7 @@ void Dataset::prepareOrder(const QString &order)
     std::vector<SpareView> spares;
     spares.swap(m_spares);
     m_sort.swap(wanted);
+    forgetViewSql();   // the cached query is the current order's
     SpareView built;
     try {
         rebuildView();
@@ -1207,7 +1198,6 @@ void Dataset::prepareOrder(const QString &order)
     }
     m_sort = current;
     forgetViewSql();
-    m_orderText = currentText;
     m_view.swap(now.view);
     m_textKeys.swap(now.textKeys);
     m_textKeysOk = now.textKeysOk;
@@ -1389,20 +1379,7 @@ bool Dataset::locateInOrder(const QString &order, const QString &fieldName, cons
     checkBrowseMode();
     const QString previous = m_orderText;
     const std::vector<SortKey> current = m_sort;
-    m_orderText = order;
-    try {
-        parseOrder();
-    } catch (...) {
-        m_orderText = previous;
-        m_sort = current;
-        forgetViewSql();
-        throw;
-    }
-    std::vector<SortKey> wanted;
-    wanted.swap(m_sort);
-    m_sort = current;
-    forgetViewSql();
-    m_orderText = previous;
+    const std::vector<SortKey> wanted = parsedOrder(order);
     const QString key = orderKeyOf(wanted);
     if (key == orderKeyOf(current))
         return locate(fieldName, value, options);

@@ -127,6 +127,8 @@ private:
     Keys sortKeysOf(const Row &row) const;
     bool keyLess(const Keys &a, const Keys &b) const;
     void parseOrder();
+    // The sort keys an order text names; the dataset's own order stays.
+    std::vector<SortKey> parsedOrder(const QString &order) const;
     qint64 viewRowKey(int row) const override;
     void readViewRow(int row, Row &out) override;
     void deleteViewRow(int index) override;
