@@ -892,15 +892,7 @@ void Dataset::placeRow(qint64 rowid)
         if (v.isNull() || v.typeId() == QMetaType::QString) {
             const QByteArray b = v.isNull() ? QByteArray() : v.toString().toUtf8();
             std::string key(b.constData(), size_t(b.size()));
-            size_t lo = 0, hi = m_textKeys.size();
-            while (lo < hi) {
-                const size_t mid = (lo + hi) / 2;
-                const int c = m_textKeys[mid].compare(key);
-                if (c < 0 || (c == 0 && m_view[mid] < rowid))
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
+            const size_t lo = textKeyPosition(key, rowid);
             m_textKeys.insert(lo, key);
             m_view.insert(m_view.begin() + qptrdiff(lo), rowid);
             if (m_keysValid)
@@ -1421,6 +1413,22 @@ QString Dataset::cutText(const QString &text, int width) const
 
 // With the view's key bytes at hand, the row's own key finds it by binary
 // search (the view is ordered by key, then row number).
+// Where a row with these key bytes stands in the view: by the bytes, then the
+// row number.
+size_t Dataset::textKeyPosition(const std::string &key, qint64 rowid) const
+{
+    size_t lo = 0, hi = m_textKeys.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        const int c = m_textKeys[mid].compare(key);
+        if (c < 0 || (c == 0 && m_view[mid] < rowid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 int Dataset::indexOfRowByKey(qint64 rowid)
 {
     if (m_textKeysOk && m_sort.size() == 1 && m_viewStamp >= 0 && m_viewStamp == dataStamp()) {
@@ -1437,15 +1445,7 @@ int Dataset::indexOfRowByKey(qint64 rowid)
         }
         st.reset();
         if (found) {
-            size_t lo = 0, hi = m_textKeys.size();
-            while (lo < hi) {
-                const size_t mid = (lo + hi) / 2;
-                const int c = m_textKeys[mid].compare(key);
-                if (c < 0 || (c == 0 && m_view[mid] < rowid))
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
+            const size_t lo = textKeyPosition(key, rowid);
             if (lo < m_view.size() && m_view[lo] == rowid)
                 return int(lo);
         }

@@ -127,6 +127,7 @@ private:
     Keys sortKeysOf(const Row &row) const;
     bool keyLess(const Keys &a, const Keys &b) const;
     void parseOrder();
+    size_t textKeyPosition(const std::string &key, qint64 rowid) const;
     // The sort keys an order text names; the dataset's own order stays.
     std::vector<SortKey> parsedOrder(const QString &order) const;
     qint64 viewRowKey(int row) const override;
