@@ -9,6 +9,7 @@
 // With a folder as the first argument it also writes every list there as
 // PDF, for looking at the pages.
 
+#include "benchdata.h"
 #include "connection.h"
 #include "listasegito.h"
 #include "report.h"
@@ -172,6 +173,8 @@ int main(int argc, char **argv)
     } listak[] = {{Fajta::Kelte, "1_kelte"},           {Fajta::Teljdat, "2_teljdat"},
                   {Fajta::Kifizetetlen, "3_kifizetetlen"}, {Fajta::DevizaKelte, "4_dev_kelte"},
                   {Fajta::DevizaTeljdat, "5_dev_teljdat"}, {Fajta::DevizaKifizetetlen, "6_dev_kifizetetlen"}};
+    // Every list ready for its preview within 2 s (wall time).
+    benchdata::Report celok("bench_listak");
     for (const auto &l : listak) {
         ReportDocument doc;
         const double t = seconds([&] {
@@ -180,6 +183,7 @@ int main(int argc, char **argv)
             doc.pageImage(0, 96);   // the preview's first page
         });
         std::printf("list %-20s %5d pages, ready for preview: %6.3f s   target: < 2 s\n", l.nev, doc.pageCount(), t);
+        celok.alone(QStringLiteral("list %1").arg(QLatin1String(l.nev)), t * 1000, 2000);
         pdf(mappa, l.nev, doc);
     }
     {
@@ -189,6 +193,7 @@ int main(int argc, char **argv)
             doc = r.RLReport1.prepare();
         });
         std::printf("customers' turnover (sums and pages):       %6.3f s\n", t);
+        celok.alone(QStringLiteral("customers' turnover"), t * 1000, 2000);
         pdf(mappa, "7_vevok_forgalma", doc);
     }
     {
@@ -198,6 +203,7 @@ int main(int argc, char **argv)
             doc = r.RLReport1.prepare();
         });
         std::printf("products' turnover (sums and pages):        %6.3f s\n", t);
+        celok.alone(QStringLiteral("products' turnover"), t * 1000, 2000);
         pdf(mappa, "8_termekek_forgalma", doc);
     }
     for (const bool fizetetlen : {false, true}) {
@@ -211,8 +217,10 @@ int main(int argc, char **argv)
         });
         std::printf("older list %-22s %5d pages: %6.3f s\n", fizetetlen ? "of unpaid invoices" : "of all invoices",
                     doc.pageCount(), t);
+        celok.alone(QLatin1String(fizetetlen ? "older list of unpaid invoices" : "older list of all invoices"), t * 1000,
+                    2000);
         pdf(mappa, fizetetlen ? "9b_regi_fizetetlen" : "9a_regi_osszes", doc);
     }
     conn.disconnect();
-    return 0;
+    return celok.finish();
 }

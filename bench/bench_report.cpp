@@ -3,6 +3,7 @@
 // customer name, sums and page numbers), prepared into pages and written
 // to PDF. Target: a few seconds each, not minutes.
 
+#include "benchdata.h"
 #include "connection.h"
 #include "dataset.h"
 #include "report.h"
@@ -114,6 +115,11 @@ int main(int argc, char **argv)
                 QFileInfo(pdf).size() / 1e6, out, out * 1000 / doc.pageCount());
     const double img = seconds([&] { doc.pageImage(doc.pageCount() / 2, 96); });
     std::printf("one page drawn for the preview:  %6.3f s\n", img);
+    // "A few seconds" each for preparing and for writing (wall time).
+    benchdata::Report celok("bench_report");
+    celok.alone(QStringLiteral("prepare the list (about 1,000 pages)"), prep * 1000, 5000);
+    celok.alone(QStringLiteral("write it to PDF"), out * 1000, 5000);
+    celok.alone(QStringLiteral("draw one page for the preview"), img * 1000, 20);
     conn.disconnect();
-    return 0;
+    return celok.finish();
 }
