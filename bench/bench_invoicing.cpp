@@ -162,6 +162,10 @@ int main(int argc, char **argv)
     // prepared statements. Rounds of 200 steps alternate between the two so
     // that a busy machine weighs on both alike; medians of 9 rounds.
     benchdata::Report r("bench_invoicing");
+    // On screen, as the main window shows it: the grids in sight follow the
+    // cursor, the one on the hidden page does when its page is shown.
+    lista->show();
+    QApplication::processEvents();
     {
         const int lepesek = 200;
         Dataset *t1 = lista->Table1;

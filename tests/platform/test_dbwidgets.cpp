@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTabWidget>
 
 namespace {
 void type(QWidget *w, const QString &text)
@@ -127,6 +128,40 @@ TEST_F(BindingTest, GridFollowsTheCursorAndMovesIt)
     };
     grid.sendKey(Qt::Key_Return);
     EXPECT_EQ(enters, 1);
+}
+
+// A grid on a page out of sight moves its selection only when the page is
+// shown: it must then stand on the row the cursor reached meanwhile, after
+// steps both ways, and show that row's values as they are now.
+TEST_F(BindingTest, AGridOnAHiddenPageCatchesUpWhenShown)
+{
+    QTabWidget tabs;
+    auto *elso = new DbGrid;
+    auto *masodik = new DbGrid;
+    tabs.addTab(elso, "Számlák");
+    tabs.addTab(masodik, "Pénzügy");
+    for (DbGrid *g : {elso, masodik}) {
+        g->bind(src.get());
+        g->setColumns({{"Számlaszám", "KOD", 80}, {"Nettó", "SZAMLFT", 90, "### ### ##0.00"}});
+    }
+    tabs.show();
+    ds->first();
+    ds->last();
+    ds->edit();
+    ds->fieldByName("SZAMLFT").setAsFloat(3000);
+    ds->post();
+    ds->first();
+    ds->next();
+    EXPECT_EQ(elso->currentIndex().row(), 1);
+    tabs.setCurrentIndex(1);
+    EXPECT_EQ(masodik->currentIndex().row(), 1);
+    EXPECT_EQ(masodik->model()->index(1, 1).data().toString(), "3 000.00");
+    // Back on the first page, the cursor moves; the second page follows when shown again.
+    tabs.setCurrentIndex(0);
+    ds->first();
+    EXPECT_EQ(elso->currentIndex().row(), 0);
+    tabs.setCurrentIndex(1);
+    EXPECT_EQ(masodik->currentIndex().row(), 0);
 }
 
 TEST_F(BindingTest, NavigatorPostsAndCancels)

@@ -419,7 +419,7 @@ QVariant DatasetBase::gridValue(int row, int fieldIndex)
             m_cacheOrder.pop_front();
         }
         m_cacheOrder.push_back(key);
-        it = m_cache.insert(key, std::move(r));
+        it = m_cache.emplace(key, std::move(r));
     }
     return it.value()[size_t(fieldIndex)];
 }

@@ -555,6 +555,14 @@ void DbGrid::setSelectedIndex(int column)
 
 void DbGrid::syncFromDataset()
 {
+    // A grid on a page out of sight follows the cursor when its page is
+    // shown: moving the selection costs a step of the list as much as
+    // reading the row. A window not shown yet keeps its grids in step.
+    if (window()->isVisible() && !isVisible()) {
+        m_syncPending = true;
+        return;
+    }
+    m_syncPending = false;
     DatasetBase *ds = m_model->dataset();
     if (!ds)
         return;
@@ -582,6 +590,13 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     DatasetBase *ds = m_model->dataset();
     if (ds && ds->active() && current.row() != ds->currentGridRow() && current.row() < ds->recordCount())
         guarded([&] { ds->setRecNo(current.row() + 1); });
+}
+
+void DbGrid::showEvent(QShowEvent *e)
+{
+    QTableView::showEvent(e);
+    if (m_syncPending)
+        syncFromDataset();
 }
 
 void DbGrid::mousePressEvent(QMouseEvent *e)

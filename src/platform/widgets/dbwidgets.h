@@ -205,6 +205,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void mousePressEvent(QMouseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void syncFromDataset();
@@ -215,6 +216,7 @@ private:
     DatasetModel *m_model;
     QPointer<QWidget> m_editor;   // the open cell editor
     bool m_syncing = false;
+    bool m_syncPending = false;   // moved while hidden: follows when shown
     int m_lastColumn = 0;
 };
 
