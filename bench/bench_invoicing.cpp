@@ -186,6 +186,10 @@ int main(int argc, char **argv)
                         if (t2->gridValue(s, m).isValid())
                             ++sorok;
             }
+            // As back in the event loop: the grids on screen catch up with
+            // the cursor within the round. Painting is left out on both
+            // sides, as before the window was shown.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         };
         auto sql = [&] {
             sima = 0;

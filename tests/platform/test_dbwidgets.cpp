@@ -130,11 +130,15 @@ TEST_F(BindingTest, GridFollowsTheCursorAndMovesIt)
     EXPECT_EQ(enters, 1);
 }
 
-// A grid on a page out of sight moves its selection only when the page is
-// shown: it must then stand on the row the cursor reached meanwhile, after
-// steps both ways, and show that row's values as they are now.
-TEST_F(BindingTest, AGridOnAHiddenPageCatchesUpWhenShown)
+// On screen a grid follows the cursor once the event loop turns, and a grid
+// on a page out of sight when its page is shown: each must then stand on the
+// row the cursor reached meanwhile, after steps both ways, show that row's
+// values as they are now, and a key must act from the cursor's row even
+// before the grid caught up.
+TEST_F(BindingTest, GridsOnScreenCatchUpWithTheCursor)
 {
+    sql("INSERT INTO mszkifej (KOD, AVNEV1, DATUM, SZAMLFT) VALUES ('2019-00003','Harmadik Zrt.','2019-03-03',7)");
+    ds->refresh();
     QTabWidget tabs;
     auto *elso = new DbGrid;
     auto *masodik = new DbGrid;
@@ -145,23 +149,34 @@ TEST_F(BindingTest, AGridOnAHiddenPageCatchesUpWhenShown)
         g->setColumns({{"Számlaszám", "KOD", 80}, {"Nettó", "SZAMLFT", 90, "### ### ##0.00"}});
     }
     tabs.show();
-    ds->first();
+    QApplication::processEvents();
     ds->last();
+    ds->first();
+    ds->next();
     ds->edit();
     ds->fieldByName("SZAMLFT").setAsFloat(3000);
     ds->post();
-    ds->first();
-    ds->next();
+    QApplication::processEvents();
     EXPECT_EQ(elso->currentIndex().row(), 1);
+    EXPECT_EQ(elso->model()->index(1, 1).data().toString(), "3 000.00");
     tabs.setCurrentIndex(1);
     EXPECT_EQ(masodik->currentIndex().row(), 1);
     EXPECT_EQ(masodik->model()->index(1, 1).data().toString(), "3 000.00");
-    // Back on the first page, the cursor moves; the second page follows when shown again.
+
+    // Back on the first page: the cursor moves and a key comes before the
+    // event loop turns; Down goes from the cursor's row.
     tabs.setCurrentIndex(0);
+    ds->last();
     ds->first();
-    EXPECT_EQ(elso->currentIndex().row(), 0);
+    elso->setFocus();
+    QKeyEvent le(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(elso, &le);
+    EXPECT_EQ(ds->recNo(), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(elso->currentIndex().row(), 1);
+    ds->last();
     tabs.setCurrentIndex(1);
-    EXPECT_EQ(masodik->currentIndex().row(), 0);
+    EXPECT_EQ(masodik->currentIndex().row(), 2);
 }
 
 TEST_F(BindingTest, NavigatorPostsAndCancels)

@@ -385,10 +385,9 @@ void Connection::transaction(const std::function<void()> &body)
 
 Statement &Connection::cached(const QString &sql)
 {
-    const std::string key = sql.toStdString();
-    auto it = m_cache.find(key);
+    auto it = m_cache.find(sql);
     if (it == m_cache.end())
-        it = m_cache.emplace(key, std::make_unique<Statement>(*this, sql)).first;
+        it = m_cache.emplace(sql, std::make_unique<Statement>(*this, sql)).first;
     it->second->reset();
     return *it->second;
 }

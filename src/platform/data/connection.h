@@ -127,5 +127,6 @@ private:
     std::function<bool(const QString &)> m_failureHook;
     int m_failureCode = 0;
     std::vector<Dataset *> m_datasets;
-    std::unordered_map<std::string, std::unique_ptr<Statement>> m_cache;
+    // By the query's own text: a dataset asks at every step of a list.
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
 };

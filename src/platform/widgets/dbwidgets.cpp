@@ -555,13 +555,34 @@ void DbGrid::setSelectedIndex(int column)
 
 void DbGrid::syncFromDataset()
 {
-    // A grid on a page out of sight follows the cursor when its page is
-    // shown: moving the selection costs a step of the list as much as
-    // reading the row. A window not shown yet keeps its grids in step.
-    if (window()->isVisible() && !isVisible()) {
+    // Moving the selection (and scrolling the rows) costs a step of a list
+    // more than reading the row, so a window on screen lets its grids catch
+    // up once control is back in the event loop, before anything is painted
+    // or typed: a loop over the rows moves the selection once, not at every
+    // row. A grid on a page out of sight catches up when its page is shown;
+    // a window not shown yet keeps its grids in step at once.
+    if (window()->isVisible()) {
         m_syncPending = true;
+        if (isVisible() && !m_syncQueued) {
+            m_syncQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_syncQueued = false;
+                followPending();
+            }, Qt::QueuedConnection);
+        }
         return;
     }
+    syncNow();
+}
+
+void DbGrid::followPending()
+{
+    if (m_syncPending && isVisible())
+        syncNow();
+}
+
+void DbGrid::syncNow()
+{
     m_syncPending = false;
     DatasetBase *ds = m_model->dataset();
     if (!ds)
@@ -595,17 +616,19 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
 void DbGrid::showEvent(QShowEvent *e)
 {
     QTableView::showEvent(e);
-    if (m_syncPending)
-        syncFromDataset();
+    followPending();
 }
 
 void DbGrid::mousePressEvent(QMouseEvent *e)
 {
+    followPending();
     QTableView::mousePressEvent(e);
 }
 
 void DbGrid::keyPressEvent(QKeyEvent *e)
 {
+    // A key moves from the cursor's row, not from where the grid stood.
+    followPending();
     e->accept();
     if (onKeyDown) {
         bool consumed = true;   // a handler that fails has taken the key

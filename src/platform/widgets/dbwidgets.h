@@ -209,6 +209,8 @@ protected:
 
 private:
     void syncFromDataset();
+    void syncNow();
+    void followPending();   // a move not yet followed, followed now
     void keyFromEditor(int key, Qt::KeyboardModifiers mods);
     bool finishEdit(QWidget *editor);
     friend class GridDelegate;
@@ -216,7 +218,8 @@ private:
     DatasetModel *m_model;
     QPointer<QWidget> m_editor;   // the open cell editor
     bool m_syncing = false;
-    bool m_syncPending = false;   // moved while hidden: follows when shown
+    bool m_syncPending = false;   // the cursor moved; the selection follows
+    bool m_syncQueued = false;    // the catch-up is posted to the event loop
     int m_lastColumn = 0;
 };
 
