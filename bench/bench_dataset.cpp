@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 double ms(const std::function<void()> &f)
@@ -80,19 +82,33 @@ int main(int argc, char **argv)
 
     benchdata::Report r("bench_dataset");
     // 1. Opening the header dataset, against the same work in plain SQLite:
-    // every header's rowid, then the first row's columns.
+    // every header's rowid in the order the dataset shows them (rowid order,
+    // which makes SQLite walk the table rather than a smaller index), then
+    // the first row's columns. Rounds alternate so both sides see the same
+    // caches; the first, cold open is printed apart.
     Dataset head(&c, "mszkifej");
     Schema::declareAll(head, "mszkifej");
-    const double openOurs = benchdata::cpuMs([&] { head.open(); });
-    const double openPlain = benchdata::cpuMs([&] {
-        Statement st(c, "SELECT rowid FROM mszkifej");
-        while (st.step())
-            st.int64(0);
-        Statement f(c, "SELECT * FROM mszkifej WHERE rowid = 1");
-        if (f.step())
-            for (int i = 0; i < f.columnCount(); ++i)
-                f.value(i);
-    });
+    const double openCold = benchdata::cpuMs([&] { head.open(); });
+    std::vector<double> oursRuns, plainRuns;
+    for (int round = 0; round < 7; ++round) {
+        head.close();
+        oursRuns.push_back(benchdata::cpuMs([&] { head.open(); }));
+        plainRuns.push_back(benchdata::cpuMs([&] {
+            Statement st(c, "SELECT rowid FROM mszkifej ORDER BY rowid");
+            while (st.step())
+                st.int64(0);
+            Statement f(c, "SELECT * FROM mszkifej WHERE rowid = 1");
+            if (f.step())
+                for (int i = 0; i < f.columnCount(); ++i)
+                    f.value(i);
+        }));
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double openOurs = median(oursRuns), openPlain = median(plainRuns);
+    std::printf("first open of the header dataset (cold)          %10.2f ms\n", openCold);
     report("open header dataset (100,000 rows)", openOurs, openPlain);
     r.row("open header dataset", openOurs, openPlain);
 

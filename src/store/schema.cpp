@@ -67,32 +67,13 @@ const Model &model()
 {
     static const Model m = [] {
         Model m;
-        sqlite3 *db = nullptr;
-        sqlite3_open(":memory:", &db);
-        sqlite3_exec(db, kSchemaSql, nullptr, nullptr, nullptr);
+        QList<QByteArray> scripts{QByteArray(kSchemaSql)};
         for (const QString &s : startupAdditions())
-            sqlite3_exec(db, s.toUtf8().constData(), nullptr, nullptr, nullptr);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
-                           -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            m.tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        for (const QString &t : m.tables) {
-            QList<Column> cols;
-            const QByteArray q = QStringLiteral("PRAGMA table_info(\"%1\")").arg(t).toUtf8();
-            sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                Column c;
-                c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
-                const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
-                c.kind = Dataset::kindFromDeclaredType(type, &c.width);
-                cols << c;
-            }
-            sqlite3_finalize(st);
-            m.columns.insert(t.toLower(), cols);
+            scripts << s.toUtf8();
+        for (const DeclaredTable &t : declaredTables(scripts)) {
+            m.tables << t.name;
+            m.columns.insert(t.name.toLower(), t.columns);
         }
-        sqlite3_close(db);
         return m;
     }();
     return m;

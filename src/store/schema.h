@@ -3,7 +3,7 @@
 // width, read from the shipped schema, plus the four columns the program adds
 // at start-up. Datasets declare their fields from it by name.
 
-#include "datasetbase.h"
+#include "dataset.h"
 
 #include <QList>
 #include <QString>
@@ -12,11 +12,7 @@
 namespace Schema {
 extern const QString databaseFile;     // "szamla_fp_5_0_0_2018_utf8.db"
 
-struct Column {
-    QString name;
-    FieldKind kind;
-    int width;
-};
+using Column = DeclaredColumn;
 
 // The shipped schema's SQL text.
 QString sql();

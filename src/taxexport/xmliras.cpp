@@ -431,7 +431,8 @@ void SorosIro::zar()
     ujsor();
 }
 
-void SorosIro::elem(const char *nev, const char *ertek)
+template <typename Ertek>
+void SorosIro::level(const char *nev, const Ertek &ertek)
 {
     if (m_hiba)
         return;
@@ -446,20 +447,9 @@ void SorosIro::elem(const char *nev, const char *ertek)
     ujsor();
 }
 
-void SorosIro::elem(const char *nev, const QString &ertek)
-{
-    if (m_hiba)
-        return;
-    lezar();
-    nyers('<');
-    nyers(nev);
-    nyers('>');
-    szoveg(ertek);
-    nyers("</");
-    nyers(nev);
-    nyers('>');
-    ujsor();
-}
+void SorosIro::elem(const char *nev, const char *ertek) { level(nev, ertek); }
+
+void SorosIro::elem(const char *nev, const QString &ertek) { level(nev, ertek); }
 
 void SorosIro::elem(const char *nev, const char *attrNev, const char *attrErtek, const QString &ertek)
 {

@@ -131,6 +131,7 @@ private:
     void szoveg(const QString &s);
     void attrSzoveg(const QByteArray &utf8);
     void ujsor();
+    template <typename Ertek> void level(const char *nev, const Ertek &ertek);
 
     QIODevice *m_eszkoz = nullptr;
     std::string m_sajat;

@@ -54,8 +54,11 @@ TEST(TextKeys, BinarySearchFindsTheRowAPlainScanFinds)
     for (const QString &t : kTexts)
         keys.push_back(t.toUtf8().toStdString());
     std::sort(keys.begin(), keys.end());
-    for (const std::string &k : keys)
+    textkeys::KeyList list;
+    for (const std::string &k : keys) {
         ASSERT_TRUE(textkeys::wellFormed(k.data(), k.size()));
+        list.push_back(k);
+    }
     for (const QString &key : kKeys) {
         for (const bool ci : {true, false}) {
             for (const bool partial : {true, false}) {
@@ -63,11 +66,27 @@ TEST(TextKeys, BinarySearchFindsTheRowAPlainScanFinds)
                 for (size_t i = 0; i < keys.size() && expected < 0; ++i)
                     if (plainMatch(QString::fromStdString(keys[i]), key, ci, partial))
                         expected = int(i);
-                EXPECT_EQ(textkeys::firstMatch(keys, key.toUtf8().toStdString(), ci, partial), expected)
+                EXPECT_EQ(textkeys::firstMatch(list, key.toUtf8().toStdString(), ci, partial), expected)
                     << qPrintable(key) << " ci " << ci << " partial " << partial;
             }
         }
     }
+}
+
+TEST(TextKeys, KeyListInsertsAndErasesInPlace)
+{
+    textkeys::KeyList list;
+    list.push_back("alma");
+    list.push_back("");
+    list.push_back("körte");
+    list.insert(1, "barack");
+    list.insert(0, "");
+    list.erase(3);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0], "");
+    EXPECT_EQ(list[1], "alma");
+    EXPECT_EQ(list[2], "barack");
+    EXPECT_EQ(list.back(), "körte");
 }
 
 TEST(TextKeys, MalformedBytesAreToldApart)
@@ -199,6 +218,11 @@ TEST_F(FastPaths, LocateInAnotherOrderKeepsTheViewAndLandsOnTheSameRow)
     plain.setOrder(QStringLiteral("KOD"));
     plain.open();
     const std::vector<qint64> kodOrder = bookmarks(fast);
+    // Reading the other order ahead leaves the table's own order as it was,
+    // also when the view is read again.
+    fast.refresh();
+    ASSERT_EQ(bookmarks(fast), kodOrder);
+    fast.prepareOrder(QStringLiteral("NEV"));
     for (const QString &key : kKeys) {
         fast.first();
         plain.first();

@@ -23,41 +23,12 @@ QByteArray schemaSql()
     return f.readAll();
 }
 
-struct Column {
-    QString name;
-    FieldKind kind;
-    int width;
-};
-
-const QHash<QString, QList<Column>> &model()
+const QHash<QString, QList<DeclaredColumn>> &model()
 {
-    static const QHash<QString, QList<Column>> m = [] {
-        QHash<QString, QList<Column>> m;
-        sqlite3 *db = nullptr;
-        sqlite3_open(":memory:", &db);
-        sqlite3_exec(db, schemaSql().constData(), nullptr, nullptr, nullptr);
-        QStringList tables;
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'", -1,
-                           &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        for (const QString &t : tables) {
-            QList<Column> cols;
-            const QByteArray q = QStringLiteral("PRAGMA table_info(\"%1\")").arg(t).toUtf8();
-            sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                Column c;
-                c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
-                const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
-                c.kind = Dataset::kindFromDeclaredType(type, &c.width);
-                cols << c;
-            }
-            sqlite3_finalize(st);
-            m.insert(t.toLower(), cols);
-        }
-        sqlite3_close(db);
+    static const QHash<QString, QList<DeclaredColumn>> m = [] {
+        QHash<QString, QList<DeclaredColumn>> m;
+        for (const DeclaredTable &t : declaredTables({schemaSql()}))
+            m.insert(t.name.toLower(), t.columns);
         return m;
     }();
     return m;
@@ -115,10 +86,10 @@ QString PlatformFixture::path(const QString &name) const { return dir.filePath(n
 namespace TestSchema {
 void declare(DatasetBase &ds, const QString &table, const QStringList &names)
 {
-    const QList<Column> cols = model().value(table.toLower());
+    const QList<DeclaredColumn> cols = model().value(table.toLower());
     for (const QString &n : names) {
         auto it = std::find_if(cols.begin(), cols.end(),
-                               [&](const Column &c) { return c.name.compare(n, Qt::CaseInsensitive) == 0; });
+                               [&](const DeclaredColumn &c) { return c.name.compare(n, Qt::CaseInsensitive) == 0; });
         if (it == cols.end())
             throw DatabaseError(QStringLiteral("Ismeretlen mező a sémában: %1.%2").arg(table, n));
         ds.addField(n, it->kind, it->width);
@@ -127,7 +98,7 @@ void declare(DatasetBase &ds, const QString &table, const QStringList &names)
 
 void declareAll(DatasetBase &ds, const QString &table)
 {
-    for (const Column &c : model().value(table.toLower()))
+    for (const DeclaredColumn &c : model().value(table.toLower()))
         ds.addField(c.name, c.kind, c.width);
 }
 }

@@ -261,9 +261,9 @@ void Connection::connect()
     if (!QFileInfo(path).isFile())
         throw DatabaseError(QStringLiteral("Az adatbázis nem nyitható meg: %1\r(a fájl nem létezik)").arg(Database));
     sqlite3 *db = nullptr;
-    // A connection is used from the thread that opened it only (the export's
-    // writer threads format text and never touch the database), so SQLite's
-    // lock around every call, a good part of reading a large table, is left out.
+    // A connection is used from one thread only (the export's workers open
+    // connections of their own), so SQLite's lock around every call, a good
+    // part of reading a large table, is left out.
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                              (m_openReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX,
                              nullptr);

@@ -279,11 +279,17 @@ void Dataset::parseOrder()
 {
     forgetViewSql();
     m_sort.clear();
-    if (m_orderText.trimmed().isEmpty())
-        return;
+    m_sort = parsedOrder(m_orderText);
+}
+
+std::vector<Dataset::SortKey> Dataset::parsedOrder(const QString &order) const
+{
+    std::vector<SortKey> sort;
+    if (order.trimmed().isEmpty())
+        return sort;
     // Built once: the browsers' search sets the order at every key.
     static const QRegularExpression separators(QStringLiteral("[;,]"));
-    const QStringList parts = m_orderText.split(separators, Qt::SkipEmptyParts);
+    const QStringList parts = order.split(separators, Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const QStringList words = part.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.isEmpty())
@@ -295,8 +301,9 @@ void Dataset::parseOrder()
             throw DatabaseError(QStringLiteral("A(z) „%1” mező szerinti rendezés nem lehetséges (%2).").arg(words.at(0), m_table));
         key.kind = m_defs[size_t(fi)].kind;
         key.column = fi;
-        m_sort.push_back(key);
+        sort.push_back(key);
     }
+    return sort;
 }
 
 Dataset::Keys Dataset::sortKeysOf(const Row &row) const
@@ -635,7 +642,7 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
                 if (c > 0 || (c == 0 && prevRowid > rowid))
                     return false;
             }
-            m_textKeys.emplace_back(key);
+            m_textKeys.push_back(key);
             m_view.push_back(rowid);
             prevRowid = rowid;
         }
@@ -770,7 +777,7 @@ void Dataset::buildViewSortedHere(bool filtering)
             m_textKeys.reserve(m_viewKeys.size());
             for (const Keys &k : m_viewKeys) {
                 const QByteArray b = k[0].toByteArray();
-                m_textKeys.emplace_back(b.constData(), size_t(b.size()));
+                m_textKeys.push_back(std::string_view(b.constData(), size_t(b.size())));
             }
             m_textKeysOk = true;
         }
@@ -893,16 +900,8 @@ void Dataset::placeRow(qint64 rowid)
         if (v.isNull() || v.typeId() == QMetaType::QString) {
             const QByteArray b = v.isNull() ? QByteArray() : v.toString().toUtf8();
             std::string key(b.constData(), size_t(b.size()));
-            size_t lo = 0, hi = m_textKeys.size();
-            while (lo < hi) {
-                const size_t mid = (lo + hi) / 2;
-                const int c = m_textKeys[mid].compare(key);
-                if (c < 0 || (c == 0 && m_view[mid] < rowid))
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            m_textKeys.insert(m_textKeys.begin() + qptrdiff(lo), std::move(key));
+            const size_t lo = textKeyPosition(key, rowid);
+            m_textKeys.insert(lo, key);
             m_view.insert(m_view.begin() + qptrdiff(lo), rowid);
             if (m_keysValid)
                 m_viewKeys.insert(m_viewKeys.begin() + qptrdiff(lo), sortKeysOf(row));
@@ -931,7 +930,7 @@ void Dataset::removeFromView(qint64 rowid)
     m_view.erase(it);
     dropSpareView();
     if (m_textKeysOk && size_t(pos) < m_textKeys.size())
-        m_textKeys.erase(m_textKeys.begin() + pos);
+        m_textKeys.erase(size_t(pos));
     if (m_keysValid && size_t(pos) < m_viewKeys.size())
         m_viewKeys.erase(m_viewKeys.begin() + pos);
 }
@@ -1172,29 +1171,15 @@ void Dataset::prepareOrder(const QString &order)
     if (!active() || m_state != Browse || !viewReusable())
         return;
     const std::vector<SortKey> current = m_sort;
-    const QString currentText = m_orderText;
-    m_orderText = order;
-    try {
-        parseOrder();
-    } catch (...) {
-        m_orderText = currentText;
-        m_sort = current;
-        throw;
-    }
-    const QString key = orderKeyOf(m_sort);
+    std::vector<SortKey> wanted = parsedOrder(order);
+    const QString key = orderKeyOf(wanted);
     bool ready = key == orderKeyOf(current);
     for (const SpareView &s : m_spares)
         if (s.order == key && s.stamp == dataStamp() && s.db == m_conn->handle())
             ready = true;
-    if (ready) {
-        m_orderText = currentText;
-        m_sort = current;
+    if (ready)
         return;
-    }
     // Read the other order aside, then put everything back as it was.
-    std::vector<SortKey> wanted;
-    wanted.swap(m_sort);
-    m_sort = current;
     const bool sqlOrder = m_sqlOrder;
     std::vector<Keys> viewKeys;
     viewKeys.swap(m_viewKeys);
@@ -1203,6 +1188,7 @@ void Dataset::prepareOrder(const QString &order)
     std::vector<SpareView> spares;
     spares.swap(m_spares);
     m_sort.swap(wanted);
+    forgetViewSql();   // the cached query is the current order's
     SpareView built;
     try {
         rebuildView();
@@ -1211,7 +1197,7 @@ void Dataset::prepareOrder(const QString &order)
         built = SpareView();
     }
     m_sort = current;
-    m_orderText = currentText;
+    forgetViewSql();
     m_view.swap(now.view);
     m_textKeys.swap(now.textKeys);
     m_textKeysOk = now.textKeysOk;
@@ -1393,18 +1379,7 @@ bool Dataset::locateInOrder(const QString &order, const QString &fieldName, cons
     checkBrowseMode();
     const QString previous = m_orderText;
     const std::vector<SortKey> current = m_sort;
-    m_orderText = order;
-    try {
-        parseOrder();
-    } catch (...) {
-        m_orderText = previous;
-        m_sort = current;
-        throw;
-    }
-    std::vector<SortKey> wanted;
-    wanted.swap(m_sort);
-    m_sort = current;
-    m_orderText = previous;
+    const std::vector<SortKey> wanted = parsedOrder(order);
     const QString key = orderKeyOf(wanted);
     if (key == orderKeyOf(current))
         return locate(fieldName, value, options);
@@ -1446,6 +1421,22 @@ QString Dataset::cutText(const QString &text, int width) const
 
 // With the view's key bytes at hand, the row's own key finds it by binary
 // search (the view is ordered by key, then row number).
+// Where a row with these key bytes stands in the view: by the bytes, then the
+// row number.
+size_t Dataset::textKeyPosition(const std::string &key, qint64 rowid) const
+{
+    size_t lo = 0, hi = m_textKeys.size();
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        const int c = m_textKeys[mid].compare(key);
+        if (c < 0 || (c == 0 && m_view[mid] < rowid))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
 int Dataset::indexOfRowByKey(qint64 rowid)
 {
     if (m_textKeysOk && m_sort.size() == 1 && m_viewStamp >= 0 && m_viewStamp == dataStamp()) {
@@ -1462,15 +1453,7 @@ int Dataset::indexOfRowByKey(qint64 rowid)
         }
         st.reset();
         if (found) {
-            size_t lo = 0, hi = m_textKeys.size();
-            while (lo < hi) {
-                const size_t mid = (lo + hi) / 2;
-                const int c = m_textKeys[mid].compare(key);
-                if (c < 0 || (c == 0 && m_view[mid] < rowid))
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
+            const size_t lo = textKeyPosition(key, rowid);
             if (lo < m_view.size() && m_view[lo] == rowid)
                 return int(lo);
         }
@@ -1515,4 +1498,33 @@ void Dataset::newRow()
         if (di >= 0)
             m_buf[size_t(di)] = storageValue(di, m_linkValue);
     }
+}
+
+QList<DeclaredTable> declaredTables(const QList<QByteArray> &scripts)
+{
+    QList<DeclaredTable> tables;
+    sqlite3 *db = nullptr;
+    sqlite3_open(":memory:", &db);
+    for (const QByteArray &script : scripts)
+        sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid",
+                       -1, &st, nullptr);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        tables.append({QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))), {}});
+    sqlite3_finalize(st);
+    for (DeclaredTable &t : tables) {
+        const QByteArray q = QStringLiteral("PRAGMA table_info(\"%1\")").arg(t.name).toUtf8();
+        sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            DeclaredColumn c;
+            c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+            const QString type = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+            c.kind = Dataset::kindFromDeclaredType(type, &c.width);
+            t.columns << c;
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return tables;
 }

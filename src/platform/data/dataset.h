@@ -7,6 +7,7 @@
 
 #include "connection.h"
 #include "datasetbase.h"
+#include "textkeys.h"
 
 #include <QHash>
 #include <QPointer>
@@ -126,6 +127,9 @@ private:
     Keys sortKeysOf(const Row &row) const;
     bool keyLess(const Keys &a, const Keys &b) const;
     void parseOrder();
+    size_t textKeyPosition(const std::string &key, qint64 rowid) const;
+    // The sort keys an order text names; the dataset's own order stays.
+    std::vector<SortKey> parsedOrder(const QString &order) const;
     qint64 viewRowKey(int row) const override;
     void readViewRow(int row, Row &out) override;
     void deleteViewRow(int index) override;
@@ -152,7 +156,7 @@ private:
     struct SpareView {
         QString order;
         std::vector<qint64> view;
-        std::vector<std::string> textKeys;
+        textkeys::KeyList textKeys;
         bool textKeysOk = false;
         bool sqlOrder = false;
         qint64 stamp = -1;
@@ -170,7 +174,7 @@ private:
     // When the order is one ascending text column: the key bytes of every
     // row of the view (NULL as empty), so a locate in that column is a
     // binary search. Kept only while every key is well-formed UTF-8.
-    std::vector<std::string> m_textKeys;
+    textkeys::KeyList m_textKeys;
     bool m_textKeysOk = false;
     // The condition of a filter SQLite applies (see setTextFilter).
     std::function<TextFilter()> m_textFilter;
@@ -203,3 +207,17 @@ private:
     QString m_loadSql;
     QSet<QString> m_textColumns;    // lower-case names of text-affinity columns
 };
+
+// The tables an SQL schema script creates, in creation order, with each
+// column's kind and width as declared (the script runs in a database of its
+// own, in memory). Statements run in the order given.
+struct DeclaredColumn {
+    QString name;
+    FieldKind kind;
+    int width;
+};
+struct DeclaredTable {
+    QString name;
+    QList<DeclaredColumn> columns;
+};
+QList<DeclaredTable> declaredTables(const QList<QByteArray> &scripts);

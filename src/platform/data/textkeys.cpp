@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
 #include <utility>
@@ -88,36 +89,66 @@ std::vector<char32_t> foldClass(char32_t b)
 
 // Keys [lo, hi) all begin with the same `depth` bytes, which match the key
 // up to byte `j`: the first of them that matches the rest.
-int search(const std::vector<std::string> &keys, int lo, int hi, size_t depth, const unsigned char *key, int keyLen,
-           int j, bool ci, bool partial)
+int search(const KeyList &keys, size_t lo, size_t hi, size_t depth, const unsigned char *key, int keyLen, int j,
+           bool ci, bool partial)
 {
     if (lo >= hi)
         return -1;
     if (j >= keyLen) {
         if (partial)
-            return lo;
+            return int(lo);
         // The shortest text of the range comes first.
-        return keys[size_t(lo)].size() == depth ? lo : -1;
+        return keys[lo].size() == depth ? int(lo) : -1;
     }
     const char32_t b = nextCodePoint(key, keyLen, j);
     const std::vector<char32_t> candidates = ci ? foldClass(b) : std::vector<char32_t>{b};
     for (const char32_t a : candidates) {
         char bytes[4];
-        const int n = encode(a, bytes);
-        const auto first = keys.begin() + lo, last = keys.begin() + hi;
-        const auto from = std::lower_bound(first, last, 0, [&](const std::string &s, int) {
-            return s.compare(depth, size_t(n), bytes, size_t(n)) < 0;
-        });
-        const auto to = std::upper_bound(from, last, 0, [&](int, const std::string &s) {
-            return s.compare(depth, size_t(n), bytes, size_t(n)) > 0;
-        });
-        const int found = search(keys, int(from - keys.begin()), int(to - keys.begin()), depth + size_t(n), key,
-                                 keyLen, j, ci, partial);
+        const size_t n = size_t(encode(a, bytes));
+        auto cmp = [&](size_t i) { return keys[i].compare(depth, n, bytes, n); };
+        // The range of the keys whose next bytes are those of `a`.
+        size_t l = lo, h = hi;
+        while (l < h) {
+            const size_t m = (l + h) / 2;
+            if (cmp(m) < 0)
+                l = m + 1;
+            else
+                h = m;
+        }
+        const size_t from = l;
+        h = hi;
+        while (l < h) {
+            const size_t m = (l + h) / 2;
+            if (cmp(m) <= 0)
+                l = m + 1;
+            else
+                h = m;
+        }
+        const int found = search(keys, from, l, depth + n, key, keyLen, j, ci, partial);
         if (found >= 0)
             return found;
     }
     return -1;
 }
+}
+
+void KeyList::insert(size_t i, std::string_view key)
+{
+    const size_t at = i ? m_ends[i - 1] : 0;
+    m_bytes.insert(at, key);
+    m_ends.insert(m_ends.begin() + std::ptrdiff_t(i), at + key.size());
+    for (size_t k = i + 1; k < m_ends.size(); ++k)
+        m_ends[k] += key.size();
+}
+
+void KeyList::erase(size_t i)
+{
+    const size_t from = i ? m_ends[i - 1] : 0;
+    const size_t length = m_ends[i] - from;
+    m_bytes.erase(from, length);
+    m_ends.erase(m_ends.begin() + std::ptrdiff_t(i));
+    for (size_t k = i; k < m_ends.size(); ++k)
+        m_ends[k] -= length;
 }
 
 bool foldTableComplete()
@@ -190,10 +221,10 @@ bool matches(const unsigned char *col, int colLen, const unsigned char *key, int
     return partial || i == colLen;
 }
 
-int firstMatch(const std::vector<std::string> &keys, const std::string &key, bool caseInsensitive, bool partial)
+int firstMatch(const KeyList &keys, const std::string &key, bool caseInsensitive, bool partial)
 {
-    return search(keys, 0, int(keys.size()), 0, reinterpret_cast<const unsigned char *>(key.data()),
-                  int(key.size()), 0, caseInsensitive, partial);
+    return search(keys, 0, keys.size(), 0, reinterpret_cast<const unsigned char *>(key.data()), int(key.size()), 0,
+                  caseInsensitive, partial);
 }
 
 bool containsUpperAz(const unsigned char *text, int textLen, const unsigned char *fragment, int fragmentLen)
