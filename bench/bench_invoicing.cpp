@@ -162,6 +162,10 @@ int main(int argc, char **argv)
     // prepared statements. Rounds of 200 steps alternate between the two so
     // that a busy machine weighs on both alike; medians of 9 rounds.
     benchdata::Report r("bench_invoicing");
+    // On screen, as the main window shows it: the grids in sight follow the
+    // cursor, the one on the hidden page does when its page is shown.
+    lista->show();
+    QApplication::processEvents();
     {
         const int lepesek = 200;
         Dataset *t1 = lista->Table1;
@@ -182,6 +186,10 @@ int main(int argc, char **argv)
                         if (t2->gridValue(s, m).isValid())
                             ++sorok;
             }
+            // As back in the event loop: the grids on screen catch up with
+            // the cursor within the round. Painting is left out on both
+            // sides, as before the window was shown.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         };
         auto sql = [&] {
             sima = 0;

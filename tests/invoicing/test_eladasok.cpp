@@ -515,3 +515,69 @@ TEST_F(Lista, ListKeysActInTheGridsOnly)
     lista->DBGrid2->sendKey(Qt::Key_Return);
     EXPECT_TRUE(lista->closed());
 }
+
+// Stepping through the list on screen by keys: after every step the line grid
+// shows the current invoice's lines with their values, the memo its remark,
+// the paid box its mark, and the header grid stands on it; after a line is
+// changed the values are the new ones, also when moving away and back.
+TEST_F(Lista, EveryStepShowsTheCurrentInvoiceAndItsDerivedValues)
+{
+    szamla("2019-00001", "Készpénz", {{"00001", "Kenyér", 2, 100, 27}, {"00002", "Tej", 3, 50, 5}});
+    szamla("2019-00002", "Átutalás", {{"00003", "Vaj", 1, 300, 27}});
+    conn.exec("UPDATE mszkifej SET MEGJEGYZES = 'Első' WHERE KOD = '2019-00001'");
+    nyit();
+    lista->show();
+    QApplication::processEvents();
+    auto billentyu = [this](int key) {
+        lista->DBGrid2->setFocus();
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : lista->DBGrid2, &e);
+        QApplication::processEvents();
+    };
+    // What the window shows: invoice, remark, paid mark, line values.
+    auto kep = [this] {
+        QStringList ertekek;
+        const QAbstractItemModel *m = lista->DBGrid1->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            ertekek << m->index(r, 6).data().toString().simplified();
+        const QAbstractItemModel *f = lista->DBGrid2->model();
+        const QModelIndex cur = lista->DBGrid2->currentIndex();
+        return QStringList({f->index(cur.row(), 0).data().toString(), lista->DBMemo1->toPlainText(),
+                            lista->DBE_teljesitve->text(), ertekek.join(QLatin1Char('|'))});
+    };
+    const QStringList masodik = kep();
+    EXPECT_EQ(masodik.mid(0, 3), QStringList({"2019-00002", "", ""}));
+    billentyu(Qt::Key_Up);
+    const QStringList elso = kep();
+    EXPECT_EQ(elso.mid(0, 3), QStringList({"2019-00001", "Első", "F"}));
+    EXPECT_EQ(elso.at(3).count(QLatin1Char('|')), 1);
+    EXPECT_TRUE(elso.at(3).startsWith("200")) << qPrintable(elso.at(3));
+    EXPECT_TRUE(elso.at(3).section('|', 1).startsWith("150")) << qPrintable(elso.at(3));
+    EXPECT_TRUE(masodik.at(3).startsWith("300")) << qPrintable(masodik.at(3));
+    for (int i = 0; i < 3; ++i) {
+        billentyu(Qt::Key_Down);
+        EXPECT_EQ(kep(), masodik);
+        billentyu(Qt::Key_Up);
+        EXPECT_EQ(kep(), elso);
+    }
+
+    // The second invoice's line: 4 pieces in place of 1.
+    billentyu(Qt::Key_Down);
+    szerkesztes([](Tszamlaimp1 *sz) {
+        sz->table1->first();
+        cellaba(sz, Tszamlaszerkeszto::oMennyiseg, "4");
+        sz->BitBtn1Click();
+    });
+    lista->BitBtn4Click();
+    QApplication::processEvents();
+    const QStringList uj = kep();
+    EXPECT_EQ(uj.at(0), "2019-00002");
+    EXPECT_TRUE(uj.at(3).startsWith("1 200")) << qPrintable(uj.at(3));
+    EXPECT_DOUBLE_EQ(lista->Table2->fieldByName("ertek").asFloat(), 1200);
+    billentyu(Qt::Key_Up);
+    EXPECT_EQ(kep(), elso);
+    billentyu(Qt::Key_Down);
+    EXPECT_EQ(kep(), uj);
+    EXPECT_DOUBLE_EQ(lista->Table2->fieldByName("ertek").asFloat(), 1200);
+    EXPECT_DOUBLE_EQ(lista->Table2->fieldByName("brutto_ertek").asFloat(), 1524);
+}

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTabWidget>
 
 namespace {
 void type(QWidget *w, const QString &text)
@@ -127,6 +128,55 @@ TEST_F(BindingTest, GridFollowsTheCursorAndMovesIt)
     };
     grid.sendKey(Qt::Key_Return);
     EXPECT_EQ(enters, 1);
+}
+
+// On screen a grid follows the cursor once the event loop turns, and a grid
+// on a page out of sight when its page is shown: each must then stand on the
+// row the cursor reached meanwhile, after steps both ways, show that row's
+// values as they are now, and a key must act from the cursor's row even
+// before the grid caught up.
+TEST_F(BindingTest, GridsOnScreenCatchUpWithTheCursor)
+{
+    sql("INSERT INTO mszkifej (KOD, AVNEV1, DATUM, SZAMLFT) VALUES ('2019-00003','Harmadik Zrt.','2019-03-03',7)");
+    ds->refresh();
+    QTabWidget tabs;
+    auto *elso = new DbGrid;
+    auto *masodik = new DbGrid;
+    tabs.addTab(elso, "Számlák");
+    tabs.addTab(masodik, "Pénzügy");
+    for (DbGrid *g : {elso, masodik}) {
+        g->bind(src.get());
+        g->setColumns({{"Számlaszám", "KOD", 80}, {"Nettó", "SZAMLFT", 90, "### ### ##0.00"}});
+    }
+    tabs.show();
+    QApplication::processEvents();
+    ds->last();
+    ds->first();
+    ds->next();
+    ds->edit();
+    ds->fieldByName("SZAMLFT").setAsFloat(3000);
+    ds->post();
+    QApplication::processEvents();
+    EXPECT_EQ(elso->currentIndex().row(), 1);
+    EXPECT_EQ(elso->model()->index(1, 1).data().toString(), "3 000.00");
+    tabs.setCurrentIndex(1);
+    EXPECT_EQ(masodik->currentIndex().row(), 1);
+    EXPECT_EQ(masodik->model()->index(1, 1).data().toString(), "3 000.00");
+
+    // Back on the first page: the cursor moves and a key comes before the
+    // event loop turns; Down goes from the cursor's row.
+    tabs.setCurrentIndex(0);
+    ds->last();
+    ds->first();
+    elso->setFocus();
+    QKeyEvent le(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(elso, &le);
+    EXPECT_EQ(ds->recNo(), 2);
+    QApplication::processEvents();
+    EXPECT_EQ(elso->currentIndex().row(), 1);
+    ds->last();
+    tabs.setCurrentIndex(1);
+    EXPECT_EQ(masodik->currentIndex().row(), 2);
 }
 
 TEST_F(BindingTest, NavigatorPostsAndCancels)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace {
@@ -243,7 +244,7 @@ Connection::~Connection()
 {
     for (Dataset *ds : m_datasets)
         ds->detachConnection();
-    m_cache.clear();
+    forgetStatements();
     if (m_db)
         sqlite3_close_v2(m_db);
 }
@@ -292,7 +293,7 @@ void Connection::disconnect()
     const auto datasets = m_datasets;
     for (Dataset *ds : datasets)
         ds->close();
-    m_cache.clear();
+    forgetStatements();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -385,12 +386,30 @@ void Connection::transaction(const std::function<void()> &body)
 
 Statement &Connection::cached(const QString &sql)
 {
-    const std::string key = sql.toStdString();
-    auto it = m_cache.find(key);
-    if (it == m_cache.end())
-        it = m_cache.emplace(key, std::make_unique<Statement>(*this, sql)).first;
-    it->second->reset();
-    return *it->second;
+    Statement *st = nullptr;
+    for (Recent &r : m_recent)
+        if (r.statement && r.sql == sql) {
+            st = r.statement;
+            break;
+        }
+    if (!st) {
+        auto it = m_cache.find(sql);
+        if (it == m_cache.end())
+            it = m_cache.emplace(sql, std::make_unique<Statement>(*this, sql)).first;
+        st = it->second.get();
+        for (int i = int(std::size(m_recent)) - 1; i > 0; --i)
+            m_recent[i] = m_recent[i - 1];
+        m_recent[0] = Recent{sql, st};
+    }
+    st->reset();
+    return *st;
+}
+
+void Connection::forgetStatements()
+{
+    for (Recent &r : m_recent)
+        r = Recent{};
+    m_cache.clear();
 }
 
 qint64 Connection::lastInsertRowid() const

@@ -127,5 +127,14 @@ private:
     std::function<bool(const QString &)> m_failureHook;
     int m_failureCode = 0;
     std::vector<Dataset *> m_datasets;
-    std::unordered_map<std::string, std::unique_ptr<Statement>> m_cache;
+    // By the query's own text: a dataset asks at every step of a list.
+    std::unordered_map<QString, std::unique_ptr<Statement>> m_cache;
+    // The last few asked for: a list's step asks for the same two or three,
+    // and comparing a long query's text is cheaper than hashing it.
+    struct Recent {
+        QString sql;
+        Statement *statement = nullptr;
+    };
+    Recent m_recent[4];
+    void forgetStatements();
 };

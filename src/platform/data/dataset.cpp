@@ -843,10 +843,18 @@ bool Dataset::fetchRow(qint64 rowid, Row &row, int at, bool take)
             m_rowsRead.clear();
         }
     }
-    row.assign(m_defs.size(), QVariant());
     Statement &st = m_conn->cached(m_loadSql);
     st.bind(1, rowid);
     const bool found = st.step();
+    if (found && row.size() == m_defs.size()) {
+        // The row read before it (the cursor's last one) is overwritten in
+        // place: every stored field is read, every calculated one emptied.
+        for (size_t i = 0; i < m_defs.size(); ++i)
+            if (m_defs[i].calculated)
+                row[i] = QVariant();
+    } else {
+        row.assign(m_defs.size(), QVariant());
+    }
     if (found && !m_stored.empty())
         for (size_t j = 0; j < m_stored.size(); ++j)
             row[size_t(m_stored[j])] = st.value(int(j));

@@ -406,6 +406,8 @@ QVariant DatasetBase::gridValue(int row, int fieldIndex)
     if (row < 0 || row >= viewSize())
         return {};
     const qint64 key = viewRowKey(row);
+    if (m_lastRow && m_lastKey == key)
+        return (*m_lastRow)[size_t(fieldIndex)];
     auto it = m_cache.find(key);
     if (it == m_cache.end()) {
         Row r;
@@ -414,18 +416,22 @@ QVariant DatasetBase::gridValue(int row, int fieldIndex)
         } catch (...) {
             r.assign(m_defs.size(), QVariant());   // a row that cannot be read or computed paints empty
         }
+        m_lastRow = nullptr;
         if (m_cache.size() >= 512) {
             m_cache.remove(m_cacheOrder.front());
             m_cacheOrder.pop_front();
         }
         m_cacheOrder.push_back(key);
-        it = m_cache.insert(key, std::move(r));
+        it = m_cache.emplace(key, std::move(r));
     }
+    m_lastKey = key;
+    m_lastRow = &it.value();   // good until the cache changes
     return it.value()[size_t(fieldIndex)];
 }
 
 void DatasetBase::invalidateCache()
 {
+    m_lastRow = nullptr;
     m_cache.clear();
     m_cacheOrder.clear();
 }

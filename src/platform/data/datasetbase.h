@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QHash>
 #include <functional>
+#include <deque>
 #include <list>
 #include <vector>
 
@@ -235,7 +236,10 @@ protected:
     std::function<void(DatasetBase &)> m_onCalc;
     int m_disabled = 0;
     QHash<qint64, Row> m_cache;
-    std::list<qint64> m_cacheOrder;
+    std::deque<qint64> m_cacheOrder;
+    // The row a grid read last: a grid reads a row's cells one after another.
+    qint64 m_lastKey = 0;
+    const Row *m_lastRow = nullptr;
     // Field names looked up, as fieldIndex found them; every change of the
     // field list clears it (calculated fields look names up for every row,
     // so the table hashes a name by a few of its characters only).

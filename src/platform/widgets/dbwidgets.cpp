@@ -555,6 +555,35 @@ void DbGrid::setSelectedIndex(int column)
 
 void DbGrid::syncFromDataset()
 {
+    // Moving the selection (and scrolling the rows) costs a step of a list
+    // more than reading the row, so a window on screen lets its grids catch
+    // up once control is back in the event loop, before anything is painted
+    // or typed: a loop over the rows moves the selection once, not at every
+    // row. A grid on a page out of sight catches up when its page is shown;
+    // a window not shown yet keeps its grids in step at once.
+    if (window()->isVisible()) {
+        m_syncPending = true;
+        if (isVisible() && !m_syncQueued) {
+            m_syncQueued = true;
+            QMetaObject::invokeMethod(this, [this] {
+                m_syncQueued = false;
+                followPending();
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    syncNow();
+}
+
+void DbGrid::followPending()
+{
+    if (m_syncPending && isVisible())
+        syncNow();
+}
+
+void DbGrid::syncNow()
+{
+    m_syncPending = false;
     DatasetBase *ds = m_model->dataset();
     if (!ds)
         return;
@@ -584,13 +613,22 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
         guarded([&] { ds->setRecNo(current.row() + 1); });
 }
 
+void DbGrid::showEvent(QShowEvent *e)
+{
+    QTableView::showEvent(e);
+    followPending();
+}
+
 void DbGrid::mousePressEvent(QMouseEvent *e)
 {
+    followPending();
     QTableView::mousePressEvent(e);
 }
 
 void DbGrid::keyPressEvent(QKeyEvent *e)
 {
+    // A key moves from the cursor's row, not from where the grid stood.
+    followPending();
     e->accept();
     if (onKeyDown) {
         bool consumed = true;   // a handler that fails has taken the key

@@ -205,9 +205,12 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void mousePressEvent(QMouseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     void syncFromDataset();
+    void syncNow();
+    void followPending();   // a move not yet followed, followed now
     void keyFromEditor(int key, Qt::KeyboardModifiers mods);
     bool finishEdit(QWidget *editor);
     friend class GridDelegate;
@@ -215,6 +218,8 @@ private:
     DatasetModel *m_model;
     QPointer<QWidget> m_editor;   // the open cell editor
     bool m_syncing = false;
+    bool m_syncPending = false;   // the cursor moved; the selection follows
+    bool m_syncQueued = false;    // the catch-up is posted to the event loop
     int m_lastColumn = 0;
 };
 
