@@ -3,47 +3,24 @@
 // pages, the texts of a document or a PDF, and sample PDFs kept for looking
 // at when SZAMLA_REPORT_SNAPSHOTS names a folder.
 
-#include "reportdocument.h"
-#include "reportpreview.h"
+#include "elonezet.h"
 #include "uszamlalista.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace nyomtatas_teszt {
-inline QList<ReportPreview *> elonezetek()
-{
-    QList<ReportPreview *> out;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *p = qobject_cast<ReportPreview *>(w))
-            out << p;
-    return out;
-}
+using elonezet_teszt::elonezetek;
+using elonezet_teszt::pdftotext;
+using elonezet_teszt::szovegek;
 
 // The pages of the preview the list's preview command opened (and closes).
 inline ReportDocument elonezet(Tszamlalista &lista)
 {
     lista.BitBtn6Click();
-    const QList<ReportPreview *> p = elonezetek();
-    if (p.size() != 1) {
-        ADD_FAILURE() << "previews: " << p.size();
-        return ReportDocument();
-    }
-    ReportDocument doc = p.first()->document();
-    delete p.first();
-    return doc;
-}
-
-inline QStringList szovegek(const ReportDocument &doc)
-{
-    QStringList out;
-    for (int i = 0; i < doc.pageCount(); ++i)
-        out += doc.pageText(i);
-    return out;
+    return elonezet_teszt::egyetlen_elonezet();
 }
 
 inline void snapshot(const QString &pdf, const QString &nev)
@@ -55,19 +32,6 @@ inline void snapshot(const QString &pdf, const QString &nev)
     const QString cel = QDir(QString::fromLocal8Bit(dir)).filePath(nev + ".pdf");
     QFile::remove(cel);
     QFile::copy(pdf, cel);
-}
-
-inline QString pdftotext(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    // The README's commands install the tool: a missing one is a failure, not a skip.
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed: " << p.errorString().toStdString()
-                      << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // The columns of a line of pdftotext's layout text: runs of two or more

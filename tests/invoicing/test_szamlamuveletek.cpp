@@ -3,6 +3,7 @@
 // totals and the barcode fill, for both kinds of invoice.
 
 #include "fixture.h"
+#include "szamlafixture.h"
 
 #include "dbftable.h"
 #include "schema.h"
@@ -98,13 +99,7 @@ protected:
     }
     void munkasor(int sorszam, double mennyiseg, double ar, double afa)
     {
-        munka.setRecNo(sorszam);
-        munka.edit();
-        munka.fieldByName("NEV").setAsString("Tétel");
-        munka.fieldByName("KESZLET").setAsFloat(mennyiseg);
-        munka.fieldByName("EGYSEGAR").setAsFloat(ar);
-        munka.fieldByName("AFA").setAsFloat(afa);
-        munka.post();
+        munkasor_kitoltese(munka, sorszam, mennyiseg, ar, afa);
     }
     // What the editor does before the list saves: totals, empty rows out.
     void kesz()

@@ -6,6 +6,7 @@
 #include "mdfixture.h"
 
 #include "billentyuk.h"
+#include "elonezet.h"
 #include "dbftable.h"
 #include "uanyagkarton.h"
 #include "uforakkarton.h"
@@ -69,11 +70,7 @@ protected:
 
     static QStringList nyomat(Report &r)
     {
-        const ReportDocument doc = r.prepare();
-        QStringList t;
-        for (int i = 0; i < doc.pageCount(); ++i)
-            t += doc.pageText(i);
-        return t;
+        return elonezet_teszt::szovegek(r.prepare());
     }
 };
 }

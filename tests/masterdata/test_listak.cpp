@@ -3,7 +3,7 @@
 
 #include "mdfixture.h"
 
-#include "reportpreview.h"
+#include "elonezet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,21 +19,8 @@ protected:
     }
     // The shipped template, beside the program.
     void sablon(const QString &fajl) { copyAsset(QStringLiteral("templates/") + fajl); }
-    static QList<ReportPreview *> elonezetek()
-    {
-        QList<ReportPreview *> out;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<ReportPreview *>(w))
-                out << p;
-        return out;
-    }
-    static QStringList sorai(ReportPreview *p)
-    {
-        QStringList out;
-        for (int i = 0; i < p->document().pageCount(); ++i)
-            out += p->document().pageText(i);
-        return out;
-    }
+    static QList<ReportPreview *> elonezetek() { return elonezet_teszt::elonezetek(); }
+    static QStringList sorai(ReportPreview *p) { return elonezet_teszt::szovegek(p->document()); }
     // The texts of the list that are one of the given ones, in print order.
     static QStringList ezekbol(ReportPreview *p, const QStringList &szovegek)
     {

@@ -6,9 +6,8 @@
 #include "fixture.h"
 
 #include "adatkapcsolat.h"
+#include "elonezet.h"
 #include "listasegito.h"
-#include "reportdocument.h"
-#include "reportpreview.h"
 #include "udatumtolig.h"
 #include "uadat.h"
 #include "uugyfelek.h"
@@ -108,33 +107,10 @@ protected:
 
     // ---- reading prepared lists
 
-    static QList<ReportPreview *> elonezetek()
-    {
-        QList<ReportPreview *> out;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<ReportPreview *>(w))
-                out << p;
-        return out;
-    }
+    static QList<ReportPreview *> elonezetek() { return elonezet_teszt::elonezetek(); }
     // The pages of the one preview that is open; it is closed.
-    static ReportDocument elonezet()
-    {
-        const QList<ReportPreview *> p = elonezetek();
-        if (p.size() != 1) {
-            ADD_FAILURE() << "previews: " << p.size();
-            return ReportDocument();
-        }
-        ReportDocument doc = p.first()->document();
-        delete p.first();
-        return doc;
-    }
-    static QStringList szovegek(const ReportDocument &doc)
-    {
-        QStringList out;
-        for (int i = 0; i < doc.pageCount(); ++i)
-            out += doc.pageText(i);
-        return out;
-    }
+    static ReportDocument elonezet() { return elonezet_teszt::egyetlen_elonezet(); }
+    static QStringList szovegek(const ReportDocument &doc) { return elonezet_teszt::szovegek(doc); }
     // The invoice numbers of the document (texts that begin with `elotag`
     // and hold a "/"), in print order.
     static QStringList kezdetu(const ReportDocument &doc, const QString &elotag)

@@ -4,7 +4,7 @@
 // hides the dialog.
 
 #include "fixture.h"
-#include "reportpreview.h"
+#include "elonezet.h"
 #include "udatumtolig.h"
 #include "ufomenu.h"
 #include "uprogram.h"
@@ -41,28 +41,12 @@ protected:
         w.reset();
         DbFixture::TearDown();
     }
-    static QList<ReportPreview *> elonezetek()
-    {
-        QList<ReportPreview *> out;
-        for (QWidget *x : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<ReportPreview *>(x))
-                out << p;
-        return out;
-    }
+    static QList<ReportPreview *> elonezetek() { return elonezet_teszt::elonezetek(); }
     // Runs a menu entry; gives the texts of the preview it opened.
     QStringList futtat(QAction *a)
     {
         a->trigger();
-        const QList<ReportPreview *> p = elonezetek();
-        if (p.size() != 1) {
-            ADD_FAILURE() << a->text().toStdString() << ": previews " << p.size();
-            return {};
-        }
-        QStringList out;
-        for (int i = 0; i < p.first()->document().pageCount(); ++i)
-            out += p.first()->document().pageText(i);
-        delete p.first();
-        return out;
+        return elonezet_teszt::szovegek(elonezet_teszt::egyetlen_elonezet(a->text().toStdString()));
     }
     std::unique_ptr<Tfomenu> w;
 };

@@ -1,0 +1,61 @@
+#pragma once
+// Reading back what a test printed: the previews that are open, the texts of
+// a prepared document, and the text of a PDF by pdftotext. Platform only, so
+// every test folder may use it.
+
+#include "reportdocument.h"
+#include "reportpreview.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace elonezet_teszt {
+// The report previews that are open now.
+inline QList<ReportPreview *> elonezetek()
+{
+    QList<ReportPreview *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<ReportPreview *>(w))
+            out << p;
+    return out;
+}
+
+// The pages of the one preview that is open; it is closed. Another count of
+// previews is a failure, with `mi` telling what opened them.
+inline ReportDocument egyetlen_elonezet(const std::string &mi = {})
+{
+    const QList<ReportPreview *> p = elonezetek();
+    if (p.size() != 1) {
+        ADD_FAILURE() << (mi.empty() ? std::string() : mi + ": ") << "previews: " << p.size();
+        return ReportDocument();
+    }
+    ReportDocument doc = p.first()->document();
+    delete p.first();
+    return doc;
+}
+
+// Every text of the document, page by page, in print order.
+inline QStringList szovegek(const ReportDocument &doc)
+{
+    QStringList out;
+    for (int i = 0; i < doc.pageCount(); ++i)
+        out += doc.pageText(i);
+    return out;
+}
+
+// The layout text of a PDF.
+inline QString pdftotext(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    // The README's commands install the tool: a missing one is a failure, not a skip.
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed: " << p.errorString().toStdString()
+                      << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+}
