@@ -22,27 +22,8 @@ protected:
         sql("INSERT INTO system (AKTEV, TULAJDONOS) VALUES ('2019', 'Demó KFT ')");
     }
     // The next number the invoice lists would give, as they order their headers.
-    QString kovetkezo(const QString &tabla)
-    {
-        Dataset fej(&conn, tabla);
-        Schema::declare(fej, tabla, {"KOD"});
-        if (tabla == "mszkifej_deviza")
-            fej.setOrder("KOD Asc");
-        fej.open();
-        return szamla::kovetkezo_szam(fej, true);
-    }
-    QStringList sorok(const QString &query)
-    {
-        QStringList out;
-        Statement st(conn, query);
-        while (st.step()) {
-            QStringList m;
-            for (int i = 0; i < st.columnCount(); ++i)
-                m << (st.isNull(i) ? QStringLiteral("NULL") : st.text(i));
-            out << m.join('|');
-        }
-        return out;
-    }
+    QString kovetkezo(const QString &tabla) { return kovetkezo_szamlaszam(conn, tabla); }
+    QStringList sorok(const QString &query) { return lekerdezes_sorai(conn, query); }
     // Fails the n-th statement whose SQL contains `resz` (1-based).
     void hibat_okoz(const QString &resz, int n = 1)
     {

@@ -3,6 +3,7 @@
 // the code page, the index order, deleted records, empty and missing
 // sources, and a failure leaving the target as it was.
 
+#include "adatbazis_kep.h"
 #include "connection.h"
 #include "dbftable.h"
 #include "errors.h"
@@ -40,13 +41,8 @@ protected:
     Sorok sorok(const QString &query)
     {
         Sorok out;
-        Statement st(conn, query);
-        while (st.step()) {
-            QStringList m;
-            for (int i = 0; i < st.columnCount(); ++i)
-                m << (st.isNull(i) ? QStringLiteral("NULL") : st.text(i));
-            out.push_back(m.join('|').toStdString());
-        }
+        for (const QString &sor : lekerdezes_sorai(conn, query))
+            out.push_back(sor.toStdString());
         return out;
     }
     void regiAdatok()

@@ -63,15 +63,7 @@ protected:
         seam.clear();
     }
     // The next number the invoice list of that table gives.
-    QString kovetkezo(const QString &tabla)
-    {
-        Dataset fej(&conn, tabla);
-        Schema::declare(fej, tabla, {"KOD"});
-        if (tabla == "mszkifej_deviza")
-            fej.setOrder("KOD Asc");
-        fej.open();
-        return szamla::kovetkezo_szam(fej, true);
-    }
+    QString kovetkezo(const QString &tabla) { return kovetkezo_szamlaszam(conn, tabla); }
     void szamlak()
     {
         sql("INSERT INTO mszkifej (KOD, kod_hosszu, AVKOD) VALUES ('2019-00041', '2019-00041/BSZ', 'A1')");

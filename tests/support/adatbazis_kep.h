@@ -1,11 +1,26 @@
 #pragma once
-// Every row of every table as one text, to tell that a command left the
-// database exactly as it was.
+// Rows of the database as texts: those of one query, and every row of every
+// table as one text, to tell that a command left the database exactly as it
+// was.
 
 #include "connection.h"
 
 #include <QString>
 #include <QStringList>
+
+// The rows a query gives, each as its fields joined by "|" (NULL for null).
+inline QStringList lekerdezes_sorai(Connection &c, const QString &query)
+{
+    QStringList out;
+    Statement st(c, query);
+    while (st.step()) {
+        QStringList mezok;
+        for (int i = 0; i < st.columnCount(); ++i)
+            mezok << (st.isNull(i) ? QStringLiteral("NULL") : st.text(i));
+        out << mezok.join(QLatin1Char('|'));
+    }
+    return out;
+}
 
 inline QString adatbazis_kep(Connection &c)
 {
@@ -19,13 +34,8 @@ inline QString adatbazis_kep(Connection &c)
     QString kep;
     for (const QString &t : tablak) {
         kep += QStringLiteral("[%1]\n").arg(t);
-        Statement st(c, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t));
-        while (st.step()) {
-            QStringList mezok;
-            for (int i = 0; i < st.columnCount(); ++i)
-                mezok << (st.isNull(i) ? QStringLiteral("NULL") : st.text(i));
-            kep += mezok.join(QLatin1Char('|')) + QLatin1Char('\n');
-        }
+        for (const QString &sor : lekerdezes_sorai(c, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t)))
+            kep += sor + QLatin1Char('\n');
     }
     return kep;
 }

@@ -1,8 +1,10 @@
 #include "fixture.h"
 
 #include "adatkapcsolat.h"
+#include "dataset.h"
 #include "schema.h"
 #include "urendszeradatok.h"
+#include "uszamla.h"
 
 DbFixture::DbFixture() { databaseFile = Schema::databaseFile; }
 
@@ -51,4 +53,14 @@ void setDemoSettings()
     r.programnev = QStringLiteral("Számlázó program");
     r.verzio = QStringLiteral("Standard");
     r.labsor = QStringLiteral("Korvadin számla    V 4.1.0 (6) offline 64bit");
+}
+
+QString kovetkezo_szamlaszam(Connection &conn, const QString &tabla)
+{
+    Dataset fej(&conn, tabla);
+    Schema::declare(fej, tabla, {"KOD"});
+    if (tabla == "mszkifej_deviza")
+        fej.setOrder("KOD Asc");
+    fej.open();
+    return szamla::kovetkezo_szam(fej, true);
 }

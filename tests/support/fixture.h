@@ -19,3 +19,7 @@ protected:
 
 // The settings record as the demonstration row gives it.
 void setDemoSettings();
+
+// The next number the invoice list of the header table `tabla` gives, as the
+// list orders its headers.
+QString kovetkezo_szamlaszam(Connection &conn, const QString &tabla);
