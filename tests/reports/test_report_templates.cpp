@@ -159,6 +159,10 @@ protected:
         doc.exportPdf(QDir(QString::fromLocal8Bit(dir)).filePath(name + ".pdf"), name);
     }
 
+    // The domestic invoice stored, printed through "szamla.lrf" as the
+    // program prints it: its lines in order, the last print parameter row.
+    ReportDocument domesticInvoice();
+
     static QString joined(const ReportDocument &doc)
     {
         QStringList all;
@@ -181,12 +185,9 @@ void fillInvoiceObjects(Report &r)
             o.loadPicture(QStringLiteral("logo.jpg"));
     });
 }
-}
 
-TEST_F(TemplateTest, DomesticInvoiceCarriesEveryPartOfTheInvoice)
+ReportDocument TemplateTest::domesticInvoice()
 {
-    insertInvoice("2019-00042");
-    insertParams("Számla");
     auto head = table("mszkifej");
     auto lines = table("mktet");
     lines->setMaster(head.get(), "KOD", "KOD");
@@ -206,7 +207,15 @@ TEST_F(TemplateTest, DomesticInvoiceCarriesEveryPartOfTheInvoice)
     r.bindDataset("frDBDataSet2", lines.get());
     r.bindDataset("ptabla", params.get());
     r.bindDataset("system", sys.get());
-    const ReportDocument doc = r.prepare();
+    return r.prepare();
+}
+}
+
+TEST_F(TemplateTest, DomesticInvoiceCarriesEveryPartOfTheInvoice)
+{
+    insertInvoice("2019-00042");
+    insertParams("Számla");
+    const ReportDocument doc = domesticInvoice();
     snapshot(doc, "szamla");
     ASSERT_EQ(doc.pageCount(), 1);
     const QString text = joined(doc);
@@ -240,25 +249,7 @@ TEST_F(TemplateTest, LongInvoiceFlowsOntoFurtherPagesWithTheHeaderRepeated)
     insertInvoice("2019-00043", 12, "2019-00042");
     insertParams("Számla");
     sql("UPDATE ptabla SET SOR7 = 'Ez a 2019-00042 számla stornója'");
-    auto head = table("mszkifej");
-    auto lines = table("mktet");
-    lines->setMaster(head.get(), "KOD", "KOD");
-    lines->setOrder("kod Asc;id Asc");
-    auto params = table("ptabla");
-    auto sys = table("system");
-    head->open();
-    lines->open();
-    params->open();
-    sys->open();
-
-    Report r;
-    r.loadTemplate("szamla.lrf");
-    fillInvoiceObjects(r);
-    r.bindDataset("frDBDataSet1", head.get());
-    r.bindDataset("frDBDataSet2", lines.get());
-    r.bindDataset("ptabla", params.get());
-    r.bindDataset("system", sys.get());
-    const ReportDocument doc = r.prepare();
+    const ReportDocument doc = domesticInvoice();
     snapshot(doc, "szamla_hosszu");
     ASSERT_GE(doc.pageCount(), 2);
     const int n = doc.pageCount();
