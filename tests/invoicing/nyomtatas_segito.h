@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -21,6 +23,27 @@ inline ReportDocument elonezet(Tszamlalista &lista)
 {
     lista.BitBtn6Click();
     return elonezet_teszt::egyetlen_elonezet();
+}
+
+// A line of the sample invoices.
+struct Tetel {
+    const char *cikkszam, *nev, *itj;
+    double mennyiseg;
+    const char *me;
+    double ar;
+    int afa;
+};
+
+// A 2:1 logo, as most logos are wider than tall, saved as a JPEG to `fajl`.
+inline void logo(const QString &fajl)
+{
+    QImage kep(400, 200, QImage::Format_RGB32);
+    kep.fill(Qt::white);
+    QPainter p(&kep);
+    p.setBrush(QColor("#1f2a44"));
+    p.drawEllipse(QRectF(10, 10, 180, 180));
+    p.end();
+    ASSERT_TRUE(kep.save(fajl, "JPG"));
 }
 
 inline void snapshot(const QString &pdf, const QString &nev)

@@ -42,13 +42,7 @@ using nyomtatas_teszt::snapshot;
 using nyomtatas_teszt::sorban;
 using nyomtatas_teszt::szovegek;
 
-struct Tetel {
-    const char *cikkszam, *nev, *itj;
-    double mennyiseg;
-    const char *me;
-    double ar;
-    int afa;
-};
+using nyomtatas_teszt::Tetel;
 
 // A cash invoice at 0, 5, 18 and 27 %: net 36 600.40, VAT 4 717.424, gross
 // 41 317.824, paid 41 320 after cash rounding.
@@ -72,7 +66,7 @@ protected:
             " '9700', 'Szombathely', 'Fő utca 12.', '11773016-12345678-00000000', 'Nagy Éva',"
             " 'Köszönjük, hogy nálunk vásárolt!', 'Késedelmes fizetés esetén a Ptk. szerinti kamatot számítjuk fel.',"
             " 2, 1, 1, 0, 1, 1, '30', '15')");
-        logo();
+        nyomtatas_teszt::logo(path("logo.jpg"));
         fomenu_ = std::make_unique<Tfomenu>();
         ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
         seam.clear();
@@ -80,25 +74,11 @@ protected:
 
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<ReportPreview *>(w))
-                delete p;
+        elonezet_teszt::elonezetek_bezarasa();
         lista_.reset();
         fomenu_.reset();
         ReportDocument::setPrintTargetHook(nullptr);
         DbFixture::TearDown();
-    }
-
-    // A 2:1 logo, as most logos are wider than tall.
-    void logo()
-    {
-        QImage kep(400, 200, QImage::Format_RGB32);
-        kep.fill(Qt::white);
-        QPainter p(&kep);
-        p.setBrush(QColor("#1f2a44"));
-        p.drawEllipse(QRectF(10, 10, 180, 180));
-        p.end();
-        ASSERT_TRUE(kep.save(path("logo.jpg"), "JPG"));
     }
 
     // The invoice with the lines above (`ismetles` times over); `elteres`

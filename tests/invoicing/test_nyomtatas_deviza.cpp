@@ -36,13 +36,7 @@ using nyomtatas_teszt::snapshot;
 using nyomtatas_teszt::sorban;
 using nyomtatas_teszt::szovegek;
 
-struct Tetel {
-    const char *cikkszam, *nev, *itj;
-    double mennyiseg;
-    const char *me;
-    double ar;
-    int afa;
-};
+using nyomtatas_teszt::Tetel;
 
 // In EUR at 385.5: net 94.97, VAT 12.23, gross 107.20; the VAT is
 // 4 714.66 forint.
@@ -68,7 +62,7 @@ protected:
             " 'Köszönjük, hogy nálunk vásárolt!', 'Késedelmes fizetés esetén a Ptk. szerinti kamatot számítjuk fel.',"
             " 2, 1, 1, 0, 1, 1, '30', '15')");
         rendszeradatok.eubank = "11773016-87654321-00000000";
-        logo();
+        nyomtatas_teszt::logo(path("logo.jpg"));
         fomenu_ = std::make_unique<Tfomenu>();
         ASSERT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
         seam.clear();
@@ -76,23 +70,10 @@ protected:
 
     void TearDown() override
     {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *p = qobject_cast<ReportPreview *>(w))
-                delete p;
+        elonezet_teszt::elonezetek_bezarasa();
         lista_.reset();
         fomenu_.reset();
         DbFixture::TearDown();
-    }
-
-    void logo()
-    {
-        QImage kep(400, 200, QImage::Format_RGB32);
-        kep.fill(Qt::white);
-        QPainter p(&kep);
-        p.setBrush(QColor("#1f2a44"));
-        p.drawEllipse(QRectF(10, 10, 180, 180));
-        p.end();
-        ASSERT_TRUE(kep.save(path("logo.jpg"), "JPG"));
     }
 
     // The invoice with the lines above (`ismetles` times over) in `deviza`

@@ -13,8 +13,7 @@ class Listak : public MasterdataTest {
 protected:
     void TearDown() override
     {
-        for (ReportPreview *p : elonezetek())
-            delete p;
+        elonezet_teszt::elonezetek_bezarasa();
         MasterdataTest::TearDown();
     }
     // The shipped template, beside the program.

@@ -41,8 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        for (ReportPreview *p : elonezetek())
-            delete p;
+        elonezet_teszt::elonezetek_bezarasa();
         delete datumtolig;
         datumtolig = nullptr;
         delete fugyfelek;

@@ -35,8 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        for (ReportPreview *p : elonezetek())
-            delete p;
+        elonezet_teszt::elonezetek_bezarasa();
         hosszu_eletu_urlapok_felszabaditasa();
         w.reset();
         DbFixture::TearDown();

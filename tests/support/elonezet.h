@@ -22,6 +22,13 @@ inline QList<ReportPreview *> elonezetek()
     return out;
 }
 
+// Closes every preview that is open.
+inline void elonezetek_bezarasa()
+{
+    for (ReportPreview *p : elonezetek())
+        delete p;
+}
+
 // The pages of the one preview that is open; it is closed. Another count of
 // previews is a failure, with `mi` telling what opened them.
 inline ReportDocument egyetlen_elonezet(const std::string &mi = {})
