@@ -20,6 +20,7 @@
 #include "uszamlaimp1.h"
 #include "uszamlaimp1_deviza.h"
 #include "uugyfelek.h"
+#include "vevovalasztas.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -80,17 +81,7 @@ protected:
     // ---- picking in the browsers, as the user does it
 
     // The next showing of the customer browser picks `kod` (empty: cancels).
-    void vevot_valaszt(const QString &kod)
-    {
-        seam.onModal("fugyfelek", [kod](Form *) {
-            if (kod.isEmpty()) {
-                fugyfelek->megse();
-                return;
-            }
-            ASSERT_TRUE(fugyfelek->Table1->locate("KOD", kod, {}));
-            fugyfelek->kilepes();
-        });
-    }
+    void vevot_valaszt(const QString &kod) { vevo_valasztasa(seam, kod); }
     // The next showing of the item browser picks `kod` (empty: cancels);
     // `betuk` records what the browser was preset with.
     void cikket_valaszt(const QString &kod, QString *betuk = nullptr)

@@ -11,6 +11,7 @@
 #include "udatumtolig.h"
 #include "uadat.h"
 #include "uugyfelek.h"
+#include "vevovalasztas.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -92,17 +93,7 @@ protected:
         });
     }
     // The next showing of the customer browser picks `kod` (empty: cancels).
-    void vevot_valaszt(const QString &kod)
-    {
-        seam.onModal("fugyfelek", [kod](Form *) {
-            if (kod.isEmpty()) {
-                fugyfelek->megse();
-                return;
-            }
-            ASSERT_TRUE(fugyfelek->Table1->locate("KOD", kod, {}));
-            fugyfelek->kilepes();
-        });
-    }
+    void vevot_valaszt(const QString &kod) { vevo_valasztasa(seam, kod); }
 
     // ---- reading prepared lists
 
