@@ -26,13 +26,7 @@ namespace {
 QString semaUtvonal() { return QStringLiteral(SZAMLA_ASSETS "/schemas/") + navexport::kSemaFajl; }
 QString goldenMappa() { return QStringLiteral(SZAMLA_TESTDATA "/taxexport/golden/"); }
 
-QByteArray olvas(const QString &utvonal)
-{
-    QFile f(utvonal);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
+QByteArray olvas(const QString &utvonal) { return fajl_tartalma(utvonal); }
 
 // A small business's year: domestic cash and transfer invoices, a storno,
 // every rate, a foreign-currency invoice at a rate, awkward names, a buyer

@@ -14,13 +14,7 @@ namespace {
 
 QString goldenMappa() { return QStringLiteral(SZAMLA_TESTDATA "/taxexport/golden/ptgszlah/"); }
 
-QByteArray olvas(const QString &utvonal)
-{
-    QFile f(utvonal);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
+QByteArray olvas(const QString &utvonal) { return fajl_tartalma(utvonal); }
 
 // Compares with the golden file; SZAMLA_GOLDEN_UPDATE=1 rewrites it instead.
 void golden(const QByteArray &irt, const QString &nev)

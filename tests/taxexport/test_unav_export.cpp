@@ -1,6 +1,7 @@
 // The audit export form driven as a user drives it: keys into the widget
 // that has the focus, clicks on the buttons.
 
+#include "billentyuk.h"
 #include "fixture.h"
 #include "unav_export.h"
 
@@ -75,16 +76,8 @@ protected:
         QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(f, szoveg);
     }
-    void kattint(QPushButton *b)
-    {
-        b->setFocus(Qt::MouseFocusReason);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    QByteArray olvas(const QString &nev)
-    {
-        QFile f(path(nev));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void kattint(QPushButton *b) { billentyuk::kattint(b); }
+    QByteArray olvas(const QString &nev) { return fajl_tartalma(path(nev)); }
 
     FutoSeam futoSeam;
     std::unique_ptr<Tnav_export> form;

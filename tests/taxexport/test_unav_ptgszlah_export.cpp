@@ -86,16 +86,8 @@ protected:
         QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
         billentyuk::gepel(szoveg);
     }
-    void kattint(QPushButton *b)
-    {
-        b->setFocus(Qt::MouseFocusReason);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    QByteArray olvas(const QString &nev)
-    {
-        QFile f(path(nev));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void kattint(QPushButton *b) { billentyuk::kattint(b); }
+    QByteArray olvas(const QString &nev) { return fajl_tartalma(path(nev)); }
 
     FutoSeam futoSeam;
     QStringList busy;
