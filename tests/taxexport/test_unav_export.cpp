@@ -1,7 +1,7 @@
 // The audit export form driven as a user drives it: keys into the widget
 // that has the focus, clicks on the buttons.
 
-#include "fixture.h"
+#include "kozos.h"
 #include "unav_export.h"
 
 #include <QApplication>
@@ -16,23 +16,11 @@
 
 namespace {
 
-// A seam whose event processing lets the test look at the form mid-run.
-class FutoSeam : public TestSeam {
-public:
-    std::function<void()> futas;
-    void processEvents() override
-    {
-        if (futas)
-            futas();
-    }
-};
-
-class NavExportFormTest : public DbFixture {
+class NavExportFormTest : public exporttesztek::UrlapTeszt<Tnav_export> {
 protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        Seam::install(&futoSeam);
+        UrlapTeszt::SetUp();
         futoSeam.clock = QDateTime(QDate(2019, 3, 15), QTime(10, 0));
         sql("INSERT INTO system (AKTEV, TULAJDONOS, ADOSZAM, IRSZAM, VAROS, r_cimnev) VALUES"
             " ('2019', 'Demó KFT', '12345678-1-11', '9999', 'Üveghegy', 'Seholsincs')");
@@ -59,12 +47,6 @@ protected:
         form->show();
         QApplication::setActiveWindow(form.get());
     }
-    void TearDown() override
-    {
-        form.reset();
-        Seam::install(&seam);
-        DbFixture::TearDown();
-    }
 
     // Puts the focus on a widget as a click does, and types over its text.
     void gepel(QWidget *w, const QString &szoveg)
@@ -75,19 +57,6 @@ protected:
         QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(f, szoveg);
     }
-    void kattint(QPushButton *b)
-    {
-        b->setFocus(Qt::MouseFocusReason);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    QByteArray olvas(const QString &nev)
-    {
-        QFile f(path(nev));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    FutoSeam futoSeam;
-    std::unique_ptr<Tnav_export> form;
 };
 
 TEST_F(NavExportFormTest, OpeningAndExportingAtOnceWritesTheYearsDomesticInvoices)
