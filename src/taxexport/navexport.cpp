@@ -397,7 +397,6 @@ bool kivalasztott(const QString &ertek, const QString &kezdo, const QString &zar
 
 namespace {
 
-using oszloplista::idezett;
 using oszloplista::oszlopok;
 
 // The "yyyy.mm.dd" text of a stored date; an unset one gives 1899.12.30, a
@@ -587,7 +586,7 @@ Kivalasztas kivalaszt(Connection &c, const Parameterek &p)
     const QSet<QString> van = oszlopok(c, p.tablak.fej);
     Statement s(c, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
                        .arg(oszloplista::lista(van, {QStringLiteral("KOD"), QStringLiteral("DATUM"), QStringLiteral("kod_hosszu")}),
-                            idezett(p.tablak.fej)));
+                            quoteId(p.tablak.fej)));
     Kivalasztas k;
     k.fej.kezdo_ido = k.fej.zaro_ido = Formats::dateToStr(Formats::unsetDate());
     const QByteArray kezdo = p.kezdo.toUtf8(), zaro = p.zaro.toUtf8();
@@ -662,13 +661,13 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     // The headers in one pass in table order; the selected ones are those
     // whose rowids the selection kept.
     Statement fejS(c, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                          .arg(oszloplista::lista(fejVan, kFejOszlopok), idezett(p.tablak.fej)));
+                          .arg(oszloplista::lista(fejVan, kFejOszlopok), quoteId(p.tablak.fej)));
     // The lines of a header in table order, as the detail dataset has them.
     const QString tetelSql = QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
                                  .arg(oszloplista::lista(tetelVan, {QStringLiteral("NEV"), QStringLiteral("KESZLET"),
                                                              QStringLiteral("MEGYSEG"), QStringLiteral("EGYSEGAR"),
                                                              QStringLiteral("AFA")}),
-                                      idezett(p.tablak.tetel));
+                                      quoteId(p.tablak.tetel));
     Statement tetelS(c, tetelSql);
 
     xmliras::BiztosFajl fajl(p.utvonal);

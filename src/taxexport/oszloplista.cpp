@@ -5,12 +5,11 @@
 
 namespace oszloplista {
 
-QString idezett(const QString &nev) { return QLatin1Char('"') + QString(nev).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
 
 QSet<QString> oszlopok(Connection &c, const QString &tabla)
 {
     QSet<QString> o;
-    Statement s(c, QStringLiteral("PRAGMA table_info(%1)").arg(idezett(tabla)));
+    Statement s(c, QStringLiteral("PRAGMA table_info(%1)").arg(quoteId(tabla)));
     while (s.step())
         o.insert(s.text(1).toUpper());
     if (o.isEmpty())
@@ -22,7 +21,7 @@ QString lista(const QSet<QString> &van, const QStringList &kell)
 {
     QStringList l;
     for (const QString &o : kell)
-        l << (van.contains(o.toUpper()) ? idezett(o) : QStringLiteral("NULL"));
+        l << (van.contains(o.toUpper()) ? quoteId(o) : QStringLiteral("NULL"));
     return l.join(QStringLiteral(", "));
 }
 

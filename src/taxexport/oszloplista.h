@@ -11,9 +11,6 @@ class Connection;
 
 namespace oszloplista {
 
-// A name quoted for SQL.
-QString idezett(const QString &nev);
-
 // The columns a table has, upper case; throws when the table is missing.
 QSet<QString> oszlopok(Connection &c, const QString &tabla);
 

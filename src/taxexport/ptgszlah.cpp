@@ -126,7 +126,6 @@ QString letrehozas(const QString &tabla, const std::vector<Oszlop> &oszlopok)
     return QStringLiteral("CREATE TABLE %1 (\n%2\n);").arg(tabla, defs.join(QStringLiteral(",\n")));
 }
 
-using oszloplista::idezett;
 }
 
 QStringList ujraepito_utasitasok()
@@ -248,7 +247,7 @@ void tabla_atvetel(Connection &c, const QString &tabla, const Szuro &sz, Stateme
                               QStringLiteral("AFA_ERTEK"), QStringLiteral("AVNEV1"),   QStringLiteral("AVNEV2"),
                               QStringLiteral("AVIRSZAM"),  QStringLiteral("AVCIM"),    QStringLiteral("r_varos")};
     Statement s(c, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
-                       .arg(oszloplista::lista(van, kell), idezett(tabla), van.contains(QStringLiteral("KOD")) ? QStringLiteral("\"KOD\"") : QStringLiteral("rowid")));
+                       .arg(oszloplista::lista(van, kell), quoteId(tabla), van.contains(QStringLiteral("KOD")) ? QStringLiteral("\"KOD\"") : QStringLiteral("rowid")));
     while (s.step()) {
         const QString datum = datumSzoveg(s.value(1));
         if (!elfogad(sz, datum, s.text(2)))

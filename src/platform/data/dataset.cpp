@@ -17,12 +17,6 @@ namespace {
 // Rows a detail keeps from reading its view (an invoice has up to 80 lines).
 constexpr qsizetype kRowsKept = 1000;
 
-QString quoteId(const QString &name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
 }
 
 // =================================================================== Dataset
