@@ -9,22 +9,13 @@
 #include "schema.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
-double ms(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
+using benchdata::wallMs;
 
 void report(const char *what, double ours, double plain, int steps = 1)
 {
@@ -69,16 +60,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    Schema::createDatabase(dir.filePath(Schema::databaseFile));
     Connection c;
-    c.Database = Schema::databaseFile;
-    c.connect();
-    for (const QString &s : Schema::startupAdditions())
-        c.executeDirect(s);
+    benchdata::freshDatabase(c, dir.path());
     std::printf("Generating 100,000 headers, 1,000,000 lines, 100,000 items ... ");
     std::fflush(stdout);
-    std::printf("%.0f ms\n", ms([&] { generate(c); }));
+    std::printf("%.0f ms\n", wallMs([&] { generate(c); }));
 
     benchdata::Report r("bench_dataset");
     // 1. Opening the header dataset, against the same work in plain SQLite:
@@ -119,7 +105,7 @@ int main(int argc, char **argv)
     lines.setOrder("kod Asc;id Asc");
     lines.open();
     head.setRecNo(50000);
-    const double stepOurs = ms([&] {
+    const double stepOurs = wallMs([&] {
         for (int i = 0; i < 1000; ++i) {
             head.next();
             lines.first();
@@ -127,7 +113,7 @@ int main(int argc, char **argv)
                 lines.next();
         }
     });
-    const double stepPlain = ms([&] {
+    const double stepPlain = wallMs([&] {
         Statement hs(c, "SELECT rowid, * FROM mszkifej WHERE rowid = ?");
         Statement ls(c, "SELECT rowid, * FROM mktet WHERE KOD = ? ORDER BY KOD, id");
         for (int i = 0; i < 1000; ++i) {
@@ -150,8 +136,8 @@ int main(int argc, char **argv)
     Schema::declareAll(items, "cikktorzs");
     items.open();
     bool found = false;
-    const double locOurs = ms([&] { found = items.locate("NEV", "áru megnevezése 0999", {true, true}); });
-    const double locPlain = ms([&] {
+    const double locOurs = wallMs([&] { found = items.locate("NEV", "áru megnevezése 0999", {true, true}); });
+    const double locPlain = wallMs([&] {
         Statement st(c, "SELECT rowid FROM cikktorzs WHERE NEV LIKE ? LIMIT 1");
         st.bind(1, QStringLiteral("Áru megnevezése 0999%"));
         st.step();
@@ -164,7 +150,7 @@ int main(int argc, char **argv)
     head.append();
     head.fieldByName("KOD").setAsString("2019-99999");
     head.post();
-    const double appOurs = ms([&] {
+    const double appOurs = wallMs([&] {
         for (int i = 0; i < 80; ++i) {
             lines.append();
             lines.fieldByName("NEV").setAsString(QStringLiteral("Új sor %1").arg(i));
@@ -173,13 +159,13 @@ int main(int argc, char **argv)
             lines.post();
         }
     });
-    const double appPlain = ms([&] {
+    const double appPlain = wallMs([&] {
         for (int i = 0; i < 80; ++i)
             c.exec("INSERT INTO mktet (KOD, NEV, KESZLET, EGYSEGAR) VALUES (?,?,?,?)",
                    {"2019-99998", QStringLiteral("Új sor %1").arg(i), 1.0, 100.0});
     });
     report("append and post 80 lines (each committed)", appOurs, appPlain, 80);
-    const double txOurs = ms([&] {
+    const double txOurs = wallMs([&] {
         c.transaction([&] {
             for (int i = 0; i < 80; ++i) {
                 lines.append();
@@ -188,7 +174,7 @@ int main(int argc, char **argv)
             }
         });
     });
-    const double txPlain = ms([&] {
+    const double txPlain = wallMs([&] {
         c.transaction([&] {
             for (int i = 0; i < 80; ++i)
                 c.exec("INSERT INTO mktet (KOD, NEV) VALUES (?,?)", {"2019-99998", QStringLiteral("Tr sor %1").arg(i)});

@@ -19,8 +19,6 @@
 
 #include <QApplication>
 #include <algorithm>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -46,19 +44,10 @@ public:
 
 double g_leglassabb = 0;   // the slowest measured step, against its 1000 ms target
 
-double ms(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    const double v = t.nsecsElapsed() / 1e6;
-    return v;
-}
-
 // A measured step of the invoice work (target: well under a second).
 double lepes(const std::function<void()> &f)
 {
-    const double v = ms(f);
+    const double v = benchdata::wallMs(f);
     g_leglassabb = std::max(g_leglassabb, v);
     return v;
 }
@@ -123,24 +112,19 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
     Paths::setProgramFolder(dir.path());
     PadSeam seam;
     Seam::install(&seam);
 
-    Schema::createDatabase(dir.filePath(Schema::databaseFile));
     Connection conn;
-    conn.Database = Schema::databaseFile;
-    conn.connect();
-    for (const QString &s : Schema::startupAdditions())
-        conn.executeDirect(s);
+    benchdata::freshDatabase(conn, dir.path());
     set_adatkapcsolat(&conn);
     rendszeradatok.setSafeDefaults();
     rendszeradatok.aktev = QStringLiteral("2019");
     munkafajl::letrehozas(dir.filePath(munkafajl::fajlnev));
 
     std::printf("generating 100,000 invoices with 1,000,000 lines...\n");
-    std::printf("%-52s %10.2f ms\n", "generation", ms([&] { generate(conn); }));
+    std::printf("%-52s %10.2f ms\n", "generation", benchdata::wallMs([&] { generate(conn); }));
     fugyfelek = new Tfugyfelek;
 
     std::unique_ptr<Teladasok> lista;

@@ -23,19 +23,16 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 
 namespace {
+// Wall time in seconds: the lists' targets are wall time.
 double seconds(const std::function<void()> &f)
 {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e9;
+    return benchdata::wallMs(f) / 1e3;
 }
 
 QString nap(int ev, int i)
@@ -135,13 +132,8 @@ int main(int argc, char **argv)
     QtSeam seam;
     Seam::install(&seam);
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    Schema::createDatabase(dir.filePath(Schema::databaseFile));
     Connection conn;
-    conn.Database = Schema::databaseFile;
-    conn.connect();
-    for (const QString &s : Schema::startupAdditions())
-        conn.executeDirect(s);
+    benchdata::freshDatabase(conn, dir.path());
     conn.exec("INSERT INTO system (TULAJDONOS, IRSZAM, VAROS, CIM, ADOSZAM) VALUES"
               " ('Minta Kereskedelmi Kft.', '6720', 'Szeged', 'Kárász utca 5.', '12345678-2-06')");
     listak::set_beallitasok_forras([] {
@@ -186,26 +178,22 @@ int main(int argc, char **argv)
         celok.alone(QStringLiteral("list %1").arg(QLatin1String(l.nev)), t * 1000, 2000);
         pdf(mappa, l.nev, doc);
     }
-    {
+    // The turnover reports: the window made and its report prepared.
+    const auto forgalom = [&](const char *nev, const char *fajl, const std::function<ReportDocument()> &keszites) {
         ReportDocument doc;
-        const double t = seconds([&] {
-            Tfvevok_forgalma r(ev, &conn);
-            doc = r.RLReport1.prepare();
-        });
-        std::printf("customers' turnover (sums and pages):       %6.3f s\n", t);
-        celok.alone(QStringLiteral("customers' turnover"), t * 1000, 2000);
-        pdf(mappa, "7_vevok_forgalma", doc);
-    }
-    {
-        ReportDocument doc;
-        const double t = seconds([&] {
-            Tftermekek_forgalma r(ev, &conn);
-            doc = r.RLReport1.prepare();
-        });
-        std::printf("products' turnover (sums and pages):        %6.3f s\n", t);
-        celok.alone(QStringLiteral("products' turnover"), t * 1000, 2000);
-        pdf(mappa, "8_termekek_forgalma", doc);
-    }
+        const double t = seconds([&] { doc = keszites(); });
+        std::printf("%-44s%6.3f s\n", qPrintable(QStringLiteral("%1 (sums and pages):").arg(QLatin1String(nev))), t);
+        celok.alone(QLatin1String(nev), t * 1000, 2000);
+        pdf(mappa, fajl, doc);
+    };
+    forgalom("customers' turnover", "7_vevok_forgalma", [&] {
+        Tfvevok_forgalma r(ev, &conn);
+        return r.RLReport1.prepare();
+    });
+    forgalom("products' turnover", "8_termekek_forgalma", [&] {
+        Tftermekek_forgalma r(ev, &conn);
+        return r.RLReport1.prepare();
+    });
     for (const bool fizetetlen : {false, true}) {
         ReportDocument doc;
         const double t = seconds([&] {

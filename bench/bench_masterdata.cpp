@@ -16,7 +16,6 @@
 #include "uugyfelek.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -91,16 +90,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
     Paths::setProgramFolder(dir.path());
     PadSeam seam;
     Seam::install(&seam);
-    Schema::createDatabase(dir.filePath(Schema::databaseFile));
     Connection conn;
-    conn.Database = Schema::databaseFile;
-    conn.connect();
-    for (const QString &s : Schema::startupAdditions())
-        conn.executeDirect(s);
+    freshDatabase(conn, dir.path());
     set_adatkapcsolat(&conn);
     rendszeradatok.setSafeDefaults();
     rendszeradatok.aktev = QStringLiteral("2019");
@@ -114,49 +108,37 @@ int main(int argc, char **argv)
     // the window's widgets have no SQLite counterpart, so the table's part
     // is compared with plain SQLite and the whole creation has the 20 ms
     // target alone.
-    {
-        const double window = medianMs(5, [&] { delete new Tfforaktar; });
+    // One browser: `order` is the table's order as the browser opens it
+    // (empty: stored order), `keys` and `byKeys` the plain side's reads.
+    const auto browser = [&](const char *what, const std::function<void()> &createWindow, const char *table,
+                             const char *order, const char *keys, const char *byKeys, const char *note) {
+        const double window = medianMs(5, createWindow);
         std::vector<std::unique_ptr<Dataset>> tables;
         for (int i = 0; i < 11; ++i) {
-            tables.push_back(std::make_unique<Dataset>(&conn, "cikktorzs"));
-            Schema::declareAll(*tables.back(), "cikktorzs");
+            tables.push_back(std::make_unique<Dataset>(&conn, table));
+            Schema::declareAll(*tables.back(), table);
+            if (*order)
+                tables.back()->setOrder(order);
         }
         int n = 0;
         const double ours = medianMs(11, [&] { tables[size_t(n++)]->open(); });
         const double plain = medianMs(11, [&] {
-            Statement st(conn, "SELECT rowid FROM cikktorzs ORDER BY rowid");
+            Statement st(conn, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(keys, table, byKeys));
             while (st.step())
                 st.int64(0);
-            Statement f(conn, "SELECT * FROM cikktorzs ORDER BY rowid LIMIT 1");
+            Statement f(conn, QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 1").arg(table, byKeys));
             f.step();
         });
-        r.row("open the item browser's table", ours, plain);
-        r.alone("create the item browser (window and table)", window, 20.0);
-        std::printf("    (program: opens the table: every rowid in stored order and the first row; plain: the\n"
-                    "     same reads)\n");
-    }
-    {
-        const double window = medianMs(5, [&] { delete new Tfugyfelek; });
-        std::vector<std::unique_ptr<Dataset>> tables;
-        for (int i = 0; i < 11; ++i) {
-            tables.push_back(std::make_unique<Dataset>(&conn, "ugyfelek"));
-            Schema::declareAll(*tables.back(), "ugyfelek");
-            tables.back()->setOrder("kod");
-        }
-        int n = 0;
-        const double ours = medianMs(11, [&] { tables[size_t(n++)]->open(); });
-        const double plain = medianMs(11, [&] {
-            Statement st(conn, "SELECT rowid, KOD FROM ugyfelek ORDER BY KOD, rowid");
-            while (st.step())
-                st.int64(0);
-            Statement f(conn, "SELECT * FROM ugyfelek ORDER BY KOD, rowid LIMIT 1");
-            f.step();
-        });
-        r.row("open the customer browser's table", ours, plain);
-        r.alone("create the customer browser (window and table)", window, 20.0);
-        std::printf("    (program: opens the table in code order: rowid and code of every row and the first\n"
-                    "     row; plain: the same reads)\n");
-    }
+        r.row(QStringLiteral("open the %1 browser's table").arg(QLatin1String(what)), ours, plain);
+        r.alone(QStringLiteral("create the %1 browser (window and table)").arg(QLatin1String(what)), window, 20.0);
+        std::printf("%s", note);
+    };
+    browser("item", [] { delete new Tfforaktar; }, "cikktorzs", "", "rowid", "rowid",
+            "    (program: opens the table: every rowid in stored order and the first row; plain: the\n"
+            "     same reads)\n");
+    browser("customer", [] { delete new Tfugyfelek; }, "ugyfelek", "kod", "rowid, KOD", "KOD, rowid",
+            "    (program: opens the table in code order: rowid and code of every row and the first\n"
+            "     row; plain: the same reads)\n");
 
     fforaktar = new Tfforaktar;
     fugyfelek = new Tfugyfelek;

@@ -7,12 +7,12 @@
 // machine may be shared). The schema check that follows an export in the
 // program is a separate step: timed on its own, not in the export's time.
 
+#include "benchdata.h"
 #include "connection.h"
 #include "navexport.h"
 #include "schema.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -152,11 +152,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    Schema::createDatabase(dir.filePath(Schema::databaseFile));
     Connection c;
-    c.Database = Schema::databaseFile;
-    c.connect();
+    benchdata::freshDatabase(c, dir.path(), false);
 
     std::printf("Audit data export: %d invoices, %d lines\n", kSzamlak, kSzamlak * kSoronkent);
     std::printf("generating ... %.0f ms\n", ms([&] { general(c); }));

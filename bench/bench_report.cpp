@@ -11,19 +11,16 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 
 namespace {
+// Wall time in seconds: the report's targets are wall time.
 double seconds(const std::function<void()> &f)
 {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e9;
+    return benchdata::wallMs(f) / 1e3;
 }
 
 void generate(Connection &c, int rows)
@@ -85,13 +82,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
-    Schema::createDatabase(dir.filePath(Schema::databaseFile));
     Connection conn;
-    conn.Database = Schema::databaseFile;
-    conn.connect();
-    for (const QString &s : Schema::startupAdditions())
-        conn.executeDirect(s);
+    benchdata::freshDatabase(conn, dir.path());
 
     // About 52 lines a page, some of them on two lines: 50,000 rows.
     const int rows = 50000;

@@ -1,5 +1,8 @@
 #include "benchdata.h"
 
+#include "schema.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -120,6 +123,25 @@ void decade(Connection &c, const Sizes &s)
         }
     });
     c.executeDirect(QStringLiteral("ANALYZE"));
+}
+
+void freshDatabase(Connection &c, const QString &folder, bool startupAdditions)
+{
+    QDir::setCurrent(folder);
+    Schema::createDatabase(QDir(folder).filePath(Schema::databaseFile));
+    c.Database = Schema::databaseFile;
+    c.connect();
+    if (startupAdditions)
+        for (const QString &s : Schema::startupAdditions())
+            c.executeDirect(s);
+}
+
+double wallMs(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 double cpuMs(const std::function<void()> &f)

@@ -28,6 +28,14 @@ QString itemName(int i);
 QString customerCode(int i);
 QString customerName(int i);
 
+// Makes a fresh database from the schema in `folder`, which becomes the
+// current folder, connects `c` to it and, unless told not to, applies the
+// startup additions as the program does when it starts.
+void freshDatabase(Connection &c, const QString &folder, bool startupAdditions = true);
+
+// Wall time of one run, in milliseconds: for the targets a user feels.
+double wallMs(const std::function<void()> &f);
+
 // Processor time of one run, in milliseconds (the machine may be busy:
 // wall time would measure the neighbours).
 double cpuMs(const std::function<void()> &f);

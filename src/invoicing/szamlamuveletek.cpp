@@ -345,10 +345,8 @@ void SzamlaMuveletek::munkasor_beolvasasa(DbfTable &munka)
 void SzamlaMuveletek::tetelek_kiirasa(DbfTable &munka)
 {
     const QString fejKod = fej(QStringLiteral("KOD")).asString();
-    QString tabla = m_fajta.tetelTabla;
-    tabla.replace(QLatin1Char('"'), QLatin1String("\"\""));
     // The number goes in as a value: it matches its own lines and nothing else.
-    m_fej->connection()->exec(QStringLiteral("DELETE FROM \"%1\" WHERE \"KOD\" = ?").arg(tabla), {fejKod});
+    m_fej->connection()->exec(QStringLiteral("DELETE FROM %1 WHERE \"KOD\" = ?").arg(quoteId(m_fajta.tetelTabla)), {fejKod});
     m_tetel->close();
     m_tetel->open();
 

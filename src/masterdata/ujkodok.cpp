@@ -4,13 +4,12 @@
 
 LegnagyobbKod legnagyobb_kod(Connection &kapcsolat, const QString &tabla)
 {
-    QString t = tabla;
-    t.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    const QString t = quoteId(tabla);
     // max() skips NULLs and compares texts byte by byte (the column has no
     // collation of its own), so the code index answers it; all-NULL codes
     // give NULL, read as the empty text the browsers' order ends with then.
     Statement &st = kapcsolat.cached(
-        QStringLiteral("SELECT (SELECT max(\"KOD\") FROM \"%1\"), EXISTS (SELECT 1 FROM \"%1\")").arg(t));
+        QStringLiteral("SELECT (SELECT max(\"KOD\") FROM %1), EXISTS (SELECT 1 FROM %1)").arg(t));
     LegnagyobbKod l;
     try {
         if (st.step()) {

@@ -38,8 +38,7 @@ public:
     KodKeszlet(Connection &kapcsolat, const QString &tabla, const LocateOptions &mod)
         : m_kapcsolat(kapcsolat), m_mod(mod)
     {
-        m_tabla = tabla;
-        m_tabla.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        m_tabla = quoteId(tabla);
     }
 
     bool foglalt(const QString &kod)
@@ -62,7 +61,7 @@ private:
                 szamjegyek = false;
         if (!szamjegyek || kod.at(0).isSurrogate()) {
             Statement &st = m_kapcsolat.cached(
-                QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2 LIMIT 1").arg(m_tabla, egyezes));
+                QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(m_tabla, egyezes));
             kotes(st, kod);
             return lepes(st);
         }
@@ -92,7 +91,7 @@ private:
         QString sql;
         for (const QString &t : tartomanyok)
             sql += (sql.isEmpty() ? QString() : QStringLiteral(" UNION ALL "))
-                   + QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2 AND %3").arg(m_tabla, t, egyezes);
+                   + QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND %3").arg(m_tabla, t, egyezes);
         // The text depends on the first character only: the gap search
         // asks with one prepared statement.
         Statement &st = m_kapcsolat.cached(QStringLiteral("SELECT 1 FROM (%1) LIMIT 1").arg(sql));

@@ -4,6 +4,7 @@
 #include "datasetbase.h"
 #include "errors.h"
 #include "formats.h"
+#include "oszloplista.h"
 #include "penz.h"
 
 #include <QBuffer>
@@ -396,29 +397,7 @@ bool kivalasztott(const QString &ertek, const QString &kezdo, const QString &zar
 
 namespace {
 
-QString idezett(const QString &nev) { return QLatin1Char('"') + QString(nev).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
-
-// The columns a table has, upper case; throws when the table is missing.
-QSet<QString> oszlopok(Connection &c, const QString &tabla)
-{
-    QSet<QString> o;
-    Statement s(c, QStringLiteral("PRAGMA table_info(%1)").arg(idezett(tabla)));
-    while (s.step())
-        o.insert(s.text(1).toUpper());
-    if (o.isEmpty())
-        throw DatabaseError(QStringLiteral("A(z) „%1” tábla nem található az adatbázisban.").arg(tabla));
-    return o;
-}
-
-// A select list that reads NULL for the columns a table lacks, so that a
-// table of an older layout can still be read.
-QString oszlopLista(const QSet<QString> &van, const QStringList &kell)
-{
-    QStringList l;
-    for (const QString &o : kell)
-        l << (van.contains(o.toUpper()) ? idezett(o) : QStringLiteral("NULL"));
-    return l.join(QStringLiteral(", "));
-}
+using oszloplista::oszlopok;
 
 // The "yyyy.mm.dd" text of a stored date; an unset one gives 1899.12.30, a
 // value that is no date at all is handed on as it is (the check names it).
@@ -560,7 +539,7 @@ Kibocsato kibocsatoOlvas(Connection &c, const Parameterek &p)
     QStringList kell = {QStringLiteral("ADOSZAM"), QStringLiteral("euadoszam"), QStringLiteral("TULAJDONOS"),
                         QStringLiteral("TULAJDON1")};
     kell += kCimOszlopok;
-    Statement s(c, QStringLiteral("SELECT %1 FROM system ORDER BY rowid LIMIT 1").arg(oszlopLista(van, kell)));
+    Statement s(c, QStringLiteral("SELECT %1 FROM system ORDER BY rowid LIMIT 1").arg(oszloplista::lista(van, kell)));
     Kibocsato k;
     if (s.step()) {
         k.adoszam = s.text(0);
@@ -581,7 +560,7 @@ QHash<QString, Vevo> vevokOlvas(Connection &c)
     const QSet<QString> van = oszlopok(c, QStringLiteral("ugyfelek"));
     QStringList kell = {QStringLiteral("KOD"), QStringLiteral("ADOSZAM"), QStringLiteral("NEV1"), QStringLiteral("NEV2")};
     kell += kCimOszlopok;
-    Statement s(c, QStringLiteral("SELECT %1 FROM ugyfelek ORDER BY rowid").arg(oszlopLista(van, kell)));
+    Statement s(c, QStringLiteral("SELECT %1 FROM ugyfelek ORDER BY rowid").arg(oszloplista::lista(van, kell)));
     QHash<QString, Vevo> h;
     while (s.step()) {
         const QString kod = s.text(0).toUpper();
@@ -606,8 +585,8 @@ Kivalasztas kivalaszt(Connection &c, const Parameterek &p)
 {
     const QSet<QString> van = oszlopok(c, p.tablak.fej);
     Statement s(c, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                       .arg(oszlopLista(van, {QStringLiteral("KOD"), QStringLiteral("DATUM"), QStringLiteral("kod_hosszu")}),
-                            idezett(p.tablak.fej)));
+                       .arg(oszloplista::lista(van, {QStringLiteral("KOD"), QStringLiteral("DATUM"), QStringLiteral("kod_hosszu")}),
+                            quoteId(p.tablak.fej)));
     Kivalasztas k;
     k.fej.kezdo_ido = k.fej.zaro_ido = Formats::dateToStr(Formats::unsetDate());
     const QByteArray kezdo = p.kezdo.toUtf8(), zaro = p.zaro.toUtf8();
@@ -682,13 +661,13 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     // The headers in one pass in table order; the selected ones are those
     // whose rowids the selection kept.
     Statement fejS(c, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                          .arg(oszlopLista(fejVan, kFejOszlopok), idezett(p.tablak.fej)));
+                          .arg(oszloplista::lista(fejVan, kFejOszlopok), quoteId(p.tablak.fej)));
     // The lines of a header in table order, as the detail dataset has them.
     const QString tetelSql = QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
-                                 .arg(oszlopLista(tetelVan, {QStringLiteral("NEV"), QStringLiteral("KESZLET"),
+                                 .arg(oszloplista::lista(tetelVan, {QStringLiteral("NEV"), QStringLiteral("KESZLET"),
                                                              QStringLiteral("MEGYSEG"), QStringLiteral("EGYSEGAR"),
                                                              QStringLiteral("AFA")}),
-                                      idezett(p.tablak.tetel));
+                                      quoteId(p.tablak.tetel));
     Statement tetelS(c, tetelSql);
 
     xmliras::BiztosFajl fajl(p.utvonal);

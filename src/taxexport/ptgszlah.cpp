@@ -4,6 +4,7 @@
 #include "datasetbase.h"
 #include "errors.h"
 #include "formats.h"
+#include "oszloplista.h"
 #include "urutinok.h"
 #include "xmliras.h"
 
@@ -125,27 +126,6 @@ QString letrehozas(const QString &tabla, const std::vector<Oszlop> &oszlopok)
     return QStringLiteral("CREATE TABLE %1 (\n%2\n);").arg(tabla, defs.join(QStringLiteral(",\n")));
 }
 
-QString idezett(const QString &nev) { return QLatin1Char('"') + QString(nev).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
-
-QSet<QString> oszlopai(Connection &c, const QString &tabla)
-{
-    QSet<QString> o;
-    Statement s(c, QStringLiteral("PRAGMA table_info(%1)").arg(idezett(tabla)));
-    while (s.step())
-        o.insert(s.text(1).toUpper());
-    if (o.isEmpty())
-        throw DatabaseError(QStringLiteral("A(z) „%1” tábla nem található az adatbázisban.").arg(tabla));
-    return o;
-}
-
-// A select list that reads NULL for the columns an older table lacks.
-QString oszlopLista(const QSet<QString> &van, const QStringList &kell)
-{
-    QStringList l;
-    for (const QString &o : kell)
-        l << (van.contains(o.toUpper()) ? idezett(o) : QStringLiteral("NULL"));
-    return l.join(QStringLiteral(", "));
-}
 }
 
 QStringList ujraepito_utasitasok()
@@ -260,14 +240,14 @@ QVariant taroltDatum(const QString &datum)
 void tabla_atvetel(Connection &c, const QString &tabla, const Szuro &sz, Statement &be,
                    const std::function<void(const QString &)> &soronkent, int &db)
 {
-    const QSet<QString> van = oszlopai(c, tabla);
+    const QSet<QString> van = oszloplista::oszlopok(c, tabla);
     const QStringList kell = {QStringLiteral("KOD"),       QStringLiteral("DATUM"),    QStringLiteral("FIZMOD"),
                               QStringLiteral("AVKOD"),     QStringLiteral("devizakod"), QStringLiteral("arfolyam"),
                               QStringLiteral("kod_hosszu"), QStringLiteral("STORNO"),  QStringLiteral("SZAMLFT"),
                               QStringLiteral("AFA_ERTEK"), QStringLiteral("AVNEV1"),   QStringLiteral("AVNEV2"),
                               QStringLiteral("AVIRSZAM"),  QStringLiteral("AVCIM"),    QStringLiteral("r_varos")};
     Statement s(c, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
-                       .arg(oszlopLista(van, kell), idezett(tabla), van.contains(QStringLiteral("KOD")) ? QStringLiteral("\"KOD\"") : QStringLiteral("rowid")));
+                       .arg(oszloplista::lista(van, kell), quoteId(tabla), van.contains(QStringLiteral("KOD")) ? QStringLiteral("\"KOD\"") : QStringLiteral("rowid")));
     while (s.step()) {
         const QString datum = datumSzoveg(s.value(1));
         if (!elfogad(sz, datum, s.text(2)))

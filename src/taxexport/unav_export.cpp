@@ -3,11 +3,11 @@
 #include "adatkapcsolat.h"
 #include "connection.h"
 #include "errors.h"
+#include "exportform.h"
 #include "formats.h"
 #include "paths.h"
 #include "seam.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QPointer>
@@ -25,16 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel *felirat(const QString &szoveg, QWidget *parent, bool felkover = false)
-{
-    auto *l = new QLabel(szoveg, parent);
-    if (felkover) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
+using exportform::felirat;
 
 QLineEdit *szerkeszto(const QString &nev, QWidget *parent)
 {
@@ -255,15 +246,9 @@ void Tnav_export::closeEvent(QCloseEvent *e)
 
 void Tnav_export::futasAlatt(bool on)
 {
-    // The focus goes back where it was: disabling moved it on.
-    if (on)
-        m_elotte = QApplication::focusWidget();
+    // Set first: the type box that loses the focus must see the run.
     fut = on;
-    for (QWidget *w : {static_cast<QWidget *>(Btn_datum), static_cast<QWidget *>(Btn_sorszam),
-                       static_cast<QWidget *>(c_szamlatipus), static_cast<QWidget *>(btn_vege)})
-        w->setEnabled(!on);
-    if (!on && m_elotte && isAncestorOf(m_elotte))
-        m_elotte->setFocus(Qt::OtherFocusReason);
+    exportform::futasAlatt(this, on, m_elotte, {Btn_datum, Btn_sorszam, c_szamlatipus, btn_vege});
 }
 
 void Tnav_export::futtatas(navexport::Mod m)

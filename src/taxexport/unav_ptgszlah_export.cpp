@@ -6,11 +6,11 @@
 #include "datasource.h"
 #include "dbwidgets.h"
 #include "errors.h"
+#include "exportform.h"
 #include "formats.h"
 #include "schema.h"
 #include "seam.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -23,16 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QLabel *felirat(const QString &szoveg, QWidget *parent, bool felkover = false)
-{
-    auto *l = new QLabel(szoveg, parent);
-    if (felkover) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
+using exportform::felirat;
 
 const QStringList kCimFeliratok = {
     QStringLiteral("Ir.szám"),  QStringLiteral("Település"), QStringLiteral("Kerület"),   QStringLiteral("Cím megnevezése"),
@@ -306,15 +297,8 @@ void Tfnav_ptgszlah_export::beallitasokMentese()
 
 void Tfnav_ptgszlah_export::futasAlatt(bool on)
 {
-    // The focus goes back where it was: disabling moved it on.
-    if (on)
-        m_elotte = QApplication::focusWidget();
     fut = on;
-    for (QWidget *w : {static_cast<QWidget *>(Btn_datum), static_cast<QWidget *>(button1),
-                       static_cast<QWidget *>(honapok), static_cast<QWidget *>(fizmod)})
-        w->setEnabled(!on);
-    if (!on && m_elotte && isAncestorOf(m_elotte))
-        m_elotte->setFocus(Qt::OtherFocusReason);
+    exportform::futasAlatt(this, on, m_elotte, {Btn_datum, button1, honapok, fizmod});
 }
 
 void Tfnav_ptgszlah_export::Btn_datumClick()

@@ -4,18 +4,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace billentyuk {
-// Clicks a widget with the mouse; the focus moves to it first, as a click gives it.
-inline void kattint(QWidget *w)
-{
-    w->setFocus(Qt::MouseFocusReason);
-    QTest::mouseClick(w, Qt::LeftButton);
-}
-
 // Shows a form as the active window, the way a modal showing does.
 inline void megjelenit(QWidget *w)
 {

@@ -102,11 +102,3 @@ void declareAll(DatasetBase &ds, const QString &table)
         ds.addField(c.name, c.kind, c.width);
 }
 }
-
-QByteArray fajl_tartalma(const QString &utvonal)
-{
-    QFile f(utvonal);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}

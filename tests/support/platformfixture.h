@@ -36,9 +36,6 @@ protected:
     QString databaseFile = QStringLiteral("teszt.db");
 };
 
-// The bytes of a file; empty when it cannot be read.
-QByteArray fajl_tartalma(const QString &utvonal);
-
 // The shipped schema's tables and columns, read from assets/schema.sql.
 namespace TestSchema {
 // Declares the named columns of a table as fields of a dataset.

@@ -4,6 +4,7 @@
 // schema refuses.
 
 #include "fixture.h"
+#include "kozos.h"
 #include "navexport.h"
 #include "urendszeradatok.h"
 #include "xmliras.h"
@@ -26,7 +27,7 @@ namespace {
 QString semaUtvonal() { return QStringLiteral(SZAMLA_ASSETS "/schemas/") + navexport::kSemaFajl; }
 QString goldenMappa() { return QStringLiteral(SZAMLA_TESTDATA "/taxexport/golden/"); }
 
-QByteArray olvas(const QString &utvonal) { return fajl_tartalma(utvonal); }
+using exporttesztek::olvas;
 
 // A small business's year: domestic cash and transfer invoices, a storno,
 // every rate, a foreign-currency invoice at a rate, awkward names, a buyer
@@ -118,14 +119,7 @@ protected:
         const navexport::Eredmeny e = navexport::futtatas(conn, p);
         EXPECT_EQ(navexport::hibaUzenet(e), QString()) << nev.toStdString();
         const QByteArray irt = olvas(p.utvonal);
-        if (qEnvironmentVariableIntValue("SZAMLA_GOLDEN_UPDATE")) {
-            QFile f(goldenMappa() + nev);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(irt);
-        }
-        const QByteArray vart = olvas(goldenMappa() + nev);
-        ASSERT_FALSE(vart.isEmpty()) << nev.toStdString();
-        EXPECT_EQ(irt.toStdString(), vart.toStdString()) << nev.toStdString();
+        exporttesztek::golden(irt, goldenMappa(), nev);
     }
 };
 

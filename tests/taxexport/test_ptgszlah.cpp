@@ -3,6 +3,7 @@
 // the work table, the page rule and the document against golden files.
 
 #include "fixture.h"
+#include "kozos.h"
 #include "ptgszlah.h"
 #include "xmliras.h"
 
@@ -14,19 +15,12 @@ namespace {
 
 QString goldenMappa() { return QStringLiteral(SZAMLA_TESTDATA "/taxexport/golden/ptgszlah/"); }
 
-QByteArray olvas(const QString &utvonal) { return fajl_tartalma(utvonal); }
+using exporttesztek::olvas;
 
 // Compares with the golden file; SZAMLA_GOLDEN_UPDATE=1 rewrites it instead.
 void golden(const QByteArray &irt, const QString &nev)
 {
-    if (qEnvironmentVariableIntValue("SZAMLA_GOLDEN_UPDATE")) {
-        QFile f(goldenMappa() + nev);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(irt);
-    }
-    const QByteArray vart = olvas(goldenMappa() + nev);
-    ASSERT_FALSE(vart.isEmpty()) << nev.toStdString();
-    EXPECT_EQ(irt.toStdString(), vart.toStdString()) << nev.toStdString();
+    exporttesztek::golden(irt, goldenMappa(), nev);
 }
 
 ptgszlah::Sor sor(const QString &datum, const QString &kod, double netto, double afa, const QString &nev = "Alfa Kft ",

@@ -1,8 +1,7 @@
 // The audit export form driven as a user drives it: keys into the widget
 // that has the focus, clicks on the buttons.
 
-#include "billentyuk.h"
-#include "fixture.h"
+#include "kozos.h"
 #include "unav_export.h"
 
 #include <QApplication>
@@ -17,23 +16,11 @@
 
 namespace {
 
-// A seam whose event processing lets the test look at the form mid-run.
-class FutoSeam : public TestSeam {
-public:
-    std::function<void()> futas;
-    void processEvents() override
-    {
-        if (futas)
-            futas();
-    }
-};
-
-class NavExportFormTest : public DbFixture {
+class NavExportFormTest : public exporttesztek::UrlapTeszt<Tnav_export> {
 protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        Seam::install(&futoSeam);
+        UrlapTeszt::SetUp();
         futoSeam.clock = QDateTime(QDate(2019, 3, 15), QTime(10, 0));
         sql("INSERT INTO system (AKTEV, TULAJDONOS, ADOSZAM, IRSZAM, VAROS, r_cimnev) VALUES"
             " ('2019', 'Demó KFT', '12345678-1-11', '9999', 'Üveghegy', 'Seholsincs')");
@@ -60,12 +47,6 @@ protected:
         form->show();
         QApplication::setActiveWindow(form.get());
     }
-    void TearDown() override
-    {
-        form.reset();
-        Seam::install(&seam);
-        DbFixture::TearDown();
-    }
 
     // Puts the focus on a widget as a click does, and types over its text.
     void gepel(QWidget *w, const QString &szoveg)
@@ -76,11 +57,6 @@ protected:
         QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(f, szoveg);
     }
-    void kattint(QPushButton *b) { billentyuk::kattint(b); }
-    QByteArray olvas(const QString &nev) { return fajl_tartalma(path(nev)); }
-
-    FutoSeam futoSeam;
-    std::unique_ptr<Tnav_export> form;
 };
 
 TEST_F(NavExportFormTest, OpeningAndExportingAtOnceWritesTheYearsDomesticInvoices)

@@ -4,7 +4,7 @@
 #include "billentyuk.h"
 #include "dataset.h"
 #include "dbwidgets.h"
-#include "fixture.h"
+#include "kozos.h"
 #include "ptgszlah.h"
 #include "unav_ptgszlah_export.h"
 #include "xmliras.h"
@@ -20,30 +20,11 @@
 
 namespace {
 
-// A seam whose event processing lets the test look at the form mid-run.
-class FutoSeam : public TestSeam {
-public:
-    std::function<void()> futas;
-    std::function<void()> uzenetkor;
-    void processEvents() override
-    {
-        if (futas)
-            futas();
-    }
-    void message(const QString &text) override
-    {
-        if (uzenetkor)
-            uzenetkor();
-        TestSeam::message(text);
-    }
-};
-
-class PtgszlahFormTest : public DbFixture {
+class PtgszlahFormTest : public exporttesztek::UrlapTeszt<Tfnav_ptgszlah_export> {
 protected:
     void SetUp() override
     {
-        DbFixture::SetUp();
-        Seam::install(&futoSeam);
+        UrlapTeszt::SetUp();
         futoSeam.clock = QDateTime(QDate(2019, 4, 2), QTime(10, 0));
         sql("INSERT INTO system (AKTEV, TULAJDONOS, TULAJDON1, ADOSZAM, IRSZAM, VAROS, r_cimnev, r_jelleg, r_hazszam) VALUES"
             " ('2019', 'Demó KFT', 'Bemutató', '12345678-1-11', '9999', 'Üveghegy', 'Seholsincs', 'utca', '3')");
@@ -71,12 +52,6 @@ protected:
         QApplication::setActiveWindow(form.get());
         QApplication::processEvents();
     }
-    void TearDown() override
-    {
-        form.reset();
-        Seam::install(&seam);
-        DbFixture::TearDown();
-    }
     // Puts the focus on a widget as a click does, and types over its text.
     void gepel(QWidget *w, const QString &szoveg)
     {
@@ -86,12 +61,8 @@ protected:
         QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
         billentyuk::gepel(szoveg);
     }
-    void kattint(QPushButton *b) { billentyuk::kattint(b); }
-    QByteArray olvas(const QString &nev) { return fajl_tartalma(path(nev)); }
 
-    FutoSeam futoSeam;
     QStringList busy;
-    std::unique_ptr<Tfnav_ptgszlah_export> form;
 };
 
 }

@@ -138,3 +138,6 @@ private:
     Recent m_recent[4];
     void forgetStatements();
 };
+
+// A table or column name quoted for SQL ("a""b" for a"b).
+QString quoteId(const QString &name);

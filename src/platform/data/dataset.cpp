@@ -17,12 +17,6 @@ namespace {
 // Rows a detail keeps from reading its view (an invoice has up to 80 lines).
 constexpr qsizetype kRowsKept = 1000;
 
-QString quoteId(const QString &name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
 }
 
 // =================================================================== Dataset
@@ -1313,19 +1307,23 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
             bounds.clear();
     }
     const int firstBound = m_master ? 5 : 4;
-    Statement st(*m_conn, m_sort.empty() ? sql + QStringLiteral(" ORDER BY rowid") : sql);
-    st.bind(1, key);
-    st.bind(2, options.caseInsensitive ? 1 : 0);
-    st.bind(3, options.partialKey ? 1 : 0);
-    if (m_master)
-        st.bind(4, m_linkValue);
-    for (int i = 0; i < bounds.size(); ++i)
-        st.bind(firstBound + i, bounds.at(i));
+    auto prepared = [&](const QString &text) {
+        auto st = std::make_unique<Statement>(*m_conn, text);
+        st->bind(1, key);
+        st->bind(2, options.caseInsensitive ? 1 : 0);
+        st->bind(3, options.partialKey ? 1 : 0);
+        if (m_master)
+            st->bind(4, m_linkValue);
+        for (int i = 0; i < bounds.size(); ++i)
+            st->bind(firstBound + i, bounds.at(i));
+        return st;
+    };
     if (m_sort.empty()) {
         // Without an order the view runs in rowid order: the first hit that
         // is in the view is the answer.
-        while (st.step()) {
-            const qint64 rowid = st.int64(0);
+        const auto st = prepared(sql + QStringLiteral(" ORDER BY rowid"));
+        while (st->step()) {
+            const qint64 rowid = st->int64(0);
             const auto it = std::lower_bound(m_view.begin(), m_view.end(), rowid);
             if (it != m_view.end() && *it == rowid) {
                 moveTo(int(it - m_view.begin()));
@@ -1339,16 +1337,9 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
         && m_viewDb == m_conn->handle()) {
         // The view holds every row in SQLite's order: the first hit in that
         // order that is in the view is the answer (an index gives the order).
-        Statement ordered(*m_conn, sql + orderByClause());
-        ordered.bind(1, key);
-        ordered.bind(2, options.caseInsensitive ? 1 : 0);
-        ordered.bind(3, options.partialKey ? 1 : 0);
-        if (m_master)
-            ordered.bind(4, m_linkValue);
-        for (int i = 0; i < bounds.size(); ++i)
-            ordered.bind(firstBound + i, bounds.at(i));
-        while (ordered.step()) {
-            const int i = indexOfRow(ordered.int64(0));
+        const auto ordered = prepared(sql + orderByClause());
+        while (ordered->step()) {
+            const int i = indexOfRow(ordered->int64(0));
             if (i >= 0) {
                 moveTo(i);
                 m_bof = m_eof = false;
@@ -1358,8 +1349,9 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
         return false;
     }
     QSet<qint64> hits;
-    while (st.step())
-        hits.insert(st.int64(0));
+    const auto st = prepared(sql);
+    while (st->step())
+        hits.insert(st->int64(0));
     if (hits.isEmpty())
         return false;
     for (int i = 0; i < int(m_view.size()); ++i) {

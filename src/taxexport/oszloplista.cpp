@@ -1,0 +1,28 @@
+#include "oszloplista.h"
+
+#include "connection.h"
+#include "errors.h"
+
+namespace oszloplista {
+
+
+QSet<QString> oszlopok(Connection &c, const QString &tabla)
+{
+    QSet<QString> o;
+    Statement s(c, QStringLiteral("PRAGMA table_info(%1)").arg(quoteId(tabla)));
+    while (s.step())
+        o.insert(s.text(1).toUpper());
+    if (o.isEmpty())
+        throw DatabaseError(QStringLiteral("A(z) „%1” tábla nem található az adatbázisban.").arg(tabla));
+    return o;
+}
+
+QString lista(const QSet<QString> &van, const QStringList &kell)
+{
+    QStringList l;
+    for (const QString &o : kell)
+        l << (van.contains(o.toUpper()) ? quoteId(o) : QStringLiteral("NULL"));
+    return l.join(QStringLiteral(", "));
+}
+
+}
