@@ -474,16 +474,9 @@ const std::array<bool, 128> &asciiWithForeignFolds()
 {
     static const std::array<bool, 128> table = [] {
         std::array<bool, 128> t{};
-        for (char32_t cp = 128; cp <= 0x10FFFF; ++cp) {
-            if (cp >= 0xD800 && cp <= 0xDFFF)
-                continue;
-            const char32_t f = QChar::toCaseFolded(cp);
-            if (f >= 128)
-                continue;
-            t[f] = true;
-            if (f >= 'a' && f <= 'z')
-                t[f - 32] = true;
-        }
+        for (char32_t c = 1; c < 128; ++c)
+            for (const char32_t a : textkeys::foldClass(c))
+                t[c] = t[c] || a >= 128;
         return t;
     }();
     return table;

@@ -55,8 +55,8 @@ int encode(char32_t cp, char *out)
     return 4;
 }
 
-// The code points that fold to the same code point as `b`, `b` among them,
-// ascending (which is the order of their UTF-8 bytes).
+}
+
 std::vector<char32_t> foldClass(char32_t b)
 {
     // Code points whose folding differs from themselves, by what they fold
@@ -86,6 +86,8 @@ std::vector<char32_t> foldClass(char32_t b)
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
+
+namespace {
 
 // Keys [lo, hi) all begin with the same `depth` bytes, which match the key
 // up to byte `j`: the first of them that matches the rest.

@@ -65,6 +65,10 @@ private:
 // well-formed UTF-8.
 int firstMatch(const KeyList &keys, const std::string &key, bool caseInsensitive, bool partial);
 
+// The code points that fold to the same code point as `b`, `b` among them,
+// ascending (which is the order of their UTF-8 bytes).
+std::vector<char32_t> foldClass(char32_t b);
+
 // Whether every code point that folds to another lies in the blocks the
 // search reads its case classes from (for the tests).
 bool foldTableComplete();
