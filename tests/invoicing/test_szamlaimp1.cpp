@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -359,6 +360,22 @@ protected:
         v.reset();
         Szerkeszto::TearDown();
     }
+    // The editor on screen and active, so that clicks and keys reach it as
+    // they reach a user's.
+    void kepernyon()
+    {
+        sz->show();
+        sz->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sz.get()));
+    }
+    void kattint(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
+    // A click on a cell of the line grid, on the current row.
+    void cellara(int oszlop)
+    {
+        DbGrid *g = sz->DBGrid1;
+        const QModelIndex i = g->model()->index(sz->table1->recNo() - 1, oszlop);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualRect(i).center());
+    }
     std::unique_ptr<HamisValasztok> v;
 };
 }
@@ -367,13 +384,14 @@ TEST_F(HamisValasztokkal, TheEditorAsksItsPickersAndFillsFromTheRowPicked)
 {
     using G = Valaszto::Gombok;
     uj("Készpénz");
+    kepernyon();
     // A new invoice: the customer search starts afresh, nothing is sought.
     EXPECT_EQ(v->ugyfelek.kezdetek, QStringList({""}));
     EXPECT_TRUE(v->ugyfelek.keresesek.isEmpty());
 
     // Customer: a pick in pick mode; the search box is emptied after it.
     v->ugyfelek.valasz = "00002";
-    sz->BitBtn3Click();
+    kattint(sz->BitBtn3);
     EXPECT_EQ(v->ugyfelek.gombok, std::vector<G>({G::Valaszto}));
     EXPECT_EQ(v->ugyfelek.kezdetek, QStringList({"", ""}));
     EXPECT_EQ(fej("AVKOD").asString(), "00002");
@@ -382,7 +400,7 @@ TEST_F(HamisValasztokkal, TheEditorAsksItsPickersAndFillsFromTheRowPicked)
     EXPECT_EQ(Formats::dateToStr(fej("FIZ_HAT").asDate()), "2019.03.09");
     // A cancelled pick changes nothing and leaves the search box alone.
     v->ugyfelek.valasz.clear();
-    sz->BitBtn3Click();
+    kattint(sz->BitBtn3);
     EXPECT_EQ(v->ugyfelek.valasztasok, 2);
     EXPECT_EQ(v->ugyfelek.kezdetek.size(), 2);
     EXPECT_EQ(fej("AVKOD").asString(), "00002");
@@ -390,7 +408,7 @@ TEST_F(HamisValasztokkal, TheEditorAsksItsPickersAndFillsFromTheRowPicked)
     // Item: an empty row starts afresh, the browser's buttons stay as they are.
     v->cikkek.valasz = "00001";
     sz->table1->first();
-    sz->DBGrid1CellClick(Tszamlaszerkeszto::oCikk);
+    cellara(Tszamlaszerkeszto::oCikk);
     EXPECT_EQ(v->cikkek.kezdetek, QStringList({"", ""}));
     EXPECT_EQ(v->cikkek.gombok, std::vector<G>({G::Valtozatlan}));
     EXPECT_EQ(sor("CIKKSZAM").asString(), "00001");
@@ -399,14 +417,16 @@ TEST_F(HamisValasztokkal, TheEditorAsksItsPickersAndFillsFromTheRowPicked)
     EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oMennyiseg);
     // A filled row starts from its code; a cancel keeps the row.
     v->cikkek.valasz.clear();
-    sz->DBGrid1CellClick(Tszamlaszerkeszto::oCikk);
+    cellara(Tszamlaszerkeszto::oCikk);
     EXPECT_EQ(v->cikkek.kezdetek.mid(2), QStringList({"00001", ""}));
     EXPECT_EQ(sor("CIKKSZAM").asString(), "00001");
 
     // TEÁOR: Enter in its column starts from the row's code.
     v->teaorok.valasz = "62.01";
     sz->DBGrid1->setSelectedIndex(Tszamlaszerkeszto::oAfa0);
-    sz->DBGrid1->sendKey(Qt::Key_Return);
+    sz->DBGrid1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), sz->DBGrid1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(v->teaorok.kezdetek, QStringList({"10.71", ""}));
     EXPECT_EQ(sor("ITJ").asString(), "62.01");
     EXPECT_FALSE(sz->table1->editing());
@@ -422,11 +442,11 @@ TEST_F(HamisValasztokkal, AModifiedInvoiceSeeksItsCustomerAndKeszTakesIt)
     fej("AVKOD").setAsString("00003");
     fej("DATUM").setAsDateTime(QDateTime(QDate(2019, 3, 1), QTime(0, 0)));
     lista->tetelbeolv(*sz);
-    sz->FormActivate();
+    kepernyon();   // showing it runs its activation
     EXPECT_EQ(v->ugyfelek.keresesek, QStringList({"00003"}));
     EXPECT_EQ(v->ugyfelek.kezdetek, QStringList({"00003"}));
     // "Kész" copies the customer found, its own.
-    sz->BitBtn1Click();
+    kattint(sz->BitBtn1);
     EXPECT_EQ(fej("AVNEV1").asString(), QString("Gamma Zrt"));
     EXPECT_EQ(fej("AVVAROS").asString(), QString("Győr"));
 }
