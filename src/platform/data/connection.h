@@ -4,6 +4,7 @@
 // statements in transaction(). All values travel as bound parameters.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include "errors.h"
@@ -48,6 +49,7 @@ private:
 
 class Connection : public QObject {
     Q_OBJECT
+    friend class Statement;
 public:
     Connection();
     ~Connection() override;
@@ -72,6 +74,32 @@ public:
     // exception none of it (the exception goes on). Nests with savepoints.
     void transaction(const std::function<void()> &body);
     bool inTransaction() const { return m_txDepth > 0; }
+
+    // Holds one read transaction while it lives (nested holds share it), so
+    // that reading many rows takes the file's lock once instead of once a
+    // statement. A write meanwhile ends it first and starts it again after,
+    // so every change is still committed at once.
+    class ReadTransaction {
+    public:
+        explicit ReadTransaction(Connection *c);
+        ~ReadTransaction();
+        ReadTransaction(const ReadTransaction &) = delete;
+        ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+    private:
+        QPointer<Connection> m_c;
+    };
+    // A statement that writes is about to run / has run (see ReadTransaction).
+    void beforeWrite()
+    {
+        if (m_readOpen)
+            pauseRead();
+    }
+    void afterWrite()
+    {
+        if (m_readDepth > 0 && !m_readOpen)
+            resumeRead();
+    }
 
     // Statements kept prepared for the life of the connection.
     Statement &cached(const QString &sql);
@@ -120,6 +148,10 @@ private:
 
     sqlite3 *m_db = nullptr;
     int m_txDepth = 0;
+    int m_readDepth = 0;     // ReadTransaction holds
+    bool m_readOpen = false; // their transaction is open now
+    void pauseRead();
+    void resumeRead();
     static int s_busyTimeoutMs;
     static bool s_openReadOnly;
     int m_busyTimeoutMs = s_busyTimeoutMs;

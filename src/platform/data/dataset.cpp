@@ -1002,6 +1002,13 @@ void Dataset::post()
     postDone();
 }
 
+std::shared_ptr<void> Dataset::holdReads()
+{
+    if (!m_conn || !m_conn->handle())
+        return {};
+    return std::make_shared<Connection::ReadTransaction>(m_conn.data());
+}
+
 void Dataset::refresh()
 {
     requireActive();

@@ -77,6 +77,7 @@ public:
 
     // A miss leaves the cursor where it was.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options) override;
+    std::shared_ptr<void> holdReads() override;
     // The row a locate would find with the view in `order`, made current
     // while the view keeps its own order (the cursor's row is the same
     // either way; only what the grid shows meanwhile differs).

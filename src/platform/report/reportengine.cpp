@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <algorithm>
+#include <deque>
 #include <set>
 
 namespace {
@@ -31,12 +32,23 @@ QPaintDevice *measureDevice()
 
 const QFontMetricsF &metrics(const ReportFont &f)
 {
-    static QHash<QString, QFontMetricsF> cache;
-    const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, QFontMetricsF(ReportFonts::font(f), measureDevice()));
-    return it.value();
+    // A report uses a handful of fonts, asked for at every text object.
+    struct Entry {
+        ReportFont font;
+        QFontMetricsF metrics;
+    };
+    static std::deque<Entry> cache;
+    static const Entry *last = nullptr;
+    if (last && last->font == f)
+        return last->metrics;
+    for (const Entry &e : cache)
+        if (e.font == f) {
+            last = &e;
+            return e.metrics;
+        }
+    cache.push_back({f, QFontMetricsF(ReportFonts::font(f), measureDevice())});
+    last = &cache.back();
+    return last->metrics;
 }
 
 double pxToMm(double px) { return px * 25.4 / kMeasureDpi; }
@@ -457,8 +469,14 @@ ReportDocument ReportEngine::run()
     collect();
     m_today = Seam::today();
     m_time = Seam::now().time();
+    // Every row is read under one read lock, not one lock per row.
+    std::vector<std::shared_ptr<void>> holds;
+    const ReportExprEval::FormatMemoScope memo;
     try {
         openDatasets();
+        for (const QString &n : std::as_const(m_datasetNames))
+            if (DatasetBase *ds = boundDataset(n))
+                holds.push_back(ds->holdReads());
         for (const auto &f : m_formulas)
             checkFields(*f);
         startPage();
