@@ -152,6 +152,7 @@ void Dataset::open()
     for (size_t i = 0; i < m_defs.size(); ++i)
         if (!m_defs[i].calculated)
             m_stored.push_back(int(i));
+    m_insertSql.clear();
     m_loadSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(), quoteId(m_realTable));
     if (m_stored.empty())
         m_loadSql = QStringLiteral("SELECT rowid FROM %1 WHERE rowid = ?").arg(quoteId(m_realTable));
@@ -871,13 +872,13 @@ void Dataset::loadCurrent()
 
 // ----------------------------------------------------------------- editing
 
-void Dataset::placeRow(qint64 rowid)
+int Dataset::placeRow(qint64 rowid)
 {
     dropSpareView();
     m_sqlOrder = false;
     if (m_sort.empty()) {
         m_view.push_back(rowid);
-        return;
+        return int(m_view.size()) - 1;
     }
     Row row;
     fetchRow(rowid, row);
@@ -892,7 +893,7 @@ void Dataset::placeRow(qint64 rowid)
             m_view.insert(m_view.begin() + qptrdiff(lo), rowid);
             if (m_keysValid)
                 m_viewKeys.insert(m_viewKeys.begin() + qptrdiff(lo), sortKeysOf(row));
-            return;
+            return int(lo);
         }
         dropTextKeys();
     }
@@ -906,6 +907,7 @@ void Dataset::placeRow(qint64 rowid)
     const auto pos = it - m_viewKeys.begin();
     m_viewKeys.insert(it, std::move(keys));
     m_view.insert(m_view.begin() + pos, rowid);
+    return int(pos);
 }
 
 void Dataset::removeFromView(qint64 rowid)
@@ -928,35 +930,54 @@ void Dataset::post()
         return;
     const QString table = quoteId(m_realTable);
     if (m_state == Insert) {
-        QStringList cols, marks;
-        QVariantList values;
-        for (int i : m_stored) {
-            const QVariant &v = m_buf[size_t(i)];
-            if (!v.isValid() || v.isNull())
-                continue;
-            cols << quoteId(m_defs[size_t(i)].column);
-            marks << QStringLiteral("?");
-            values << v;
+        // The columns that get a value (the others keep the table's
+        // defaults): one INSERT per such shape, prepared once and kept, as an
+        // import posts thousands of rows of the same shape.
+        QByteArray shape(qsizetype(m_stored.size()), '0');
+        for (size_t j = 0; j < m_stored.size(); ++j) {
+            const QVariant &v = m_buf[size_t(m_stored[j])];
+            if (v.isValid() && !v.isNull())
+                shape[qsizetype(j)] = '1';
         }
-        const QString sql = cols.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-        m_conn->checkFailure(sql);
+        const QString *sql = nullptr;
+        for (const auto &[sh, text] : m_insertSql)
+            if (sh == shape) {
+                sql = &text;
+                break;
+            }
+        if (!sql) {
+            QStringList cols, marks;
+            for (size_t j = 0; j < m_stored.size(); ++j) {
+                if (shape[qsizetype(j)] != '1')
+                    continue;
+                cols << quoteId(m_defs[size_t(m_stored[j])].column);
+                marks << QStringLiteral("?");
+            }
+            if (m_insertSql.size() >= 16)
+                m_insertSql.clear();
+            m_insertSql.emplace_back(shape, cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                                 .arg(table, cols.join(QLatin1String(", ")),
+                                                                      marks.join(QLatin1String(", "))));
+            sql = &m_insertSql.back().second;
+        }
+        m_conn->checkFailure(*sql);
         const qint64 before = dataStamp();
         {
-            Statement st(*m_conn, sql);
-            st.bindAll(values);
+            Statement &st = m_conn->cached(*sql);
+            int k = 0;
+            for (size_t j = 0; j < m_stored.size(); ++j)
+                if (shape[qsizetype(j)] == '1')
+                    st.bind(++k, m_buf[size_t(m_stored[j])]);
             st.run();
         }
         const qint64 rowid = m_conn->lastInsertRowid();
         m_state = Browse;
         invalidateCache();
-        placeRow(rowid);
+        m_cur = placeRow(rowid);
         // Our own new row, placed in the view: the view still matches the data.
         if (before >= 0 && m_viewStamp == before && dataStamp() == before + 1)
             m_viewStamp = before + 1;
-        m_cur = int(std::find(m_view.begin(), m_view.end(), rowid) - m_view.begin());
     } else {
         QStringList sets;
         QVariantList values;
@@ -995,8 +1016,7 @@ void Dataset::post()
         invalidateCache();
         if (keyChanged) {
             removeFromView(rowid);
-            placeRow(rowid);
-            m_cur = int(std::find(m_view.begin(), m_view.end(), rowid) - m_view.begin());
+            m_cur = placeRow(rowid);
         }
     }
     postDone();

@@ -123,7 +123,8 @@ private:
     // `at`: the row's view index when known (rows read with the view are
     // found there); `take`: the caller keeps the row, the copy can go.
     bool fetchRow(qint64 rowid, Row &row, int at = -1, bool take = false);
-    void placeRow(qint64 rowid);
+    // Puts a new row into the view where the order wants it; its index.
+    int placeRow(qint64 rowid);
     void removeFromView(qint64 rowid);
     Keys sortKeysOf(const Row &row) const;
     bool keyLess(const Keys &a, const Keys &b) const;
@@ -206,6 +207,8 @@ private:
     void forgetViewSql() { m_viewSql[0].clear(); m_viewSql[1].clear(); }
 
     QString m_loadSql;
+    // The INSERT for each set of columns a new row gave values to.
+    std::vector<std::pair<QByteArray, QString>> m_insertSql;
     QSet<QString> m_textColumns;    // lower-case names of text-affinity columns
 };
 
