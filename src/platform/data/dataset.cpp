@@ -928,7 +928,6 @@ void Dataset::post()
 {
     if (!postPending())
         return;
-    const QString table = quoteId(m_realTable);
     if (m_state == Insert) {
         // The columns that get a value (the others keep the table's
         // defaults): one INSERT per such shape, prepared once and kept, as an
@@ -955,6 +954,7 @@ void Dataset::post()
             }
             if (m_insertSql.size() >= 16)
                 m_insertSql.clear();
+            const QString table = quoteId(m_realTable);
             m_insertSql.emplace_back(shape, cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                                                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                                  .arg(table, cols.join(QLatin1String(", ")),
@@ -995,7 +995,7 @@ void Dataset::post()
         }
         const qint64 rowid = m_view[size_t(m_cur)];
         if (!sets.isEmpty()) {
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QLatin1String(", ")));
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteId(m_realTable), sets.join(QLatin1String(", ")));
             m_conn->checkFailure(sql);
             const qint64 before = dataStamp();
             Statement st(*m_conn, sql);
