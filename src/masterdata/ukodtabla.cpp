@@ -100,7 +100,7 @@ void Tkodtabla::FormCreate()
     sorszam->setChecked(true);
 }
 
-void Tkodtabla::FormActivate() { DBGrid1->setFocus(); }
+void Tkodtabla::FormActivate() { racs_fokusz(); }
 
 void Tkodtabla::FormClose()
 {

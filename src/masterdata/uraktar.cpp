@@ -262,9 +262,14 @@ void Tfforaktar::FormCreate()
 
 void Tfforaktar::FormActivate()
 {
+    megjelenes_kezdete();
+    racs_fokusz();
+}
+
+void Tfforaktar::megjelenes_kezdete()
+{
     if (uj_megjelenes())
         elore_beirt_kod_keresese();
-    DBGrid1->setFocus();
 }
 
 void Tfforaktar::betukKeyPress()

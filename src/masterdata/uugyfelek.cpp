@@ -152,9 +152,14 @@ void Tfugyfelek::szinezes()
 
 void Tfugyfelek::FormActivate()
 {
+    megjelenes_kezdete();
+    racs_fokusz();
+}
+
+void Tfugyfelek::megjelenes_kezdete()
+{
     if (uj_megjelenes())
         elore_beirt_kod_keresese();
-    DBGrid1->setFocus();
 }
 
 void Tfugyfelek::BitBtn1Click()
