@@ -159,6 +159,52 @@ TEST_F(Billentyuzet, RefusedDayCountIsNotShownAsIfStored)
     EXPECT_EQ(conn.scalar("SELECT ATUT_HAT FROM ugyfelek WHERE NEV1 = 'Vevő Kft'").toInt(), 12);
 }
 
+TEST_F(Billentyuzet, TabLeavesTheMemoOfBothDialogsAndTypesNoTab)
+{
+    // Typed into the memo, then Tab (and Shift+Tab back): the focus moves
+    // on along the tab order and the stored text holds no tab character.
+    QStringList lepesek;
+    auto hol = [&](const char *mikor) {
+        lepesek << QString::fromLatin1(mikor) + QStringLiteral(": ") + (fokusz() ? fokusz()->objectName() : QStringLiteral("-"));
+    };
+    seam.onModalLive("fcikkimp", [&](Form *f) {
+        auto *d = static_cast<Tfcikkimp *>(f);
+        kattint(d->DBMemo1);
+        gepel("friss");
+        billentyu(Qt::Key_Tab);
+        hol("item Tab");
+        billentyu(Qt::Key_Backtab, Qt::ShiftModifier);
+        hol("item Shift+Tab");
+        gepel("!");
+        billentyu(Qt::Key_Tab);
+        kattint(d->btenter);
+    });
+    fforaktar->BitBtn1Click();
+    seam.onModalLive("bevelaimp", [&](Form *f) {
+        auto *d = static_cast<Tbevelaimp *>(f);
+        kattint(d->DBEnev);
+        gepel("Vevő");
+        kattint(d->DBMemo1);
+        gepel("törzsvevő");
+        billentyu(Qt::Key_Tab);
+        lepesek << (fokusz() == d->btrendben ? QStringLiteral("customer Tab: Rendben") : QStringLiteral("customer Tab: ?"));
+        kattint(d->btrendben);
+    });
+    fugyfelek->BitBtn1Click();
+    EXPECT_EQ(lepesek.join('|').toStdString(), "item Tab: cvonalkod|item Shift+Tab: DBMemo1|customer Tab: Rendben");
+    EXPECT_EQ(cikk("INFORMACIO").toString(), "friss!");
+    EXPECT_EQ(conn.scalar("SELECT INFORMACIO FROM ugyfelek").toString(), QStringLiteral("törzsvevő"));
+    // The memo under the browser's grid moves on too.
+    seam.onModalLive("fforaktar", [](Form *) {
+        kattint(fforaktar->DBMemo1);
+        billentyu(Qt::Key_Tab);
+        EXPECT_NE(fokusz(), fforaktar->DBMemo1);
+        kattint(fforaktar->button1);
+    });
+    Seam::showModal(fforaktar);
+    EXPECT_EQ(cikk("INFORMACIO").toString(), "friss!");
+}
+
 TEST_F(Billentyuzet, NewTownTypedUnderTheGridIsSavedWhenTheBrowserIsLeft)
 {
     // "Új", postcode, Enter, town name, "Kilépés": the town is stored and is
