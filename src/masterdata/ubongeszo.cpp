@@ -357,6 +357,7 @@ void Tbongeszo::elore_beirt_kod_keresese()
 void Tbongeszo::FormClose()
 {
     m_megjelenitve = false;
+    m_elindult = false;
     m_talalatNelkul = false;
     // A new row waits for the navigator's Post or Cancel, as before.
     if (Table1->state() == DatasetBase::Edit)
@@ -386,11 +387,19 @@ void Tbongeszo::showEvent(QShowEvent *e)
     // Before the first key of the showing is read: each showing starts in
     // the grid, on the preset code.
     if (!e->spontaneous()) {
-        m_talalatNelkul = false;
-        megjelenes_kezdete();
+        megjelenes_indulasa();
         DBGrid1->setFocus();
     }
     Form::showEvent(e);
+}
+
+void Tbongeszo::megjelenes_indulasa()
+{
+    if (m_elindult)
+        return;
+    m_elindult = true;
+    m_talalatNelkul = false;
+    megjelenes_kezdete();
 }
 
 void Tbongeszo::racs_fokusz()

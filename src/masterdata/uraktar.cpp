@@ -262,15 +262,12 @@ void Tfforaktar::FormCreate()
 
 void Tfforaktar::FormActivate()
 {
-    megjelenes_kezdete();
+    uj_megjelenes();
+    megjelenes_indulasa();
     racs_fokusz();
 }
 
-void Tfforaktar::megjelenes_kezdete()
-{
-    if (uj_megjelenes())
-        elore_beirt_kod_keresese();
-}
+void Tfforaktar::megjelenes_kezdete() { elore_beirt_kod_keresese(); }
 
 void Tfforaktar::betukKeyPress()
 {
