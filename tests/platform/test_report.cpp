@@ -669,7 +669,8 @@ TEST(ReportRender, RecurringTextsDrawAsDrawTextDrawsThem)
         const ReportFont *font;
     } cells[] = {{"2019.03.15", Qt::AlignLeft, &plain},    {"1 270,00 Ft", Qt::AlignRight, &plain},
                  {"Átutalás", Qt::AlignHCenter, &plain},  {"Összesen: ", Qt::AlignRight, &bold},
-                 {"Vevő Kft. 7", 0, &bold},               {"ÁFA érték", Qt::AlignLeft, &bold}};
+                 {"Vevő Kft. 7", 0, &bold},               {"ÁFA érték", Qt::AlignLeft, &bold},
+                 {"Fiz.\tmódja", Qt::AlignRight, &plain}};
     // Each cell three times, on lines of their own.
     double y = 2;
     for (int round = 0; round < 3; ++round)

@@ -144,6 +144,10 @@ public:
         auto it = pf->young.find(text);
         if (it != pf->young.end())
             return it->second.get();
+        // Control characters (tabs, breaks) are drawText's to handle.
+        for (const QChar c : text)
+            if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                return nullptr;
         std::unique_ptr<Shaped> s;
         auto old = pf->old.find(text);
         if (old != pf->old.end()) {
@@ -183,7 +187,7 @@ private:
     static std::unique_ptr<Shaped> shape(const QFont &f, const QString &text)
     {
         auto s = std::make_unique<Shaped>();
-        s->layout.setText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        s->layout.setText(text);
         s->layout.setFont(f);
         s->layout.setCacheEnabled(true);
         QTextOption o;
