@@ -116,6 +116,7 @@ QStringList ReportDocument::pageText(int page) const
 class ReportDocument::TextCache {
 public:
     struct Shaped {
+        QString text;
         QTextLayout layout;
         double width = 0;     // natural width
         double advance = 0;   // with trailing blanks
@@ -141,22 +142,26 @@ public:
             pf->font = font;
             pf->qfont = p.font();
         }
-        auto it = pf->young.find(text);
+        // Keyed by the text's hash, asked once; the text itself is kept to
+        // tell a collision, which is drawn the ordinary way.
+        const size_t h = qHash(text);
+        auto it = pf->young.find(h);
         if (it != pf->young.end())
-            return it->second.get();
+            return it->second->text == text ? it->second.get() : nullptr;
         // Control characters (tabs, breaks) are drawText's to handle.
         for (const QChar c : text)
             if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
                 return nullptr;
         std::unique_ptr<Shaped> s;
-        auto old = pf->old.find(text);
+        auto old = pf->old.find(h);
         if (old != pf->old.end()) {
+            if (old->second->text != text)
+                return nullptr;
             s = std::move(old->second);
             pf->old.erase(old);
         } else {
             // A text seen for the first time is drawn the ordinary way: most
             // never come again (numbers, names), and keeping costs more.
-            const size_t h = qHash(text);
             if (!pf->seen.contains(h) && !pf->seenBefore.contains(h)) {
                 if (pf->seen.size() >= kSeen) {
                     pf->seenBefore = std::move(pf->seen);
@@ -172,7 +177,7 @@ public:
             pf->old = std::move(pf->young);
             pf->young.clear();
         }
-        return pf->young.emplace(text, std::move(s)).first->second.get();
+        return pf->young.emplace(h, std::move(s)).first->second.get();
     }
 
 private:
@@ -181,12 +186,13 @@ private:
     struct PerFont {
         ReportFont font;
         QFont qfont;
-        std::unordered_map<QString, std::unique_ptr<Shaped>> young, old;
+        std::unordered_map<size_t, std::unique_ptr<Shaped>> young, old;
         std::unordered_set<size_t> seen, seenBefore;
     };
     static std::unique_ptr<Shaped> shape(const QFont &f, const QString &text)
     {
         auto s = std::make_unique<Shaped>();
+        s->text = text;
         s->layout.setText(text);
         s->layout.setFont(f);
         s->layout.setCacheEnabled(true);

@@ -30,26 +30,41 @@ QPaintDevice *measureDevice()
     return &image;
 }
 
-const QFontMetricsF &metrics(const ReportFont &f)
+struct FontMeasure {
+    ReportFont font;
+    QFontMetricsF metrics;
+    // Advances of the characters up to Latin Extended-A, read when first asked.
+    mutable std::vector<double> advances;
+    double advance(char16_t c) const
+    {
+        if (advances.empty())
+            advances.assign(kAdvanced, -1.0);
+        double &a = advances[c];
+        if (a < 0)
+            a = metrics.horizontalAdvance(QChar(c));
+        return a;
+    }
+    static constexpr char16_t kAdvanced = 0x180;
+};
+
+const FontMeasure &measure(const ReportFont &f)
 {
     // A report uses a handful of fonts, asked for at every text object.
-    struct Entry {
-        ReportFont font;
-        QFontMetricsF metrics;
-    };
-    static std::deque<Entry> cache;
-    static const Entry *last = nullptr;
+    static std::deque<FontMeasure> cache;
+    static const FontMeasure *last = nullptr;
     if (last && last->font == f)
-        return last->metrics;
-    for (const Entry &e : cache)
+        return *last;
+    for (const FontMeasure &e : cache)
         if (e.font == f) {
             last = &e;
-            return e.metrics;
+            return e;
         }
-    cache.push_back({f, QFontMetricsF(ReportFonts::font(f), measureDevice())});
+    cache.push_back({f, QFontMetricsF(ReportFonts::font(f), measureDevice()), {}});
     last = &cache.back();
-    return last->metrics;
+    return *last;
 }
+
+const QFontMetricsF &metrics(const ReportFont &f) { return measure(f).metrics; }
 
 double pxToMm(double px) { return px * 25.4 / kMeasureDpi; }
 double mmToPx(double mm) { return mm * kMeasureDpi / 25.4; }
@@ -103,9 +118,22 @@ void translate(ReportOp &op, double dx, double dy)
 
 QStringList ReportEngine::wrapText(const QString &text, const ReportFont &font, double widthMm)
 {
-    const QFontMetricsF &fm = metrics(font);
+    const FontMeasure &m = measure(font);
+    const QFontMetricsF &fm = m.metrics;
     const double width = mmToPx(widthMm) + 0.5;
-    auto fits = [&](QStringView s) { return fm.horizontalAdvance(s.toString()) <= width; };
+    // A text whose letters' own widths add up to well under the line fits
+    // without shaping it: kerning never wins back a tenth of a line.
+    auto surelyFits = [&](QStringView s) {
+        double sum = 0;
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u >= FontMeasure::kAdvanced)
+                return false;
+            sum += m.advance(u);
+        }
+        return sum <= width * 0.9;
+    };
+    auto fits = [&](QStringView s) { return surelyFits(s) || fm.horizontalAdvance(s.toString()) <= width; };
     // The longest start of s that fits the line, at least one character and
     // never half of a surrogate pair. Measured from an estimate made of the
     // characters' own widths and then corrected, so a long text without
