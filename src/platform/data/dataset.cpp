@@ -831,6 +831,16 @@ bool Dataset::fetchRow(qint64 rowid, Row &row, int at, bool take)
             m_rowsRead.clear();
         }
     }
+    if (m_fresh.first != 0) {
+        const bool same = m_fresh.first == rowid && m_freshStamp == dataStamp() && m_freshDb == m_conn->handle()
+                          && m_fresh.second.size() == m_defs.size();
+        if (same) {
+            row = std::move(m_fresh.second);
+            m_fresh = {};
+            return true;
+        }
+        m_fresh = {};
+    }
     Statement &st = m_conn->cached(m_loadSql);
     st.bind(1, rowid);
     const bool found = st.step();
@@ -882,6 +892,10 @@ int Dataset::placeRow(qint64 rowid)
     }
     Row row;
     fetchRow(rowid, row);
+    // The post reads the row back at once: it may take this one.
+    m_fresh = {rowid, row};
+    m_freshStamp = dataStamp();
+    m_freshDb = m_conn->handle();
     if (m_textKeysOk) {
         // By the key bytes, then the row number.
         const QVariant &v = row[size_t(m_sort[0].column)];

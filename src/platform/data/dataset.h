@@ -207,6 +207,11 @@ private:
     void forgetViewSql() { m_viewSql[0].clear(); m_viewSql[1].clear(); }
 
     QString m_loadSql;
+    // The row placeRow read, for the read-back right after (while no
+    // write came between); rowid 0 when none.
+    std::pair<qint64, Row> m_fresh{0, {}};
+    qint64 m_freshStamp = -1;
+    const void *m_freshDb = nullptr;
     // The INSERT for each set of columns a new row gave values to.
     std::vector<std::pair<QByteArray, QString>> m_insertSql;
     QSet<QString> m_textColumns;    // lower-case names of text-affinity columns
