@@ -37,15 +37,6 @@ QLabel *felirat(const QString &szoveg, QWidget *szulo)
     return l;
 }
 
-QPushButton *gomb(QWidget *szulo, const QString &szoveg, const QString &kep)
-{
-    auto *b = new QPushButton(szoveg, szulo);
-    if (!kep.isEmpty())
-        b->setIcon(Pictures::builtin(kep));
-    b->setMinimumHeight(30);
-    return b;
-}
-
 DbEdit *csak_olvashato(QWidget *szulo, DataSource *forras, const QString &mezo, int hossz, int szelesseg)
 {
     auto *e = new DbEdit(szulo);
@@ -102,7 +93,7 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
         f.setBold(true);
         l->setFont(f);
     }
-    BitBtn3 = gomb(felsoPanel, QStringLiteral("Vásárló ->"), QStringLiteral("ugyfelek.png"));
+    BitBtn3 = pictureButton(felsoPanel, QStringLiteral("Vásárló ->"), QStringLiteral("ugyfelek.png"));
     DBEvevokod = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVKOD"), 5, 70);
     DBEvevonev = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVNEV1"), 50, 0);
     DBEvevoirszam = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVIRSZAM"), 4, 70);
@@ -203,9 +194,9 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
     alsoPanel = new QWidget(this);
     alsoSor = new QHBoxLayout(alsoPanel);
     alsoSor->setContentsMargins(4, 2, 4, 2);
-    BitBtn1 = gomb(alsoPanel, QStringLiteral("Kész"), QStringLiteral("rendben.png"));
-    BitBtn2 = gomb(alsoPanel, QStringLiteral("Mégsem"), QStringLiteral("megsem.png"));
-    BBTmennyi = gomb(alsoPanel, QStringLiteral("Értéke"), QString());
+    BitBtn1 = pictureButton(alsoPanel, QStringLiteral("Kész"), QStringLiteral("rendben.png"));
+    BitBtn2 = pictureButton(alsoPanel, QStringLiteral("Mégsem"), QStringLiteral("megsem.png"));
+    BBTmennyi = pictureButton(alsoPanel, QStringLiteral("Értéke"), QString());
     for (QPushButton *b : {BitBtn1, BitBtn2, BBTmennyi}) {
         b->setMinimumWidth(100);
         alsoSor->addWidget(b);

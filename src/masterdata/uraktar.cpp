@@ -203,12 +203,12 @@ Tfforaktar::Tfforaktar(QWidget *parent)
         racsoszlop(QStringLiteral("Bruttó eladási ár (Ft)"), QStringLiteral("brutto_egysegar1"), 120, kArMaszk),
     });
 
-    BitBtn1 = gomb(QStringLiteral("Új"), QStringLiteral("uj.png"));
-    button2 = gomb(QStringLiteral("Javít"), QStringLiteral("javit.png"));
-    BitBtn4 = gomb(QStringLiteral("Töröl"), QStringLiteral("torol.png"));
-    BitBtn3 = gomb(QStringLiteral("Nyomtatás"), QStringLiteral("nyomtat.png"));
-    button3 = gomb(QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
-    button1 = gomb(QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
+    BitBtn1 = pictureButton(this, QStringLiteral("Új"), QStringLiteral("uj.png"));
+    button2 = pictureButton(this, QStringLiteral("Javít"), QStringLiteral("javit.png"));
+    BitBtn4 = pictureButton(this, QStringLiteral("Töröl"), QStringLiteral("torol.png"));
+    BitBtn3 = pictureButton(this, QStringLiteral("Nyomtatás"), QStringLiteral("nyomtat.png"));
+    button3 = pictureButton(this, QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
+    button1 = pictureButton(this, QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
     for (QPushButton *b : {BitBtn1, button2, BitBtn4, BitBtn3, button3, button1})
         b->setMinimumWidth(120);
     onClick(BitBtn1, [this] { BitBtn1Click(); });

@@ -72,12 +72,12 @@ Tfugyfelek::Tfugyfelek(QWidget *parent)
         racsoszlop(QStringLiteral("K%"), QStringLiteral("KEDVEZMENY"), 25),
     });
 
-    BitBtn2 = gomb(QStringLiteral("Nyomtatás"), QStringLiteral("nyomtat.png"));
-    BitBtn1 = gomb(QStringLiteral("Új"), QStringLiteral("uj.png"));
-    BitBtn3 = gomb(QStringLiteral("Javítja"), QStringLiteral("javit.png"));
-    BitBtn4 = gomb(QStringLiteral("Töröl"), QStringLiteral("torol.png"));
-    button3 = gomb(QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
-    button2 = gomb(QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
+    BitBtn2 = pictureButton(this, QStringLiteral("Nyomtatás"), QStringLiteral("nyomtat.png"));
+    BitBtn1 = pictureButton(this, QStringLiteral("Új"), QStringLiteral("uj.png"));
+    BitBtn3 = pictureButton(this, QStringLiteral("Javítja"), QStringLiteral("javit.png"));
+    BitBtn4 = pictureButton(this, QStringLiteral("Töröl"), QStringLiteral("torol.png"));
+    button3 = pictureButton(this, QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
+    button2 = pictureButton(this, QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
     for (QPushButton *b : {BitBtn2, BitBtn1, BitBtn3, BitBtn4, button3, button2})
         b->setMinimumWidth(120);
     onClick(BitBtn2, [this] { BitBtn2Click(); });
