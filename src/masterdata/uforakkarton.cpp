@@ -296,17 +296,17 @@ void Tforakkarton::FormActivate()
     if (!m_elsoAktivalas)
         return;
     m_elsoAktivalas = false;
-    Ed_cikkszam->setText(rendszeradatok.karton_cikkszam);
-    Ed_cikknev->setText(rendszeradatok.karton_cikknev);
+    Ed_cikkszam->setText(m_cikkszam);
+    Ed_cikknev->setText(m_cikknev);
     if (!m_kapcsolat)
         throw PlatformError(QStringLiteral("Nincs adatbázis-kapcsolat."));
-    karton::epites(*m_kapcsolat, *table1, rendszeradatok.karton_cikkszam);
+    karton::epites(*m_kapcsolat, *table1, m_cikkszam);
     button1->setFocus();
 }
 
 void Tforakkarton::BitBtn_nyomtatasClick()
 {
-    QString kod = rendszeradatok.karton_cikkszam, nev = rendszeradatok.karton_cikknev, megyseg;
+    QString kod = m_cikkszam, nev = m_cikknev, megyseg;
     // The item line comes from the item browser's current item.
     Valaszto *cikk = valasztok().cikk();
     if (cikk && cikk->sor().active() && !cikk->sor().isEmpty()) {

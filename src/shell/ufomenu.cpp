@@ -38,6 +38,7 @@
 #include "unyomtatasok.h"
 #include "upszamlaknyom.h"
 #include "uraktar.h"
+#include "valasztok.h"
 #include "uugyfelek.h"
 #include "uvarosok.h"
 #include "uvisszatoltes.h"
@@ -97,8 +98,6 @@ struct Csendben {
 const QString kFoablakCim = QStringLiteral(
     "Általános számlázó program V 4.1.0 (6) SE Ostrale 1.8.x - SQLite3 offline verzió  (2019.02.28) "
     "Quillfen OS Linux 64bit");
-const QString kLabsor = QStringLiteral(
-    "Korvadin számla – nyílt fejlesztésű számlázó program, leírás: README.md    V 4.1.0 (6) offline 64bit");
 
 QLabel *picture(QWidget *parent, const QString &name, int x, int y, int w, int h)
 {
@@ -580,92 +579,18 @@ void Tfomenu::beallitasi_sor_olvasasa()
     beallitasok_atvetele();
 }
 
-void Tfomenu::demo_beallitasok_letrehozasa()
-{
-    // An empty settings table gets a demo company to start from.
-    Table1->open();
-    if (!(Table1->bof() && Table1->eof()))
-        return;
-    Table1->append();
-    Table1->fieldByName(QStringLiteral("AKTEV")).setAsString(QString::number(Seam::today().year()));
-    Table1->fieldByName(QStringLiteral("TULAJDONOS")).setAsString(QStringLiteral("Demó KFT "));
-    Table1->fieldByName(QStringLiteral("TULAJDON1")).setAsString(QStringLiteral("Bemutató "));
-    Table1->fieldByName(QStringLiteral("ADOSZAM")).setAsString(QStringLiteral("12345678-1-11"));
-    Table1->fieldByName(QStringLiteral("euadoszam")).setAsString(QStringLiteral("HU12345678"));
-    Table1->fieldByName(QStringLiteral("IRSZAM")).setAsString(QStringLiteral("9999"));
-    Table1->fieldByName(QStringLiteral("VAROS")).setAsString(QStringLiteral("9999 Üveghegy"));
-    Table1->fieldByName(QStringLiteral("CIM")).setAsString(QStringLiteral("seholsincs utca -3"));
-    Table1->fieldByName(QStringLiteral("BANK")).setAsString(QStringLiteral("12345678-12345678-12345678"));
-    Table1->fieldByName(QStringLiteral("ALAIRAS")).setAsString(QStringLiteral("Kiállította"));
-    Table1->fieldByName(QStringLiteral("eubank")).setAsString(QStringLiteral("XX-12345678-12345678"));
-    Table1->fieldByName(QStringLiteral("swiftkod")).setAsString(QStringLiteral("SW 99999999"));
-    Table1->fieldByName(QStringLiteral("PELDANYSZ")).setAsInteger(2);
-    Table1->fieldByName(QStringLiteral("SZ_SZOVEG")).setAsString(QStringLiteral("Köszönjük hogy nálunk vásárolt."));
-    Table1->fieldByName(QStringLiteral("K_SZOVEG"))
-        .setAsString(QStringLiteral("A késedelmi kamat a jegybank alapkamat kétszerese. Ezt érvényesítjük."));
-    Table1->fieldByName(QStringLiteral("kelllogo")).setAsBoolean(false);
-    Table1->fieldByName(QStringLiteral("kellsound")).setAsBoolean(true);
-    Table1->fieldByName(QStringLiteral("kelljelszo")).setAsBoolean(true);
-    Table1->fieldByName(QStringLiteral("kellkeses")).setAsBoolean(true);
-    Table1->fieldByName(QStringLiteral("kellszoveg")).setAsBoolean(true);
-    for (int i = 1; i <= 5; ++i)
-        Table1->fieldByName(QStringLiteral("logika%1").arg(i)).setAsBoolean(false);
-    Table1->fieldByName(QStringLiteral("leporello")).setAsBoolean(false);
-    Table1->post();
-    Table1->close();
-}
+void Tfomenu::demo_beallitasok_letrehozasa() { demo_sor_ha_ures(*Table1); }
 
 void Tfomenu::programnev_beallitasa()
 {
-    rendszeradatok.programnev = QStringLiteral("Számlázó program");
-    rendszeradatok.verzio = QStringLiteral("Standard");
+    rendszeradatok.programnev_beallitasa();
     helpFile = QStringLiteral("vuzera410fp.hlp");
     // The date format is fixed in the platform's formats ("yyyy.mm.dd").
 }
 
-void Tfomenu::aktualis_ev_potlasa()
-{
-    Table1->open();
-    if (Table1->fieldByName(QStringLiteral("AKTEV")).asString().isEmpty()) {
-        Table1->edit();
-        Table1->fieldByName(QStringLiteral("AKTEV")).setAsString(QStringLiteral("2019"));
-        Table1->post();
-    }
-}
+void Tfomenu::aktualis_ev_potlasa() { ::aktualis_ev_potlasa(*Table1); }
 
-void Tfomenu::beallitasok_atvetele()
-{
-    Trendszeradatok &r = rendszeradatok;
-    auto s = [this](const char *name) { return Table1->fieldByName(QString::fromLatin1(name)).asString(); };
-    auto b = [this](const char *name) { return Table1->fieldByName(QString::fromLatin1(name)).asBoolean(); };
-    r.aktev = s("AKTEV");
-    r.aktho = s("AKTHO");
-    r.tulajdonos = s("TULAJDONOS");
-    r.adoszam = s("ADOSZAM");
-    r.irszam = s("IRSZAM");
-    r.irszam_varos = s("IRSZAM") + QLatin1Char(' ') + s("VAROS");
-    r.cim = s("CIM");
-    r.bank = s("BANK");
-    r.eubank = s("eubank");
-    r.kelllogo = b("kelllogo");
-    r.telephelykod = s("telephelykod");
-    r.kelljelszo = b("kelljelszo");
-    r.kellsound = b("kellsound");
-    r.kellszoveg = b("kellszoveg");
-    r.sz_szoveg = s("SZ_SZOVEG");
-    r.kellkeses = b("kellkeses");
-    r.k_szoveg = s("K_SZOVEG");
-    r.leporello = b("leporello");
-    r.peldanysz = qint32(Table1->fieldByName(QStringLiteral("PELDANYSZ")).asInteger());
-    r.logika2 = b("logika2");
-    r.logika4 = b("logika4");
-    r.grafika_be = b("logika5");
-    r.kisadozo = b("kisadozo");
-    r.vallalkozo = b("vallalkozo");
-    r.nyilv_szam = s("nyilv_szam");
-    r.bdenev = s("BDENEV");
-    r.bdeutvonal = s("BDEUTVONAL");
-}
+void Tfomenu::beallitasok_atvetele() { rendszeradatok.sor_atvetele(*Table1); }
 
 void Tfomenu::udvozlo_hang()
 {
@@ -673,12 +598,7 @@ void Tfomenu::udvozlo_hang()
         hang(QStringLiteral("udv"));
 }
 
-void Tfomenu::alapertekek_potlasa()
-{
-    rendszeradatok.labsor = kLabsor;
-    if (rendszeradatok.aktho.isEmpty())
-        rendszeradatok.aktho = QStringLiteral("AM");
-}
+void Tfomenu::alapertekek_potlasa() { rendszeradatok.alapertekek_potlasa(); }
 
 void Tfomenu::nyomtato_valasztasa()
 {
@@ -692,24 +612,12 @@ void Tfomenu::tulajdonos_kiirasa()
     labtulajdonos->setText(r.tulajdonos + QLatin1Char(' ') + r.irszam_varos + QLatin1Char(' ') + r.cim);
 }
 
-void Tfomenu::keresesi_mod_beallitasa()
-{
-    rendszeradatok.keresesi_mod.caseInsensitive = true;
-    rendszeradatok.keresesi_mod.partialKey = true;
-}
+void Tfomenu::keresesi_mod_beallitasa() { rendszeradatok.keresesi_mod_beallitasa(); }
 
 void Tfomenu::szinek_betoltese()
 {
-    // The saved colours, or the defaults when none were saved.
-    Trendszeradatok &r = rendszeradatok;
     tszinek->open();
-    if (!tszinek->isEmpty()) {
-        for (int i = 1; i <= 9; ++i)
-            *r.szin(i) = Colors::stringToColor(tszinek->fieldByName(QStringLiteral("SZIN%1").arg(i, 2, 10, QLatin1Char('0'))).asString());
-    } else {
-        for (int i = 1; i <= 9; ++i)
-            *r.szin(i) = kAlapSzinek[i - 1];
-    }
+    rendszeradatok.szinek_atvetele(*tszinek);
 }
 
 void Tfomenu::logo_betoltese()
@@ -742,12 +650,7 @@ void Tfomenu::hatterkep_betoltese()
     }
 }
 
-void Tfomenu::futasi_jelzok_alaphelyzetbe()
-{
-    rendszeradatok.csendes = false;
-    rendszeradatok.hatterkep_sorszam = 0;
-    rendszeradatok.ugyfel_szinezes = false;
-}
+void Tfomenu::futasi_jelzok_alaphelyzetbe() { rendszeradatok.futasi_jelzok_alaphelyzetbe(); }
 
 void Tfomenu::logo_panel_meretezese()
 {
@@ -1011,15 +914,16 @@ void Tfomenu::Button2Click()
 {
     // The card opens its work file before the item is picked.
     Tforakkarton forakkarton(this);
-    if (!fforaktar)
+    Valaszto *cikk = valasztok().cikk();
+    if (!cikk)
         return;
-    fforaktar->valaszto_mod(true);
-    Seam::showModal(fforaktar);
-    fforaktar->valaszto_mod(false);
-    fforaktar->button1->setText(QStringLiteral("Kilépés"));
-    // Picked or cancelled, the browser's current item is the card's.
-    rendszeradatok.karton_cikkszam = fforaktar->Table1->fieldByName(QStringLiteral("KOD")).asString();
-    rendszeradatok.karton_cikknev = fforaktar->Table1->fieldByName(QStringLiteral("NEV")).asString();
+    cikk->valaszt(Valaszto::Gombok::Kilepes);
+    // Picked or cancelled, the browser's current item is the card's. The
+    // settings record keeps it too, as the last item a card was shown for.
+    DatasetBase &sor = cikk->sor();
+    rendszeradatok.karton_cikkszam = sor.fieldByName(QStringLiteral("KOD")).asString();
+    rendszeradatok.karton_cikknev = sor.fieldByName(QStringLiteral("NEV")).asString();
+    forakkarton.cikk_beallitasa(rendszeradatok.karton_cikkszam, rendszeradatok.karton_cikknev);
     Seam::showModal(&forakkarton);
 }
 
