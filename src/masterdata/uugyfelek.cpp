@@ -24,24 +24,6 @@
 
 Tfugyfelek *fugyfelek = nullptr;
 
-QString uj_ugyfelkod(bool ures, const QString &legnagyobb)
-{
-    qint64 n = 0;
-    if (!ures && !legnagyobb.isEmpty())
-        n = Formats::strToInt(legnagyobb);
-    ++n;
-    // A sixth digit would sort below "99999" and the next code would repeat.
-    if (n > 99999)
-        return {};
-    return nullas_szam(std::int32_t(n), 5);
-}
-
-QString kovetkezo_ugyfelkod(Connection &kapcsolat, const QString &tabla)
-{
-    const LegnagyobbKod l = legnagyobb_kod(kapcsolat, tabla);
-    return uj_ugyfelkod(l.ures, l.kod);
-}
-
 Tfugyfelek::Tfugyfelek(QWidget *parent)
     : Tbongeszo(QStringLiteral("ugyfelek"), QStringLiteral("kod"), QStringLiteral("nev1"), parent)
 {

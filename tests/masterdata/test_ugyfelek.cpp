@@ -2,6 +2,7 @@
 // convention, the town picker, the address merge and warning.
 
 #include "mdfixture.h"
+#include "ujkodok.h"
 
 #include "errors.h"
 #include "ubevelaimp.h"
