@@ -88,6 +88,13 @@ Tnaptar::Tnaptar(QWidget *parent)
     // The weekdays follow the year at once.
     connect(cmbaktev, &QComboBox::currentTextChanged, this, [this] { guarded([this] { ev_valtozott(); }); });
 
+    elrendezes(evCimke);
+
+    guarded([this] { FormCreate(); });
+}
+
+void Tnaptar::elrendezes(QLabel *evCimke)
+{
     // ---- layout: the grid with the edits and the memo under it on the
     // left, the year, the search, the picture and the buttons on the right
     auto *fo = new QHBoxLayout(this);
@@ -131,8 +138,6 @@ Tnaptar::Tnaptar(QWidget *parent)
     QWidget *sorrend[] = {DBGrid1, DBEdit2, DBEdit1, DBMemo1, cmbaktev, betuk, button2, button1};
     for (size_t i = 1; i < std::size(sorrend); ++i)
         setTabOrder(sorrend[i - 1], sorrend[i]);
-
-    guarded([this] { FormCreate(); });
 }
 
 void Tnaptar::FormCreate()
