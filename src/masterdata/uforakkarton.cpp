@@ -93,10 +93,10 @@ QList<DbfFieldSpec> mezok()
 {
     using S = DbfFieldSpec;
     auto szam = [](const char *nev) { return S::numeric(QString::fromLatin1(nev), 18, 8); };
-    return {S::character("KOD", 10),       S::character("IDOKOD", 13),   S::character("DATUM", 12),
-            S::character("MOZGASNEM", 3),  S::character("MOZGASNEV", 20), S::character("VEVOKOD", 5),
-            S::character("VEVONEV", 40),   szam("BE_KESZLET"),           szam("KI_KESZLET"),
-            szam("BEEGYSEGAR"),            szam("KIEGYSEGAR"),           szam("EGYENLEGME"),
+    auto szoveg = [](const char *nev, int hossz) { return S::character(QString::fromLatin1(nev), hossz); };
+    return {szoveg("KOD", 10),         szoveg("IDOKOD", 13),   szoveg("DATUM", 12),   szoveg("MOZGASNEM", 3),
+            szoveg("MOZGASNEV", 20),   szoveg("VEVOKOD", 5),   szoveg("VEVONEV", 40), szam("BE_KESZLET"),
+            szam("KI_KESZLET"),        szam("BEEGYSEGAR"),     szam("KIEGYSEGAR"),    szam("EGYENLEGME"),
             szam("EGYENLEGFT")};
 }
 
