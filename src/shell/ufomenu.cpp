@@ -422,7 +422,6 @@ void Tfomenu::wireCommands()
 
     // The monthly supply's tables.
     action(MenuItem41, &Tfomenu::MenuItem41Click);
-
 }
 
 void Tfomenu::setPrinterCaption()
