@@ -127,8 +127,9 @@ QDate TestSeam::chooseDateOrCancel(const QDate &current, bool *accepted)
     return d;
 }
 
-QString TestSeam::openFileName(const QString &, const QString &, const QString &)
+QString TestSeam::openFileName(const QString &, const QString &dir, const QString &)
 {
+    fileDialogs << dir;
     if (files.empty())
         return {};
     const QString f = files.front();
@@ -214,4 +215,5 @@ void TestSeam::clear()
     processes.clear();
     modalLog.clear();
     modelessLog.clear();
+    fileDialogs.clear();
 }

@@ -166,6 +166,9 @@ private:
 
 QImage imageOf(const QByteArray &png, qint64 &pixels)
 {
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!png.startsWith(signature))
+        throw Damaged{};
     QBuffer buffer;
     buffer.setData(png);
     buffer.open(QIODevice::ReadOnly);
