@@ -352,6 +352,16 @@ TEST_F(PreviewTest, DamagedOrForeignFilesAreRefusedWithAMessage)
                   .image.size(),
               QSize(4, 4));
     EXPECT_THROW(ReportPagesFile::load(path("nincs_ilyen.nyk")), PlatformError);
+    // A file written apart from this build (the fuzz target's seed) loads.
+    const ReportDocument seed = ReportPagesFile::load(SZAMLA_TESTDATA "/../fuzz/corpus/pages/ket_oldal.nyk");
+    ASSERT_EQ(seed.pageCount(), 2);
+    EXPECT_EQ(seed.title(), "Számla 2026-00001");
+    EXPECT_EQ(seed.pageText(0), QStringList({"Árvíztűrő tükörfúrógép", "12 700 Ft"}));
+    EXPECT_EQ(seed.ops(0)[0].font.family, "Arial");
+    EXPECT_EQ(seed.ops(0)[1].font.family, "Courier New");
+    EXPECT_TRUE(seed.ops(0)[1].font.bold && seed.ops(0)[1].font.italic && !seed.ops(0)[1].font.underline);
+    EXPECT_EQ(seed.ops(0)[3].image.size(), QSize(1, 1));
+    EXPECT_TRUE(seed.pageData(1).landscape);
 }
 
 TEST_F(PreviewTest, ButtonsSaveAndLoadThePagesAndARefusedFileLeavesTheShownOnes)
