@@ -12,7 +12,11 @@
 #include "uvarosok.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QIcon>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
 
 void hosszu_eletu_urlapok_letrehozasa(Tfomenu *fomenu)
 {
@@ -56,4 +60,30 @@ void program_adatai()
 {
     QApplication::setApplicationName(QStringLiteral("Korvadin számla V 4.1.0"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kepek/program.png")));
+}
+
+void befejezes_jelzesre(Tfomenu *fomenu)
+{
+    static QPointer<QTimer> zaro;
+    if (zaro)
+        return;
+    zaro = new QTimer(fomenu);
+    zaro->setInterval(50);
+    auto kilepve = std::make_shared<bool>(false);
+    QObject::connect(zaro, &QTimer::timeout, fomenu, [fomenu, kilepve] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            m->close();
+            return;
+        }
+        if (*kilepve) {
+            if (!fomenu->isVisible())
+                zaro->deleteLater();
+            return;
+        }
+        *kilepve = true;
+        // From a timer of its own: this one goes on closing the about box
+        // while the exit entry waits for it.
+        QTimer::singleShot(0, fomenu, [fomenu] { fomenu->MenuItem23->trigger(); });
+    });
+    zaro->start();
 }

@@ -23,9 +23,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QThread>
 #include <memory>
 
@@ -411,6 +413,31 @@ TEST_F(FomenuTest, ExitPathsCloseTheWindow)
     w->show();
     w->btn_vegeClick();
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(FomenuTest, AskedToEndItLeavesThroughTheExitEntryClosingTheAboutBox)
+{
+    auto w = start();
+    w->show();
+    seam.clear();
+    rendszeradatok.kellsound = false;
+    // Nobody answers the about box: the program closes it itself.
+    bool closedByProgram = false;
+    seam.onModalLive("about_zq", [&](Form *f) {
+        QPointer<Form> about = f;
+        for (int i = 0; i < 200 && about && !about->closed(); ++i)
+            QTest::qWait(10);
+        closedByProgram = !about || about->closed();
+    });
+    befejezes_jelzesre(w.get());
+    befejezes_jelzesre(w.get());   // a second signal does not start a second exit
+    for (int i = 0; i < 300 && w->isVisible(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(closedByProgram);
+    EXPECT_EQ(seam.modalLog, QStringList({"about_zq"}));
+    ASSERT_EQ(seam.processes.size(), 1u);   // the day's backup
+    EXPECT_EQ(seam.processes[0].args.value(0), "./mentes.sh");
 }
 
 TEST_F(FomenuTest, ChangeLogHasItsLines)
