@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -216,6 +217,13 @@ protected:
         ADD_FAILURE() << "no button " << caption.toStdString();
         return nullptr;
     }
+    // A click of the mouse, as the user gives it.
+    static void click(QPushButton *b)
+    {
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
         QFile f(path(name));
@@ -368,7 +376,7 @@ TEST_F(PreviewTest, ButtonsSaveAndLoadThePagesAndARefusedFileLeavesTheShownOnes)
 {
     ReportPreview *w = show(sampleDocument(), "Nyomtatási kép");
     seam.files.push_back(path("elso"));
-    button(w, "Mentés")->click();
+    click(button(w, "Mentés"));
     EXPECT_EQ(seam.fileDialogs.value(0), QDir::current().filePath("szamla_2026-00001.nyk"));
     ASSERT_TRUE(QFile::exists(path("elso.nyk")));
     EXPECT_EQ(seam.messages(), QStringList("A nyomtatási kép elkészült: " + path("elso.nyk")));
@@ -377,19 +385,19 @@ TEST_F(PreviewTest, ButtonsSaveAndLoadThePagesAndARefusedFileLeavesTheShownOnes)
     other.appendPage(ReportPageData{});
     ReportPreview *v = show(other, "Másik");
     seam.files.push_back(path("elso.nyk"));
-    button(v, "Betöltés")->click();
+    click(button(v, "Betöltés"));
     expectSameDocument(v->document(), sampleDocument());
     EXPECT_EQ(v->pageLabel(), "1 / 2");
     EXPECT_EQ(v->windowTitle(), "Számla 2026-00001");
 
     writeFile("rossz.nyk", "KSZNYK\r\nxx");
     seam.files.push_back(path("rossz.nyk"));
-    button(v, "Betöltés")->click();
+    click(button(v, "Betöltés"));
     ASSERT_EQ(seam.errors().size(), 1u);
     EXPECT_TRUE(seam.errors().front().contains("rossz.nyk"));
     EXPECT_EQ(v->document().pageCount(), 2);
     // A cancelled dialog changes nothing.
-    button(v, "Betöltés")->click();
+    click(button(v, "Betöltés"));
     EXPECT_EQ(v->document().pageCount(), 2);
 }
 
@@ -470,7 +478,7 @@ TEST_F(PreviewTest, FindGoesToEachHitOverAThousandPagesAndSaysWhenThereIsNone)
     EXPECT_EQ(w->page(), 900);
     // The button finds as Enter does.
     billentyuk::atir(QStringLiteral("tétel 49999"));
-    button(w, "Keresés")->click();
+    click(button(w, "Keresés"));
     EXPECT_EQ(w->page(), 999);
 }
 
@@ -550,3 +558,4 @@ TEST_F(PreviewTest, HelpTellsTheKeysByF1AndByItsButton)
     EXPECT_EQ(seam.messages().size(), 2);
     EXPECT_EQ(seam.messages().back(), help);
 }
+

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -303,8 +304,23 @@ void ReportPreview::refresh()
     QRectF mark;
     if (m_hit.found() && m_hit.page == m_page) {
         const double k = dpi / 25.4;
-        mark = QRectF(m_hit.rect.x() * k, m_hit.rect.y() * k, m_hit.rect.width() * k, m_hit.rect.height() * k)
-                   .adjusted(-2, -2, 2, 2);
+        mark = QRectF(m_hit.rect.x() * k, m_hit.rect.y() * k, m_hit.rect.width() * k, m_hit.rect.height() * k);
+        // Narrowed to the words found, where they stand in the drawn line.
+        const ReportOp &op = m_doc.ops(m_page).at(size_t(m_hit.op));
+        const qsizetype at = op.text.indexOf(m_hitText, 0, Qt::CaseInsensitive);
+        if (at >= 0) {
+            const QFontMetricsF fm(ReportFonts::font(op.font), &img);
+            const double whole = fm.horizontalAdvance(op.text);
+            double left = mark.left();
+            if (op.align & Qt::AlignRight)
+                left = mark.right() - whole;
+            else if (op.align & Qt::AlignHCenter)
+                left = mark.center().x() - whole / 2;
+            left += fm.horizontalAdvance(op.text.left(at));
+            mark.setLeft(left);
+            mark.setWidth(fm.horizontalAdvance(op.text.mid(at, m_hitText.size())));
+        }
+        mark.adjust(-2, -2, 2, 2);
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.fillRect(mark, QColor(255, 200, 0, 90));
