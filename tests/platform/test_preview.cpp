@@ -4,6 +4,7 @@
 
 #include "billentyuk.h"
 #include "dataset.h"
+#include "diskio.h"
 #include "errors.h"
 #include "platformfixture.h"
 #include "report.h"
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -196,6 +198,7 @@ class PreviewTest : public PlatformFixture {
 protected:
     void TearDown() override
     {
+        DiskIo::setWriteFaultHook(nullptr);
         for (QWidget *w : QApplication::topLevelWidgets())
             if (qobject_cast<ReportPreview *>(w))
                 delete w;
@@ -399,6 +402,17 @@ TEST_F(PreviewTest, ButtonsSaveAndLoadThePagesAndARefusedFileLeavesTheShownOnes)
     // A cancelled dialog changes nothing.
     click(button(v, "Betöltés"));
     EXPECT_EQ(v->document().pageCount(), 2);
+
+    // A full disk is a failure, and no file is left that looks saved.
+    seam.clear();
+    DiskIo::setWriteFaultHook([](const QString &file, qint64) { return file.contains(".nyk") ? ENOSPC : 0; });
+    seam.files.push_back(path("masodik.nyk"));
+    click(button(v, "Mentés"));
+    DiskIo::setWriteFaultHook(nullptr);
+    ASSERT_EQ(seam.errors().size(), 1u);
+    EXPECT_TRUE(seam.errors().front().contains("megtelt a lemez")) << seam.errors().front().toStdString();
+    EXPECT_TRUE(seam.messages().isEmpty());
+    EXPECT_FALSE(QFile::exists(path("masodik.nyk")));
 }
 
 TEST_F(PreviewTest, PdfIsNamedAndTitledAfterWhatIsShown)
