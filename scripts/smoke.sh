@@ -22,8 +22,21 @@ NOISE='This plugin does not support|XDG_RUNTIME_DIR not set|QStandardPaths: runt
 cmake --build "$BUILD" --target szamla szamla_mkdb >/dev/null || { echo "smoke: build failed" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/szamla-smoke.XXXXXX")
 pid=
+# True while a process works in the folder (the day's backup that each
+# exit starts runs on after the program).
+busy_in_work() {
+  for c in /proc/[0-9]*/cwd; do
+    case "$(readlink "$c" 2>/dev/null)" in "$work"*) return 0 ;; esac
+  done
+  return 1
+}
 cleanup() {
   [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  n=0
+  while busy_in_work && [ "$n" -lt 300 ]; do
+    sleep 0.1
+    n=$((n + 1))
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
