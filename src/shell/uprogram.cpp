@@ -1,5 +1,6 @@
 #include "uprogram.h"
 
+#include "form.h"
 #include "uadat.h"
 #include "listasegito.h"
 #include "udatumtolig.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QAction>
+#include <QDialog>
 #include <QIcon>
 #include <QPointer>
 #include <QTimer>
@@ -72,7 +74,14 @@ void befejezes_jelzesre(Tfomenu *fomenu)
     auto kilepve = std::make_shared<bool>(false);
     QObject::connect(zaro, &QTimer::timeout, fomenu, [fomenu, kilepve] {
         if (QWidget *m = QApplication::activeModalWidget()) {
-            m->close();
+            // A form closes as by its close box; a standard dialog is
+            // cancelled (a question without a cancel button ignores its
+            // close box and is answered "Nem").
+            auto *d = qobject_cast<QDialog *>(m);
+            if (d && !qobject_cast<Form *>(m))
+                d->reject();
+            else
+                m->close();
             return;
         }
         if (*kilepve) {

@@ -16,7 +16,7 @@ void lista_beallitasok_atadasa();
 void program_adatai();
 
 // Asked by the system to end (see Application::onTerminationSignal): the
-// dialogs that are open are closed as by their close box, one after the
-// other, then the program ends through its exit menu entry, the about box
-// that it shows closed the same way.
+// forms that are open are closed as by their close box and standard dialogs
+// cancelled, one after the other, then the program ends through its exit
+// menu entry, the about box that it shows closed the same way.
 void befejezes_jelzesre(Tfomenu *fomenu);

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -29,6 +30,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -429,8 +431,14 @@ TEST_F(FomenuTest, AskedToEndItLeavesThroughTheExitEntryClosingTheAboutBox)
             QTest::qWait(10);
         closedByProgram = !about || about->closed();
     });
-    befejezes_jelzesre(w.get());
-    befejezes_jelzesre(w.get());   // a second signal does not start a second exit
+    // A question is open when the signal comes: it is answered "Nem", as
+    // its close box does nothing.
+    QMessageBox question(QMessageBox::Question, "Kérdés", "Törölhető?", QMessageBox::Yes | QMessageBox::No, w.get());
+    QTimer::singleShot(0, w.get(), [&] {
+        befejezes_jelzesre(w.get());
+        befejezes_jelzesre(w.get());   // a second signal does not start a second exit
+    });
+    EXPECT_NE(question.exec(), QMessageBox::Yes);
     for (int i = 0; i < 300 && w->isVisible(); ++i)
         QTest::qWait(10);
     EXPECT_FALSE(w->isVisible());
