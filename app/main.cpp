@@ -30,6 +30,9 @@ int main(int argc, char **argv)
     cimlap_zq = nullptr;
 
     fomenuAblak.show();
+    // The keyboard belongs to the main window from the start, also where no
+    // window manager hands it over (the splash window had it last).
+    fomenuAblak.activateWindow();
     app.onTerminationSignal([&] { befejezes_jelzesre(&fomenuAblak); });
     // For scripts that start the program and wait for it to stand (the
     // smoke run of CI): one line once the main window is up and the event
