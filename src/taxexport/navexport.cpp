@@ -1028,7 +1028,7 @@ QString hibaUzenet(const Eredmeny &e, int legfeljebb)
         if (!mi.isEmpty()) {
             sor += mi;
             if (h.vanErtek)
-                sor += QStringLiteral(" „%1”").arg(h.ertek);
+                sor += QStringLiteral(" „%1”").arg(xmliras::idezheto(h.ertek));
             sor += QStringLiteral(" – ");
         }
         sor += ok;
