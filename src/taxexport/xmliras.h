@@ -21,6 +21,10 @@ namespace xmliras {
 // surrogates) are left out. "&", "<" and ">" stay: the writer escapes them.
 QString tiszta(const QString &ertek);
 
+// A value quoted in a message, cut to a readable length with "…" (never
+// inside a character).
+QString idezheto(const QString &ertek, int legfeljebb = 60);
+
 // Writes an XML document one element per line and keeps count of the lines.
 // Each call writes exactly one line. A small streaming writer of our own:
 // libxml2's text writer allocates for every element and cost most of the
