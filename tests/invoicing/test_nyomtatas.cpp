@@ -482,6 +482,10 @@ TEST_F(Nyomtatas, PreviewShowsTheNextPrintAndChangesNothing)
     EXPECT_EQ(Printers::index(), 1);   // the printer stays the one chosen
     EXPECT_TRUE(seam.messages().isEmpty());
     EXPECT_TRUE(seam.errors().isEmpty());
+    // A PDF saved from it is named and titled as the invoice, not as the window.
+    EXPECT_EQ(p.first()->document().title(), "Számla 2019-00042");
+    p.first()->saveAsPdf();   // the dialog is cancelled
+    EXPECT_EQ(seam.fileDialogs, QStringList{QDir::current().filePath("szamla_2019-00042.pdf")});
 }
 
 TEST_F(Nyomtatas, FailedPrintJobLeavesTheInvoiceOpenAndUncounted)
@@ -619,8 +623,7 @@ TEST_F(Nyomtatas, EveryPrintedTotalIsTheSumOfThePrintedFiguresWithCashRounding)
     const QString pdf = path("nyomtatas/" + pdfek().first());
     snapshot(pdf, "belfoldi_osszeadas");
     const QString t = pdftotext(pdf);
-    if (t.isEmpty())
-        GTEST_SKIP() << "pdftotext is not available";
+    ASSERT_FALSE(t.isEmpty());   // pdftotext failed, reported above
     using nyomtatas_teszt::osszeg;
     double sorNetto = 0, kNetto = 0, kAfa = 0, kBrutto = 0, oNetto = -1, oAfa = -1, oBrutto = -1, kerekites = 0,
            fizet = -1;

@@ -146,8 +146,10 @@ TEST_F(DevizaNyomtatas, VatLimitIsJudgedInForint)
         seam.clear();
         lista_->BitBtn6Click();
         EXPECT_EQ(elonezetek().size(), e.nyomtat ? 1 : 0) << e.arfolyam;
-        for (ReportPreview *p : elonezetek())
+        for (ReportPreview *p : elonezetek()) {
+            EXPECT_EQ(p->fileBaseName(), "szamla_invoice_" + kod);
             delete p;
+        }
         seam.clear();
         const qsizetype nyomtatva = pdfek().size();
         lista_->BitBtn3Click();
@@ -375,8 +377,7 @@ TEST_F(DevizaNyomtatas, EveryPrintedTotalIsTheSumOfThePrintedFiguresAndWhatTheEd
         const QString pdf = path("nyomtatas/" + uj.first());
         snapshot(pdf, QString("deviza_osszeadas_") + e.kod);
         const QString t = pdftotext(pdf);
-        if (t.isEmpty())
-            GTEST_SKIP() << "pdftotext is not available";
+        ASSERT_FALSE(t.isEmpty());   // pdftotext failed, reported above
         const Bontas p = devizas_ellenorzese(t, e.arfolyam);
         // The paper says what the header holds and the editor shows.
         EXPECT_EQ(p.netto, fej(e.kod, "SZAMLFT").toDouble());
