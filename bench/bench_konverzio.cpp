@@ -113,7 +113,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsSet("BENCH_ONCE")) {
         // One run of each import, for profiling.
         for (const Eset &e : esetek)
-            std::printf("%s: %.0f ms\n", e.nev, benchtimer::threadMs([&] { e.parancs(c, {}); }));
+            for (int i = 0; i < 3; ++i)
+                std::printf("%s: %.0f ms\n", e.nev, benchtimer::threadMs([&] { e.parancs(c, {}); }));
         return 0;
     }
     for (const Eset &e : esetek) {
