@@ -969,10 +969,14 @@ void Dataset::post()
             if (m_insertSql.size() >= 16)
                 m_insertSql.clear();
             const QString table = quoteId(m_realTable);
-            m_insertSql.emplace_back(shape, cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                                 .arg(table, cols.join(QLatin1String(", ")),
-                                                                      marks.join(QLatin1String(", "))));
+            QString text = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                .arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+            // The row as stored (defaults and all) comes back with the
+            // insert, so the post need not read it again.
+            if (!m_stored.empty() && sqlite3_libversion_number() >= 3035000)
+                text += QStringLiteral(" RETURNING ") + selectList();
+            m_insertSql.emplace_back(shape, text);
             sql = &m_insertSql.back().second;
         }
         m_conn->checkFailure(*sql);
@@ -983,7 +987,21 @@ void Dataset::post()
             for (size_t j = 0; j < m_stored.size(); ++j)
                 if (shape[qsizetype(j)] == '1')
                     st.bind(++k, m_buf[size_t(m_stored[j])]);
-            st.run();
+            // Checked as a statement's run checks it, besides the check above.
+            m_conn->checkFailure(*sql);
+            Row stored;
+            if (st.step() && st.columnCount() == int(m_stored.size())) {
+                stored.assign(m_defs.size(), QVariant());
+                for (size_t j = 0; j < m_stored.size(); ++j)
+                    stored[size_t(m_stored[j])] = st.value(int(j));
+            }
+            while (st.step()) {
+            }
+            if (!stored.empty()) {
+                m_fresh = {m_conn->lastInsertRowid(), std::move(stored)};
+                m_freshStamp = dataStamp();
+                m_freshDb = m_conn->handle();
+            }
         }
         const qint64 rowid = m_conn->lastInsertRowid();
         m_state = Browse;
