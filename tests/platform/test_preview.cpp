@@ -573,3 +573,28 @@ TEST_F(PreviewTest, HelpTellsTheKeysByF1AndByItsButton)
     EXPECT_EQ(seam.messages().back(), help);
 }
 
+
+TEST_F(PreviewTest, CommandKeysWorkAlsoFromTheSearchBox)
+{
+    // A search box on an X11 desktop binds Ctrl+E (end of line) and other
+    // editing keys of its own; after a search the keys of the window must
+    // still do what the help says. (The offscreen platform binds none of
+    // them; run under QT_QPA_PLATFORM=xcb to see the line edit's side.)
+    ReportPreview *w = show(sampleDocument(), "Nyomtatási kép");
+    billentyuk::leut(Qt::Key_F, Qt::ControlModifier);
+    billentyuk::gepel(QStringLiteral("számla"));
+    billentyuk::enter();
+    ASSERT_EQ(QApplication::focusWidget(), w->searchBox());
+    w->searchBox()->setCursorPosition(0);
+    seam.files.push_back(QString());
+    billentyuk::leut(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(seam.fileDialogs.value(0), QDir::current().filePath("szamla_2026-00001.pdf"));
+    EXPECT_EQ(w->searchBox()->cursorPosition(), 0) << "the key moved the cursor instead";
+    seam.files.push_back(QString());
+    billentyuk::leut(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(seam.fileDialogs.value(1), QDir::current().filePath("szamla_2026-00001.nyk"));
+    seam.files.push_back(QString());
+    billentyuk::leut(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(seam.fileDialogs.size(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), w->searchBox());
+}
