@@ -598,3 +598,17 @@ TEST_F(PreviewTest, CommandKeysWorkAlsoFromTheSearchBox)
     EXPECT_EQ(seam.fileDialogs.size(), 3);
     EXPECT_EQ(QApplication::focusWidget(), w->searchBox());
 }
+
+TEST_F(PreviewTest, WindowFitsAScreenOf1024PixelsWithEveryButtonOnIt)
+{
+    // All buttons in one row asked for more than 1300 pixels: on a
+    // 1280-wide screen "Bezárás" lay beyond its right edge.
+    ReportPreview *w = show(sampleDocument(), "Nyomtatási kép");
+    EXPECT_LE(w->minimumSizeHint().width(), 1024);
+    w->resize(1000, 700);
+    QApplication::processEvents();
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        const QRect r(b->mapTo(w, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(w->rect().contains(r)) << b->text().toStdString();
+    }
+}

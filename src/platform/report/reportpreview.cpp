@@ -39,7 +39,10 @@ ReportPreview::ReportPreview(const ReportDocument &document, const QString &wind
     resize(1100, 1000);
 
     auto *layout = new QVBoxLayout(this);
+    // Two rows, viewing and then the commands: in one row the buttons asked
+    // for more than a 1280-pixel screen and "Bezárás" fell off its edge.
     auto *bar = new QHBoxLayout;
+    auto *commands = new QHBoxLayout;
     auto button = [&](const QString &caption, const QString &keys, std::function<void()> handler) {
         auto *b = new QPushButton(caption, this);
         b->setAutoDefault(false);
@@ -59,7 +62,9 @@ ReportPreview::ReportPreview(const ReportDocument &document, const QString &wind
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
     m_next = button(QStringLiteral("Következő oldal"), QStringLiteral("PgDn"), [this] { nextPage(); });
-    bar->addSpacing(12);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    bar = commands;
     button(QStringLiteral("Betöltés"), QStringLiteral("Ctrl+O"), [this] { loadPages(); });
     button(QStringLiteral("Mentés"), QStringLiteral("Ctrl+S"), [this] { savePages(); });
     button(QStringLiteral("Nyomtatás"), QStringLiteral("Ctrl+P"), [this] { printDocument(); });
