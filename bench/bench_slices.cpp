@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     // of the run: the window comes up, draws, and reads its two search
     // orders ahead in idle time; the user then leaves it.
     const auto browser = [&](const char *what, const std::function<Form *()> &create, const std::function<void()> &drop) {
-        if (!resz(what)) {
+        if (!resz((std::string("open the ") + what + " browser").c_str())) {
             drop();
             create();
             return;
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     browser("customer", [] { return fugyfelek = new Tfugyfelek; }, [] { delete fugyfelek; fugyfelek = nullptr; });
     browser("code", [] { return itjsztj = new Titjsztj; }, [] { delete itjsztj; itjsztj = nullptr; });
     browser("town", [] { return varosok = new Tvarosok; }, [] { delete varosok; varosok = nullptr; });
-    if (resz("calendar")) {
+    if (resz("open the calendar")) {
         const benchwatch::Rounds r = benchwatch::rounds(w, kRounds, {}, [] {
             Tnaptar naptar;
             Seam::showModal(&naptar);
@@ -170,11 +170,11 @@ int main(int argc, char **argv)
 
     // ---- the invoice lists, opened from the main menu (created, on the
     // last invoice, shown) and left again.
-    if (resz("open the domestic list")) {
+    if (resz("open the domestic invoice list")) {
         const benchwatch::Rounds r = benchwatch::rounds(w, kRounds, {}, [] { Teladasok::megnyitas(nullptr); });
         verdict("open the domestic invoice list", r);
     }
-    if (resz("open the foreign list")) {
+    if (resz("open the foreign-currency invoice list")) {
         const benchwatch::Rounds d = benchwatch::rounds(w, kRounds, {}, [] { Teladasok_deviza::megnyitas(nullptr); });
         verdict("open the foreign-currency invoice list", d);
     }

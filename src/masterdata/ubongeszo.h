@@ -106,6 +106,8 @@ protected:
     // when the browser is shown, not each time a message box or a dialog
     // of its own gives the focus back to it.
     bool uj_megjelenes();
+    // Reads the code (0) or the name (1) order ahead, a piece at a time.
+    void elore_olvasas(int melyik);
     // What Insert and Delete in the grid run; nothing by default.
     virtual void uj_sor() {}
     virtual void sor_torles_gomb() {}

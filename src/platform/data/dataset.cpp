@@ -1197,6 +1197,144 @@ void Dataset::prepareOrder(const QString &order)
     keepSpare(std::move(built));
 }
 
+bool Dataset::prepareOrderPart(const QString &order, int rows)
+{
+    if (!active() || m_state != Browse || !viewReusable() || !m_conn) {
+        m_ahead.reset();
+        return false;
+    }
+    const std::vector<SortKey> wanted = parsedOrder(order);
+    const QString key = orderKeyOf(wanted);
+    const qint64 stamp = dataStamp();
+    const void *db = m_conn->handle();
+    bool ready = key == orderKeyOf(m_sort);
+    for (const SpareView &s : m_spares)
+        if (s.order == key && s.stamp == stamp && s.db == db)
+            ready = true;
+    if (ready || stamp < 0) {
+        m_ahead.reset();
+        return false;
+    }
+    // In pieces: one ascending text column over the whole table, the
+    // browsers' code and name orders. Anything else is read at once.
+    const int column = wanted.size() == 1 ? wanted[0].column : -1;
+    const bool pieces = column >= 0 && !m_master && !wanted[0].descending && isTextKind(wanted[0].kind)
+                        && !m_defs[size_t(column)].calculated
+                        && m_textColumns.contains(m_defs[size_t(column)].column.toLower());
+    if (!pieces) {
+        m_ahead.reset();
+        prepareOrder(order);
+        return false;
+    }
+    // A piece read before a change of the data is of no use.
+    if (!m_ahead || m_ahead->built.order != key || m_ahead->built.stamp != stamp || m_ahead->built.db != db) {
+        m_ahead = std::make_unique<ReadAhead>();
+        m_ahead->built.order = key;
+        m_ahead->built.stamp = stamp;
+        m_ahead->built.db = db;
+        m_ahead->built.sqlOrder = true;
+        m_ahead->built.textKeysOk = true;
+    }
+    bool more = false;
+    bool ok = false;
+    try {
+        ok = readAheadPiece(*m_ahead, column, std::max(rows, 1), &more);
+    } catch (...) {
+        m_ahead.reset();
+        throw;
+    }
+    if (!ok) {
+        // Keys SQLite does not order as texts: the general way reads them.
+        m_ahead.reset();
+        prepareOrder(order);
+        return false;
+    }
+    if (more)
+        return true;
+    SpareView built = std::move(m_ahead->built);
+    m_ahead.reset();
+    if (!built.textKeysOk)
+        built.textKeys.clear();
+    keepSpare(std::move(built));
+    return false;
+}
+
+bool Dataset::readAheadPiece(ReadAhead &a, int column, int rows, bool *more)
+{
+    const QString col = quoteId(m_defs[size_t(column)].column);
+    const QString table = quoteId(m_realTable);
+    int read = 0;
+    if (a.nulls) {
+        // The rows without a key come first, by rowid.
+        Statement &st = m_conn->cached(
+            a.any ? QStringLiteral("SELECT rowid FROM %1 WHERE %2 IS NULL AND rowid > ? ORDER BY rowid LIMIT ?").arg(table, col)
+                  : QStringLiteral("SELECT rowid FROM %1 WHERE %2 IS NULL ORDER BY rowid LIMIT ?").arg(table, col));
+        struct Resetter {
+            Statement &s;
+            ~Resetter() { s.reset(); }
+        } resetter{st};
+        int i = 1;
+        if (a.any)
+            sqlite3_bind_int64(st.handle(), i++, a.lastRowid);
+        sqlite3_bind_int(st.handle(), i, rows);
+        while (st.step()) {
+            a.lastRowid = sqlite3_column_int64(st.handle(), 0);
+            a.any = true;
+            a.built.view.push_back(a.lastRowid);
+            a.built.textKeys.push_back(std::string_view());
+            ++read;
+        }
+        if (read == rows) {
+            *more = true;
+            return true;
+        }
+        a.nulls = false;
+        a.any = false;
+        rows -= read;
+        read = 0;
+    }
+    Statement &st = m_conn->cached(
+        a.any ? QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %2 IS NOT NULL AND (%2 COLLATE BINARY, rowid) > (?, ?)"
+                               " ORDER BY %2 COLLATE BINARY, rowid LIMIT ?")
+                    .arg(table, col)
+              : QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %2 IS NOT NULL ORDER BY %2 COLLATE BINARY, rowid LIMIT ?")
+                    .arg(table, col));
+    struct Resetter {
+        Statement &s;
+        ~Resetter() { s.reset(); }
+    } resetter{st};
+    sqlite3_stmt *h = st.handle();
+    int i = 1;
+    if (a.any) {
+        sqlite3_bind_text(h, i++, a.lastKey.data(), int(a.lastKey.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(h, i++, a.lastRowid);
+    }
+    sqlite3_bind_int(h, i, rows);
+    while (st.step()) {
+        // A key that is no text (a number or a blob) orders differently.
+        if (sqlite3_column_type(h, 1) != SQLITE_TEXT)
+            return false;
+        const qint64 rowid = sqlite3_column_int64(h, 0);
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(h, 1));
+        const std::string_view key(p, size_t(sqlite3_column_bytes(h, 1)));
+        if (!textkeys::wellFormed(key.data(), key.size()))
+            a.built.textKeysOk = false;
+        if (!a.built.textKeys.empty()) {
+            const int c = a.built.textKeys.back().compare(key);
+            if (c > 0 || (c == 0 && a.built.view.back() > rowid))
+                return false;
+        }
+        a.built.textKeys.push_back(key);
+        a.built.view.push_back(rowid);
+        a.lastKey.assign(key);
+        a.lastRowid = rowid;
+        a.any = true;
+        ++read;
+    }
+    *more = read == rows;
+    return true;
+}
+
 void Dataset::setOnFilterRecord(std::function<bool(DatasetBase &)> handler)
 {
     m_onFilter = std::move(handler);
