@@ -29,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 
@@ -98,7 +99,13 @@ int main(int argc, char **argv)
     benchwatch::Watch w;
     const auto verdict = [&](const std::string &what, const benchwatch::Rounds &r) {
         t.atMost(what, r.median, 20.0);
-        std::printf("    (longest slice per round: median %.2f ms, worst %.2f ms)\n", r.median, r.worst);
+        std::string each;
+        for (double v : r.longest)
+        {
+            each += ' ';
+            each += benchtimer::Targets::fmt(v, 1);
+        }
+        std::printf("    (longest slice per round, ms:%s)\n", each.c_str());
     };
 
     // ---- the browsers, shown from the main menu as at the first showing
@@ -184,17 +191,25 @@ int main(int argc, char **argv)
         Teladasok lista;
         lista.Table1->setRecNo(40000);
         lista.show();
+        lista.activateWindow();
+        QApplication::setActiveWindow(&lista);
         w.settle();
         lista.DBGrid2->setFocus();
         const benchwatch::Rounds s = benchwatch::rounds(w, kRounds, {}, [&] { key(lista.DBGrid2, Qt::Key_Down); });
         verdict("domestic list: one step down (with the repaint)", s);
         const benchwatch::Rounds u = benchwatch::rounds(
             w, kRounds, {}, [&] { lista.BitBtn2Click(); },
-            [](QWidget *modal) {
+            [&](QWidget *modal) {
                 if (auto *sz = qobject_cast<Tszamlaszerkeszto *>(modal))
                     sz->BitBtn1Click();
                 else
                     modal->close();
+                // The window manager gives the list the focus back once
+                // the editor is gone: the list reads its tables again.
+                QTimer::singleShot(1, &lista, [&] {
+                    lista.activateWindow();
+                    QApplication::setActiveWindow(&lista);
+                });
             });
         verdict("domestic list: \"Új számla\" with its editor, \"Kész\"", u);
         lista.hide();

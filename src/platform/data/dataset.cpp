@@ -707,6 +707,18 @@ void Dataset::buildViewSortedHere(bool filtering)
             sql += QStringLiteral(", ") + quoteId(m_defs[size_t(k.column)].column);
     sql += QStringLiteral(" FROM ") + quoteId(m_realTable);
     sql += viewWhere();
+    // Every rowid of the table in stored order: SQLite reads them fastest
+    // from its smallest index, in that index's order; sorted here after.
+    const bool rowidsOnly = m_sort.empty() && !filtering && viewWhere().isEmpty();
+    if (rowidsOnly) {
+        Statement st(*m_conn, sql);
+        sqlite3_stmt *h = st.handle();
+        while (st.step())
+            m_view.push_back(sqlite3_column_int64(h, 0));
+        if (!std::is_sorted(m_view.begin(), m_view.end()))
+            std::sort(m_view.begin(), m_view.end());
+        return;
+    }
     sql += QStringLiteral(" ORDER BY rowid");
 
     Statement st(*m_conn, sql);
