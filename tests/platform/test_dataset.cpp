@@ -91,6 +91,22 @@ TEST_F(DatasetTest, StoredOrderThenClientOrderStableAndKeepsCurrentRow)
     EXPECT_EQ(ds.fieldByName("NEV").asString(), "Budapest");
 }
 
+TEST_F(DatasetTest, StoredOrderIsTheRowOrderWhicheverIndexTheRowsAreReadFrom)
+{
+    // An index in another order than the rows': SQLite may read the rows
+    // from it, the view still shows them as stored.
+    sql("CREATE INDEX ix_varosok_nev ON varosok (NEV)");
+    sql("DELETE FROM varosok WHERE NEV = 'Budapest'");
+    sql("INSERT INTO varosok (KOD, NEV) VALUES ('1000','Abda')");
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
+    ds.open();
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Székesfehérvár", "Üveghegy", "Budapest I.", "Szeged", "Abda"}));
+    sql("INSERT INTO varosok (KOD, NEV) VALUES ('1001','Aba')");
+    ds.refresh();
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Székesfehérvár", "Üveghegy", "Budapest I.", "Szeged", "Abda", "Aba"}));
+}
+
 TEST_F(DatasetTest, OrderPutsNullWithEmptyTextTiedOnRowAndSwitchingBackSeesNewRows)
 {
     // Rows 6..9: NULL and empty names and codes mixed, so that SQLite's own
