@@ -1122,10 +1122,15 @@ void Dataset::keepSpare(SpareView &&spare)
 
 void Dataset::setOrder(const QString &order)
 {
+    // The same text again (the browsers' search asks at every key): the
+    // view already is in that order.
+    const bool same = active() && order == m_orderText;
     m_orderText = order;
     if (!active())
         return;
     checkBrowseMode();
+    if (same)
+        return;
     const std::vector<SortKey> before = m_sort;
     parseOrder();
     auto sameKeys = [](const std::vector<SortKey> &a, const std::vector<SortKey> &b) {
