@@ -70,6 +70,9 @@ TEST_F(Szamlalistak, ByIssueDateUsesWhatTheDialogHoldsAndNetsStornosOut)
     // The time stamp of the footer, in universal time.
     EXPECT_TRUE(t.contains(seam.clock.toUTC().toString("yyyy-MM-dd HH:mm:ss")));
     EXPECT_EQ(doc.pageCount(), 1);
+    // A PDF of it is named and titled as the list.
+    EXPECT_EQ(doc.title(), "Kiállitott számlák listája növekvő sorrendben");
+    EXPECT_EQ(ReportPreview::fileBaseName(doc.title()), "kiallitott_szamlak_listaja_novekvo_sorrendben");
 }
 
 TEST_F(Szamlalistak, ByIssueDateBeforeTheDialogWasShownListsNothing)

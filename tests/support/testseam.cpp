@@ -2,6 +2,7 @@
 
 #include "form.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
@@ -45,7 +46,10 @@ int TestSeam::showModal(Form *form)
         const auto script = it.value();
         QPointer<Form> f = form;
         QTimer::singleShot(0, form, [f, script] {
-            if (!QTest::qWaitForWindowActive(f)) {
+            // A dialog's window counts as active while its parent is, so
+            // the wait is for the application's own active window too.
+            if (!QTest::qWaitForWindowActive(f)
+                || !QTest::qWaitFor([f] { return !f || QApplication::activeWindow() == f; })) {
                 ADD_FAILURE() << "The modal form did not become active: " << f->objectName().toStdString();
             } else {
                 script(f);
@@ -127,8 +131,9 @@ QDate TestSeam::chooseDateOrCancel(const QDate &current, bool *accepted)
     return d;
 }
 
-QString TestSeam::openFileName(const QString &, const QString &, const QString &)
+QString TestSeam::openFileName(const QString &, const QString &dir, const QString &)
 {
+    fileDialogs << dir;
     if (files.empty())
         return {};
     const QString f = files.front();
@@ -214,4 +219,5 @@ void TestSeam::clear()
     processes.clear();
     modalLog.clear();
     modelessLog.clear();
+    fileDialogs.clear();
 }

@@ -38,6 +38,7 @@ public:
     std::deque<QColor> colors;          // colour dialogs; none queued: the preset comes back;
                                         // an invalid colour queued is a cancelled dialog
     std::deque<QString> files;          // open/save file dialogs
+    QStringList fileDialogs;            // the path each file dialog proposed, in order
     std::deque<QString> directories;
     std::deque<int> printers;           // print dialogs; none queued: the current printer
     bool processStarts = true;          // what startProcess reports
