@@ -130,6 +130,9 @@ int main(int argc, char **argv)
                 hs.bind(1, qlonglong(tol + 1 + i));
                 hs.step();
                 const QString kod = hs.text(1);
+                // Done with the header, as the dataset is: each read takes
+                // and gives back its own lock.
+                hs.reset();
                 ls.reset();
                 ls.bind(1, kod);
                 while (ls.step())

@@ -219,8 +219,12 @@ int main(int argc, char **argv)
                     hs.step();
                     for (int k = 0; k < hs.columnCount(); ++k)
                         hs.value(k);
+                    const QVariant kod = hs.value(0);
+                    // Done with the header, as the program is: each read
+                    // takes and gives back its own lock.
+                    hs.reset();
                     ls.reset();
-                    ls.bind(1, hs.value(0));
+                    ls.bind(1, kod);
                     while (ls.step())
                         for (int k = 0; k < ls.columnCount(); ++k)
                             if (ls.value(k).isValid())
@@ -239,7 +243,8 @@ int main(int argc, char **argv)
         perStep.plain /= lepesek;
         std::printf("    list step: the program moves the header cursor (its row, derived values, bound\n"
                     "    controls and grids) and reads every line through the line grid; plain SQLite reads\n"
-                    "    the header row and its lines with two prepared statements, every column\n");
+                    "    the header row and its lines with two prepared statements, every column, each\n"
+                    "    statement finished before the next starts, as the program's are\n");
         std::printf("    per step the program read %lld line values (with the derived ones), plain SQLite %lld\n",
                     sorok / lepesek, sima / lepesek);
         // Per step the figures are small, but each is the median of rounds
