@@ -182,6 +182,8 @@ void Dataset::close()
     if (!active())
         return;
     m_state = Inactive;
+    m_stepRows.clear();
+    m_lastLoaded = -1;
     m_view.clear();
     m_rowsRead.clear();
     m_viewKeys.clear();
@@ -861,10 +863,79 @@ bool Dataset::fetchRow(qint64 rowid, Row &row, int at, bool take)
     return found;
 }
 
+namespace {
+constexpr int kStepRows = 16;
+}
+
+bool Dataset::stepRow(int at, int previous, Row &row)
+{
+    // Only a table of its own (a detail reads its rows with its view).
+    if (m_master || m_stored.empty() || !m_conn)
+        return false;
+    const qint64 stamp = dataStamp();
+    // Another program's writes are not counted here: rows read ahead are
+    // used only while the keys come in quick succession.
+    if (m_stepStamp != stamp || m_stepDb != m_conn->handle() || !m_stepTime.isValid()
+        || m_stepTime.elapsed() > 250) {
+        m_stepRows.clear();
+        m_stepStamp = stamp;
+        m_stepDb = m_conn->handle();
+    }
+    const qint64 rowid = m_view[size_t(at)];
+    for (auto &kept : m_stepRows)
+        if (kept.first == rowid && kept.second.size() == m_defs.size()) {
+            row = std::move(kept.second);
+            kept.second.clear();   // taken
+            return true;
+        }
+    // Stepping on, forwards or back: the rows ahead in the same direction.
+    const int irany = previous < 0 ? 0 : at == previous + 1 ? 1 : at == previous - 1 ? -1 : 0;
+    if (irany == 0)
+        return false;
+    if (m_stepSql.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < kStepRows; ++i)
+            marks << QStringLiteral("?");
+        m_stepSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                        .arg(selectList(), quoteId(m_realTable), marks.join(QLatin1Char(',')));
+    }
+    Statement &st = m_conn->cached(m_stepSql);
+    struct Resetter {
+        Statement &s;
+        ~Resetter() { s.reset(); }
+    } resetter{st};
+    for (int i = 0; i < kStepRows; ++i) {
+        const qint64 j = qint64(at) + qint64(irany) * i;
+        if (j >= 0 && j < qint64(m_view.size()))
+            sqlite3_bind_int64(st.handle(), i + 1, m_view[size_t(j)]);
+        else
+            sqlite3_bind_null(st.handle(), i + 1);
+    }
+    m_stepRows.clear();
+    m_stepTime.start();
+    bool found = false;
+    while (st.step()) {
+        Row r(m_defs.size());
+        for (size_t j = 0; j < m_stored.size(); ++j)
+            r[size_t(m_stored[j])] = st.value(int(j) + 1);
+        const qint64 id = st.int64(0);
+        if (id == rowid) {
+            row = std::move(r);
+            found = true;
+        } else {
+            m_stepRows.emplace_back(id, std::move(r));
+        }
+    }
+    return found;
+}
+
 void Dataset::loadCurrent()
 {
     if (m_cur >= 0 && m_cur < int(m_view.size())) {
-        if (!fetchRow(m_view[size_t(m_cur)], m_orig, m_cur)) {
+        const int elozo = m_lastLoaded;
+        m_lastLoaded = m_cur;
+        const bool megvan = m_rowsRead.empty() && m_state == Browse && stepRow(m_cur, elozo, m_orig);
+        if (!megvan && !fetchRow(m_view[size_t(m_cur)], m_orig, m_cur)) {
             // Shown as an empty row it would pass for real data.
             m_orig.assign(m_defs.size(), QVariant());
             m_buf = m_orig;

@@ -9,6 +9,7 @@
 #include "datasetbase.h"
 #include "textkeys.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -222,9 +223,26 @@ private:
     qint64 m_rowsStamp = -1;
     const void *m_rowsDb = nullptr;
 
+    // Rows of a table read ahead of a cursor that steps through the view
+    // one row at a time (a key held down in a list): the next few in one
+    // query, each taken by its rowid while nothing was written since.
+    std::vector<std::pair<qint64, Row>> m_stepRows;
+    qint64 m_stepStamp = -1;
+    const void *m_stepDb = nullptr;
+    int m_lastLoaded = -1;   // the view index read last
+    QElapsedTimer m_stepTime;   // when the rows ahead were read
+    QString m_stepSql;
+    bool stepRow(int at, int previous, Row &row);
+
     QString m_viewSql[2];   // the view's query: sort keys only, every column
     QString m_viewSqlFilter[2];   // the filter condition each was made with
-    void forgetViewSql() { m_viewSql[0].clear(); m_viewSql[1].clear(); }
+    void forgetViewSql()
+    {
+        m_viewSql[0].clear();
+        m_viewSql[1].clear();
+        m_stepSql.clear();
+        m_stepRows.clear();
+    }
 
     QString m_loadSql;
     QSet<QString> m_textColumns;    // lower-case names of text-affinity columns
