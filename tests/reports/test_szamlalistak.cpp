@@ -87,7 +87,7 @@ TEST_F(Szamlalistak, ByFulfilmentDateAsksThePeriod)
 {
     parbeszed([](Tdatumtolig *d) {
         d->ev->setEditText("2019");
-        d->negyedev->setCurrentIndex(1);   // April to June
+        valasztas(d->negyedev, 1);   // April to June
     });
     const ReportDocument doc = lista(Fajta::Teljdat);
     EXPECT_EQ(seam.modalLog, QStringList{"datumtolig"});
@@ -151,7 +151,7 @@ TEST_F(Szamlalistak, ForeignListsPrintForintAmountsAndTheCurrency)
                "EUR", 320.5);
     parbeszed([](Tdatumtolig *d) {
         d->ev->setEditText("2019");
-        d->honapok->setCurrentIndex(2);
+        valasztas(d->honapok, 2);
     });
     ReportDocument doc = lista(Fajta::DevizaKelte);
     EXPECT_EQ(kezdetu(doc, "2019-"), QStringList({"2019-00001/DEV", "2019-00002/DEV", "2019-00003/DEV"}));

@@ -28,6 +28,7 @@ QString semaUtvonal() { return QStringLiteral(SZAMLA_ASSETS "/schemas/") + navex
 QString goldenMappa() { return QStringLiteral(SZAMLA_TESTDATA "/taxexport/golden/"); }
 
 using exporttesztek::olvas;
+using exporttesztek::TeleLemez;
 
 // A small business's year: domestic cash and transfer invoices, a storno,
 // every rate, a foreign-currency invoice at a rate, awkward names, a buyer
@@ -267,6 +268,28 @@ TEST_F(NavExportTest, EveryInvoiceAndValueTheSchemaRefusesIsNamed)
     EXPECT_TRUE(olvas(p.utvonal).contains("<szlasorszam></szlasorszam>"));
 }
 
+// An over-long value is quoted cut short with "…", never in full; the
+// invoice number and the field still name the place.
+TEST_F(NavExportTest, AnOverLongValueIsQuotedCutShort)
+{
+    fej("mszkifej", "2019-00010", "K0001", "Készpénz", "2019-05-01", "", 0);
+    // The cut falls right after the first half of a surrogate pair.
+    const QString nev = QString(59, QChar(u'é')) + QStringLiteral("😀") + QString(100000, QChar(u'x'));
+    tetel("mktet", "2019-00010", nev, 1, 100, 27, "db");
+    const auto p = param("BSZ", navexport::Mod::Datum, "2019.05.01", "2019.05.31");
+    const auto e = navexport::futtatas(conn, p);
+    const QString uzenet = navexport::hibaUzenet(e);
+    const QStringList sorok = uzenet.split('\n');
+    ASSERT_EQ(sorok.size(), 2) << uzenet.left(500).toStdString();
+    EXPECT_EQ(sorok[1], QStringLiteral("2019-00010/BSZ számla, 1. tétel: termeknev „") + QString(59, QChar(u'é'))
+                            + QStringLiteral("…” – túl hosszú"));
+    EXPECT_LT(uzenet.size(), 300);
+
+    EXPECT_EQ(xmliras::idezheto(QStringLiteral("rövid")), QStringLiteral("rövid"));
+    EXPECT_EQ(xmliras::idezheto(QString(60, QChar(u'a'))), QString(60, QChar(u'a')));
+    EXPECT_EQ(xmliras::idezheto(QString(61, QChar(u'a'))), QString(60, QChar(u'a')) + QStringLiteral("…"));
+}
+
 TEST_F(NavExportTest, TypesChooseTheirTablesAndReverseChargeAddsItsClause)
 {
     sql("CREATE TABLE mszkifej_fafa AS SELECT * FROM mszkifej WHERE KOD = '2019-00002'");
@@ -301,17 +324,16 @@ TEST_F(NavExportTest, AFailedRunLeavesThePreviousFileAndNoHalfFile)
     struct {
         int hibakod;
         const char *ok;
-    } esetek[] = {{ENOSPC, "betelt a lemez"}, {EIO, "Input/output error"}};
+    } esetek[] = {{ENOSPC, "megtelt a lemez"}, {EIO, "lemezhiba"}};
     for (const auto &eset : esetek) {
-        xmliras::BiztosFajl::irasHibaTeszthez(2000, eset.hibakod);
         try {
+            TeleLemez tele(2000, eset.hibakod);
             navexport::futtatas(conn, p);
             ADD_FAILURE() << "no error";
-        } catch (const xmliras::FajlHiba &err) {
+        } catch (const PlatformError &err) {
             EXPECT_TRUE(err.text().contains(eset.ok)) << err.text().toStdString();
             EXPECT_TRUE(err.text().contains(p.utvonal));
         }
-        xmliras::BiztosFajl::irasHibaTeszthez(-1, 0);
         EXPECT_EQ(olvas(p.utvonal), "a previous good file");
         EXPECT_EQ(QDir(dir.path()).entryList({"*nav_export*"}, QDir::Files | QDir::Hidden), QStringList({"nav_export_BSZ.xml"}));
     }
@@ -322,7 +344,7 @@ TEST_F(NavExportTest, AFailedRunLeavesThePreviousFileAndNoHalfFile)
     try {
         navexport::futtatas(conn, q);
         ADD_FAILURE() << "no error";
-    } catch (const xmliras::FajlHiba &err) {
+    } catch (const PlatformError &err) {
         EXPECT_TRUE(err.text().endsWith("nem írható: a mappa nem létezik.")) << err.text().toStdString();
     }
 
