@@ -14,8 +14,6 @@
 #include <QScopeGuard>
 #include <algorithm>
 
-const QString kFejMentesiHiba = QStringLiteral("table1.post hiba.");
-
 namespace {
 // The one place the editor modes meet their texts.
 struct ModKod {
@@ -344,6 +342,12 @@ void SzamlaMuveletek::munkasor_beolvasasa(DbfTable &munka)
 
 void SzamlaMuveletek::tetelek_kiirasa(DbfTable &munka)
 {
+    tetelek_irasa(munka);
+    munka.close();
+}
+
+void SzamlaMuveletek::tetelek_irasa(DbfTable &munka)
+{
     const QString fejKod = fej(QStringLiteral("KOD")).asString();
     // The number goes in as a value: it matches its own lines and nothing else.
     m_fej->connection()->exec(QStringLiteral("DELETE FROM %1 WHERE \"KOD\" = ?").arg(quoteId(m_fajta.tetelTabla)), {fejKod});
@@ -351,23 +355,27 @@ void SzamlaMuveletek::tetelek_kiirasa(DbfTable &munka)
     m_tetel->open();
 
     munka.disableControls();
-    {
-        auto engedes = qScopeGuard([&] { munka.enableControls(); });
+    try {
         for (munka.first(); !munka.eof(); munka.next()) {
             m_tetel->append();
             tetelsor_kiirasa(munka);
             m_tetel->post();
         }
+    } catch (...) {
+        munka.enableControls();
+        throw;
     }
-    munka.close();
+    munka.enableControls();
 }
 
 void SzamlaMuveletek::tetelsor_kiirasa(DbfTable &munka)
 {
     auto t = [this](const char *nev) { return m_tetel->fieldByName(QString::fromLatin1(nev)); };
     auto m = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
-    for (const char *szoveg : {"KOD", "NEV", "ITJ", "CIKKSZAM", "MEGYSEG"})
+    for (const char *szoveg : {"NEV", "ITJ", "CIKKSZAM", "MEGYSEG"})
         t(szoveg).setAsString(m(szoveg).asString());
+    // The header's number: it may have moved on while saving.
+    t("KOD").setAsString(fej(QStringLiteral("KOD")).asString());
     t("AFA").setAsFloat(m("AFA").asFloat());
     t("AVKOD").setAsString(fej(QStringLiteral("AVKOD")).asString());
     t("EGYSEGAR").setAsFloat(m("EGYSEGAR").asFloat());
@@ -385,33 +393,144 @@ void SzamlaMuveletek::tetelsor_datuma(DbfTable &munka)
 
 // -------------------------------------------------------------------- saving
 
-void SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
+std::optional<SzamlaMuveletek::SorHiba> SzamlaMuveletek::sorertekek_ellenorzese(DbfTable &munka)
 {
+    munkafajl::megnyitas(munka);
+    for (munka.first(); !munka.eof(); munka.next()) {
+        const QString hiba = szamla::sorertek_hiba(munka.fieldByName(QStringLiteral("KESZLET")).asFloat(),
+                                                   munka.fieldByName(QStringLiteral("EGYSEGAR")).asFloat());
+        if (!hiba.isEmpty())
+            return SorHiba{munka.recNo(), QStringLiteral("a(z) %1. sorban %2").arg(munka.recNo()).arg(hiba)};
+    }
+    munka.first();
+    return std::nullopt;
+}
+
+MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
+{
+    MentesEredmenye e;
+    e.szam = fej(QStringLiteral("KOD")).asString();
+    if (const auto hiba = sorertekek_ellenorzese(munka)) {
+        e.kimenet = MentesEredmenye::HibasSor;
+        e.sor = hiba->sor;
+        e.uzenet = hiba->szoveg;
+        return e;
+    }
     if (!m_fej->editing())
         m_fej->edit();
-    if (szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString())) {
-        const QDate kelt = fej(QStringLiteral("DATUM")).asDate();
-        fej(QStringLiteral("TELJESITVE")).setAsDate(kelt);
-        fej(m_fajta.fizetesSzoveg).setAsString(Formats::dateToStr(kelt));
-        if (modositas)
-            fej(QStringLiteral("kod_hosszu"))
-                .setAsString(szamla::hosszu_szam(fej(QStringLiteral("KOD")).asString(), m_fajta.jel));
-    }
-    szarmaztatott_ertekek();
-
-    // Header and lines together or not at all.
-    bool fejMentve = false;
+    const bool uj = m_fej->state() == DatasetBase::Insert;
+    // Everything typed into the header, to be put back if the save fails.
+    const auto elotte = m_fej->pending();
+    bool tetelekIrva = false;
+    QString szam = e.szam;
     try {
+        if (szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString())) {
+            const QDate kelt = fej(QStringLiteral("DATUM")).asDate();
+            fej(QStringLiteral("TELJESITVE")).setAsDate(kelt);
+            fej(m_fajta.fizetesSzoveg).setAsString(Formats::dateToStr(kelt));
+            if (modositas)
+                fej(QStringLiteral("kod_hosszu")).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+        }
+        szarmaztatott_ertekek();
+        // Header and lines together or not at all.
         m_fej->connection()->transaction([&] {
+            if (uj) {
+                // Another copy of the program may have stored this number since
+                // the editor opened; checked while no one else can write.
+                szam = szamla::szabad_szam_innen(*m_fej->connection(), m_fajta.fejTabla, e.szam);
+                if (szam != e.szam) {
+                    fej(QStringLiteral("KOD")).setAsString(szam);
+                    fej(QStringLiteral("kod_hosszu")).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+                }
+            }
             m_fej->post();
-            fejMentve = true;
-            tetelek_kiirasa(munka);
+            tetelekIrva = true;
+            tetelek_irasa(munka);
         });
-    } catch (...) {
-        if (modositas && !fejMentve)
-            throw FejMentesiHiba();
-        throw;
+    } catch (const std::exception &x) {
+        logErrorDetails(x);
+        helyreallitas(*elotte, tetelekIrva);
+        e.kimenet = MentesEredmenye::Sikertelen;
+        e.uzenet = errorText(x);
+        if (const auto *p = dynamic_cast<const PlatformError *>(&x))
+            e.reszletek = p->details();
+        return e;
     }
+    if (szam != e.szam) {
+        e.eredetiSzam = e.szam;
+        e.szam = szam;
+    }
+    munka.close();
+    return e;
+}
+
+void SzamlaMuveletek::helyreallitas(const Dataset::Pending &elotte, bool tetelekIrva) noexcept
+{
+    // The lines' view holds rows of the rolled-back transaction: it is read
+    // again. Nothing here may throw: it runs on the way out of a failure.
+    if (tetelekIrva) {
+        try {
+            if (m_tetel->editing())
+                m_tetel->cancel();
+        } catch (...) {
+        }
+        try {
+            m_tetel->close();
+        } catch (...) {
+        }
+    }
+    try {
+        m_fej->restorePending(elotte);
+    } catch (...) {
+        m_ujranyitando = true;
+    }
+    if (tetelekIrva) {
+        try {
+            m_tetel->open();
+        } catch (const std::exception &x) {
+            logErrorDetails(x);
+            m_ujranyitando = true;
+        }
+    }
+}
+
+bool SzamlaMuveletek::elvetes()
+{
+    if (!m_fej->active() || !m_fej->editing())
+        return !m_ujranyitando;
+    try {
+        // Leaving an edit reads the row back; a held database refuses.
+        m_fej->cancel();
+    } catch (const std::exception &x) {
+        logErrorDetails(x);
+        m_ujranyitando = true;
+    }
+    return !m_ujranyitando;
+}
+
+bool SzamlaMuveletek::ujranyitas(qint64 konyvjelzo)
+{
+    try {
+        m_tetel->close();
+        m_fej->close();
+        m_fej->open();
+        if (konyvjelzo >= 0 && m_fej->bookmarkValid(konyvjelzo))
+            m_fej->gotoBookmark(konyvjelzo);
+        else
+            m_fej->last();
+        m_tetel->open();
+    } catch (const std::exception &x) {
+        logErrorDetails(x);
+        try {
+            m_tetel->close();
+            m_fej->close();
+        } catch (...) {
+        }
+        m_ujranyitando = true;
+        return false;
+    }
+    m_ujranyitando = false;
+    return true;
 }
 
 void SzamlaMuveletek::fej_mentese()
@@ -420,9 +539,48 @@ void SzamlaMuveletek::fej_mentese()
     try {
         m_fej->post();
     } catch (...) {
-        m_fej->cancel();
+        // The post's failure is what the user must hear of, not the read
+        // that leaving the edit needs.
+        try {
+            m_fej->cancel();
+        } catch (...) {
+            m_ujranyitando = true;
+        }
         throw;
     }
+}
+
+void SzamlaMuveletek::nyomtatas_utan()
+{
+    const QString kod = fej(QStringLiteral("KOD")).asString();
+    try {
+        m_fej->edit();
+        Field potl = fej(QStringLiteral("POTL_FT"));
+        potl.setAsFloat(potl.asFloat() + 1);
+        fej(QStringLiteral("LEZARVA")).setAsString(QStringLiteral("L"));
+        fej_mentese();
+    } catch (const PlatformError &e) {
+        throw PlatformError(QStringLiteral("A(z) %1 számla kinyomtatva, de a nyomtatás számlálása és a számla "
+                                           "lezárása nem sikerült:\r%2")
+                                .arg(kod, e.text()),
+                            e.details());
+    }
+}
+
+void SzamlaMuveletek::vevo_atvetele(DatasetBase &vevo, bool cimmel)
+{
+    if (!m_fej->editing())
+        m_fej->edit();
+    static const char *const parok[][2] = {{"KOD", "AVKOD"},       {"NEV1", "AVNEV1"},     {"NEV2", "AVNEV2"},
+                                           {"CIM", "AVCIM"},       {"IRSZAM", "AVIRSZAM"}, {"VAROS", "AVVAROS"},
+                                           {"ADOSZAM", "AVADOSZAM"}};
+    for (const auto &p : parok)
+        fej(QString::fromLatin1(p[1])).setAsString(vevo.fieldByName(QString::fromLatin1(p[0])).asString());
+    if (!cimmel)
+        return;
+    for (const char *m : {"r_irszam", "r_varos", "r_kerulet", "r_cimnev", "r_jelleg", "r_hazszam", "r_epulet",
+                          "r_lepcsohaz", "r_szint", "r_ajto"})
+        fej(QString::fromLatin1(m)).setAsString(vevo.fieldByName(QString::fromLatin1(m)).asString());
 }
 
 void SzamlaMuveletek::fizetes(const QDate &datum)

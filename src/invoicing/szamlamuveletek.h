@@ -57,11 +57,26 @@ enum class SzerkesztoMod { Uj, Modositas, Storno, Megszakitva };
 QString szerkeszto_mod_kod(SzerkesztoMod mod);
 std::optional<SzerkesztoMod> szerkeszto_mod(const QString &kod);
 
-// The header's save failed while an invoice was modified.
-extern const QString kFejMentesiHiba;   // "table1.post hiba."
-class FejMentesiHiba : public PlatformError {
-public:
-    FejMentesiHiba() : PlatformError(kFejMentesiHiba) {}
+// How the user left an invoice editor: "Kész" (or the close box) keeps the
+// invoice, "Mégsem" throws it away.
+enum class SzerkesztesVege { Kesz, Megszakitva };
+
+// What a save came to. Nothing here has been shown to the user: the window
+// that asked for the save tells it.
+struct MentesEredmenye {
+    enum Kimenet {
+        Mentve,       // header and lines are stored
+        HibasSor,     // a line is beyond what an invoice can carry; nothing was written
+        Sikertelen,   // the database refused; nothing was written, the header is pending as before
+    };
+    Kimenet kimenet = Mentve;
+    int sor = 0;           // HibasSor: the work row, from 1
+    QString uzenet;        // HibasSor, Sikertelen: what went wrong, in the user's words
+    QString reszletek;     // Sikertelen: for the log
+    QString szam;          // the invoice's number (Mentve: the one it was stored under)
+    QString eredetiSzam;   // Mentve under another number: the one it had, which was taken meanwhile
+    bool mentve() const { return kimenet == Mentve; }
+    bool atszamozva() const { return mentve() && !eredetiSzam.isEmpty(); }
 };
 
 // Lines a work file holds at least while an editor is open.
@@ -118,14 +133,46 @@ public:
     void tetelek_kiirasa(DbfTable &munka);
 
     // ---- saving
-    // Posts the pending header and replaces its lines by the work rows in
-    // one transaction; a cash invoice is paid on its issue date. A header
-    // of a modified invoice that could not be posted raises FejMentesiHiba.
-    void mentes(DbfTable &munka, bool modositas);
+    // The first work row whose quantity, price or value is beyond what the
+    // stored columns and the printout can carry: its number (from 1) and
+    // why; the work file is left on it. Nothing when every row is fine.
+    struct SorHiba {
+        int sor = 0;
+        QString szoveg;
+    };
+    static std::optional<SorHiba> sorertekek_ellenorzese(DbfTable &munka);
+    // Saves the pending header and replaces its lines by the work rows, in
+    // one transaction; a cash invoice is paid on its issue date. A new
+    // invoice whose number was taken meanwhile (by another copy of the
+    // program) gets the next free number. Any failure leaves the database
+    // as it was and the header pending with every value it had, so that
+    // the save can be asked for again; the work file is not touched.
+    // Throws nothing a database can cause.
+    MentesEredmenye mentes(DbfTable &munka, bool modositas);
+    // Throws the pending header away. False when the list's rows could not
+    // be read back meanwhile (the database is held): see ujranyitando().
+    bool elvetes();
     // Posts the current header with its derived values; a failed post cancels.
     void fej_mentese();
     // The current header paid on `datum` (an invalid date: unpaid), saved.
     void fizetes(const QDate &datum);
+    // After a print that went through: one print more counted, and the
+    // invoice closed. A failure throws, saying the invoice was printed.
+    void nyomtatas_utan();
+    // The customer row's code, names, address and tax number (with `cimmel`
+    // also the tax authority's address parts) onto the pending header.
+    void vevo_atvetele(DatasetBase &vevo, bool cimmel);
+
+    // ---- the datasets after a failure
+    // A recovery could not read the database back (another program holds
+    // it): the datasets are closed or stale until ujranyitas() succeeds.
+    bool ujranyitando() const { return m_ujranyitando; }
+    // Opens the header and line datasets again, on the header `konyvjelzo`
+    // when it is still there (else the last); false, nothing thrown, while
+    // the database cannot be read.
+    bool ujranyitas(qint64 konyvjelzo);
+    // A read of the datasets failed outside the service (a window's refresh).
+    void olvasas_elmaradt() { m_ujranyitando = true; }
 
     // ---- the editor's totals and lines
     // Gives every work row the header's number and adds the rows up; the
@@ -165,6 +212,13 @@ private:
     // One work row from the current line, and one line from the current work row.
     void munkasor_beolvasasa(DbfTable &munka);
     void tetelsor_kiirasa(DbfTable &munka);
+    // The header's stored lines replaced by the work rows; the work file stays open.
+    void tetelek_irasa(DbfTable &munka);
+    // After a rolled-back save: the header pending as before, the lines'
+    // view read again. Never throws.
+    void helyreallitas(const Dataset::Pending &elotte, bool tetelekIrva) noexcept;
+
+    bool m_ujranyitando = false;
 
     SzamlaFajta m_fajta;
     Dataset *m_fej;

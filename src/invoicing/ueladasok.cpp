@@ -106,6 +106,10 @@ void Teladasok::sablon_objektumai()
 void Teladasok::megnyitas(QWidget *parent)
 {
     Teladasok lista(parent);
+    // A list that could not be read has said why; an empty window would
+    // only say it again.
+    if (!lista.Table1->active() || !lista.Table2->active())
+        return;
     lista.Table1->last();
     Seam::showModal(&lista);
 }

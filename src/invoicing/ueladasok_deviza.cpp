@@ -119,6 +119,10 @@ double Teladasok_deviza::afa_forintban()
 void Teladasok_deviza::megnyitas(QWidget *parent)
 {
     Teladasok_deviza lista(parent);
+    // A list that could not be read has said why; an empty window would
+    // only say it again.
+    if (!lista.Table1->active() || !lista.Table2->active())
+        return;
     lista.Table1->last();
     Seam::showModal(&lista);
 }
