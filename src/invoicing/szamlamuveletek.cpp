@@ -14,6 +14,8 @@
 #include <QScopeGuard>
 #include <algorithm>
 
+const QString kLezartSzamla = QStringLiteral("A számla lezárva, nem módosítható.");
+
 namespace {
 // The one place the editor modes meet their texts.
 struct ModKod {
@@ -442,6 +444,13 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
                     fej(QStringLiteral("KOD")).setAsString(szam);
                     fej(QStringLiteral("kod_hosszu")).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
                 }
+            } else if (m_fej->connection()
+                           ->scalar(QStringLiteral("SELECT LEZARVA FROM %1 WHERE rowid = ?").arg(quoteId(m_fajta.fejTabla)),
+                                    {m_fej->bookmark()})
+                           .toString()
+                       == QLatin1String("L")) {
+                // Printed meanwhile (in another window or copy of the program).
+                throw PlatformError(kLezartSzamla);
             }
             m_fej->post();
             tetelekIrva = true;

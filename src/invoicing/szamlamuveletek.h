@@ -57,6 +57,9 @@ enum class SzerkesztoMod { Uj, Modositas, Storno, Megszakitva };
 QString szerkeszto_mod_kod(SzerkesztoMod mod);
 std::optional<SzerkesztoMod> szerkeszto_mod(const QString &kod);
 
+// A closed invoice cannot be modified.
+extern const QString kLezartSzamla;   // "A számla lezárva, nem módosítható."
+
 // How the user left an invoice editor: "Kész" (or the close box) keeps the
 // invoice, "Mégsem" throws it away.
 enum class SzerkesztesVege { Kesz, Megszakitva };

@@ -377,7 +377,7 @@ void Tszamlalista::BitBtn4Click()
     if (!lista_hasznalhato())
         return;
     if (fej(QStringLiteral("LEZARVA")).asString() == QLatin1String("L")) {
-        Seam::message(QStringLiteral("A számla lezárva, nem módosítható."));
+        Seam::message(kLezartSzamla);
         DBGrid2->setFocus();
         return;
     }
