@@ -64,6 +64,25 @@ void deklaralas(Dataset &ds, const QString &tabla, const QList<SzamitottMezo> &s
 
 QDateTime napja(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
 
+// The controls of a work table follow it again on the way out, a failure's
+// too; what they then fail to show must not replace that failure.
+class Engedes {
+public:
+    explicit Engedes(DbfTable &t) : m_t(t) {}
+    ~Engedes()
+    {
+        try {
+            m_t.enableControls();
+        } catch (...) {
+        }
+    }
+    Engedes(const Engedes &) = delete;
+    Engedes &operator=(const Engedes &) = delete;
+
+private:
+    DbfTable &m_t;
+};
+
 // Foreign-currency invoices: lines in the invoice's currency at its rate.
 class DevizaSzamlaMuveletek : public SzamlaMuveletek {
 public:
@@ -250,7 +269,7 @@ void SzamlaMuveletek::masolat(DbfTable &munka, bool storno)
 void SzamlaMuveletek::storno_negalas(DbfTable &munka)
 {
     munka.disableControls();
-    auto engedes = qScopeGuard([&] { munka.enableControls(); });
+    Engedes engedes(munka);
     for (munka.first(); !munka.eof(); munka.next()) {
         munka.edit();
         Field k = munka.fieldByName(QStringLiteral("KESZLET"));
@@ -293,7 +312,7 @@ void SzamlaMuveletek::nullas_sorok_torlese(DbfTable &munka)
     if (!munka.active())
         return;
     munka.disableControls();
-    auto engedes = qScopeGuard([&munka] { munka.enableControls(); });
+    Engedes engedes(munka);
     munka.first();
     while (!munka.isEmpty() && !munka.eof()) {
         if (munka.fieldByName(QStringLiteral("KESZLET")).asFloat() == 0)
@@ -312,7 +331,7 @@ void SzamlaMuveletek::tetelek_betoltese(DbfTable &munka)
     munka.zap();
 
     munka.disableControls();
-    auto engedes = qScopeGuard([&] { munka.enableControls(); });
+    Engedes engedes(munka);
     const QString fejKod = fej(QStringLiteral("KOD")).asString();
     m_tetel->first();
     while (!m_tetel->eof() && m_tetel->fieldByName(QStringLiteral("KOD")).asString() == fejKod) {
@@ -613,7 +632,7 @@ szamla::Osszesito SzamlaMuveletek::osszesites(DbfTable &munka)
     szamla::Osszesito o;
     const int hely = munka.recNo();
     munka.disableControls();
-    auto engedes = qScopeGuard([&munka] { munka.enableControls(); });
+    Engedes engedes(munka);
     for (munka.first(); !munka.eof(); munka.next()) {
         Field k = munka.fieldByName(QStringLiteral("KOD"));
         if (k.asString() != kod) {
@@ -700,9 +719,12 @@ SzamlaMuveletek::Vonalkod SzamlaMuveletek::vonalkod_felvetele(DbfTable &munka, D
 {
     const bool nyitva = cikktorzs.active();
     cikktorzs.open();
-    auto zaras = qScopeGuard([&cikktorzs, nyitva] {
-        if (!nyitva)
-            cikktorzs.close();
+    auto zaras = qScopeGuard([&cikktorzs, nyitva]() noexcept {
+        try {
+            if (!nyitva)
+                cikktorzs.close();
+        } catch (...) {
+        }
     });
     if (!cikktorzs.locate(QStringLiteral("VONALKOD"), vonalkod, LocateOptions{})) {
         Seam::message(QStringLiteral("Ismeretlen vonalkód."));
@@ -712,7 +734,7 @@ SzamlaMuveletek::Vonalkod SzamlaMuveletek::vonalkod_felvetele(DbfTable &munka, D
     bool van = false;
     {
         munka.disableControls();
-        auto engedes = qScopeGuard([&munka] { munka.enableControls(); });
+        Engedes engedes(munka);
         for (munka.first(); !munka.eof(); munka.next()) {
             if (munka.fieldByName(QStringLiteral("CIKKSZAM")).asString().trimmed().isEmpty()
                 && munka.fieldByName(QStringLiteral("NEV")).asString().trimmed().isEmpty()
