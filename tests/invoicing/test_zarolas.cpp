@@ -203,6 +203,8 @@ TEST_P(Zarolas, MegsemUnderTheLockDiscardsAndTheListComesBack)
         EXPECT_TRUE(seam.errors().at(1).contains("nem olvasható be újra")) << seam.errors().at(1).toStdString();
     }
     EXPECT_FALSE(lista->Table1->editing());
+    // What is shown is the stored invoice, not the thrown-away edit.
+    EXPECT_EQ(lista->Table1->fieldByName("SZAMLFT").asFloat(), 0);
     elenged();
     lista->FormActivate();
     ASSERT_TRUE(lista->Table1->active());

@@ -693,6 +693,13 @@ void DatasetBase::cancel()
         try {
             loadCurrent();
         } catch (...) {
+            // Shown meanwhile as it was read when the edit began, not as edited.
+            m_buf = m_orig;
+            m_active = &m_buf;
+            try {
+                runCalc(m_buf);
+            } catch (...) {
+            }
             tellQuietly();
             throw;
         }
