@@ -5,6 +5,7 @@
 // file and checks it against the schema. No widgets: the form only gathers
 // the choices and shows the outcome.
 
+#include "uszamla.h"
 #include "xmliras.h"
 
 #include <QString>
@@ -85,6 +86,8 @@ QString dtc(const QString &datum);
 // 0 and 1 leave amounts as they are; any other rate converts them.
 double arfolyamSzorzo(double arfolyam);
 Osszesites osszesit(const Szamla &szamla);
+// A foreign-currency invoice's groups and totals: its printed rows in forint.
+Osszesites osszesit(szamla::ForintTetelek &ft);
 // The buyer's name as the file carries it: the trimmed parts joined by a
 // blank; trimmed again only when it holds "&".
 QString vevoNeve(const Vevo &vevo);
@@ -117,6 +120,7 @@ private:
     void cim(const Cim &c);
     void szamlafej(const Szamla &sz);
     void szamlatetelek(const Tetel &t, double arfolyam);
+    void szamlatetelek(const Tetel &t, const szamla::ForintTetelek::Sor &ft);
     void szamlafejpenzugy(const Szamla &sz, const Osszesites &o);
     void opcionalis(const char *nev, const QString &ertek);
     void datum(const char *nev, const QString &d);

@@ -2,6 +2,7 @@
 
 #include "form.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
@@ -45,7 +46,10 @@ int TestSeam::showModal(Form *form)
         const auto script = it.value();
         QPointer<Form> f = form;
         QTimer::singleShot(0, form, [f, script] {
-            if (!QTest::qWaitForWindowActive(f)) {
+            // A dialog's window counts as active while its parent is, so
+            // the wait is for the application's own active window too.
+            if (!QTest::qWaitForWindowActive(f)
+                || !QTest::qWaitFor([f] { return !f || QApplication::activeWindow() == f; })) {
                 ADD_FAILURE() << "The modal form did not become active: " << f->objectName().toStdString();
             } else {
                 script(f);
@@ -127,8 +131,9 @@ QDate TestSeam::chooseDateOrCancel(const QDate &current, bool *accepted)
     return d;
 }
 
-QString TestSeam::openFileName(const QString &, const QString &, const QString &)
+QString TestSeam::openFileName(const QString &, const QString &dir, const QString &)
 {
+    fileDialogs << dir;
     if (files.empty())
         return {};
     const QString f = files.front();
@@ -171,13 +176,23 @@ int TestSeam::runProcess(const QString &program, const QStringList &args)
     return runner ? runner(processes.back()) : exitCode;
 }
 
+int TestSeam::runProcessOutput(const QString &program, const QStringList &args, QString *output)
+{
+    const int rc = runProcess(program, args);
+    if (output)
+        *output = processes.back().output;
+    return rc;
+}
+
 int TestSeam::runForReal(const Process &p)
 {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
     process.start(p.program, p.args);
     if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
         return -1;
+    p.output = QString::fromUtf8(process.readAll());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
@@ -214,4 +229,5 @@ void TestSeam::clear()
     processes.clear();
     modalLog.clear();
     modelessLog.clear();
+    fileDialogs.clear();
 }
