@@ -323,6 +323,28 @@ TEST_F(SzamlaMuveletekTest, ANumberTakenMeanwhileMovesOnToTheNextFreeOne)
     EXPECT_EQ(conn.scalar("SELECT count(*) FROM mszkifej WHERE KOD = '2019-00002'").toInt(), 1);
 }
 
+TEST_F(SzamlaMuveletekTest, ACustomerRowGoesOntoThePendingHeader)
+{
+    sql("INSERT INTO ugyfelek (KOD, NEV1, NEV2, IRSZAM, VAROS, CIM, ADOSZAM, r_irszam, r_varos, r_cimnev, r_hazszam)"
+        " VALUES ('00007', 'Hét Kft', 'Raktár', '7100', 'Szekszárd', 'Fő tér 7', '77777777-2-17', '7100', 'Szekszárd',"
+        " 'Fő', '7')");
+    Dataset vevo(&conn, QStringLiteral("ugyfelek"));
+    Schema::declareAll(vevo, QStringLiteral("ugyfelek"));
+    vevo.open();
+    fajta(belfoldi_szamlak());
+    m->uj_szamla();
+    // A pick takes the names and the address; "Kész" the tax authority's address too.
+    m->vevo_atvetele(vevo, false);
+    EXPECT_EQ(m->fej("AVKOD").asString(), "00007");
+    EXPECT_EQ(m->fej("AVNEV2").asString(), "Raktár");
+    EXPECT_EQ(m->fej("AVADOSZAM").asString(), "77777777-2-17");
+    EXPECT_EQ(m->fej("r_varos").asString(), "");
+    m->vevo_atvetele(vevo, true);
+    EXPECT_EQ(m->fej("r_varos").asString(), "Szekszárd");
+    EXPECT_EQ(m->fej("r_hazszam").asString(), "7");
+    m->fejek().cancel();
+}
+
 TEST_F(SzamlaMuveletekTest, StornoNegatesTheLinesAndKeepsTheCustomer)
 {
     belfoldi("2019-00001", {{2, 100, 27}, {-1, 40, 5}});

@@ -238,3 +238,28 @@ TEST_F(SzamlaTest, AListOpenedWhileTheDatabaseIsLockedSaysSoOnce)
     EXPECT_TRUE(seam.errors().isEmpty());
     EXPECT_EQ(seam.modalLog, QStringList{"eladasok"});
 }
+
+TEST_F(SzamlaTest, ANumberTakenByAnotherCopyWhileTypingIsMovedOnAndSaid)
+{
+    szamla("2019-00001", "Átutalás", {{"00001", "Kenyér", 1, 100, 27}});
+    Teladasok lista;
+    lista.Table1->last();
+    Connection masik;
+    masik.Database = path(databaseFile);
+    szerkesztes([&](Tszamlaimp1 *sz) {
+        EXPECT_EQ(lista.Table1->fieldByName("KOD").asString(), "2019-00002");
+        tetel(sz, this, 1, "00002", 4);
+        // Another copy of the program saves its own invoice 2019-00002 meanwhile.
+        masik.exec("INSERT INTO mszkifej (KOD, kod_hosszu) VALUES ('2019-00002', '2019-00002/BSZ')");
+        masik.exec("INSERT INTO mktet (KOD, NEV, KESZLET) VALUES ('2019-00002', 'Másik', 1)");
+        sz->BitBtn1Click();
+    });
+    lista.BitBtn2Click();
+    EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    ASSERT_EQ(seam.messages().size(), 1);
+    EXPECT_TRUE(seam.messages().first().contains("2019-00002") && seam.messages().first().contains("2019-00003"))
+        << seam.messages().first().toStdString();
+    EXPECT_EQ(sorok("2019-00003"), QStringList({"00002 Tej 4 4 5"}));
+    EXPECT_EQ(sorok("2019-00002"), QStringList({" Másik 1 0 0"}));
+    EXPECT_EQ(lista.Table1->fieldByName("KOD").asString(), "2019-00003");
+}
