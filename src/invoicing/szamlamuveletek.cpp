@@ -323,6 +323,24 @@ void SzamlaMuveletek::nullas_sorok_torlese(DbfTable &munka)
     munka.first();
 }
 
+void SzamlaMuveletek::ures_sorok_potlasa(DbfTable &munka, const QString &kod)
+{
+    if (!munka.active())
+        return;
+    const int hely = munka.recNo();
+    {
+        munka.disableControls();
+        Engedes engedes(munka);
+        for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
+            munka.append();
+            munka.fieldByName(QStringLiteral("KOD")).setAsString(kod);
+            munka.post();
+        }
+    }
+    if (hely > 0)
+        munka.setRecNo(hely);
+}
+
 // ------------------------------------------------------------- line transfer
 
 void SzamlaMuveletek::tetelek_betoltese(DbfTable &munka)

@@ -127,6 +127,10 @@ public:
     static void munkasor_szamitott(DatasetBase &ds);
     // Deletes the rows without a quantity; the cursor goes to the first row.
     static void nullas_sorok_torlese(DbfTable &munka);
+    // Empty rows carrying the number `kod` appended up to kMunkasorokSzama
+    // (an editor shown again after a failed save takes new lines); the
+    // cursor stays on its row.
+    static void ures_sorok_potlasa(DbfTable &munka, const QString &kod);
 
     // ---- line transfer
     // The work file from the lines of the current header, padded with empty

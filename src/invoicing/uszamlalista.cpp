@@ -243,12 +243,11 @@ void Tszamlalista::FormActivate()
     if (nyitasUtan >= 0 && nyitasUtan == valtozasok() && Table1->active() && Table2->active())
         return;
     // A list that could not be read back comes back once the database can
-    // be read; until then it stays empty, said once.
+    // be read; until then it stays empty. The failure that left it so has
+    // been said already.
     if (m_muveletek->ujranyitando()) {
         if (m_muveletek->ujranyitas(m_konyvjelzo))
             m_olvasasiHibaJelezve = false;
-        else
-            olvasas_utan();
         return;
     }
     // A command's pending header stays as it is until the command ends.
@@ -433,11 +432,13 @@ void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modo
             return;
         case MentesEredmenye::HibasSor:
             // The work file stands on the row.
+            SzamlaMuveletek::ures_sorok_potlasa(*szerkeszto.table1, e.szam);
             Seam::message(QStringLiteral("A számla nem menthető: %1 Javítsa a sort, majd nyomja meg újra a „Kész” "
                                          "gombot.")
                               .arg(e.uzenet));
             break;
         case MentesEredmenye::Sikertelen:
+            SzamlaMuveletek::ures_sorok_potlasa(*szerkeszto.table1, e.szam);
             Seam::error(QStringLiteral("A számla nem menthető: %1\r\rSemmi sem veszett el: a szerkesztés folytatódik. "
                                        "Ha a hiba okát elhárította, nyomja meg újra a „Kész” gombot; a „Mégsem” "
                                        "elveti a számlát.")

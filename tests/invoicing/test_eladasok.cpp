@@ -400,9 +400,12 @@ TEST_F(Lista, AFullDiskAtKeszKeepsTheEditorAndItsLinesForAnotherTry)
         } else {
             // Everything typed is still there.
             munkasorok.clear();
+            // The typed lines, then empty rows again for new ones.
+            EXPECT_EQ(sz->table1->recordCount(), 80);
             for (sz->table1->first(); !sz->table1->eof(); sz->table1->next())
-                munkasorok << sz->table1->fieldByName("CIKKSZAM").asString() + " "
-                                  + sz->table1->fieldByName("KESZLET").asString();
+                if (sz->table1->fieldByName("KESZLET").asFloat() != 0)
+                    munkasorok << sz->table1->fieldByName("CIKKSZAM").asString() + " "
+                                      + sz->table1->fieldByName("KESZLET").asString();
             conn.setFailureHook({});
         }
         sz->BitBtn1Click();

@@ -213,6 +213,31 @@ TEST_P(Zarolas, MegsemUnderTheLockDiscardsAndTheListComesBack)
     EXPECT_EQ(sorok("2019-00001"), QStringList({"00001 Kenyér 1 100 27"}));
 }
 
+TEST_P(Zarolas, APaymentUnderTheLockIsRefusedOnceAndTheListComesBack)
+{
+    szamla("2019-00001", "Átutalás", {{"00001", "Kenyér", 1, 100, 27}});
+    lista = std::make_unique<Teladasok>();
+    lista->Table1->last();
+    zar();
+    seam.dates = {QDate(2019, 4, 2)};
+    guarded([&] { lista->BitBtn7Click(); });
+    ASSERT_EQ(seam.errors().size(), 1u) << seam.errors().join("|").toStdString();
+    EXPECT_FALSE(lista->Table1->editing());
+    // Coming back to the list while the lock holds adds no message.
+    lista->FormActivate();
+    EXPECT_EQ(seam.errors().size(), 1u) << seam.errors().join("|").toStdString();
+    elenged();
+    lista->FormActivate();
+    ASSERT_TRUE(lista->Table1->active());
+    EXPECT_EQ(lista->Table1->fieldByName("KOD").asString(), "2019-00001");
+    EXPECT_TRUE(lista->Table1->fieldByName("TELJESITVE").isNull());
+    EXPECT_TRUE(ertek("2019-00001", "TELJESITVE").isNull());
+    // And the payment goes through now.
+    seam.dates = {QDate(2019, 4, 2)};
+    lista->BitBtn7Click();
+    EXPECT_EQ(ertek("2019-00001", "STELJESITVE").toString(), "2019.04.02");
+}
+
 INSTANTIATE_TEST_SUITE_P(Zarak, Zarolas,
                          ::testing::Values(Zar{"exclusive", "BEGIN EXCLUSIVE"}, Zar{"reserved", "BEGIN IMMEDIATE"}));
 
