@@ -238,6 +238,35 @@ TEST_P(Zarolas, APaymentUnderTheLockIsRefusedOnceAndTheListComesBack)
     EXPECT_EQ(ertek("2019-00001", "STELJESITVE").toString(), "2019.04.02");
 }
 
+TEST_P(Zarolas, AForeignInvoiceUnderTheLockIsSavedOnceAfterIt)
+{
+    auto deviza = std::make_unique<Teladasok_deviza>();
+    deviza->Table1->last();
+    int mutatva = 0;
+    QStringList masodszor;
+    szerkesztes_deviza([&](Tszamlaimp1_deviza *sz) {
+        ++mutatva;
+        if (mutatva == 1) {
+            tetel(sz, this, 1, "00001", 2, 10);
+            tetel(sz, this, 2, "00005", 1, 3);
+            zar();
+            sz->BitBtn1Click();
+            return;
+        }
+        masodszor = munkasorok(sz);
+        elenged();
+        sz->BitBtn1Click();
+    });
+    deviza->BitBtn2Click();
+    EXPECT_EQ(mutatva, 2);
+    ASSERT_EQ(seam.errors().size(), 1u) << seam.errors().join("|").toStdString();
+    EXPECT_EQ(masodszor, QStringList({"00001 2", "00005 1"}));
+    EXPECT_EQ(deviza_fejek(), 1);
+    EXPECT_EQ(deviza_sorok("2019-00001").size(), 2);
+    EXPECT_FALSE(deviza->Table1->editing());
+    deviza.reset();
+}
+
 INSTANTIATE_TEST_SUITE_P(Zarak, Zarolas,
                          ::testing::Values(Zar{"exclusive", "BEGIN EXCLUSIVE"}, Zar{"reserved", "BEGIN IMMEDIATE"}));
 

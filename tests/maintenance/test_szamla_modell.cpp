@@ -351,10 +351,13 @@ protected:
                 v.lezarva = true;
                 ++v.nyomtatva;
             } else {
+                // The same date again changes nothing, so nothing is written.
+                const bool valtozatlan = v.teljesitve == nap;
                 s.fizetes(nap);
                 v.teljesitve = nap;
+                EXPECT_TRUE(!hibas || valtozatlan);
             }
-            EXPECT_FALSE(hibas);
+            EXPECT_TRUE(!hibas || !nyomtatas);
             modell[f][kod] = v;
         } catch (const PlatformError &e) {
             EXPECT_TRUE(hibas) << e.text().toStdString();
