@@ -1,10 +1,12 @@
 #pragma once
 // The invoice commands without a window: a new, copied or cancelling
 // (storno) header, the line transfer between the line table and the
-// editor's work file, saving header and lines in one transaction, the
-// payment date, the totals and the item a barcode or a pick puts on a line.
-// The invoice lists and editors are windows over this; tests drive it with
-// datasets alone.
+// editor's work file, saving header and lines in one transaction (and
+// everything a failed save needs to be tried again), the payment date, the
+// print count, the customer's data, the totals and the item a barcode or a
+// pick puts on a line. The invoice lists and editors are windows over this;
+// tests drive it with datasets alone. The service shows nothing: it returns
+// what happened (MentesEredmenye) or throws, and the window tells the user.
 //
 // The domestic and the foreign-currency invoice differ only where the
 // foreign kind overrides (DevizaSzamlaMuveletek in the .cpp): the customer
