@@ -22,7 +22,6 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <optional>
 
 class Connection;
 class DbfTable;
@@ -54,10 +53,6 @@ SzamlaFajta deviza_szamlak();
 // (a copy too is edited as a new one), a modification, a storno, or
 // cancelled by "Mégsem".
 enum class SzerkesztoMod { Uj, Modositas, Storno, Megszakitva };
-// The mode's text as the lists and editors have always named it ("INS",
-// "MOD", "INSST", "xxx"), and back; an unknown text gives nothing.
-QString szerkeszto_mod_kod(SzerkesztoMod mod);
-std::optional<SzerkesztoMod> szerkeszto_mod(const QString &kod);
 
 // A closed invoice cannot be modified.
 extern const QString kLezartSzamla;   // "A számla lezárva, nem módosítható."

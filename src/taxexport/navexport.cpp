@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "datasetbase.h"
+#include "diskio.h"
 #include "errors.h"
 #include "formats.h"
 #include "oszloplista.h"
@@ -715,8 +716,8 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
                                       quoteId(p.tablak.tetel));
     Statement tetelS(c, tetelSql);
 
-    xmliras::BiztosFajl fajl(p.utvonal);
-    fajl.letrehoz();
+    DiskIo::AtomicFile fajl(p.utvonal);
+    fajl.create();
     Iro iro(&fajl, p.tipus, kibocsato);
     iro.fej_export(kiv.fej);
     iro.kiurit();
@@ -1005,11 +1006,11 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
         beir();
     iro.zaras();
     iro.kiurit();
-    if (!fajl.irasHiba().isEmpty())
-        throw xmliras::FajlHiba(fajl.irasHiba());
+    if (!fajl.writeFailure().isEmpty())
+        throw PlatformError(fajl.writeFailure());
     if (irasHiba || iro.hibas())
-        throw xmliras::FajlHiba(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
-    fajl.veglegesit();
+        throw PlatformError(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
+    fajl.commit();
 
     Eredmeny e;
     e.darab = n;
