@@ -15,6 +15,7 @@
 #include <algorithm>
 
 const QString kLezartSzamla = QStringLiteral("A számla lezárva, nem módosítható.");
+const QString kIsmeretlenVonalkod = QStringLiteral("Ismeretlen vonalkód.");
 
 namespace {
 void deklaralas(Dataset &ds, const QString &tabla, const QList<SzamitottMezo> &szamitott)
@@ -664,15 +665,16 @@ double SzamlaMuveletek::cikk_egysegar(double eladar, double eddigi) const
     return eladar;
 }
 
-bool SzamlaMuveletek::sor_kitoltese(DbfTable &munka, DatasetBase &cikk)
+bool SzamlaMuveletek::sor_kitoltese(DbfTable &munka, DatasetBase &cikk, QString *hiba)
 {
     auto c = [&cikk](const char *nev) { return cikk.fieldByName(QString::fromLatin1(nev)); };
     const QString afaSzoveg = c("AFA").asString();
     qint64 afa = 0;
     if (!Formats::tryStrToInt(afaSzoveg, &afa)) {
-        Seam::error(QStringLiteral("A(z) „%1” cikk ÁFA-kulcsa („%2”) nem egész szám, ezért a cikk nem került a "
+        if (hiba)
+            *hiba = QStringLiteral("A(z) „%1” cikk ÁFA-kulcsa („%2”) nem egész szám, ezért a cikk nem került a "
                                    "számlára.\rJavítsa a cikktörzsben az ÁFA-kulcsot.")
-                        .arg(c("KOD").asString(), afaSzoveg));
+                        .arg(c("KOD").asString(), afaSzoveg);
         return false;
     }
     auto w = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
@@ -703,7 +705,7 @@ QString SzamlaMuveletek::vonalkod_javitasa(const QString &szoveg)
 }
 
 SzamlaMuveletek::Vonalkod SzamlaMuveletek::vonalkod_felvetele(DbfTable &munka, Dataset &cikktorzs,
-                                                               const QString &vonalkod)
+                                                               const QString &vonalkod, QString *hiba)
 {
     const bool nyitva = cikktorzs.active();
     cikktorzs.open();
@@ -715,7 +717,6 @@ SzamlaMuveletek::Vonalkod SzamlaMuveletek::vonalkod_felvetele(DbfTable &munka, D
         }
     });
     if (!cikktorzs.locate(QStringLiteral("VONALKOD"), vonalkod, LocateOptions{})) {
-        Seam::message(QStringLiteral("Ismeretlen vonalkód."));
         return Vonalkod::Ismeretlen;
     }
     // Only a row with nothing in it takes the item.
@@ -734,5 +735,5 @@ SzamlaMuveletek::Vonalkod SzamlaMuveletek::vonalkod_felvetele(DbfTable &munka, D
     }
     if (!van)
         return Vonalkod::NincsUresSor;
-    return sor_kitoltese(munka, cikktorzs) ? Vonalkod::Felveve : Vonalkod::HibasCikk;
+    return sor_kitoltese(munka, cikktorzs, hiba) ? Vonalkod::Felveve : Vonalkod::HibasCikk;
 }

@@ -56,6 +56,8 @@ enum class SzerkesztoMod { Uj, Modositas, Storno, Megszakitva };
 
 // A closed invoice cannot be modified.
 extern const QString kLezartSzamla;   // "A számla lezárva, nem módosítható."
+// A barcode no item has.
+extern const QString kIsmeretlenVonalkod;   // "Ismeretlen vonalkód."
 
 // How the user left an invoice editor: "Kész" (or the close box) keeps the
 // invoice, "Mégsem" throws it away.
@@ -188,14 +190,16 @@ public:
     void osszegek_beirasa(const szamla::Osszesito &o);
     // The unit price of a picked or scanned item from its sale price.
     virtual double cikk_egysegar(double eladar, double eddigi) const;
-    // Fills the current work row from an item; false (row unchanged, error
-    // shown) when the item's VAT key is no whole number.
-    bool sor_kitoltese(DbfTable &munka, DatasetBase &cikk);
+    // Fills the current work row from an item; false (row unchanged, why in
+    // `hiba`) when the item's VAT key is no whole number.
+    bool sor_kitoltese(DbfTable &munka, DatasetBase &cikk, QString *hiba = nullptr);
     // Scanners on a Hungarian keyboard send "ö" for the digit 0.
     static QString vonalkod_javitasa(const QString &szoveg);
     enum class Vonalkod { Ismeretlen, NincsUresSor, HibasCikk, Felveve };
-    // The item with the barcode onto the first empty work row.
-    Vonalkod vonalkod_felvetele(DbfTable &munka, Dataset &cikktorzs, const QString &vonalkod);
+    // The item with the barcode onto the first empty work row; HibasCikk
+    // says why in `hiba`.
+    Vonalkod vonalkod_felvetele(DbfTable &munka, Dataset &cikktorzs, const QString &vonalkod,
+                                QString *hiba = nullptr);
 
 protected:
     SzamlaMuveletek(const SzamlaFajta &fajta, Connection *kapcsolat, QObject *szulo);

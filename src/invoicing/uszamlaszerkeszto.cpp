@@ -649,8 +649,11 @@ void Tszamlaszerkeszto::cikk_valasztas()
         throw PlatformError(QStringLiteral("A cikktörzs nem érhető el."));
     DBGrid1->setSelectedIndex(oNev);
     // A row without a code starts the search afresh.
-    if (c->valaszt(table1->fieldByName(QStringLiteral("CIKKSZAM")).asString(), cikk_valaszto_gombok()))
-        lista->muveletek().sor_kitoltese(*table1, c->sor());
+    if (c->valaszt(table1->fieldByName(QStringLiteral("CIKKSZAM")).asString(), cikk_valaszto_gombok())) {
+        QString hiba;
+        if (!lista->muveletek().sor_kitoltese(*table1, c->sor(), &hiba))
+            Seam::error(hiba);
+    }
     c->kezdet(QString());
     DBGrid1->setSelectedIndex(oMennyiseg);
 }
@@ -683,8 +686,10 @@ void Tszamlaszerkeszto::ed_vonalkodKeyPress()
         return;
     if (!adat)
         throw PlatformError(QStringLiteral("Az adatmodul nem érhető el."));
-    switch (lista->muveletek().vonalkod_felvetele(*table1, *adat->tcikktorzs, szoveg)) {
+    QString hiba;
+    switch (lista->muveletek().vonalkod_felvetele(*table1, *adat->tcikktorzs, szoveg, &hiba)) {
     case SzamlaMuveletek::Vonalkod::Ismeretlen:
+        Seam::message(kIsmeretlenVonalkod);
         ed_vonalkod->clear();
         break;
     case SzamlaMuveletek::Vonalkod::Felveve:
@@ -692,8 +697,10 @@ void Tszamlaszerkeszto::ed_vonalkodKeyPress()
         DBGrid1->setSelectedIndex(oMennyiseg);
         DBGrid1->setFocus();
         break;
-    case SzamlaMuveletek::Vonalkod::NincsUresSor:
     case SzamlaMuveletek::Vonalkod::HibasCikk:
+        Seam::error(hiba);
+        break;
+    case SzamlaMuveletek::Vonalkod::NincsUresSor:
         break;
     }
 }

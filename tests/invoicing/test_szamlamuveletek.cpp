@@ -425,10 +425,12 @@ TEST_F(SzamlaMuveletekTest, BarcodeFillsTheFirstEmptyRow)
     EXPECT_EQ(munkasorok(), QStringList({"2×10@5", "1×100@27"}));
     EXPECT_FALSE(cikktorzs->active());   // closed again as it was found
 
+    // The service says what happened; it shows nothing.
     EXPECT_EQ(m->vonalkod_felvetele(munka, *cikktorzs, "123"), SzamlaMuveletek::Vonalkod::Ismeretlen);
-    EXPECT_EQ(seam.messages(), QStringList({"Ismeretlen vonalkód."}));
-    EXPECT_EQ(m->vonalkod_felvetele(munka, *cikktorzs, "5990000000048"), SzamlaMuveletek::Vonalkod::HibasCikk);
-    EXPECT_EQ(seam.errors().size(), 1u);
+    QString hiba;
+    EXPECT_EQ(m->vonalkod_felvetele(munka, *cikktorzs, "5990000000048", &hiba), SzamlaMuveletek::Vonalkod::HibasCikk);
+    EXPECT_TRUE(hiba.contains("„00004”") && hiba.contains("„2x”")) << hiba.toStdString();
+    EXPECT_TRUE(seam.shown.empty());
     EXPECT_EQ(munkasorok(), QStringList({"2×10@5", "1×100@27"}));
 
     SzamlaMuveletek::nullas_sorok_torlese(munka);
