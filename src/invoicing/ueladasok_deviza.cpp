@@ -119,8 +119,8 @@ double Teladasok_deviza::afa_forintban()
 void Teladasok_deviza::megnyitas(QWidget *parent)
 {
     Teladasok_deviza lista(parent);
-    // A list that could not be read has said why; an empty window would
-    // only say it again.
+    // Invoices that could not be read (another program holds the database)
+    // have been reported by the form's creation: no empty list after it.
     if (!lista.Table1->active() || !lista.Table2->active())
         return;
     lista.Table1->last();
