@@ -1,35 +1,28 @@
 #include "navexport.h"
 
+#include "batchpipeline.h"
 #include "connection.h"
 #include "datasetbase.h"
 #include "errors.h"
 #include "formats.h"
+#include "idoszak.h"
 #include "oszloplista.h"
 #include "penz.h"
 
 #include <QBuffer>
-
-#include <libxml/parser.h>
-#include <sqlite3.h>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <libxml/parser.h>
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <string>
-#include <atomic>
-#include <string>
-#include <deque>
-#include <future>
-#include <memory>
-#include <thread>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace navexport {
 
@@ -425,89 +418,6 @@ QString datumSzoveg(const QVariant &v)
     return v.toString();
 }
 
-// One value of a header row as the database holds it, kept by the reading
-// thread for a worker: its type, its number, and its text (as sqlite gives
-// it) in the batch's text buffer.
-struct NyersErtek {
-    int tipus = SQLITE_NULL;
-    qint64 egesz = 0;
-    double valos = 0;
-    size_t hol = 0, hossz = 0;
-};
-
-NyersErtek nyersErtek(sqlite3_stmt *st, int k, std::string &szoveg)
-{
-    NyersErtek e;
-    e.tipus = sqlite3_column_type(st, k);
-    if (e.tipus == SQLITE_INTEGER)
-        e.egesz = sqlite3_column_int64(st, k);
-    else if (e.tipus == SQLITE_FLOAT)
-        e.valos = sqlite3_column_double(st, k);
-    if (e.tipus != SQLITE_NULL) {
-        const char *t = e.tipus == SQLITE_BLOB ? static_cast<const char *>(sqlite3_column_blob(st, k))
-                                               : reinterpret_cast<const char *>(sqlite3_column_text(st, k));
-        e.hossz = t ? size_t(sqlite3_column_bytes(st, k)) : 0;
-        e.hol = szoveg.size();
-        if (t)
-            szoveg.append(t, e.hossz);
-    }
-    return e;
-}
-
-QString szovegkent(const NyersErtek &e, const std::string &szoveg)
-{
-    if (e.tipus == SQLITE_NULL)
-        return {};
-    return QString::fromUtf8(szoveg.data() + e.hol, qsizetype(e.hossz));
-}
-
-// The value as Statement::value() gives it.
-QVariant ertekkent(const NyersErtek &e, const std::string &szoveg)
-{
-    switch (e.tipus) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(e.egesz));
-    case SQLITE_FLOAT:
-        return QVariant(e.valos);
-    case SQLITE_TEXT:
-        return QVariant(szovegkent(e, szoveg));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(szoveg.data() + e.hol, qsizetype(e.hossz)));
-    default:
-        return QVariant();
-    }
-}
-
-// datumSzoveg() of a value: the stored "yyyy-MM-dd" form is turned into
-// "yyyy.mm.dd" from its bytes; any other form takes the general way.
-QString datumErtek(const NyersErtek &e, const std::string &szoveg)
-{
-    if (e.tipus == SQLITE_TEXT) {
-        const char *p = szoveg.data() + e.hol;
-        const size_t n = e.hossz;
-        auto jegy = [&](int i) { return p[i] >= '0' && p[i] <= '9'; };
-        auto szam = [&](int i, int db) {
-            int v = 0;
-            for (int j = 0; j < db; ++j)
-                v = v * 10 + (p[i + j] - '0');
-            return v;
-        };
-        if (n >= 10 && p[4] == '-' && p[7] == '-' && jegy(0) && jegy(1) && jegy(2) && jegy(3) && jegy(5) && jegy(6)
-            && jegy(8) && jegy(9) && (n == 10 || p[10] == ' ' || p[10] == 'T')
-            && QDate::isValid(szam(0, 4), szam(5, 2), szam(8, 2))) {
-            const char b[10] = {p[0], p[1], p[2], p[3], '.', p[5], p[6], '.', p[8], p[9]};
-            return QString::fromLatin1(b, 10);
-        }
-    }
-    return datumSzoveg(ertekkent(e, szoveg));
-}
-
-QString datumOszlop(const Statement &s, int k)
-{
-    std::string szoveg;
-    return datumErtek(nyersErtek(s.handle(), k, szoveg), szoveg);
-}
-
 const QStringList kFejOszlopok = {
     QStringLiteral("KOD"),       QStringLiteral("kod_hosszu"), QStringLiteral("STORNO"),    QStringLiteral("DATUM"),
     QStringLiteral("TELJ_DAT"),  QStringLiteral("FIZ_HAT"),    QStringLiteral("FIZMOD"),    QStringLiteral("ARFOLYAM"),
@@ -523,7 +433,7 @@ const QStringList kCimOszlopok = {
     QStringLiteral("r_ajto"),
 };
 
-Cim cimOlvas(Statement &s, int elso)
+Cim cimOlvas(const Statement &s, int elso)
 {
     Cim c;
     QString *mezok[] = {&c.iranyitoszam, &c.telepules, &c.kerulet,   &c.kozterulet_neve, &c.kozterulet_jellege,
@@ -554,415 +464,332 @@ Kibocsato kibocsatoOlvas(Connection &c, const Parameterek &p)
     return k;
 }
 
-// Every customer by its code, case ignored; the first of a code wins.
-QHash<QString, Vevo> vevokOlvas(Connection &c)
-{
-    const QSet<QString> van = oszlopok(c, QStringLiteral("ugyfelek"));
-    QStringList kell = {QStringLiteral("KOD"), QStringLiteral("ADOSZAM"), QStringLiteral("NEV1"), QStringLiteral("NEV2")};
-    kell += kCimOszlopok;
-    Statement s(c, QStringLiteral("SELECT %1 FROM ugyfelek ORDER BY rowid").arg(oszloplista::lista(van, kell)));
-    QHash<QString, Vevo> h;
-    while (s.step()) {
-        const QString kod = s.text(0).toUpper();
-        if (h.contains(kod))
-            continue;
+// The buyers by code, case ignored; the first of a code (in table order)
+// wins. A period of a few invoices looks each code up by the index on the
+// code; a long one reads every customer once.
+class Vevok {
+public:
+    Vevok(Connection &c, qint64 szamlak) : m_c(c)
+    {
+        const QSet<QString> van = oszlopok(c, QStringLiteral("ugyfelek"));
+        QStringList kell = {QStringLiteral("KOD"), QStringLiteral("ADOSZAM"), QStringLiteral("NEV1"), QStringLiteral("NEV2")};
+        kell += kCimOszlopok;
+        m_lista = oszloplista::lista(van, kell);
+        m_vanKod = van.contains(QStringLiteral("KOD"));
+        if (szamlak > kEgyenkent || !m_vanKod)
+            mind();
+    }
+
+    // nullptr when no customer has the code.
+    const Vevo *keres(const QString &kod)
+    {
+        const QString kulcs = kod.toUpper();
+        if (!m_mind) {
+            auto it = m_talalt.constFind(kulcs);
+            if (it != m_talalt.constEnd())
+                return it->has_value() ? &**it : nullptr;
+            if (!csakSzamjegy(kulcs)) {
+                mind();
+            } else {
+                // Only the code itself is upper-cased to a code of digits.
+                if (!m_egy)
+                    m_egy = std::make_unique<Statement>(
+                        m_c, QStringLiteral("SELECT %1 FROM ugyfelek WHERE \"KOD\" = ? ORDER BY rowid LIMIT 1").arg(m_lista));
+                m_egy->reset();
+                m_egy->bind(1, kulcs);
+                std::optional<Vevo> v;
+                if (m_egy->step())
+                    v = olvas(*m_egy);
+                m_egy->reset();
+                const auto uj = m_talalt.insert(kulcs, v);
+                return uj->has_value() ? &**uj : nullptr;
+            }
+        }
+        const auto it = m_osszes.constFind(kulcs);
+        return it == m_osszes.constEnd() ? nullptr : &*it;
+    }
+
+private:
+    static constexpr qint64 kEgyenkent = 2000;
+
+    static bool csakSzamjegy(const QString &s)
+    {
+        if (s.isEmpty())
+            return false;
+        for (const QChar ch : s)
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                return false;
+        return true;
+    }
+
+    static Vevo olvas(const Statement &s)
+    {
         Vevo v;
         v.adoszam = s.text(1);
         v.nev1 = s.text(2);
         v.nev2 = s.text(3);
         v.cim = cimOlvas(s, 4);
-        h.insert(kod, v);
+        return v;
     }
-    return h;
-}
 
-struct Kivalasztas {
-    std::vector<qint64> sorok;   // rowids, in table order
-    Fej fej;
+    void mind()
+    {
+        m_mind = true;
+        m_talalt.clear();
+        Statement s(m_c, QStringLiteral("SELECT %1 FROM ugyfelek ORDER BY rowid").arg(m_lista));
+        while (s.step()) {
+            const QString kod = s.text(0).toUpper();
+            if (!m_osszes.contains(kod))
+                m_osszes.insert(kod, olvas(s));
+        }
+    }
+
+    Connection &m_c;
+    QString m_lista;
+    bool m_vanKod = false;
+    bool m_mind = false;
+    QHash<QString, Vevo> m_osszes;
+    QHash<QString, std::optional<Vevo>> m_talalt;
+    std::unique_ptr<Statement> m_egy;
 };
 
-Kivalasztas kivalaszt(Connection &c, const Parameterek &p)
-{
-    const QSet<QString> van = oszlopok(c, p.tablak.fej);
-    Statement s(c, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                       .arg(oszloplista::lista(van, {QStringLiteral("KOD"), QStringLiteral("DATUM"), QStringLiteral("kod_hosszu")}),
-                            quoteId(p.tablak.fej)));
-    Kivalasztas k;
-    k.fej.kezdo_ido = k.fej.zaro_ido = Formats::dateToStr(Formats::unsetDate());
-    const QByteArray kezdo = p.kezdo.toUtf8(), zaro = p.zaro.toUtf8();
-    bool elso = true;
-    while (s.step()) {
-        const QString datum = datumOszlop(s, 2);
-        const QByteArray kulcs = (p.mod == Mod::Sorszam ? s.text(1) : datum).toUtf8();
-        if (kulcs < kezdo || kulcs > zaro)
-            continue;
-        k.sorok.push_back(s.int64(0));
-        if (elso) {
-            k.fej.kezdo_ido = datum;
-            k.fej.kezdo_szla_szam = s.text(3);
-            elso = false;
-        }
-        k.fej.zaro_ido = datum;
-        k.fej.zaro_szla_szam = s.text(3);
+// The headers of the selection, in table order: the period's by the index
+// on the issue date, a number range's from the whole table. Each row is
+// checked against the bounds exactly as the form compares them.
+class FejOlvaso {
+public:
+    FejOlvaso(Connection &c, const Parameterek &p, const QSet<QString> &van, const QStringList &oszlopLista)
+        : m_p(p), m_kezdo(p.kezdo.toUtf8()), m_zaro(p.zaro.toUtf8())
+    {
+        QVariantList ertekek;
+        QString hol;
+        if (p.mod == Mod::Datum && van.contains(QStringLiteral("DATUM")))
+            hol = QStringLiteral(" WHERE ")
+                  + idoszak::feltetel(p.tablak.fej, QStringLiteral("DATUM"), p.kezdo, p.zaro, &ertekek);
+        m_s = std::make_unique<Statement>(c, QStringLiteral("SELECT rowid, %1 FROM %2%3 ORDER BY rowid")
+                                                 .arg(oszloplista::lista(van, oszlopLista), quoteId(p.tablak.fej), hol));
+        m_s->bindAll(ertekek);
+        m_kodOszlop = oszlopLista.indexOf(QStringLiteral("KOD")) + 1;
+        m_datumOszlop = oszlopLista.indexOf(QStringLiteral("DATUM")) + 1;
     }
-    k.fej.darab = qint64(k.sorok.size());
-    return k;
-}
+
+    // The next selected header; its issue date text in `datum`.
+    bool kovetkezo(QString *datum)
+    {
+        while (m_s->step()) {
+            *datum = datumSzoveg(m_s->value(m_datumOszlop));
+            const QByteArray kulcs = (m_p.mod == Mod::Sorszam ? m_s->text(m_kodOszlop) : *datum).toUtf8();
+            if (kulcs >= m_kezdo && kulcs <= m_zaro)
+                return true;
+        }
+        return false;
+    }
+    const Statement &sor() const { return *m_s; }
+
+private:
+    const Parameterek &m_p;
+    QByteArray m_kezdo, m_zaro;
+    std::unique_ptr<Statement> m_s;
+    int m_kodOszlop = 0, m_datumOszlop = 0;
+};
+
+Fej kivalaszt(Connection &c, const Parameterek &p, const QSet<QString> &van)
+{
+    FejOlvaso o(c, p, van, {QStringLiteral("KOD"), QStringLiteral("DATUM"), QStringLiteral("kod_hosszu")});
+    Fej f;
+    f.kezdo_ido = f.zaro_ido = Formats::dateToStr(Formats::unsetDate());
+    QString datum;
+    while (o.kovetkezo(&datum)) {
+        if (f.darab++ == 0) {
+            f.kezdo_ido = datum;
+            f.kezdo_szla_szam = o.sor().text(3);
+        }
+        f.zaro_ido = datum;
+        f.zaro_szla_szam = o.sor().text(3);
+    }
+    return f;
 }
 
-namespace {
-// One read transaction around the run's many queries: one snapshot, and
-// no lock taken and dropped for every statement.
-class OlvasoTranzakcio {
+// The lines of one invoice, in table order, as the detail dataset has them.
+class TetelOlvaso {
 public:
-    explicit OlvasoTranzakcio(Connection &c) : m_c(c)
+    TetelOlvaso(Connection &c, const QString &sql) : m_s(c, sql) {}
+    void olvas(const QByteArray &kod, std::vector<Tetel> *ki)
     {
-        if (c.handle() && sqlite3_get_autocommit(c.handle()) && sqlite3_exec(c.handle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
-            m_sajat = true;
-    }
-    ~OlvasoTranzakcio()
-    {
-        if (m_sajat)
-            sqlite3_exec(m_c.handle(), "COMMIT", nullptr, nullptr, nullptr);
+        m_s.reset();
+        m_s.bindText(1, kod);
+        while (m_s.step())
+            ki->push_back({m_s.text(0), m_s.real(1), m_s.text(2), m_s.real(3), m_s.real(4)});
+        m_s.reset();
     }
 
 private:
-    Connection &m_c;
-    bool m_sajat = false;
+    Statement m_s;
+};
+
+// Invoices go through the pipeline in batches; each batch is written into
+// memory by a worker and delivered into the file in order.
+struct Csomag {
+    std::vector<Szamla> szamlak;
+    std::vector<QByteArray> kodok;   // each invoice's number as stored; empty: no lines to read
+    std::vector<char> vanKod;
+    std::string ki;
+    std::vector<SzamlaHely> helyek;
+    qint64 sorok = 0;
+    void clear()
+    {
+        szamlak.clear();
+        kodok.clear();
+        vanKod.clear();
+        ki.clear();
+        helyek.clear();
+        sorok = 0;
+    }
 };
 }
 
-qint64 szamoldmeg(Connection &c, const Parameterek &p) { return kivalaszt(c, p).fej.darab; }
+qint64 szamoldmeg(Connection &c, const Parameterek &p)
+{
+    ReadTransaction olvaso(c);
+    return kivalaszt(c, p, oszlopok(c, p.tablak.fej)).darab;
+}
 
 Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(int)> &halad)
 {
     xmlInitParser();   // libxml2's globals, before any thread uses it
-    const Kibocsato kibocsato = kibocsatoOlvas(c, p);
-    const QHash<QString, Vevo> vevok = vevokOlvas(c);
-    Kivalasztas kiv = kivalaszt(c, p);
-    kiv.fej.export_datuma = p.exportDatum;
-
+    // One snapshot for the whole run: the count, the head and every invoice
+    // agree, and the workers' own connections see the same.
+    ReadTransaction olvaso(c);
     const QSet<QString> fejVan = oszlopok(c, p.tablak.fej);
     const QSet<QString> tetelVan = oszlopok(c, p.tablak.tetel);
-    // The workers may read the lines on connections of their own. Only in
-    // rollback-journal mode: there the open read transaction below keeps
-    // every writer out until the run ends, so all connections read the same
-    // data. (In WAL mode a writer could commit between them.) And not inside
-    // a transaction of the caller: its changes are not seen from outside.
-    const char *fajlnev = c.handle() ? sqlite3_db_filename(c.handle(), "main") : nullptr;
-    const QByteArray dbFajl = fajlnev ? QByteArray(fajlnev) : QByteArray();
-    bool kulonOlvas = p.kulonOlvasok && !dbFajl.isEmpty() && sqlite3_get_autocommit(c.handle());
-    if (kulonOlvas) {
-        Statement naplo(c, QStringLiteral("PRAGMA journal_mode"));
-        kulonOlvas = naplo.step() && naplo.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;
-    }
+    const Kibocsato kibocsato = kibocsatoOlvas(c, p);
+    Fej fej = kivalaszt(c, p, fejVan);
+    fej.export_datuma = p.exportDatum;
+    Vevok vevok(c, fej.darab);
 
-    OlvasoTranzakcio olvaso(c);
-    // The headers in one pass in table order; the selected ones are those
-    // whose rowids the selection kept.
-    Statement fejS(c, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                          .arg(oszloplista::lista(fejVan, kFejOszlopok), quoteId(p.tablak.fej)));
-    // The lines of a header in table order, as the detail dataset has them.
     const QString tetelSql = QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
                                  .arg(oszloplista::lista(tetelVan, {QStringLiteral("NEV"), QStringLiteral("KESZLET"),
                                                              QStringLiteral("MEGYSEG"), QStringLiteral("EGYSEGAR"),
                                                              QStringLiteral("AFA")}),
                                       quoteId(p.tablak.tetel));
-    Statement tetelS(c, tetelSql);
+    TetelOlvaso helybenOlvas(c, tetelSql);
 
     xmliras::BiztosFajl fajl(p.utvonal);
     fajl.letrehoz();
     Iro iro(&fajl, p.tipus, kibocsato);
-    iro.fej_export(kiv.fej);
+    iro.fej_export(fej);
     iro.kiurit();
 
-    // Invoices are read here, in order, and written in batches by worker
-    // threads. The reading thread keeps each batch's header values as the
-    // database holds them; a worker reads the lines of the batch on its own
-    // connection (or takes them from the batch, read here, when it has
-    // none), makes the strings, writes the batch into memory with a writer
-    // of its own and puts it into the file after the previous batch, so the
-    // batches go in their order. Batches are used again, so their buffers
-    // are allocated once.
-    struct NyersTetel {
-        size_t szamla;   // index in the batch
-        NyersErtek nev, megyseg;
-        double keszlet, egysegar, afa;
-    };
-    constexpr int kFejErtekek = 22;   // header columns 1 to 22 of fejS
-    struct Csomag {
-        std::vector<NyersErtek> fejek;   // kFejErtekek for each invoice
-        std::vector<double> arfolyamok;
-        std::vector<NyersTetel> tetelek; // only when read here
-        std::string szoveg;
-        std::string ki;
-        std::vector<SzamlaHely> helyek;
-        qint64 sorok = 0;
-        bool hibas = false;
-        std::promise<void> kesz;         // written into the file
-        std::shared_future<void> keszF = kesz.get_future().share();
-        std::shared_future<void> elozo;  // the previous batch written
-        void urit()
-        {
-            fejek.clear();
-            arfolyamok.clear();
-            tetelek.clear();
-            szoveg.clear();
-            ki.clear();
-            helyek.clear();
-            sorok = 0;
-            hibas = false;
-            kesz = std::promise<void>();
-            keszF = kesz.get_future().share();
-            elozo = {};
-        }
-    };
-    // A worker's own read-only connection and its prepared line query.
-    struct Olvaso {
-        sqlite3 *db = nullptr;
-        sqlite3_stmt *st = nullptr;
-        ~Olvaso()
-        {
-            sqlite3_finalize(st);
-            if (db)
-                sqlite3_close_v2(db);
-        }
-        [[noreturn]] void hiba() const
-        {
-            throw DatabaseError(QStringLiteral("Adatbázis hiba: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))),
-                                sqlite3_extended_errcode(db));
-        }
-    };
+    // Workers read the lines on connections of their own where the
+    // database allows it; otherwise the lines are read here.
     const int szalak = qBound(1, int(std::thread::hardware_concurrency()) - 1, 3);
-    std::vector<std::unique_ptr<Olvaso>> olvasok;
-    if (kulonOlvas) {
-        const QByteArray sql = tetelSql.toUtf8();
-        for (int i = 0; i < szalak && kulonOlvas; ++i) {
-            auto o = std::make_unique<Olvaso>();
-            kulonOlvas = sqlite3_open_v2(dbFajl.constData(), &o->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
-                         && sqlite3_busy_timeout(o->db, 3000) == SQLITE_OK
-                         && sqlite3_prepare_v2(o->db, sql.constData(), int(sql.size()), &o->st, nullptr) == SQLITE_OK
-                         // One read transaction for the run: the lock is taken once,
-                         // not for every invoice's query.
-                         && sqlite3_exec(o->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-            olvasok.push_back(std::move(o));
+    std::vector<std::unique_ptr<Connection>> kapcsolatok;
+    std::vector<std::unique_ptr<TetelOlvaso>> olvasok;
+    if (p.kulonOlvasok) {
+        for (int i = 0; i < szalak; ++i) {
+            std::unique_ptr<Connection> k = olvaso.sameSnapshot();
+            if (!k)
+                break;
+            olvasok.push_back(std::make_unique<TetelOlvaso>(*k, tetelSql));
+            kapcsolatok.push_back(std::move(k));
         }
-        if (!kulonOlvas)
-            olvasok.clear();   // the lines are read here after all
+        if (int(olvasok.size()) < szalak) {
+            olvasok.clear();
+            kapcsolatok.clear();
+        }
     }
+    const bool kulon = !olvasok.empty();
 
-    std::atomic<bool> irasHiba{false};
     const QString tipus = p.tipus;
-    auto ir = [&tipus, &kibocsato, &vevok, &fajl, &irasHiba](Csomag *cs, Olvaso *olv) {
-        {
-            Iro csIro(&cs->ki, tipus, kibocsato);
-            const std::string &sz_ = cs->szoveg;
-            size_t t = 0;
-            for (size_t i = 0; i < cs->arfolyamok.size(); ++i) {
-                const NyersErtek *f = cs->fejek.data() + i * kFejErtekek;
-                auto oszlop = [&](int k) { return szovegkent(f[k - 1], sz_); };
-                Szamla sz;
-                sz.kod = oszlop(1);
-                sz.kod_hosszu = oszlop(2);
-                sz.storno = oszlop(3);
-                sz.datum = datumErtek(f[3], sz_);
-                sz.telj_dat = datumErtek(f[4], sz_);
-                sz.fiz_hat = datumErtek(f[5], sz_);
-                sz.fizmod = oszlop(7);
-                sz.arfolyam = cs->arfolyamok[i];
-                const auto vevo = vevok.constFind(oszlop(9).toUpper());
-                if (vevo != vevok.constEnd()) {
-                    sz.vevo = *vevo;
-                } else {
-                    // A customer deleted since: the copy the invoice holds.
-                    sz.vevo.nev1 = oszlop(10);
-                    sz.vevo.nev2 = oszlop(11);
-                    sz.vevo.adoszam = oszlop(14);
-                    Cim &ci = sz.vevo.cim;
-                    ci.iranyitoszam = oszlop(12);
-                    ci.telepules = oszlop(13);
-                    ci.kerulet = oszlop(15);
-                    ci.kozterulet_neve = oszlop(16);
-                    ci.kozterulet_jellege = oszlop(17);
-                    ci.hazszam = oszlop(18);
-                    ci.epulet = oszlop(19);
-                    ci.lepcsohaz = oszlop(20);
-                    ci.szint = oszlop(21);
-                    ci.ajto = oszlop(22);
-                }
-                if (olv) {
-                    if (f[0].tipus != SQLITE_NULL) {
-                        sqlite3_stmt *st = olv->st;
-                        sqlite3_reset(st);
-                        sqlite3_bind_text(st, 1, sz_.data() + f[0].hol, int(f[0].hossz), SQLITE_STATIC);
-                        auto szovegO = [st](int k) {
-                            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, k));
-                            return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, k)) : QString();
-                        };
-                        int rc;
-                        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-                            sz.tetelek.push_back({szovegO(0), sqlite3_column_double(st, 1), szovegO(2),
-                                                  sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)});
-                        if (rc != SQLITE_DONE)
-                            olv->hiba();
-                        sqlite3_reset(st);
-                    }
-                } else {
-                    size_t vege = t;
-                    while (vege < cs->tetelek.size() && cs->tetelek[vege].szamla == i)
-                        ++vege;
-                    sz.tetelek.reserve(vege - t);
-                    for (; t < vege; ++t) {
-                        const NyersTetel &nt = cs->tetelek[t];
-                        sz.tetelek.push_back(
-                            {szovegkent(nt.nev, sz_), nt.keszlet, szovegkent(nt.megyseg, sz_), nt.egysegar, nt.afa});
-                    }
-                }
-                csIro.szamla(sz);
-            }
-            cs->helyek = csIro.helyek();
-            cs->sorok = csIro.sor() - 1;
-            cs->hibas = csIro.hibas();
-        }
-        if (cs->elozo.valid())
-            cs->elozo.wait();
-        if (!irasHiba && (cs->hibas || fajl.write(cs->ki.data(), qint64(cs->ki.size())) != qint64(cs->ki.size())))
-            irasHiba = true;
-    };
-
-    // The workers take the batches in their order from one queue.
-    std::mutex sorZar;
-    std::condition_variable sorJelez;
-    std::deque<Csomag *> sor;
-    bool sorVege = false;
-    auto dolgozik = [&](Olvaso *olv) {
-        for (;;) {
-            Csomag *cs = nullptr;
-            {
-                std::unique_lock<std::mutex> l(sorZar);
-                sorJelez.wait(l, [&] { return sorVege || !sor.empty(); });
-                if (sor.empty())
-                    return;
-                cs = sor.front();
-                sor.pop_front();
-            }
-            try {
-                ir(cs, olv);
-                cs->kesz.set_value();
-            } catch (...) {
-                irasHiba = true;
-                cs->kesz.set_exception(std::current_exception());
-            }
-        }
-    };
-
-    std::deque<std::unique_ptr<Csomag>> folyamatban;
-    std::vector<std::unique_ptr<Csomag>> szabad;
-    auto cs = std::make_unique<Csomag>();
-    // Whatever ends the run, the workers finish the queue and stop before
-    // the batches and the file go.
-    struct Szalak {
-        std::vector<std::thread> t;
-        std::mutex &m;
-        std::condition_variable &cv;
-        bool &vege;
-        ~Szalak()
-        {
-            {
-                std::lock_guard<std::mutex> l(m);
-                vege = true;
-            }
-            cv.notify_all();
-            for (std::thread &x : t)
-                x.join();
-        }
-    } munkasok{{}, sorZar, sorJelez, sorVege};
-    for (int i = 0; i < szalak; ++i)
-        munkasok.t.emplace_back(dolgozik, olvasok.empty() ? nullptr : olvasok[size_t(i)].get());
-
     std::vector<SzamlaHely> helyek;
     qint64 eltolas = iro.sor() - 1;   // lines before the batch
-    auto beir = [&] {
-        std::unique_ptr<Csomag> &kesz = folyamatban.front();
-        kesz->keszF.get();
-        for (SzamlaHely h : kesz->helyek) {
+    auto munka = [&](Csomag &cs, int munkas) {
+        if (kulon)
+            for (size_t i = 0; i < cs.szamlak.size(); ++i)
+                if (cs.vanKod[i])
+                    olvasok[size_t(munkas)]->olvas(cs.kodok[i], &cs.szamlak[i].tetelek);
+        Iro csIro(&cs.ki, tipus, kibocsato);
+        for (const Szamla &sz : cs.szamlak)
+            csIro.szamla(sz);
+        if (csIro.hibas())
+            throw xmliras::FajlHiba(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
+        cs.helyek = csIro.helyek();
+        cs.sorok = csIro.sor() - 1;
+    };
+    auto atad = [&](Csomag &cs) {
+        if (fajl.write(cs.ki.data(), qint64(cs.ki.size())) != qint64(cs.ki.size()))
+            throw xmliras::FajlHiba(fajl.irasHiba().isEmpty()
+                                        ? QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal)
+                                        : fajl.irasHiba());
+        for (SzamlaHely h : cs.helyek) {
             for (qint64 *s : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
                 *s += eltolas;
             helyek.push_back(std::move(h));
         }
-        eltolas += kesz->sorok;
-        kesz->urit();
-        szabad.push_back(std::move(kesz));
-        folyamatban.pop_front();
+        eltolas += cs.sorok;
     };
-    const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
-    auto indit = [&] {
-        if (!folyamatban.empty())
-            cs->elozo = folyamatban.back()->keszF;
-        {
-            std::lock_guard<std::mutex> l(sorZar);
-            sor.push_back(cs.get());
-        }
-        sorJelez.notify_one();
-        folyamatban.push_back(std::move(cs));
-        // One batch waits in the queue while every worker has one.
-        if (int(folyamatban.size()) > szalak + 1)
-            beir();
-        if (szabad.empty()) {
-            cs = std::make_unique<Csomag>();
-        } else {
-            cs = std::move(szabad.back());
-            szabad.pop_back();
-        }
-    };
+    BatchPipeline<Csomag> csatorna(szalak, munka, atad);
 
-    sqlite3_stmt *const fs = fejS.handle();
-    sqlite3_stmt *const ts = tetelS.handle();
-    const qint64 n = kiv.fej.darab;
-    for (qint64 i = 0; i < n && !irasHiba; ++i) {
+    FejOlvaso fejek(c, p, fejVan, kFejOszlopok);
+    const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
+    const qint64 n = fej.darab;
+    QString datum;
+    for (qint64 i = 0; i < n; ++i) {
         if (halad)
             halad(int(i * 100 / n));
-        const qint64 keresett = kiv.sorok[size_t(i)];
-        bool megvan = false;
-        while (fejS.step())
-            if (fejS.int64(0) == keresett) {
-                megvan = true;
-                break;
-            }
-        if (!megvan)
+        if (!fejek.kovetkezo(&datum))
             throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
-        const size_t sorszam = cs->arfolyamok.size();
-        for (int k = 1; k <= kFejErtekek; ++k)
-            cs->fejek.push_back(nyersErtek(fs, k, cs->szoveg));
-        cs->arfolyamok.push_back(sqlite3_column_double(fs, 8));
-        const NyersErtek &kod = cs->fejek[sorszam * kFejErtekek];
-        if (olvasok.empty() && kod.tipus != SQLITE_NULL) {
-            // The lines of this header, found by the stored code itself.
-            tetelS.reset();
-            sqlite3_bind_text(ts, 1, cs->szoveg.data() + kod.hol, int(kod.hossz), SQLITE_TRANSIENT);
-            while (tetelS.step()) {
-                NyersTetel t;
-                t.szamla = sorszam;
-                t.nev = nyersErtek(ts, 0, cs->szoveg);
-                t.keszlet = sqlite3_column_double(ts, 1);
-                t.megyseg = nyersErtek(ts, 2, cs->szoveg);
-                t.egysegar = sqlite3_column_double(ts, 3);
-                t.afa = sqlite3_column_double(ts, 4);
-                cs->tetelek.push_back(t);
-            }
+        const Statement &s = fejek.sor();
+        auto oszlop = [&s](int k) { return s.text(k); };
+        Csomag &cs = csatorna.current();
+        cs.szamlak.emplace_back();
+        Szamla &sz = cs.szamlak.back();
+        sz.kod = oszlop(1);
+        sz.kod_hosszu = oszlop(2);
+        sz.storno = oszlop(3);
+        sz.datum = datum;
+        sz.telj_dat = datumSzoveg(s.value(5));
+        sz.fiz_hat = datumSzoveg(s.value(6));
+        sz.fizmod = oszlop(7);
+        sz.arfolyam = s.real(8);
+        if (const Vevo *v = vevok.keres(oszlop(9))) {
+            sz.vevo = *v;
+        } else {
+            // A customer deleted since: the copy the invoice holds.
+            sz.vevo.nev1 = oszlop(10);
+            sz.vevo.nev2 = oszlop(11);
+            sz.vevo.adoszam = oszlop(14);
+            Cim &ci = sz.vevo.cim;
+            ci.iranyitoszam = oszlop(12);
+            ci.telepules = oszlop(13);
+            ci.kerulet = oszlop(15);
+            ci.kozterulet_neve = oszlop(16);
+            ci.kozterulet_jellege = oszlop(17);
+            ci.hazszam = oszlop(18);
+            ci.epulet = oszlop(19);
+            ci.lepcsohaz = oszlop(20);
+            ci.szint = oszlop(21);
+            ci.ajto = oszlop(22);
         }
-        if (cs->arfolyamok.size() >= csomagMeret)
-            indit();
+        const bool vanKod = !s.isNull(1);
+        if (!kulon) {
+            if (vanKod)
+                helybenOlvas.olvas(s.bytes(1), &sz.tetelek);
+        } else {
+            cs.kodok.push_back(vanKod ? s.bytes(1) : QByteArray());
+            cs.vanKod.push_back(vanKod);
+        }
+        if (cs.szamlak.size() >= csomagMeret)
+            csatorna.submit();
     }
-    if (!cs->arfolyamok.empty())
-        indit();
-    while (!folyamatban.empty())
-        beir();
+    if (!csatorna.current().szamlak.empty())
+        csatorna.submit();
+    csatorna.finish();
     iro.zaras();
     iro.kiurit();
     if (!fajl.irasHiba().isEmpty())
         throw xmliras::FajlHiba(fajl.irasHiba());
-    if (irasHiba || iro.hibas())
+    if (iro.hibas())
         throw xmliras::FajlHiba(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
     fajl.veglegesit();
 
