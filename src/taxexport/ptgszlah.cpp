@@ -4,6 +4,7 @@
 #include "datasetbase.h"
 #include "errors.h"
 #include "formats.h"
+#include "idoszak.h"
 #include "oszloplista.h"
 #include "urutinok.h"
 #include "xmliras.h"
@@ -168,6 +169,12 @@ void tablak_ellenorzese(Connection &c)
 
 // ---------------------------------------------------------------- choice
 
+bool idoszakos(const Szuro &sz)
+{
+    const QString &m = sz.fizmod;
+    return m.startsWith(QLatin1String("Nem")) || m.startsWith(QLatin1Char('K')) || m.mid(1, 3) == QLatin1String("tut");
+}
+
 bool elfogad(const Szuro &sz, const QString &datum, const QString &fizmod)
 {
     const QByteArray d = datum.toUtf8();
@@ -246,8 +253,16 @@ void tabla_atvetel(Connection &c, const QString &tabla, const Szuro &sz, Stateme
                               QStringLiteral("kod_hosszu"), QStringLiteral("STORNO"),  QStringLiteral("SZAMLFT"),
                               QStringLiteral("AFA_ERTEK"), QStringLiteral("AVNEV1"),   QStringLiteral("AVNEV2"),
                               QStringLiteral("AVIRSZAM"),  QStringLiteral("AVCIM"),    QStringLiteral("r_varos")};
-    Statement s(c, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
-                       .arg(oszloplista::lista(van, kell), quoteId(tabla), van.contains(QStringLiteral("KOD")) ? QStringLiteral("\"KOD\"") : QStringLiteral("rowid")));
+    // A period's headers are found by the index on the issue date; the
+    // rows it gives are checked below all the same.
+    QString hol;
+    QVariantList ertekek;
+    if (idoszakos(sz) && van.contains(QStringLiteral("DATUM")))
+        hol = QStringLiteral(" WHERE ") + idoszak::feltetel(tabla, QStringLiteral("DATUM"), sz.kezdo, sz.zaro, &ertekek);
+    Statement s(c, QStringLiteral("SELECT %1 FROM %2%4 ORDER BY %3, rowid")
+                       .arg(oszloplista::lista(van, kell), quoteId(tabla),
+                            van.contains(QStringLiteral("KOD")) ? QStringLiteral("\"KOD\"") : QStringLiteral("rowid"), hol));
+    s.bindAll(ertekek);
     while (s.step()) {
         const QString datum = datumSzoveg(s.value(1));
         if (!elfogad(sz, datum, s.text(2)))
