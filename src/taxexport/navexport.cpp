@@ -465,18 +465,18 @@ Kibocsato kibocsatoOlvas(Connection &c, const Parameterek &p)
 }
 
 // The buyers by code, case ignored; the first of a code (in table order)
-// wins. A period of a few invoices looks each code up by the index on the
-// code; a long one reads every customer once.
+// wins. A code of digits is looked up by the index on the code, as each
+// invoice asks for it, so that the cost follows the invoices exported; any
+// other code has every customer read once.
 class Vevok {
 public:
-    Vevok(Connection &c, qint64 szamlak) : m_c(c)
+    explicit Vevok(Connection &c) : m_c(c)
     {
         const QSet<QString> van = oszlopok(c, QStringLiteral("ugyfelek"));
         QStringList kell = {QStringLiteral("KOD"), QStringLiteral("ADOSZAM"), QStringLiteral("NEV1"), QStringLiteral("NEV2")};
         kell += kCimOszlopok;
         m_lista = oszloplista::lista(van, kell);
-        m_vanKod = van.contains(QStringLiteral("KOD"));
-        if (szamlak > kEgyenkent || !m_vanKod)
+        if (!van.contains(QStringLiteral("KOD")))
             mind();
     }
 
@@ -510,8 +510,6 @@ public:
     }
 
 private:
-    static constexpr qint64 kEgyenkent = 2000;
-
     static bool csakSzamjegy(const QString &s)
     {
         if (s.isEmpty())
@@ -546,7 +544,6 @@ private:
 
     Connection &m_c;
     QString m_lista;
-    bool m_vanKod = false;
     bool m_mind = false;
     QHash<QString, Vevo> m_osszes;
     QHash<QString, std::optional<Vevo>> m_talalt;
@@ -665,7 +662,7 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     const Kibocsato kibocsato = kibocsatoOlvas(c, p);
     Fej fej = kivalaszt(c, p, fejVan);
     fej.export_datuma = p.exportDatum;
-    Vevok vevok(c, fej.darab);
+    Vevok vevok(c);
 
     const QString tetelSql = QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
                                  .arg(oszloplista::lista(tetelVan, {QStringLiteral("NEV"), QStringLiteral("KESZLET"),
@@ -682,10 +679,13 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
 
     // Workers read the lines on connections of their own where the
     // database allows it; otherwise the lines are read here.
-    const int szalak = qBound(1, int(std::thread::hardware_concurrency()) - 1, 3);
+    // A run of one batch is written here: threads and their connections
+    // would cost more than they save.
+    const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
+    const int szalak = fej.darab > qint64(csomagMeret) ? qBound(1, int(std::thread::hardware_concurrency()) - 1, 3) : 0;
     std::vector<std::unique_ptr<Connection>> kapcsolatok;
     std::vector<std::unique_ptr<TetelOlvaso>> olvasok;
-    if (p.kulonOlvasok) {
+    if (p.kulonOlvasok && szalak > 0) {
         for (int i = 0; i < szalak; ++i) {
             std::unique_ptr<Connection> k = olvaso.sameSnapshot();
             if (!k)
@@ -731,7 +731,6 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     BatchPipeline<Csomag> csatorna(szalak, munka, atad);
 
     FejOlvaso fejek(c, p, fejVan, kFejOszlopok);
-    const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
     const qint64 n = fej.darab;
     QString datum;
     for (qint64 i = 0; i < n; ++i) {

@@ -454,21 +454,17 @@ ReadTransaction::ReadTransaction(Connection &connection) : m_connection(connecti
         return;   // the caller's transaction
     // The read right away takes the file's shared lock: from here on no
     // writer can commit until the transaction ends (rollback journal).
-    if (sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        if (!sqlite3_get_autocommit(db))
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         connection.raise(QStringLiteral("BEGIN"));
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        try {
+            connection.raise(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
     }
     m_own = true;
-    const char *file = sqlite3_db_filename(db, "main");
-    if (!file || !*file)
-        return;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-        const char *mode = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-        m_shareable = mode && sqlite3_stricmp(mode, "wal") != 0 && sqlite3_stricmp(mode, "memory") != 0;
-    }
-    sqlite3_finalize(st);
 }
 
 ReadTransaction::~ReadTransaction()
@@ -479,7 +475,20 @@ ReadTransaction::~ReadTransaction()
 
 std::unique_ptr<Connection> ReadTransaction::sameSnapshot() const
 {
-    if (!m_own || !m_shareable || !m_connection.handle())
+    if (!m_own || !m_connection.handle())
+        return nullptr;
+    sqlite3 *db = m_connection.handle();
+    const char *file = sqlite3_db_filename(db, "main");
+    if (!file || !*file)
+        return nullptr;
+    bool shareable = false;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const char *mode = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        shareable = mode && sqlite3_stricmp(mode, "wal") != 0 && sqlite3_stricmp(mode, "memory") != 0;
+    }
+    sqlite3_finalize(st);
+    if (!shareable)
         return nullptr;
     auto c = std::make_unique<Connection>();
     c->Database = QString::fromUtf8(sqlite3_db_filename(m_connection.handle(), "main"));

@@ -162,7 +162,6 @@ public:
 private:
     Connection &m_connection;
     bool m_own = false;
-    bool m_shareable = false;
 };
 
 // A table or column name quoted for SQL ("a""b" for a"b).
