@@ -291,7 +291,7 @@ int main(int argc, char **argv)
     // For a profiler: only the program's side of one measurement, many times.
     if (qEnvironmentVariableIsSet("SZAMLA_BENCH_CSAK")) {
         const int mi = qEnvironmentVariableIntValue("SZAMLA_BENCH_CSAK");
-        for (int k = 0; k < (mi == 2 ? 20 : 2000); ++k) {
+        for (int k = 0; k < (mi == 2 ? 60 : 2000); ++k) {
             if (mi == 0)
                 ptgszlah::futtatas(c, pf);
             else

@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -404,9 +405,18 @@ QString datumSzoveg(const QVariant &v)
         auto jegy = [&](int i) { return c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'); };
         if (s.size() >= 10 && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && jegy(0) && jegy(1) && jegy(2)
             && jegy(3) && jegy(5) && jegy(6) && jegy(8) && jegy(9) && (s.size() == 10 || c[10] == QLatin1Char(' ') || c[10] == QLatin1Char('T'))) {
-            const QDate d(s.left(4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
-            if (d.isValid())
-                return Formats::dateToStr(d);
+            auto szam = [&](int i, int db) {
+                int v = 0;
+                for (int j = 0; j < db; ++j)
+                    v = v * 10 + (c[i + j].unicode() - '0');
+                return v;
+            };
+            // Its own digits with points between: the text dateToStr() gives.
+            if (QDate::isValid(szam(0, 4), szam(5, 2), szam(8, 2)) && szam(0, 4) > 0) {
+                QString t = s.left(10);
+                t[4] = t[7] = QLatin1Char('.');
+                return t;
+            }
         }
     }
     bool ok = false;
@@ -484,29 +494,27 @@ public:
     const Vevo *keres(const QString &kod)
     {
         const QString kulcs = kod.toUpper();
-        if (!m_mind) {
-            auto it = m_talalt.constFind(kulcs);
-            if (it != m_talalt.constEnd())
-                return it->has_value() ? &**it : nullptr;
-            if (!csakSzamjegy(kulcs)) {
-                mind();
-            } else {
-                // Only the code itself is upper-cased to a code of digits.
-                if (!m_egy)
-                    m_egy = std::make_unique<Statement>(
-                        m_c, QStringLiteral("SELECT %1 FROM ugyfelek WHERE \"KOD\" = ? ORDER BY rowid LIMIT 1").arg(m_lista));
-                m_egy->reset();
-                m_egy->bind(1, kulcs);
-                std::optional<Vevo> v;
-                if (m_egy->step())
-                    v = olvas(*m_egy);
-                m_egy->reset();
-                const auto uj = m_talalt.insert(kulcs, v);
-                return uj->has_value() ? &**uj : nullptr;
-            }
+        if (!m_mind && !csakSzamjegy(kulcs))
+            mind();
+        const auto it = m_index.constFind(kulcs);
+        if (it != m_index.constEnd())
+            return *it < 0 ? nullptr : &m_vevok[size_t(*it)];
+        if (m_mind)
+            return nullptr;
+        // Only the code itself is upper-cased to a code of digits.
+        if (!m_egy)
+            m_egy = std::make_unique<Statement>(
+                m_c, QStringLiteral("SELECT %1 FROM ugyfelek WHERE \"KOD\" = ? ORDER BY rowid LIMIT 1").arg(m_lista));
+        m_egy->reset();
+        m_egy->bind(1, kulcs);
+        int hol = -1;
+        if (m_egy->step()) {
+            hol = int(m_vevok.size());
+            m_vevok.push_back(olvas(*m_egy));
         }
-        const auto it = m_osszes.constFind(kulcs);
-        return it == m_osszes.constEnd() ? nullptr : &*it;
+        m_egy->reset();
+        m_index.insert(kulcs, hol);
+        return hol < 0 ? nullptr : &m_vevok[size_t(hol)];
     }
 
 private:
@@ -533,20 +541,24 @@ private:
     void mind()
     {
         m_mind = true;
-        m_talalt.clear();
+        m_index.clear();
+        m_vevok.clear();
         Statement s(m_c, QStringLiteral("SELECT %1 FROM ugyfelek ORDER BY rowid").arg(m_lista));
         while (s.step()) {
             const QString kod = s.text(0).toUpper();
-            if (!m_osszes.contains(kod))
-                m_osszes.insert(kod, olvas(s));
+            if (!m_index.contains(kod)) {
+                m_index.insert(kod, int(m_vevok.size()));
+                m_vevok.push_back(olvas(s));
+            }
         }
     }
 
     Connection &m_c;
     QString m_lista;
     bool m_mind = false;
-    QHash<QString, Vevo> m_osszes;
-    QHash<QString, std::optional<Vevo>> m_talalt;
+    // Each customer once; the index gives its place, -1 for a code of none.
+    std::deque<Vevo> m_vevok;
+    QHash<QString, int> m_index;
     std::unique_ptr<Statement> m_egy;
 };
 
