@@ -317,8 +317,14 @@ void sorbol(S &cel, const std::vector<Mezo<S>> &mezok, const std::vector<int> &h
         case Fajta::Szam:
             cel.*m.szam = s.real(o);
             break;
-        default:
-            beallit(cel, m, s.value(o));
+        case Fajta::OpcSzam:
+            cel.*m.opcSzam = s.isNull(o) ? std::nullopt : std::optional<double>(s.real(o));
+            break;
+        case Fajta::OpcSzoveg:
+            cel.*m.opcSzoveg = s.text(o);
+            break;
+        case Fajta::Datum:
+            cel.*m.szoveg = datumSzoveg(s.value(o));
             break;
         }
     }

@@ -133,7 +133,7 @@ double arfolyamSzorzo(double arfolyam) { return (arfolyam == 0 || arfolyam == 1)
 Osszesites osszesit(const Szamla &szamla)
 {
     Osszesites o;
-    const double arfolyam = arfolyamSzorzo(szamla.arfolyam);
+    const double arfolyam = arfolyamSzorzo(szamla.arfolyam.value_or(0));
     for (const Tetel &t : szamla.tetelek) {
         const double n = t.keszlet * t.egysegar * arfolyam;
         if (t.afa == 0) {
@@ -340,7 +340,7 @@ void Iro::szamla(const Szamla &sz)
     h.kezdet = m_iro.sor();
     m_helyek.push_back(h);
     szamlafej(sz);
-    const double arfolyam = arfolyamSzorzo(sz.arfolyam);
+    const double arfolyam = arfolyamSzorzo(sz.arfolyam.value_or(0));
     m_helyek.back().tetelek = m_iro.sor();
     for (const Tetel &t : sz.tetelek)
         szamlatetelek(t, arfolyam);
@@ -393,49 +393,17 @@ namespace {
 
 using oszloplista::oszlopok;
 
-// The "yyyy.mm.dd" text of a stored date; an unset one gives 1899.12.30, a
-// value that is no date at all is handed on as it is (the check names it).
-QString datumSzoveg(const QVariant &v)
-{
-    // The usual stored form, "yyyy-MM-dd" with or without a time, read
-    // without the general parser.
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        const QChar *c = s.constData();
-        auto jegy = [&](int i) { return c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'); };
-        if (s.size() >= 10 && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && jegy(0) && jegy(1) && jegy(2)
-            && jegy(3) && jegy(5) && jegy(6) && jegy(8) && jegy(9) && (s.size() == 10 || c[10] == QLatin1Char(' ') || c[10] == QLatin1Char('T'))) {
-            auto szam = [&](int i, int db) {
-                int v = 0;
-                for (int j = 0; j < db; ++j)
-                    v = v * 10 + (c[i + j].unicode() - '0');
-                return v;
-            };
-            // Its own digits with points between: the text dateToStr() gives.
-            if (QDate::isValid(szam(0, 4), szam(5, 2), szam(8, 2)) && szam(0, 4) > 0) {
-                QString t = s.left(10);
-                t[4] = t[7] = QLatin1Char('.');
-                return t;
-            }
-        }
-    }
-    bool ok = false;
-    const QDateTime dt = DatasetBase::storedDateTime(v, &ok);
-    if (ok)
-        return Formats::dateToStr(dt.date());
-    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
-        return Formats::dateToStr(Formats::unsetDate());
-    return v.toString();
-}
+using szamlaadat::datumSzoveg;
+namespace o = szamlaadat::oszlop;
 
+// What the export reads of a header, and of a line.
 const QStringList kFejOszlopok = {
-    QStringLiteral("KOD"),       QStringLiteral("kod_hosszu"), QStringLiteral("STORNO"),    QStringLiteral("DATUM"),
-    QStringLiteral("TELJ_DAT"),  QStringLiteral("FIZ_HAT"),    QStringLiteral("FIZMOD"),    QStringLiteral("ARFOLYAM"),
-    QStringLiteral("AVKOD"),     QStringLiteral("AVNEV1"),     QStringLiteral("AVNEV2"),    QStringLiteral("AVIRSZAM"),
-    QStringLiteral("AVVAROS"),   QStringLiteral("AVADOSZAM"),  QStringLiteral("r_kerulet"), QStringLiteral("r_cimnev"),
-    QStringLiteral("r_jelleg"),  QStringLiteral("r_hazszam"),  QStringLiteral("r_epulet"),  QStringLiteral("r_lepcsohaz"),
-    QStringLiteral("r_szint"),   QStringLiteral("r_ajto"),
+    o::KOD,       o::kod_hosszu, o::STORNO,    o::DATUM,    o::TELJ_DAT,  o::FIZ_HAT,      o::FIZMOD,
+    o::ARFOLYAM,  o::AVKOD,      o::AVNEV1,    o::AVNEV2,   o::AVIRSZAM,  o::AVVAROS,      o::AVADOSZAM,
+    o::r_kerulet, o::r_cimnev,   o::r_jelleg,  o::r_hazszam, o::r_epulet, o::r_lepcsohaz, o::r_szint,
+    o::r_ajto,
 };
+const QStringList kTetelOszlopok = {o::NEV, o::KESZLET, o::MEGYSEG, o::EGYSEGAR, o::AFA};
 const QStringList kCimOszlopok = {
     QStringLiteral("IRSZAM"),   QStringLiteral("VAROS"),     QStringLiteral("r_kerulet"),
     QStringLiteral("r_cimnev"), QStringLiteral("r_jelleg"),  QStringLiteral("r_hazszam"),
@@ -562,78 +530,89 @@ private:
     std::unique_ptr<Statement> m_egy;
 };
 
-// The headers of the selection, in table order: the period's by the index
-// on the issue date, a number range's from the whole table. Each row is
-// checked against the bounds exactly as the form compares them.
+// The headers of the selection, in table order, as their table's reader
+// gives them: the period's by the index on the issue date, a number
+// range's from the whole table. Each row is checked against the bounds
+// exactly as the form compares them.
 class FejOlvaso {
 public:
     FejOlvaso(Connection &c, const Parameterek &p, const QSet<QString> &van, const QStringList &oszlopLista)
-        : m_p(p), m_kezdo(p.kezdo.toUtf8()), m_zaro(p.zaro.toUtf8())
+        : m_p(p), m_kezdo(p.kezdo.toUtf8()), m_zaro(p.zaro.toUtf8()),
+          m_olvaso(szamlaadat::fejTarolo(p.tablak.fej == QLatin1String("mszkifej_deviza")), oszlopLista)
     {
         QVariantList ertekek;
         QString hol;
-        if (p.mod == Mod::Datum && van.contains(QStringLiteral("DATUM")))
-            hol = QStringLiteral(" WHERE ")
-                  + idoszak::feltetel(p.tablak.fej, QStringLiteral("DATUM"), p.kezdo, p.zaro, &ertekek);
-        m_s = std::make_unique<Statement>(c, QStringLiteral("SELECT rowid, %1 FROM %2%3 ORDER BY rowid")
+        if (p.mod == Mod::Datum && van.contains(o::DATUM.toUpper()))
+            hol = QStringLiteral(" WHERE ") + idoszak::feltetel(p.tablak.fej, o::DATUM, p.kezdo, p.zaro, &ertekek);
+        m_s = std::make_unique<Statement>(c, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
                                                  .arg(oszloplista::lista(van, oszlopLista), quoteId(p.tablak.fej), hol));
         m_s->bindAll(ertekek);
-        m_kodOszlop = oszlopLista.indexOf(QStringLiteral("KOD")) + 1;
-        m_datumOszlop = oszlopLista.indexOf(QStringLiteral("DATUM")) + 1;
+        m_kodOszlop = int(oszlopLista.indexOf(o::KOD));
     }
 
-    // The next selected header; its issue date text in `datum`.
-    bool kovetkezo(QString *datum)
+    // The next selected header.
+    bool kovetkezo(szamlaadat::Szamla *ki)
     {
         while (m_s->step()) {
-            *datum = datumSzoveg(m_s->value(m_datumOszlop));
-            const QByteArray kulcs = (m_p.mod == Mod::Sorszam ? m_s->text(m_kodOszlop) : *datum).toUtf8();
+            *ki = m_olvaso.fej(*m_s);
+            const QByteArray kulcs = (m_p.mod == Mod::Sorszam ? ki->kod : ki->datum).toUtf8();
             if (kulcs >= m_kezdo && kulcs <= m_zaro)
                 return true;
         }
         return false;
     }
-    const Statement &sor() const { return *m_s; }
+    // The stored number of the current header, as it is (no line belongs to
+    // a header without one).
+    std::optional<QByteArray> kod() const
+    {
+        return m_s->isNull(m_kodOszlop) ? std::nullopt : std::optional<QByteArray>(m_s->bytes(m_kodOszlop));
+    }
 
 private:
     const Parameterek &m_p;
     QByteArray m_kezdo, m_zaro;
+    szamlaadat::SorOlvaso m_olvaso;
     std::unique_ptr<Statement> m_s;
-    int m_kodOszlop = 0, m_datumOszlop = 0;
+    int m_kodOszlop = 0;
 };
 
 Fej kivalaszt(Connection &c, const Parameterek &p, const QSet<QString> &van)
 {
-    FejOlvaso o(c, p, van, {QStringLiteral("KOD"), QStringLiteral("DATUM"), QStringLiteral("kod_hosszu")});
+    FejOlvaso olvaso(c, p, van, {o::KOD, o::DATUM, o::kod_hosszu});
     Fej f;
     f.kezdo_ido = f.zaro_ido = Formats::dateToStr(Formats::unsetDate());
-    QString datum;
-    while (o.kovetkezo(&datum)) {
+    szamlaadat::Szamla sz;
+    while (olvaso.kovetkezo(&sz)) {
         if (f.darab++ == 0) {
-            f.kezdo_ido = datum;
-            f.kezdo_szla_szam = o.sor().text(3);
+            f.kezdo_ido = sz.datum;
+            f.kezdo_szla_szam = sz.kod_hosszu;
         }
-        f.zaro_ido = datum;
-        f.zaro_szla_szam = o.sor().text(3);
+        f.zaro_ido = sz.datum;
+        f.zaro_szla_szam = sz.kod_hosszu;
     }
     return f;
 }
 
-// The lines of one invoice, in table order, as the detail dataset has them.
+// The lines of one invoice, in table order, as the detail dataset has them,
+// through their table's reader.
 class TetelOlvaso {
 public:
-    TetelOlvaso(Connection &c, const QString &sql) : m_s(c, sql) {}
+    TetelOlvaso(Connection &c, const QString &sql, bool deviza)
+        : m_s(c, sql), m_olvaso(szamlaadat::tetelTarolo(deviza), kTetelOszlopok)
+    {
+    }
     void olvas(const QByteArray &kod, std::vector<Tetel> *ki)
     {
         m_s.reset();
         m_s.bindText(1, kod);
         while (m_s.step())
-            ki->push_back({m_s.text(0), m_s.real(1), m_s.text(2), m_s.real(3), m_s.real(4)});
+            ki->push_back(m_olvaso.tetel(m_s));
         m_s.reset();
     }
 
 private:
     Statement m_s;
+    szamlaadat::SorOlvaso m_olvaso;
 };
 
 // Invoices go through the pipeline in batches; each batch is written into
@@ -676,12 +655,10 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     fej.export_datuma = p.exportDatum;
     Vevok vevok(c);
 
+    const bool deviza = p.tablak.tetel == QLatin1String("mktet_deviza");
     const QString tetelSql = QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
-                                 .arg(oszloplista::lista(tetelVan, {QStringLiteral("NEV"), QStringLiteral("KESZLET"),
-                                                             QStringLiteral("MEGYSEG"), QStringLiteral("EGYSEGAR"),
-                                                             QStringLiteral("AFA")}),
-                                      quoteId(p.tablak.tetel));
-    TetelOlvaso helybenOlvas(c, tetelSql);
+                                 .arg(oszloplista::lista(tetelVan, kTetelOszlopok), quoteId(p.tablak.tetel));
+    TetelOlvaso helybenOlvas(c, tetelSql, deviza);
 
     xmliras::BiztosFajl fajl(p.utvonal);
     fajl.letrehoz();
@@ -702,7 +679,7 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
             std::unique_ptr<Connection> k = olvaso.sameSnapshot();
             if (!k)
                 break;
-            olvasok.push_back(std::make_unique<TetelOlvaso>(*k, tetelSql));
+            olvasok.push_back(std::make_unique<TetelOlvaso>(*k, tetelSql, deviza));
             kapcsolatok.push_back(std::move(k));
         }
         if (int(olvasok.size()) < szalak) {
@@ -744,51 +721,42 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
 
     FejOlvaso fejek(c, p, fejVan, kFejOszlopok);
     const qint64 n = fej.darab;
-    QString datum;
+    szamlaadat::Szamla fejSor;
     for (qint64 i = 0; i < n; ++i) {
         if (halad)
             halad(int(i * 100 / n));
-        if (!fejek.kovetkezo(&datum))
+        if (!fejek.kovetkezo(&fejSor))
             throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
-        const Statement &s = fejek.sor();
-        auto oszlop = [&s](int k) { return s.text(k); };
         Csomag &cs = csatorna.current();
         cs.szamlak.emplace_back();
         Szamla &sz = cs.szamlak.back();
-        sz.kod = oszlop(1);
-        sz.kod_hosszu = oszlop(2);
-        sz.storno = oszlop(3);
-        sz.datum = datum;
-        sz.telj_dat = datumSzoveg(s.value(5));
-        sz.fiz_hat = datumSzoveg(s.value(6));
-        sz.fizmod = oszlop(7);
-        sz.arfolyam = s.real(8);
-        if (const Vevo *v = vevok.keres(oszlop(9))) {
+        static_cast<szamlaadat::Szamla &>(sz) = std::move(fejSor);
+        if (const Vevo *v = vevok.keres(sz.avkod)) {
             sz.vevo = *v;
         } else {
             // A customer deleted since: the copy the invoice holds.
-            sz.vevo.nev1 = oszlop(10);
-            sz.vevo.nev2 = oszlop(11);
-            sz.vevo.adoszam = oszlop(14);
+            sz.vevo.nev1 = sz.avnev1;
+            sz.vevo.nev2 = sz.avnev2;
+            sz.vevo.adoszam = sz.avadoszam;
             Cim &ci = sz.vevo.cim;
-            ci.iranyitoszam = oszlop(12);
-            ci.telepules = oszlop(13);
-            ci.kerulet = oszlop(15);
-            ci.kozterulet_neve = oszlop(16);
-            ci.kozterulet_jellege = oszlop(17);
-            ci.hazszam = oszlop(18);
-            ci.epulet = oszlop(19);
-            ci.lepcsohaz = oszlop(20);
-            ci.szint = oszlop(21);
-            ci.ajto = oszlop(22);
+            ci.iranyitoszam = sz.avirszam;
+            ci.telepules = sz.avvaros;
+            ci.kerulet = sz.r_kerulet;
+            ci.kozterulet_neve = sz.r_cimnev;
+            ci.kozterulet_jellege = sz.r_jelleg;
+            ci.hazszam = sz.r_hazszam;
+            ci.epulet = sz.r_epulet;
+            ci.lepcsohaz = sz.r_lepcsohaz;
+            ci.szint = sz.r_szint;
+            ci.ajto = sz.r_ajto;
         }
-        const bool vanKod = !s.isNull(1);
+        const std::optional<QByteArray> kod = fejek.kod();
         if (!kulon) {
-            if (vanKod)
-                helybenOlvas.olvas(s.bytes(1), &sz.tetelek);
+            if (kod)
+                helybenOlvas.olvas(*kod, &sz.tetelek);
         } else {
-            cs.kodok.push_back(vanKod ? s.bytes(1) : QByteArray());
-            cs.vanKod.push_back(vanKod);
+            cs.kodok.push_back(kod.value_or(QByteArray()));
+            cs.vanKod.push_back(kod.has_value());
         }
         if (cs.szamlak.size() >= csomagMeret)
             csatorna.submit();
