@@ -27,6 +27,9 @@ int main(int argc, char **argv)
     cimlap_zq = nullptr;
 
     fomenuAblak.show();
+    // The keyboard belongs to the main window from the start, also where no
+    // window manager hands it over (the splash window had it last).
+    fomenuAblak.activateWindow();
     const int rc = app.exec();
     hosszu_eletu_urlapok_felszabaditasa();
     return rc;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -47,8 +48,19 @@ Tbongeszo::Tbongeszo(const QString &tabla, const QString &kodMezo, const QString
         // Shifted or controlled Enter/Insert/Delete are not the browser keys.
         if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier))
             return false;
-        return DBGrid1KeyDown(e->key());
+        const int key = e->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // An Enter held down (the one that searched in the search box,
+            // repeating in the grid) is no choice.
+            if (e->isAutoRepeat())
+                return true;
+        } else if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
+                   || key == Qt::Key_Home || key == Qt::Key_End) {
+            m_talalatNelkul = false;
+        }
+        return DBGrid1KeyDown(key);
     };
+    DBGrid1->onCellClick = [this](int) { m_talalatNelkul = false; };
     DBGrid1->onKeyPress = [this](QKeyEvent *e) {
         if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             return false;
@@ -123,6 +135,7 @@ void Tbongeszo::kereses_betukre()
                 talalt = false;
         }
     }
+    m_talalatNelkul = !talalt;
     if (!talalt) {
         betuk->clear();
         betuk->repaint();
@@ -161,7 +174,10 @@ bool Tbongeszo::DBGrid1KeyDown(int key)
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        kilepes();
+        // A code that is not there picks nothing: the row under the cursor
+        // is only where the failed search left it.
+        if (!m_talalatNelkul)
+            kilepes();
         return true;
     case Qt::Key_Escape:
         megse();
@@ -341,6 +357,8 @@ void Tbongeszo::elore_beirt_kod_keresese()
 void Tbongeszo::FormClose()
 {
     m_megjelenitve = false;
+    m_elindult = false;
+    m_talalatNelkul = false;
     // A new row waits for the navigator's Post or Cancel, as before.
     if (Table1->state() == DatasetBase::Edit)
         Table1->post();
@@ -362,6 +380,36 @@ bool Tbongeszo::uj_megjelenes()
         }
     });
     return true;
+}
+
+void Tbongeszo::showEvent(QShowEvent *e)
+{
+    // Before the first key of the showing is read: each showing starts in
+    // the grid, on the preset code.
+    if (!e->spontaneous()) {
+        megjelenes_indulasa();
+        DBGrid1->setFocus();
+    }
+    Form::showEvent(e);
+}
+
+void Tbongeszo::megjelenes_indulasa()
+{
+    if (m_elindult)
+        return;
+    m_elindult = true;
+    m_talalatNelkul = false;
+    megjelenes_kezdete();
+}
+
+void Tbongeszo::racs_fokusz()
+{
+    QWidget *most = focusWidget();
+    if (most && most != DBGrid1 && most->isVisible()
+        && (qobject_cast<QLineEdit *>(most) || qobject_cast<QPlainTextEdit *>(most)
+            || qobject_cast<QComboBox *>(most)))
+        return;
+    DBGrid1->setFocus();
 }
 
 void Tbongeszo::szerkesztes_lezarasa()

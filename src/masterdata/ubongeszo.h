@@ -101,11 +101,26 @@ public:
     // when the program ends before the cursor moves again.
     void FormClose() override;
 
+    // True after a type-ahead search found nothing, until the user moves
+    // the cursor himself: Enter in the grid then picks nothing.
+    bool talalat_nelkul() const { return m_talalatNelkul; }
+
 protected:
-    // True at the first activation of a showing only: a preset is looked up
-    // when the browser is shown, not each time a message box or a dialog
-    // of its own gives the focus back to it.
+    // True at the first activation of a showing only, not each time a
+    // message box or a dialog of its own gives the focus back to it; it
+    // starts reading the search's two orders ahead.
     bool uj_megjelenes();
+    // What a showing starts with before anything typed is read (the items
+    // and customers look up a preset code): run once per showing, when the
+    // window shows, or at the first activation where a showing has no window.
+    void megjelenes_indulasa();
+    virtual void megjelenes_kezdete() {}
+    // The focus on the grid at an activation, unless the user is typing in
+    // one of the window's boxes: the window system may report the activation
+    // after the user has clicked into the search box, and his keys must not
+    // go into the grid then.
+    void racs_fokusz();
+    void showEvent(QShowEvent *e) override;
     // What Insert and Delete in the grid run; nothing by default.
     virtual void uj_sor() {}
     virtual void sor_torles_gomb() {}
@@ -131,6 +146,8 @@ protected:
 
 private:
     bool m_megjelenitve = false;
+    bool m_elindult = false;
+    bool m_talalatNelkul = false;
     // The filter's text and column, worked out when they change.
     QString m_szuroSzoveg, m_szuroMiben, m_szuroToredek, m_szuroMezoNev;
     const DatasetBase *m_szuroDs = nullptr;

@@ -100,7 +100,11 @@ void Tkodtabla::FormCreate()
     sorszam->setChecked(true);
 }
 
-void Tkodtabla::FormActivate() { DBGrid1->setFocus(); }
+void Tkodtabla::FormActivate()
+{
+    megjelenes_indulasa();
+    racs_fokusz();
+}
 
 void Tkodtabla::FormClose()
 {

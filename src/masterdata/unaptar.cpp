@@ -151,7 +151,11 @@ void Tnaptar::FormCreate()
         Table1->locate(QStringLiteral("kod"), betuk->text(), rendszeradatok.keresesi_mod);
 }
 
-void Tnaptar::FormActivate() { DBGrid1->setFocus(); }
+void Tnaptar::FormActivate()
+{
+    megjelenes_indulasa();
+    racs_fokusz();
+}
 
 void Tnaptar::Table1CalcFields(DatasetBase &ds)
 {

@@ -262,10 +262,12 @@ void Tfforaktar::FormCreate()
 
 void Tfforaktar::FormActivate()
 {
-    if (uj_megjelenes())
-        elore_beirt_kod_keresese();
-    DBGrid1->setFocus();
+    uj_megjelenes();
+    megjelenes_indulasa();
+    racs_fokusz();
 }
+
+void Tfforaktar::megjelenes_kezdete() { elore_beirt_kod_keresese(); }
 
 void Tfforaktar::betukKeyPress()
 {

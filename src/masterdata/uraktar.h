@@ -32,6 +32,7 @@ public:
 
     void FormCreate();      // the settings' font size, the table open by code
     void FormActivate() override;   // a new showing looks up a preset code; the focus on the grid
+    void megjelenes_kezdete() override;   // a preset code looked up
     void betukKeyPress();   // Enter in the search box: searches, back to the grid
     void table1CalcFields(DatasetBase &ds);   // the gross unit price of each item
     void BitBtn1Click();    // Új: a new item with the next free code, in the item dialog

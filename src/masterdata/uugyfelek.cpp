@@ -152,10 +152,12 @@ void Tfugyfelek::szinezes()
 
 void Tfugyfelek::FormActivate()
 {
-    if (uj_megjelenes())
-        elore_beirt_kod_keresese();
-    DBGrid1->setFocus();
+    uj_megjelenes();
+    megjelenes_indulasa();
+    racs_fokusz();
 }
+
+void Tfugyfelek::megjelenes_kezdete() { elore_beirt_kod_keresese(); }
 
 void Tfugyfelek::BitBtn1Click()
 {

@@ -26,6 +26,7 @@ public:
 
     void FormCreate();     // the table open by code; colours the rows when asked to
     void FormActivate() override;   // a new showing looks up a preset code; the focus on the grid
+    void megjelenes_kezdete() override;   // a preset code looked up
     void BitBtn1Click();   // Új: a new customer with the next code, in the customer dialog
     void BitBtn3Click();   // Javítja: the current customer in the customer dialog
     void BitBtn4Click();   // Töröl: deletes the current customer after a question

@@ -86,6 +86,7 @@ Tfnaplo::Tfnaplo(QWidget *parent) : Form(parent)
     Memo1->setGeometry(8, 8, 751, 380);
     Memo1->setPlainText(naploSorok().join(QLatin1Char('\n')));
     Memo1->moveCursor(QTextCursor::Start);
+    Memo1->setTabChangesFocus(true);   // Tab goes on to the button
     button1 = new QPushButton(QStringLiteral("Kilépés"), this);
     QFont bf = button1->font();
     bf.setBold(true);

@@ -252,3 +252,65 @@ TEST_F(Billentyuzet, FinishingWithoutIssueDateIsRefused)
     EXPECT_EQ(ertek(k, "DATUM").toString(), "2019-03-14 00:00:00");
     EXPECT_EQ(ertek(k, "STELJESITVE").toString(), "2019.03.14");
 }
+
+TEST_F(Billentyuzet, ACodeThePickerDoesNotHavePutsNothingOnTheLine)
+{
+    // The item picker opened by Enter on the item code. "99999" is no code:
+    // neither in the search box nor typed into the grid does it let the
+    // highlighted item onto the line; a code that is there does.
+    vevot_valaszt("00001");
+    QStringList lepesek;
+    auto allapot = [&](const char *mikor) {
+        QWidget *f = QApplication::focusWidget();
+        const QString hol = fforaktar->closed() ? QStringLiteral("closed") : f ? f->objectName() : QStringLiteral("-");
+        lepesek << QStringLiteral("%1: %2 [%3]").arg(QString::fromLatin1(mikor), hol, fforaktar->betuk->text());
+    };
+    seam.onModalLive("fforaktar", [&](Form *) {
+        allapot("shown");
+        // The user clicks into "Keresés", and only then does the window
+        // system report the window active (a window manager does so at its
+        // own pace): the typing stays in the box.
+        QTest::mouseClick(fforaktar->betuk, Qt::LeftButton);
+        QEvent aktivalas(QEvent::WindowActivate);
+        QApplication::sendEvent(fforaktar, &aktivalas);
+        gepel("99999");
+        allapot("typed in the box");
+        billentyu(Qt::Key_Return);
+        allapot("box Enter");
+        billentyu(Qt::Key_Return);
+        allapot("grid Enter");
+        // Typed into the grid: each key a miss; Enter then picks nothing.
+        gepel("99999");
+        billentyu(Qt::Key_Return);
+        allapot("grid 99999 Enter");
+        // An existing code: searched, then chosen by Enter in the grid.
+        QTest::mouseClick(fforaktar->betuk, Qt::LeftButton);
+        gepel("00002");
+        billentyu(Qt::Key_Return);
+        allapot("box 00002 Enter");
+        billentyu(Qt::Key_Return);
+        allapot("grid Enter");
+    });
+    QString cikkszam;
+    uj_szamla([&](Tszamlaimp1 *sz) {
+        ASSERT_TRUE(gridben(sz));
+        billentyu(Qt::Key_Return);   // the picker
+        EXPECT_TRUE(gridben(sz)) << "the keyboard did not come back to the editor";
+        EXPECT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oMennyiseg);
+        cikkszam = sz->table1->fieldByName("CIKKSZAM").asString();
+        billentyu(Qt::Key_Return, Qt::AltModifier);
+    });
+    EXPECT_EQ(lepesek.join('\n').toStdString(), QStringList({
+                                                   "shown: DBGrid1 []",
+                                                   "typed in the box: betuk [99999]",
+                                                   "box Enter: DBGrid1 []",
+                                                   "grid Enter: DBGrid1 []",
+                                                   "grid 99999 Enter: DBGrid1 []",
+                                                   "box 00002 Enter: DBGrid1 [00002]",
+                                                   "grid Enter: closed [00002]",
+                                               })
+                                                   .join('\n')
+                                                   .toStdString());
+    EXPECT_EQ(cikkszam, "00002");
+    EXPECT_EQ(sorok("2019-00001"), QStringList({"00002 Tej 1 4 5"}));
+}

@@ -159,6 +159,110 @@ TEST_F(Billentyuzet, RefusedDayCountIsNotShownAsIfStored)
     EXPECT_EQ(conn.scalar("SELECT ATUT_HAT FROM ugyfelek WHERE NEV1 = 'Vevő Kft'").toInt(), 12);
 }
 
+TEST_F(Billentyuzet, TabLeavesTheMemoOfBothDialogsAndTypesNoTab)
+{
+    // Typed into the memo, then Tab (and Shift+Tab back): the focus moves
+    // on along the tab order and the stored text holds no tab character.
+    QStringList lepesek;
+    auto hol = [&](const char *mikor) {
+        lepesek << QString::fromLatin1(mikor) + QStringLiteral(": ") + (fokusz() ? fokusz()->objectName() : QStringLiteral("-"));
+    };
+    seam.onModalLive("fcikkimp", [&](Form *f) {
+        auto *d = static_cast<Tfcikkimp *>(f);
+        kattint(d->DBMemo1);
+        gepel("friss");
+        billentyu(Qt::Key_Tab);
+        hol("item Tab");
+        billentyu(Qt::Key_Backtab, Qt::ShiftModifier);
+        hol("item Shift+Tab");
+        gepel("!");
+        billentyu(Qt::Key_Tab);
+        kattint(d->btenter);
+    });
+    fforaktar->BitBtn1Click();
+    seam.onModalLive("bevelaimp", [&](Form *f) {
+        auto *d = static_cast<Tbevelaimp *>(f);
+        kattint(d->DBEnev);
+        gepel("Vevő");
+        kattint(d->DBMemo1);
+        gepel("törzsvevő");
+        billentyu(Qt::Key_Tab);
+        lepesek << (fokusz() == d->btrendben ? QStringLiteral("customer Tab: Rendben") : QStringLiteral("customer Tab: ?"));
+        kattint(d->btrendben);
+    });
+    fugyfelek->BitBtn1Click();
+    EXPECT_EQ(lepesek.join('|').toStdString(), "item Tab: cvonalkod|item Shift+Tab: DBMemo1|customer Tab: Rendben");
+    EXPECT_EQ(cikk("INFORMACIO").toString(), "friss!");
+    EXPECT_EQ(conn.scalar("SELECT INFORMACIO FROM ugyfelek").toString(), QStringLiteral("törzsvevő"));
+    // The memo under the browser's grid moves on too.
+    seam.onModalLive("fforaktar", [](Form *) {
+        kattint(fforaktar->DBMemo1);
+        billentyu(Qt::Key_Tab);
+        EXPECT_NE(fokusz(), fforaktar->DBMemo1);
+        kattint(fforaktar->button1);
+    });
+    Seam::showModal(fforaktar);
+    EXPECT_EQ(cikk("INFORMACIO").toString(), "friss!");
+}
+
+TEST_F(Billentyuzet, EveryPickerPicksOnlyARowChosenAndNeverOnAMiss)
+{
+    // Each browser as a picker: "99999" typed into the grid (where a showing
+    // puts the keyboard) and into "Keresés" after a late activation, each
+    // with Enter, leaves it open; a click on the second row and Enter pick
+    // that row.
+    sql("INSERT INTO cikktorzs (KOD, NEV, AFA) VALUES ('00001','Kenyér','27'),('00002','Tej','5')");
+    sql("INSERT INTO ugyfelek (KOD, NEV1) VALUES ('00001','Alfa Kft'),('00002','Béta Bt')");
+    sql("INSERT INTO itjsztj (KOD, NEV) VALUES ('62.01','Programozás')");
+    struct Eset {
+        Tbongeszo *b;
+        QString masodik;
+        const char *dobozEnterUtan;
+    };
+    for (const Eset &e : {Eset{fforaktar, "00002", "grid"}, Eset{fugyfelek, "00002", "box"},
+                          Eset{itjsztj, "62.01", "box"}, Eset{varosok, "6720", "box"}}) {
+        Tbongeszo *b = e.b;
+        SCOPED_TRACE(b->objectName().toStdString());
+        b->Table1->refresh();
+        b->Table1->first();
+        QStringList lepesek;
+        auto allapot = [&](const char *mikor) {
+            const QString hol = b->closed() ? QStringLiteral("closed")
+                                : fokusz() == b->DBGrid1 ? QStringLiteral("grid")
+                                : fokusz() == b->betuk ? QStringLiteral("box")
+                                                        : QStringLiteral("?");
+            lepesek << QString::fromLatin1(mikor) + QStringLiteral(": ") + hol;
+        };
+        seam.onModalLive(b->objectName(), [&](Form *) {
+            allapot("shown");
+            gepel("99999");
+            billentyu(Qt::Key_Return);
+            allapot("grid miss");
+            QTest::mouseClick(b->betuk, Qt::LeftButton);
+            QEvent aktivalas(QEvent::WindowActivate);
+            QApplication::sendEvent(b, &aktivalas);
+            gepel("99999");
+            allapot("late activation");
+            // Enter there: the item browser searches and goes to the grid,
+            // where a second Enter picks nothing either; the other boxes
+            // only hold the text.
+            billentyu(Qt::Key_Return);
+            billentyu(Qt::Key_Return);
+            allapot("box Enter twice");
+            const QRect sor2 = b->DBGrid1->visualRect(b->DBGrid1->model()->index(1, 0));
+            QTest::mouseClick(b->DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, sor2.center());
+            billentyu(Qt::Key_Return);
+            allapot("second row");
+        });
+        Seam::showModal(b);
+        EXPECT_EQ(lepesek.join('|').toStdString(),
+                  std::string("shown: grid|grid miss: grid|late activation: box|box Enter twice: ") + e.dobozEnterUtan
+                      + "|second row: closed");
+        EXPECT_TRUE(b->valasztott());
+        EXPECT_EQ(b->Table1->fieldByName("KOD").asString().toStdString(), e.masodik.toStdString());
+    }
+}
+
 TEST_F(Billentyuzet, NewTownTypedUnderTheGridIsSavedWhenTheBrowserIsLeft)
 {
     // "Új", postcode, Enter, town name, "Kilépés": the town is stored and is

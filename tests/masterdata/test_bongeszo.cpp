@@ -231,6 +231,33 @@ TEST_F(Bongeszo, EnterLeavesWithRowUnderCursorEscCancels)
     EXPECT_EQ(fforaktar->ModalResult, Form::mrCancel);
 }
 
+TEST_F(Bongeszo, NeitherAMissNorAnEnterHeldDownPicks)
+{
+    // The search box's Enter, held down, repeats in the grid it moved to.
+    seam.onModal("fforaktar", [](Form *f) {
+        auto *b = static_cast<Tfforaktar *>(f);
+        b->Table1->locate(QStringLiteral("KOD"), QStringLiteral("00012"), {});
+        QKeyEvent ismetelt(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(b->DBGrid1, &ismetelt);
+        EXPECT_FALSE(b->closed());
+        // A miss, then Enter: nothing; a move by the user, then Enter: picked.
+        gepel(b, "9");
+        EXPECT_TRUE(b->talalat_nelkul());
+        b->DBGrid1->sendKey(Qt::Key_Return);
+        EXPECT_FALSE(b->closed());
+        b->DBGrid1->sendKey(Qt::Key_Down);
+        b->DBGrid1->sendKey(Qt::Key_Return);
+        EXPECT_TRUE(b->closed());
+    });
+    Seam::showModal(fforaktar);
+    EXPECT_TRUE(fforaktar->valasztott());
+    // A miss of an earlier showing does not hold the next one.
+    gepel(fforaktar, "9");
+    seam.onModal("fforaktar", [](Form *f) { static_cast<Tfforaktar *>(f)->DBGrid1->sendKey(Qt::Key_Return); });
+    Seam::showModal(fforaktar);
+    EXPECT_TRUE(fforaktar->closed());
+}
+
 TEST_F(Bongeszo, StaleCancelMarkIsNotReadAsCancel)
 {
     // A cancelled pick leaves "xxx" ...

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTest>
 
 namespace {
 class Karton : public MasterdataTest {
@@ -245,4 +246,30 @@ TEST_F(Karton, MainWindowPicksTheItemThenShowsItsCard)
     EXPECT_EQ(kartonok, 2);
     EXPECT_EQ(rendszeradatok.karton_cikkszam, "A0001");
     EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join('\n').toStdString();
+}
+
+TEST_F(Karton, AMissedCodeInThePickOpensNoCard)
+{
+    // The card's pick by real keys: "99999" in "Keresés" and Enter, then
+    // Enter in the grid: no card; Down and Enter: the card of that item.
+    letrehoz();
+    QStringList kartonok;
+    seam.onModalLive(QStringLiteral("fforaktar"), [](Form *) {
+        QTest::mouseClick(fforaktar->betuk, Qt::LeftButton);
+        billentyuk::gepel(QStringLiteral("99999"));
+        billentyuk::enter();
+        billentyuk::enter();
+        EXPECT_FALSE(fforaktar->closed());
+        EXPECT_EQ(QApplication::focusWidget(), fforaktar->DBGrid1);
+        billentyuk::leut(Qt::Key_Down);
+        billentyuk::enter();
+        EXPECT_TRUE(fforaktar->closed());
+    });
+    seam.onModal(QStringLiteral("forakkarton"), [&](Form *f) {
+        kartonok << static_cast<Tforakkarton *>(f)->Ed_cikkszam->text();
+        f->Close();
+    });
+    menu->Button2->click();
+    EXPECT_EQ(kartonok, QStringList({"B0002"}));
+    EXPECT_EQ(rendszeradatok.karton_cikkszam, "B0002");
 }

@@ -11,12 +11,15 @@
 #include "report.h"
 #include "reportpreview.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <memory>
 
 namespace {
@@ -628,4 +631,22 @@ TEST_F(ReportTest, PreviewOutlivesTheReportAndItsDataAndPrintsAndSaves)
     w->printDocument();
     EXPECT_EQ(QDir(path("nyomtatas")).entryList({"*.pdf"}, QDir::Files).size(), 1);
     EXPECT_EQ(seam.messages().size(), 2);
+}
+
+TEST_F(ReportTest, ClosedPreviewGivesTheKeyboardBackToItsOpener)
+{
+    seam.liveWindows = true;
+    QWidget ablak;
+    ablak.setObjectName("ablak");
+    ablak.show();
+    ablak.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ablak));
+    Report r("Lista");
+    r.addBand(BandType::Title, 5).addText({0, 0, 50, 5}, QStringLiteral("szöveg"));
+    QPointer<ReportPreview> w = r.preview("Lista");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }));
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &ablak; }, 1000));
+    delete w;
 }

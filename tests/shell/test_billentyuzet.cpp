@@ -1,7 +1,8 @@
 // The shell's small windows by keyboard, shown for real with the event loop
 // turning: Enter and Esc on the about box and the change log. The exit of
 // the main window with a preview open and with its datasets open or closed,
-// and the captions the window system gets.
+// and the captions the window system gets. The keyboard back in the main
+// window after the item browser and its dialog.
 
 #include "fixture.h"
 
@@ -9,9 +10,12 @@
 #include "report.h"
 #include "reportpreview.h"
 #include "uabout_zq.h"
+#include "ucikkimp.h"
 #include "ufomenu.h"
 #include "unaplo.h"
 #include "uprogram.h"
+#include "uraktar.h"
+#include "urlapok.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -100,4 +104,48 @@ TEST_F(Billentyuzet, CaptionsGetNoProgramNameAppended)
     QApplication::setApplicationName(QStringLiteral("más"));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("más"));
     QApplication::setApplicationName(nev);
+}
+
+TEST_F(Billentyuzet, KeyboardComesBackToTheWindowThatOpenedADialog)
+{
+    // Alt+C, Alt+M on an item, "Kész" in the item dialog, Enter in the
+    // browser: the main window has the keyboard again and Alt+C works
+    // without a click, twice over.
+    sql("INSERT INTO cikktorzs (KOD, NEV, AFA, ELADAR) VALUES ('00001','Kenyér','27',100)");
+    auto w = std::make_unique<Tfomenu>();
+    HosszuEletuUrlapok urlapok(w.get());
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto aktiv = [] {
+        QWidget *a = QApplication::activeWindow();
+        return a ? a->objectName() : QStringLiteral("-");
+    };
+    // A key goes to the focused control of the active window, or to the
+    // window itself when none of its controls has the focus.
+    auto leut = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QWidget *f = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(f, nullptr) << "no window has the keyboard";
+        QTest::keyClick(f, k, m);
+        QCoreApplication::processEvents();
+    };
+    QStringList aktivak;
+    seam.onModalLive("fcikkimp", [&](Form *f) {
+        aktivak << aktiv();
+        QTest::mouseClick(static_cast<Tfcikkimp *>(f)->btenter, Qt::LeftButton);   // "Kész"
+    });
+    seam.onModalLive("fforaktar", [&](Form *) {
+        aktivak << aktiv();
+        leut(Qt::Key_M, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        aktivak << aktiv();
+        leut(Qt::Key_Return);
+    });
+    for (int i = 0; i < 2; ++i) {
+        leut(Qt::Key_C, Qt::AltModifier);
+        QCoreApplication::processEvents();
+        aktivak << aktiv();
+    }
+    EXPECT_EQ(seam.modalLog.join(' ').toStdString(), "fforaktar fcikkimp fforaktar fcikkimp");
+    EXPECT_EQ(aktivak.join(' ').toStdString(), "fforaktar fcikkimp fforaktar fomenu fforaktar fcikkimp fforaktar fomenu");
 }

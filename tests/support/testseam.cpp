@@ -2,6 +2,7 @@
 
 #include "form.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
@@ -45,7 +46,10 @@ int TestSeam::showModal(Form *form)
         const auto script = it.value();
         QPointer<Form> f = form;
         QTimer::singleShot(0, form, [f, script] {
-            if (!QTest::qWaitForWindowActive(f)) {
+            // A dialog's window counts as active while its parent is, so
+            // the wait is for the application's own active window too.
+            if (!QTest::qWaitForWindowActive(f)
+                || !QTest::qWaitFor([f] { return !f || QApplication::activeWindow() == f; })) {
                 ADD_FAILURE() << "The modal form did not become active: " << f->objectName().toStdString();
             } else {
                 script(f);

@@ -5,6 +5,7 @@
 #include "seam.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -167,6 +168,20 @@ void ReportPreview::showEvent(QShowEvent *e)
         // The viewport has its size once the layout has run.
         QTimer::singleShot(0, this, [this] { fitPage(); });
     }
+}
+
+void ReportPreview::closeEvent(QCloseEvent *e)
+{
+    // The keyboard goes back to the window the preview was opened from, as
+    // after a dialog; the window system need not hand it over.
+    const bool aktiv = isActiveWindow();
+    QWidget::closeEvent(e);
+    if (!e->isAccepted() || !aktiv || !parentWidget())
+        return;
+    QWidget *opener = parentWidget()->window();
+    auto *form = qobject_cast<Form *>(opener);
+    if (opener->isVisible() && !(form && form->closed()))
+        opener->activateWindow();
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent *e)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,32 +34,87 @@ QWidget *dialogParent()
 {
     return QApplication::activeWindow();
 }
+
+// Gives the keyboard back to the window a dialog was opened from once the
+// dialog has closed. Without it the focus is left to the window system,
+// and on a desktop without a window manager (or with one that does not
+// follow dialogs) no window of the program is active afterwards: keys and
+// shortcuts go nowhere until a click.
+class FocusReturn {
+public:
+    explicit FocusReturn(QWidget *fallback = nullptr) : m_opener(QApplication::activeWindow())
+    {
+        if (!m_opener && fallback)
+            m_opener = fallback->window();
+        if (!m_opener)
+            m_opener = QApplication::activeModalWidget();
+    }
+    ~FocusReturn()
+    {
+        QWidget *w = m_opener.data();
+        if (!w || !w->isVisible())
+            return;
+        // A window that another modal one blocks waits for that one.
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != w)
+            return;
+        if (QApplication::activeWindow() != w)
+            w->activateWindow();
+    }
+    FocusReturn(const FocusReturn &) = delete;
+    FocusReturn &operator=(const FocusReturn &) = delete;
+
+private:
+    QPointer<QWidget> m_opener;
+};
 }
 
 namespace Seam {
 void install(SeamBackend *backend) { g_backend = backend ? backend : &g_qtSeam; }
 SeamBackend *backend() { return g_backend; }
-void message(const QString &text) { g_backend->message(text); }
-bool question(const QString &text) { return g_backend->question(text); }
-void error(const QString &text) { g_backend->error(text); }
+void message(const QString &text)
+{
+    FocusReturn back;
+    g_backend->message(text);
+}
+bool question(const QString &text)
+{
+    FocusReturn back;
+    return g_backend->question(text);
+}
+void error(const QString &text)
+{
+    FocusReturn back;
+    g_backend->error(text);
+}
 int showModal(Form *form)
 {
+    FocusReturn back(form->parentWidget());
     form->prepareShowing();
     return g_backend->showModal(form);
 }
 void showModeless(QWidget *window) { g_backend->showModeless(window); }
-QColor chooseColor(const QColor &current) { return g_backend->chooseColor(current); }
+QColor chooseColor(const QColor &current)
+{
+    FocusReturn back;
+    return g_backend->chooseColor(current);
+}
 QColor chooseColor(const QColor &current, bool *accepted)
 {
+    FocusReturn back;
     bool ok = true;
     const QColor c = g_backend->chooseColorOrCancel(current, &ok);
     if (accepted)
         *accepted = ok;
     return ok ? c : current;
 }
-QDate chooseDate(const QDate &current) { return g_backend->chooseDate(current); }
+QDate chooseDate(const QDate &current)
+{
+    FocusReturn back;
+    return g_backend->chooseDate(current);
+}
 QDate chooseDate(const QDate &current, bool *accepted)
 {
+    FocusReturn back;
     bool ok = false;
     const QDate d = g_backend->chooseDateOrCancel(current, &ok);
     if (accepted)
@@ -67,14 +123,24 @@ QDate chooseDate(const QDate &current, bool *accepted)
 }
 QString openFileName(const QString &c, const QString &d, const QString &f)
 {
+    FocusReturn back;
     return g_backend->openFileName(c, d, f);
 }
 QString saveFileName(const QString &c, const QString &d, const QString &f)
 {
+    FocusReturn back;
     return g_backend->saveFileName(c, d, f);
 }
-QString directory(const QString &c, const QString &d) { return g_backend->directory(c, d); }
-int choosePrinter(int currentIndex) { return g_backend->choosePrinter(currentIndex); }
+QString directory(const QString &c, const QString &d)
+{
+    FocusReturn back;
+    return g_backend->directory(c, d);
+}
+int choosePrinter(int currentIndex)
+{
+    FocusReturn back;
+    return g_backend->choosePrinter(currentIndex);
+}
 bool startProcess(const QString &program, const QStringList &args)
 {
     return g_backend->startProcess(program, args);

@@ -169,6 +169,9 @@ DbMemo::DbMemo(QWidget *parent)
                      f.setAsString(toPlainText());
              })
 {
+    // Tab moves on to the next control, as in every edit of a form; a tab
+    // character typed into the text would be stored with it.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_link.showing)
             return;
