@@ -142,28 +142,6 @@ template <>
 const std::vector<Mezo<Tetel>> &mezok<Tetel>() { return tetelMezok(); }
 
 template <class S>
-void beallit(S &cel, const Mezo<S> &m, const QVariant &v)
-{
-    switch (m.fajta) {
-    case Fajta::Szoveg:
-        cel.*m.szoveg = v.isNull() ? QString() : v.toString();
-        break;
-    case Fajta::Datum:
-        cel.*m.szoveg = datumSzoveg(v);
-        break;
-    case Fajta::Szam:
-        cel.*m.szam = v.isNull() ? 0.0 : v.toDouble();
-        break;
-    case Fajta::OpcSzam:
-        cel.*m.opcSzam = v.isNull() ? std::nullopt : std::optional<double>(v.toDouble());
-        break;
-    case Fajta::OpcSzoveg:
-        cel.*m.opcSzoveg = v.isNull() ? QString() : v.toString();
-        break;
-    }
-}
-
-template <class S>
 S olvasas(DatasetBase &ds, Tarolo t)
 {
     S cel;
@@ -171,8 +149,25 @@ S olvasas(DatasetBase &ds, Tarolo t)
         if (!(m.hol & (1u << int(t))))
             continue;
         const Field f = ds.findField(*m.nev);
-        if (f.isValid())
-            beallit(cel, m, f.value());
+        if (!f.isValid())
+            continue;
+        switch (m.fajta) {
+        case Fajta::Szoveg:
+            cel.*m.szoveg = f.asString();
+            break;
+        case Fajta::Szam:
+            cel.*m.szam = f.asFloat();
+            break;
+        case Fajta::OpcSzam:
+            cel.*m.opcSzam = f.isNull() ? std::nullopt : std::optional<double>(f.asFloat());
+            break;
+        case Fajta::OpcSzoveg:
+            cel.*m.opcSzoveg = f.asString();
+            break;
+        case Fajta::Datum:
+            cel.*m.szoveg = datumSzoveg(f.value());
+            break;
+        }
     }
     return cel;
 }
