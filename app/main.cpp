@@ -6,6 +6,9 @@
 #include "ufomenu.h"
 #include "uprogram.h"
 
+#include <QTimer>
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     Application app(argc, argv);
@@ -30,6 +33,15 @@ int main(int argc, char **argv)
     // The keyboard belongs to the main window from the start, also where no
     // window manager hands it over (the splash window had it last).
     fomenuAblak.activateWindow();
+    app.onTerminationSignal([&] { befejezes_jelzesre(&fomenuAblak); });
+    // For scripts that start the program and wait for it to stand (the
+    // smoke run of CI): one line once the main window is up and the event
+    // loop turns.
+    if (qEnvironmentVariableIsSet("SZAMLA_INDULAS_JELZES"))
+        QTimer::singleShot(0, &fomenuAblak, [] {
+            std::fputs("szamla: fomenu lathato\n", stdout);
+            std::fflush(stdout);
+        });
     const int rc = app.exec();
     hosszu_eletu_urlapok_felszabaditasa();
     return rc;

@@ -2,14 +2,14 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for SECONDS
 # (default 300), starting from the seeds in fuzz/corpus/<target>/.
-# Usage: sh fuzz/run.sh [SECONDS] [target...]   targets: dbf template expr formats
+# Usage: sh fuzz/run.sh [SECONDS] [target...]   targets: dbf template expr formats pages
 # A finding stops that target and leaves crash-* / timeout-* files in
 # build-fuzz/findings/<target>/; the script then ends with status 1.
 set -e
 cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-300}
 [ $# -gt 0 ] && shift
-TARGETS=${*:-"dbf template expr formats"}
+TARGETS=${*:-"dbf template expr formats pages"}
 BUILD=${FUZZ_BUILD:-build-fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSZAMLA_FUZZ=ON \
   -DBUILD_TESTING=OFF -DBUILD_BENCH=OFF >/dev/null

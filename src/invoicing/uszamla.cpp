@@ -7,6 +7,7 @@
 #include "urutinok.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace szamla {
@@ -199,22 +200,101 @@ bool deviza_egysegar(double eladar, double arfolyam, double *ar)
     return true;
 }
 
+std::vector<double> forint_alapok(const std::vector<double> &alapok, double arfolyam)
+{
+    std::vector<double> ki;
+    ki.reserve(alapok.size());
+    qint64 eddig = 0, eddigFt = 0;
+    for (double a : alapok) {
+        eddig += Penz::fillerek(a);
+        const qint64 ft = Penz::fillerek(Penz::forintra(Penz::osszegkent(eddig), arfolyam));
+        ki.push_back(Penz::osszegkent(ft - eddigFt));
+        eddigFt = ft;
+    }
+    return ki;
+}
+
 ForintErtekek forint_ertekek(const AfaBontas &b, double arfolyam)
 {
     ForintErtekek f;
     if (!ervenyes_arfolyam(arfolyam))
         arfolyam = 0;
     f.netto = Penz::forintra(b.netto, arfolyam);
+    const std::vector<double> alapok =
+        forint_alapok({b.alap[0], b.alap[1], b.alap[2], b.alap[3], b.alapEgyeb}, arfolyam);
     qint64 afa = 0;
     for (int i = 0; i < 4; ++i) {
+        f.alapSor[i] = alapok[size_t(i)];
         f.afaSor[i] = Penz::forintra(b.afa[i], arfolyam);
         afa += Penz::fillerek(f.afaSor[i]);
     }
+    f.alapEgyeb = alapok[4];
     f.afaEgyeb = Penz::forintra(b.afaEgyeb, arfolyam);
     afa += Penz::fillerek(f.afaEgyeb);
     f.afa = Penz::osszegkent(afa);
     f.brutto = Penz::osszegkent(Penz::fillerek(f.netto) + afa);
     return f;
+}
+
+void ForintTetelek::hozzaad(double kulcs, double mennyiseg, double egysegar)
+{
+    m_kulcsok[kulcs].deviza += Penz::fillerek(Penz::sorertek(mennyiseg, egysegar));
+    m_rendezve = false;
+}
+
+void ForintTetelek::rendez()
+{
+    if (m_rendezve)
+        return;
+    m_rendezve = true;
+    std::vector<double> sorrend;
+    for (double k : AfaBontas::kKulcsok)
+        if (m_kulcsok.count(k))
+            sorrend.push_back(k);
+    for (const auto &[k, a] : m_kulcsok)
+        if (std::find(std::begin(AfaBontas::kKulcsok), std::end(AfaBontas::kKulcsok), k)
+            == std::end(AfaBontas::kKulcsok))
+            sorrend.push_back(k);
+    std::vector<double> alapok;
+    for (double k : sorrend)
+        alapok.push_back(Penz::osszegkent(m_kulcsok[k].deviza));
+    const std::vector<double> ft = forint_alapok(alapok, m_arfolyam);
+    qint64 elotte = 0;
+    for (size_t i = 0; i < sorrend.size(); ++i) {
+        Allas &a = m_kulcsok[sorrend[i]];
+        a.elotte = elotte;
+        elotte += a.deviza;
+        a.ft.netto = ft[i];
+        a.ft.afa = Penz::forintra(Penz::afa(alapok[i], sorrend[i]), m_arfolyam);
+        a.ft.brutto = osszeg({a.ft.netto, a.ft.afa});
+    }
+}
+
+ForintTetelek::Sor ForintTetelek::tetel(double kulcs, double mennyiseg, double egysegar)
+{
+    rendez();
+    Allas &a = m_kulcsok[kulcs];
+    a.adott += Penz::fillerek(Penz::sorertek(mennyiseg, egysegar));
+    // The line's share: what the running totals in forint gain by it.
+    const qint64 n = Penz::fillerek(Penz::forintra(Penz::osszegkent(a.elotte + a.adott), m_arfolyam))
+                     - Penz::fillerek(Penz::forintra(Penz::osszegkent(a.elotte), m_arfolyam));
+    const qint64 v =
+        Penz::fillerek(Penz::forintra(Penz::afa(Penz::osszegkent(a.adott), kulcs), m_arfolyam));
+    Sor s;
+    s.egysegar = Penz::forintra(egysegar, m_arfolyam);
+    s.netto = Penz::osszegkent(n - a.nettoFt);
+    s.afa = Penz::osszegkent(v - a.afaFt);
+    s.brutto = Penz::osszegkent(n - a.nettoFt + v - a.afaFt);
+    a.nettoFt = n;
+    a.afaFt = v;
+    return s;
+}
+
+ForintTetelek::Kulcs ForintTetelek::kulcs(double kulcs)
+{
+    rendez();
+    const auto it = m_kulcsok.find(kulcs);
+    return it == m_kulcsok.end() ? Kulcs{} : it->second.ft;
 }
 
 QString sorertek_hiba(double mennyiseg, double egysegar)

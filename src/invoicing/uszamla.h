@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 namespace szamla {
 // Characters 6 to 10 of a number: its five-digit sequence.
@@ -90,12 +91,57 @@ bool deviza_egysegar(double eladar, double arfolyam, double *ar);
 // The totals in forint: the net converted once; the VAT of each printed
 // row converted on its own (Penz::forintra) and added, so that the VAT in
 // forint is the sum of the rows printed above it; the gross the sum of the
-// two. The editor's forint row, the list and the printout all use this.
+// two. The net of each row in forint is its share of the converted net
+// (forint_alapok), so the rows add up too. The editor's forint row, the
+// list, the printout and the audit export all use this.
 struct ForintErtekek {
     double netto = 0, afa = 0, brutto = 0;
-    double afaSor[4] = {}, afaEgyeb = 0;   // VAT in forint of each row
+    double alapSor[4] = {}, alapEgyeb = 0;   // net in forint of each row
+    double afaSor[4] = {}, afaEgyeb = 0;     // VAT in forint of each row
 };
 ForintErtekek forint_ertekek(const AfaBontas &b, double arfolyam);
+
+// Nets in the currency, in order, to forint so that they add up to their
+// sum converted once: each gets what the running total in forint gains by
+// it (never a fillér more than its own conversion).
+std::vector<double> forint_alapok(const std::vector<double> &alapok, double arfolyam);
+
+// A foreign-currency invoice's lines and rates in forint, as its printout
+// has them: the rates in the printout's order (0, 5, 18, 27 %, then the
+// others from the lowest), their nets shares of the converted total, their
+// VAT taken once from the net in the currency and converted on its own;
+// each line is its rate's share the same way, so the lines add up to their
+// rate and the rates to the totals. All lines are given first (hozzaad),
+// then taken in the same order (tetel).
+class ForintTetelek {
+public:
+    explicit ForintTetelek(double arfolyam) : m_arfolyam(arfolyam) {}
+    void hozzaad(double kulcs, double mennyiseg, double egysegar);
+
+    struct Sor {
+        double egysegar = 0;   // the unit price as printed, in forint
+        double netto = 0, afa = 0, brutto = 0;
+    };
+    Sor tetel(double kulcs, double mennyiseg, double egysegar);
+
+    struct Kulcs {
+        double netto = 0, afa = 0, brutto = 0;
+    };
+    Kulcs kulcs(double kulcs);
+
+private:
+    void rendez();
+    struct Allas {
+        qint64 deviza = 0;      // the rate's net in the currency, fillérs
+        qint64 elotte = 0;      // the nets of the rates before it, fillérs
+        Kulcs ft;               // the rate's row in forint
+        qint64 adott = 0;       // its net in the currency given to lines so far
+        qint64 nettoFt = 0, afaFt = 0;   // in forint, given to lines so far
+    };
+    double m_arfolyam;
+    std::map<double, Allas> m_kulcsok;
+    bool m_rendezve = false;
+};
 
 // The largest quantity, unit price and line value a line may carry, so that
 // the work file, the line tables and the printed columns hold them exactly

@@ -550,7 +550,9 @@ void Tszamlalista::szamla_nyomtatasa(bool elonezet)
     frReport1.bindDataset(QStringLiteral("ptabla"), ptabla, DatasetRange::Current);
     frReport1.bindDataset(QStringLiteral("system"), rendszer, DatasetRange::Current);
     const QString kod = fej(QStringLiteral("KOD")).asString();
-    frReport1.setDocumentName(elonezet ? szamlanyomtatas::kNyomtatasiKep : m_j.szamlaCim + QLatin1Char(' ') + kod);
+    // The preview's window and its print carry "Nyomtatási kép"; a PDF saved
+    // from it is named and titled as the invoice it shows.
+    frReport1.setDocumentName(m_j.szamlaCim + QLatin1Char(' ') + kod);
     m_logoBetoltve = false;
     sablon_objektumai();
 

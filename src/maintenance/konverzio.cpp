@@ -3,6 +3,7 @@
 #include "connection.h"
 #include "dataset.h"
 #include "dbftable.h"
+#include "errors.h"
 #include "schema.h"
 #include "uforras.h"
 #include "uforras_fp_200.h"
@@ -52,14 +53,18 @@ std::vector<Par> parok(DbfTable &forras, Dataset &cel, const std::vector<Lekepez
     return out;
 }
 
-// Copies the source's current record into the target's new row.
-void atir(const std::vector<Par> &p)
+// Copies the source's current record into the target's new row. A memo
+// whose text cannot be read whole stops the import: it is never stored
+// empty or cut.
+void atir(const DbfTable &forras, const std::vector<Par> &p)
 {
     for (const Par &l : p) {
         Field f = l.f;
         Field t = l.t;
         switch (l.mod) {
         case Mod::Szoveg:
+            if (const QString hiba = forras.memoHiba(f.fieldName()); !hiba.isEmpty())
+                throw DatabaseError(hiba);
             t.setAsString(f.asString());
             break;
         case Mod::Egesz:
@@ -104,7 +109,7 @@ int atvisz(Connection &c, DbfTable &forras, const QString &tabla, const std::vec
         if (k.sor)
             k.sor(forras.recNo(), kod.asString(), nev.asString());
         cel.append();
-        atir(p);
+        atir(forras, p);
         cel.post();
         ++irt;
     }
@@ -134,7 +139,7 @@ int rendszersor(Connection &c, DbfTable &forras, const std::vector<Lekepezes> &m
         Schema::declare(cel, QStringLiteral("system"), celOszlopok(m));
         cel.open();
         cel.append();
-        atir(parok(forras, cel, m));
+        atir(forras, parok(forras, cel, m));
         cel.post();
         cel.close();
     });

@@ -8,8 +8,12 @@
 #include "urutinok.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace mentesek {
 
@@ -30,16 +34,80 @@ QStringList parancs(const QStringList &szavak)
            + QStringList{QStringLiteral(">"), QStringLiteral("hiba.txt")};
 }
 
-// Runs the script and waits; empty when it ended well.
+// The script's reason, from its output: its last few lines, without its
+// name in front, cut to fit a message.
+QString indoklas(const QString &kimenet)
+{
+    QStringList sorok;
+    for (QString sor : kimenet.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        sor = sor.trimmed();
+        if (sor.startsWith(QLatin1String("mentes.sh: ")))
+            sor = sor.mid(11);
+        if (!sor.isEmpty())
+            sorok << sor;
+    }
+    QString ok = sorok.mid(qMax(0, sorok.size() - 3)).join(QStringLiteral("; "));
+    if (ok.size() > 400)
+        ok = QStringLiteral("…") + ok.right(400);
+    return ok;
+}
+
+// Runs the script and waits; empty when it ended well. Its output comes
+// through a pipe: the file after ">" is only a copy, which a full disk may
+// leave empty.
 QString futtatas(const QStringList &p)
 {
     if (!QFileInfo::exists(szkript))
         return QStringLiteral("a mentes.sh nem található a program mappájában");
-    const int rc = Seam::runProcess(p.first(), p.mid(1));
+    QString kimenet;
+    const int rc = Seam::runProcess(p.first(), p.mid(1), &kimenet);
     if (rc == -1)
         return QStringLiteral("a mentes.sh nem indítható el, vagy nem fejeződött be rendesen");
-    if (rc != 0)
-        return QStringLiteral("a mentes.sh hibával állt le (kód: %1); a részletek a hiba.txt fájlban").arg(rc);
+    if (rc != 0) {
+        const QString ok = indoklas(kimenet);
+        if (ok.isEmpty())
+            return QStringLiteral("a mentes.sh hibával állt le (kód: %1), okát nem írta ki").arg(rc);
+        return QStringLiteral("a mentes.sh hibával állt le (kód: %1): %2").arg(rc).arg(ok);
+    }
+    return {};
+}
+
+// Why the entry in a restored or unpacked place is no plain database file:
+// a link, FIFO or device would put something else than the data there (or
+// hang the check), a hard link shares its data with another file.
+QString bejegyzes_hiba(const QString &fajl)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(fajl).constData(), &st) != 0)
+        return QStringLiteral("nincs benne adatbázis");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("az adatbázis helyén szimbolikus hivatkozás áll, nem szabályos fájl");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("az adatbázis helyén nem szabályos fájl áll (FIFO, eszköz vagy mappa)");
+    if (st.st_nlink != 1)
+        return QStringLiteral("az adatbázis kemény hivatkozás, nem önálló fájl");
+    return {};
+}
+
+// The kind of each entry tar lists verbosely ("-rw-r--r-- ..." lines): the
+// first character; '-' is a regular file.
+QString tar_bejegyzes_hiba(const QString &kimenet)
+{
+    static const QRegularExpression sor(QStringLiteral("^([-hlpcbdD])[-rwxsStT]{9}\\s"),
+                                        QRegularExpression::MultilineOption);
+    int db = 0;
+    for (auto it = sor.globalMatch(kimenet); it.hasNext();) {
+        const QChar tipus = it.next().captured(1).at(0);
+        ++db;
+        if (tipus == QLatin1Char('l'))
+            return QStringLiteral("az adatbázis helyén szimbolikus hivatkozás áll, nem szabályos fájl");
+        if (tipus == QLatin1Char('h'))
+            return QStringLiteral("az adatbázis kemény hivatkozás, nem önálló fájl");
+        if (tipus != QLatin1Char('-'))
+            return QStringLiteral("az adatbázis helyén nem szabályos fájl áll (FIFO, eszköz vagy mappa)");
+    }
+    if (db > 1)
+        return QStringLiteral("az adatbázis többször szerepel benne");
     return {};
 }
 }
@@ -92,7 +160,9 @@ QString nev_hiba(const QString &nev)
 QString adatbazis_hiba(const QString &fajl)
 {
     const QFileInfo fi(fajl);
-    if (!fi.isFile() || fi.size() == 0)
+    if (const QString ok = bejegyzes_hiba(fajl); !ok.isEmpty())
+        return ok;
+    if (fi.size() == 0)
         return QStringLiteral("nincs benne adatbázis");
     try {
         Connection c;
@@ -127,9 +197,17 @@ QString archivum_hiba(const QString &archivum)
     QTemporaryDir ide;
     if (!ide.isValid())
         return QStringLiteral("nem hozható létre ideiglenes mappa a vizsgálathoz");
+    // The verbose listing tells the kind of the entry, also when tar cannot
+    // make it (a hard link to a file it does not unpack).
+    QString lista;
     const int rc = Seam::runProcess(QStringLiteral("tar"),
-                                    {QStringLiteral("-x"), QStringLiteral("-J"), QStringLiteral("-f"),
-                                     fi.absoluteFilePath(), QStringLiteral("-C"), ide.path(), Schema::databaseFile});
+                                    {QStringLiteral("-x"), QStringLiteral("-v"), QStringLiteral("-v"),
+                                     QStringLiteral("-J"), QStringLiteral("--no-same-owner"),
+                                     QStringLiteral("--no-same-permissions"), QStringLiteral("-f"),
+                                     fi.absoluteFilePath(), QStringLiteral("-C"), ide.path(), Schema::databaseFile},
+                                    &lista);
+    if (const QString ok = tar_bejegyzes_hiba(lista); !ok.isEmpty())
+        return QStringLiteral("a mentésben %1; nem tölthető be").arg(ok);
     if (rc != 0)
         return QStringLiteral("a mentés fájl nem olvasható vissza, vagy nincs benne %1").arg(Schema::databaseFile);
     const QString ok = adatbazis_hiba(ide.filePath(Schema::databaseFile));
@@ -190,6 +268,11 @@ Visszatoltes visszatoltes(const QString &archivumNev, Connection &kapcsolat, con
     if (const QString ok = adatbazis_hiba(Schema::databaseFile); !ok.isEmpty()) {
         v.allapot = Visszatoltes::Sikertelen;
         v.ok = QStringLiteral("a betöltött adatbázis hibás: %1").arg(ok);
+        return v;
+    }
+    if (!QFileInfo(Schema::databaseFile).permission(QFileDevice::WriteOwner)) {
+        v.allapot = Visszatoltes::Sikertelen;
+        v.ok = QStringLiteral("a betöltött adatbázis írásvédett");
         return v;
     }
     v.allapot = Visszatoltes::Sikeres;

@@ -17,10 +17,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 QString het_napja(const QString &ev, const QString &nap)
 {
     // The leap day has no fixed place among the name days: never a weekday.
     if (nap == QStringLiteral("02.29"))
+        return QString();
+    // Only a four-digit year is one: the date conversion would read "20"
+    // as 2020 and show another year's weekdays.
+    if (ev.size() != 4 || !std::all_of(ev.begin(), ev.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return QString();
     QDate d;
     if (!Formats::tryStrToDate(ev + QLatin1Char('.') + nap, &d) || !d.isValid())
@@ -54,6 +60,8 @@ Tnaptar::Tnaptar(QWidget *parent)
     cmbaktev->setObjectName(QStringLiteral("cmbaktev"));
     cmbaktev->setEditable(true);
     cmbaktev->setInsertPolicy(QComboBox::NoInsert);
+    // A typed year stays as typed: no completion to a listed one.
+    cmbaktev->setCompleter(nullptr);
     for (int ev = 2009; ev <= 2020; ++ev)
         cmbaktev->addItem(QString::number(ev));
     for (int ev = 2011; ev <= 2020; ++ev)

@@ -216,8 +216,10 @@ Tdatumtolig::Tdatumtolig(QWidget *parent) : Form(parent)
     setTabOrder(BitBtn_cikknev, Ed_cikkszamnev);
 
     connect(ev, &QComboBox::currentTextChanged, this, [this] { guarded([this] { evChange(); }); });
-    connect(honapok, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { honapokChange(); }); });
-    connect(negyedev, &QComboBox::currentIndexChanged, this, [this] { guarded([this] { negyedevChange(); }); });
+    // Every pick counts, also of the entry the box already shows: the year
+    // may have changed since, and the dates with it.
+    connect(honapok, &QComboBox::activated, this, [this] { guarded([this] { honapokChange(); }); });
+    connect(negyedev, &QComboBox::activated, this, [this] { guarded([this] { negyedevChange(); }); });
     ev->installEventFilter(this);
     onClick(BitBtn_avkod, [this] { BitBtn_avkodClick(); });
     onClick(BitBtn_cikknev, [this] { BitBtn_avkodClick(); });

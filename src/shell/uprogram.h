@@ -14,3 +14,9 @@ void lista_beallitasok_atadasa();
 // set: Qt would append it to every window's caption, and the captions are
 // the forms' own texts.
 void program_adatai();
+
+// Asked by the system to end (see Application::onTerminationSignal): the
+// forms that are open are closed as by their close box and standard dialogs
+// cancelled, one after the other, then the program ends through its exit
+// menu entry, the about box that it shows closed the same way.
+void befejezes_jelzesre(Tfomenu *fomenu);

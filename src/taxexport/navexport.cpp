@@ -8,6 +8,7 @@
 #include "idoszak.h"
 #include "oszloplista.h"
 #include "penz.h"
+#include "uszamla.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -158,6 +159,25 @@ Osszesites osszesit(const Szamla &szamla)
     return o;
 }
 
+Osszesites osszesit(szamla::ForintTetelek &ft)
+{
+    Osszesites o;
+    qint64 netto = 0, afa = 0;
+    for (int i = 0; i < 5; ++i) {
+        const szamla::ForintTetelek::Kulcs k = ft.kulcs(Osszesites::kKulcsok[i]);
+        o.netto[i] = k.netto;
+        o.afa[i] = k.afa;
+        o.brutto[i] = k.brutto;
+        netto += Penz::fillerek(k.netto);
+        afa += Penz::fillerek(k.afa);
+    }
+    // Any other rate (25 % among them) is in no group and in no total.
+    o.nettoOssz = Penz::osszegkent(netto);
+    o.afaOssz = Penz::osszegkent(afa);
+    o.bruttoOssz = Penz::osszegkent(netto + afa);
+    return o;
+}
+
 QString vevoNeve(const Vevo &vevo)
 {
     QString nev = vevo.nev1.trimmed() + QLatin1Char(' ') + vevo.nev2.trimmed();
@@ -285,6 +305,20 @@ void Iro::szamlatetelek(const Tetel &t, double arfolyam)
     m_iro.zar();
 }
 
+void Iro::szamlatetelek(const Tetel &t, const szamla::ForintTetelek::Sor &ft)
+{
+    m_iro.nyit("termek_szolgaltatas_tetelek");
+    m_iro.elem("termeknev", t.nev);
+    m_iro.elem("menny", nckBe(t.keszlet, m_szam));
+    m_iro.elem("mertekegys", t.megyseg);
+    m_iro.elem("nettoar", nckBe(ft.netto, m_szam));
+    m_iro.elem("nettoegysar", nckBe(ft.egysegar, m_szam));
+    m_iro.elem("adokulcs", kulcsBe(t.afa, m_szam));
+    m_iro.elem("adoertek", nckBe(ft.afa, m_szam));
+    m_iro.elem("bruttoar", nckBe(ft.brutto, m_szam));
+    m_iro.zar();
+}
+
 void Iro::szamlafejpenzugy(const Szamla &sz, const Osszesites &o)
 {
     if (!ures(sz.storno)) {
@@ -342,10 +376,21 @@ void Iro::szamla(const Szamla &sz)
     szamlafej(sz);
     const double arfolyam = arfolyamSzorzo(sz.arfolyam.value_or(0));
     m_helyek.back().tetelek = m_iro.sor();
-    for (const Tetel &t : sz.tetelek)
-        szamlatetelek(t, arfolyam);
-    m_helyek.back().zaras = m_iro.sor();
-    szamlafejpenzugy(sz, osszesit(sz));
+    if (m_tipus == QLatin1String("DEV")) {
+        // In forint, as the invoice prints them, from the same computation.
+        szamla::ForintTetelek ft(arfolyam);
+        for (const Tetel &t : sz.tetelek)
+            ft.hozzaad(t.afa, t.keszlet, t.egysegar);
+        for (const Tetel &t : sz.tetelek)
+            szamlatetelek(t, ft.tetel(t.afa, t.keszlet, t.egysegar));
+        m_helyek.back().zaras = m_iro.sor();
+        szamlafejpenzugy(sz, osszesit(ft));
+    } else {
+        for (const Tetel &t : sz.tetelek)
+            szamlatetelek(t, arfolyam);
+        m_helyek.back().zaras = m_iro.sor();
+        szamlafejpenzugy(sz, osszesit(sz));
+    }
     m_helyek.back().vege = m_iro.sor();
 }
 
@@ -834,7 +879,7 @@ QString hibaUzenet(const Eredmeny &e, int legfeljebb)
         if (!mi.isEmpty()) {
             sor += mi;
             if (h.vanErtek)
-                sor += QStringLiteral(" „%1”").arg(h.ertek);
+                sor += QStringLiteral(" „%1”").arg(xmliras::idezheto(h.ertek));
             sor += QStringLiteral(" – ");
         }
         sor += ok;

@@ -6,6 +6,7 @@
 // the choices and shows the outcome.
 
 #include "szamlaadat.h"
+#include "uszamla.h"
 #include "xmliras.h"
 
 #include <QString>
@@ -75,6 +76,8 @@ QString dtc(const QString &datum);
 // 0 and 1 leave amounts as they are; any other rate converts them.
 double arfolyamSzorzo(double arfolyam);
 Osszesites osszesit(const Szamla &szamla);
+// A foreign-currency invoice's groups and totals: its printed rows in forint.
+Osszesites osszesit(szamla::ForintTetelek &ft);
 // The buyer's name as the file carries it: the trimmed parts joined by a
 // blank; trimmed again only when it holds "&".
 QString vevoNeve(const Vevo &vevo);
@@ -107,6 +110,7 @@ private:
     void cim(const Cim &c);
     void szamlafej(const Szamla &sz);
     void szamlatetelek(const Tetel &t, double arfolyam);
+    void szamlatetelek(const Tetel &t, const szamla::ForintTetelek::Sor &ft);
     void szamlafejpenzugy(const Szamla &sz, const Osszesites &o);
     void opcionalis(const char *nev, const QString &ertek);
     void datum(const char *nev, const QString &d);

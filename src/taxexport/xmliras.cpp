@@ -35,6 +35,16 @@ bool xmlKarakter(char32_t c)
 }
 }
 
+QString idezheto(const QString &ertek, int legfeljebb)
+{
+    if (ertek.size() <= legfeljebb)
+        return ertek;
+    qsizetype n = legfeljebb;
+    if (n > 0 && ertek.at(n - 1).isHighSurrogate())
+        --n;
+    return ertek.left(n) + QStringLiteral("…");
+}
+
 QString tiszta(const QString &ertek)
 {
     // Most values need nothing: check first, copy only when needed.
@@ -544,7 +554,7 @@ void ertelmez(XmlHiba &h)
     } else if (u.contains(QLatin1String("Missing child element"))) {
         h.ok = QStringLiteral("hiányzik belőle: %1").arg(varhato());
     } else {
-        h.ok = QStringLiteral("hibás (%1)").arg(u);
+        h.ok = QStringLiteral("hibás (%1)").arg(idezheto(u, 300));
     }
 }
 
@@ -562,7 +572,7 @@ void gyujt(void *adat, const xmlError *e)
     if (e->domain == XML_FROM_SCHEMASV)
         ertelmez(h);
     else
-        h.ok = QStringLiteral("a fájl nem szabályos XML (%1)").arg(h.nyers);
+        h.ok = QStringLiteral("a fájl nem szabályos XML (%1)").arg(idezheto(h.nyers, 300));
     g->hibak.push_back(std::move(h));
 }
 

@@ -27,6 +27,10 @@ public:
 // surrogates) are left out. "&", "<" and ">" stay: the writer escapes them.
 QString tiszta(const QString &ertek);
 
+// A value quoted in a message, cut to a readable length with "…" (never
+// inside a character).
+QString idezheto(const QString &ertek, int legfeljebb = 60);
+
 // A file written under a temporary name beside its target. Nothing reaches
 // the target name before veglegesit(); a run that fails or is abandoned
 // leaves the previous file (if any) as it was and no temporary file behind.

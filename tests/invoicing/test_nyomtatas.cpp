@@ -482,6 +482,10 @@ TEST_F(Nyomtatas, PreviewShowsTheNextPrintAndChangesNothing)
     EXPECT_EQ(Printers::index(), 1);   // the printer stays the one chosen
     EXPECT_TRUE(seam.messages().isEmpty());
     EXPECT_TRUE(seam.errors().isEmpty());
+    // A PDF saved from it is named and titled as the invoice, not as the window.
+    EXPECT_EQ(p.first()->document().title(), "Számla 2019-00042");
+    p.first()->saveAsPdf();   // the dialog is cancelled
+    EXPECT_EQ(seam.fileDialogs, QStringList{QDir::current().filePath("szamla_2019-00042.pdf")});
 }
 
 TEST_F(Nyomtatas, FailedPrintJobLeavesTheInvoiceOpenAndUncounted)

@@ -146,8 +146,10 @@ TEST_F(DevizaNyomtatas, VatLimitIsJudgedInForint)
         seam.clear();
         lista_->BitBtn6Click();
         EXPECT_EQ(elonezetek().size(), e.nyomtat ? 1 : 0) << e.arfolyam;
-        for (ReportPreview *p : elonezetek())
+        for (ReportPreview *p : elonezetek()) {
+            EXPECT_EQ(p->fileBaseName(), "szamla_invoice_" + kod);
             delete p;
+        }
         seam.clear();
         const qsizetype nyomtatva = pdfek().size();
         lista_->BitBtn3Click();

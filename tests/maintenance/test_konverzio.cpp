@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QtEndian>
+#include <functional>
 
 using namespace konverzio;
 
@@ -295,4 +298,121 @@ TEST_F(KonverzioTest, Level7ReaderGivesTheFieldsTheWriterStored)
     EXPECT_DOUBLE_EQ(t.fieldByName("ERTEK").asFloat(), -1250.75);
     EXPECT_DOUBLE_EQ(t.fieldByName("KESZLET").asFloat(), 10.5);
     EXPECT_EQ(t.fieldByName("VONALKOD").asString(), "5991234567890");
+}
+
+namespace {
+// The first record's text of a memo field as python3-dbfread reads it
+// (dBase IV files; it does not read level 7).
+QString dbfreadMemo(const QString &fajl, const QString &mezo)
+{
+    QProcess p;
+    const QString python = QFileInfo::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    p.start(python, {"-c",
+                     "import dbfread, sys\n"
+                     "t = dbfread.DBF(sys.argv[1], encoding='cp852', char_decode_errors='strict')\n"
+                     "sys.stdout.write((next(iter(t))[sys.argv[2]] or '').rstrip('\\0'))\n",
+                     fajl, mezo});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "dbfread: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Sets every record's pointer of a memo field to a block far past the file.
+void mutatoMessze(const QString &fajl, const QString &mezo)
+{
+    QFile f(fajl);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    const bool szint7 = (uchar(b[0]) & 7) == 4;
+    const int n = int(qFromLittleEndian<quint32>(b.constData() + 4));
+    const int fejHossz = qFromLittleEndian<quint16>(b.constData() + 8);
+    const int rekHossz = qFromLittleEndian<quint16>(b.constData() + 10);
+    int poz = szint7 ? 68 : 32, eltolas = 1;
+    while (b[poz] != '\x0D') {
+        const QByteArray nev = b.mid(poz, szint7 ? 32 : 11).split('\0').first();
+        const int szel = uchar(b[poz + (szint7 ? 33 : 16)]);
+        if (nev == mezo.toLatin1()) {
+            for (int i = 0; i < n; ++i)
+                b.replace(fejHossz + i * rekHossz + eltolas, szel, QByteArray::number(99999).rightJustified(szel, ' '));
+            f.seek(0);
+            f.write(b);
+            return;
+        }
+        eltolas += szel;
+        poz += szint7 ? 48 : 32;
+    }
+    ADD_FAILURE() << "no field " << mezo.toStdString();
+}
+}
+
+// A memo whose text cannot be read whole (its file missing, empty or cut
+// short, its pointer past the file's end) stops every import that takes
+// memos, naming the file, the record and the field; the target stays as it
+// was. The fixtures come from independent writers; dbfread confirms the
+// damaged record holds a text.
+TEST_F(KonverzioTest, DamagedMemosAreRefusedNamingFileRecordAndField)
+{
+    struct Parancs {
+        std::function<int(Connection &)> futtat;
+        const char *mappa, *tabla, *memo, *mezo;
+        bool egysoros;
+    } parancsok[] = {
+        {[](Connection &c) { return egysoros_rendszeradatok(c); }, "forras", "system.dbf", "system.dbt", "SZ_SZOVEG", true},
+        {[](Connection &c) { return egysoros_ugyfelek(c); }, "forras", "ugyfelek.dbf", "ugyfelek.dbt", "INFORMACIO", true},
+        {[](Connection &c) { return egysoros_cikktorzs(c); }, "forras", "cikktorzs.dbf", "cikktorzs.dbt", "INFORMACIO", true},
+        {[](Connection &c) { return fp200_rendszeradatok(c); }, "forras_fp_szamla200", "System.DBF", "System.dbt",
+         "SZ_SZOVEG", false},
+        {[](Connection &c) { return fp200_ugyfelek(c); }, "forras_fp_szamla200", "ugyfelek.dbf", "ugyfelek.dbt",
+         "INFORMACIO", false},
+        {[](Connection &c) { return fp200_cikktorzs(c); }, "forras_fp_szamla200", "cikktorzs.dbf", "cikktorzs.dbt",
+         "INFORMACIO", false},
+    };
+    struct Serules {
+        const char *nev, *ok;
+    } serulesek[] = {
+        {"hiányzik", "hiányzik a memófájl"},
+        {"üres", "üres"},
+        {"csonka", "a memó csonka"},
+        {"túlmutat", "végén túl mutat"},
+    };
+    regiAdatok();
+    for (const Parancs &p : parancsok) {
+        const QString mappa = QString::fromLatin1(p.mappa);
+        if (p.egysoros) {
+            EXPECT_FALSE(dbfreadMemo(forrasok() + "egysoros/" + p.tabla, p.mezo).isEmpty()) << p.tabla;
+        }
+        for (const Serules &s : serulesek) {
+            SCOPED_TRACE(std::string(p.mappa) + "/" + p.tabla + " " + s.nev);
+            p.egysoros ? egysoros() : fp200();
+            const QString memo = path(mappa + "/" + p.memo);
+            const QString tabla = path(mappa + "/" + p.tabla);
+            const QString fajta = QString::fromUtf8(s.nev);
+            if (fajta == QStringLiteral("hiányzik")) {
+                ASSERT_TRUE(QFile::remove(memo));
+            } else if (fajta == QStringLiteral("üres")) {
+                ASSERT_TRUE(QFile::resize(memo, 0));
+            } else if (fajta == QStringLiteral("csonka")) {
+                ASSERT_TRUE(QFile::resize(memo, 512 + 8 + 3));   // into the first text
+            } else {
+                mutatoMessze(tabla, p.mezo);
+            }
+            const QString elotte = adatbazis_kep(conn);
+            try {
+                p.futtat(conn);
+                ADD_FAILURE() << "imported";
+            } catch (const DatabaseError &e) {
+                const QString vart = QStringLiteral("„%1” tábla 1. rekordjának %2 mezője nem olvasható")
+                                         .arg(QString::fromLatin1(p.tabla), QString::fromLatin1(p.mezo));
+                EXPECT_TRUE(e.text().contains(vart)) << e.text().toStdString();
+                EXPECT_TRUE(e.text().contains(QString::fromUtf8(s.ok))) << e.text().toStdString();
+            }
+            EXPECT_EQ(adatbazis_kep(conn), elotte);
+        }
+    }
+    // Whole again, the same commands take the texts.
+    egysoros();
+    EXPECT_EQ(egysoros_ugyfelek(conn), 3 - 1);
+    EXPECT_EQ(sorok("SELECT INFORMACIO FROM ugyfelek WHERE INFORMACIO <> ''").size(), 1u);
 }

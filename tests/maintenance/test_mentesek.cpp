@@ -16,8 +16,14 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <csignal>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +81,32 @@ protected:
     }
     TesztKornyezet kornyezet;
 };
+
+QString mentesFixturak() { return QStringLiteral(SZAMLA_TESTDATA "/maintenance/mentesek/"); }
+
+// What a folder holds, names with the hash of each file, links as their
+// target: to see that nothing in it changed.
+QStringList mappaKep(const QString &mappa)
+{
+    QStringList out;
+    for (const QFileInfo &fi :
+         QDir(mappa).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name))
+        out << fi.fileName() + QLatin1Char(' ')
+                   + (fi.isSymLink() ? fi.symLinkTarget() : QString::fromLatin1(ujjlenyomat(fi.filePath()).toHex()));
+    return out;
+}
+
+// The work folders the script leaves: mentes/.mentes.* and ./.visszatoltes.*.
+QStringList munkamappak(const QString &munkakonyvtar)
+{
+    QStringList out;
+    for (const QString &m : QDir(munkakonyvtar + "/mentes").entryList({".mentes.*"}, QDir::Dirs | QDir::Hidden))
+        out << "mentes/" + m;
+    for (const QString &m : QDir(munkakonyvtar).entryList({".visszatoltes.*"}, QDir::Dirs | QDir::Hidden))
+        out << m;
+    out.sort();
+    return out;
+}
 
 TEST(MentesNevek, FromTheClock)
 {
@@ -502,4 +534,211 @@ TEST_F(MentesTest, RestoreFormExitStartsNothing)
     EXPECT_TRUE(seam.processes.empty());
     EXPECT_TRUE(conn.connected());
 }
+}
+
+namespace {
+// Runs the script as the program runs it, waiting, with its output.
+int szkriptFut(const QStringList &p, QString *kimenet)
+{
+    const TestSeam::Process proc{p.first(), p.mid(1)};
+    const int rc = TestSeam::runForReal(proc);
+    *kimenet = proc.output;
+    return rc;
+}
+}
+
+// Archives whose database entry is no plain file of its own: refused by the
+// program's check and by the script alike, with a Hungarian reason; the
+// database stays the same to the byte and nothing outside the folder is
+// touched, also where the link leads to a sound database.
+TEST_F(MentesTest, HostileArchivesAreRefusedAndNothingLeavesTheFolder)
+{
+    QDir().mkpath(path("mentes"));
+    // A sound database outside the program's folder, and one where the
+    // fixtures' relative link leads from the script's work folder.
+    QTemporaryDir kint;
+    ASSERT_TRUE(kint.isValid());
+    ASSERT_TRUE(QFile::copy(path(Schema::databaseFile), kint.filePath("kint.db")));
+    ASSERT_TRUE(QFile::copy(path(Schema::databaseFile), path("kint.db")));
+    // A link with an absolute target, made here since the target is.
+    QDir().mkpath(path("x"));
+    ASSERT_TRUE(QFile::link(kint.filePath("kint.db"), path("x/" + Schema::databaseFile)));
+    ASSERT_EQ(TestSeam::runForReal({"tar", {"-cJf", path("mentes/kifele.tar.xz"), "-C", path("x"), Schema::databaseFile}}),
+              0);
+    QDir(path("x")).removeRecursively();
+
+    struct Eset {
+        const char *archivum, *programOka, *szkriptOka;
+    } esetek[] = {
+        {"szimlink.tar.xz", "szimbolikus hivatkozás", "nem szabályos fájl"},
+        {"kifele.tar.xz", "szimbolikus hivatkozás", "nem szabályos fájl"},
+        {"fifo.tar.xz", "nem szabályos fájl áll", "nem szabályos fájl"},
+        {"eszkoz.tar.xz", "nem szabályos fájl áll", "nem szabályos fájl"},
+        {"kemeny.tar.xz", "kemény hivatkozás", "nem szabályos fájl"},
+        {"ketszer.tar.xz", "szimbolikus hivatkozás", "nem szabályos fájl"},
+    };
+    const QByteArray elotte = ujjlenyomat(path(Schema::databaseFile));
+    const QStringList kintKep = mappaKep(kint.path());
+    const QFile::Permissions jogok = QFile::permissions(path(Schema::databaseFile));
+    for (const Eset &e : esetek) {
+        SCOPED_TRACE(e.archivum);
+        const QString a = path(QStringLiteral("mentes/") + e.archivum);
+        if (!QFileInfo::exists(a)) {
+            ASSERT_TRUE(QFile::copy(mentesFixturak() + e.archivum, a));
+        }
+        const QStringList mappaElotte = mappaKep(dir.path());
+
+        seam.clear();
+        const mentesek::Visszatoltes v = mentesek::visszatoltes(a, conn, seam.clock);
+        EXPECT_EQ(v.allapot, mentesek::Visszatoltes::Elutasitva);
+        EXPECT_TRUE(v.ok.contains(QString::fromUtf8(e.programOka))) << v.ok.toStdString();
+        EXPECT_TRUE(szkriptek().isEmpty());
+        EXPECT_TRUE(conn.connected());
+        EXPECT_TRUE(mentesek::visszatoltes_hibauzenet(v).startsWith(QStringLiteral("A mentés nem tölthető be: ")));
+
+        // The script on its own refuses it too, before anything is swapped.
+        QString kimenet;
+        EXPECT_EQ(szkriptFut(mentesek::visszatoltes_parancs(a), &kimenet), 1);
+        EXPECT_TRUE(kimenet.contains(QString::fromUtf8(e.szkriptOka))) << kimenet.toStdString();
+        EXPECT_FALSE(QFileInfo(path(Schema::databaseFile)).isSymLink());
+        EXPECT_EQ(ujjlenyomat(path(Schema::databaseFile)), elotte);
+        EXPECT_EQ(QFile::permissions(path(Schema::databaseFile)), jogok);
+        EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
+        EXPECT_EQ(munkamappak(dir.path()).join(" | ").toStdString(), "");
+        QStringList mappaUtana = mappaKep(dir.path());
+        mappaUtana.removeIf([](const QString &s) { return s.startsWith("hiba.txt "); });
+        QStringList mappaVart = mappaElotte;
+        mappaVart.removeIf([](const QString &s) { return s.startsWith("hiba.txt "); });
+        EXPECT_EQ(mappaUtana.join(" | ").toStdString(), mappaVart.join(" | ").toStdString());
+        EXPECT_EQ(mappaKep(kint.path()).join(" | ").toStdString(), kintKep.join(" | ").toStdString());
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(dir.path()).absolutePath() + "/kint.db"));
+    }
+}
+
+// A database entry with mode 0444 is restored with the permissions the
+// database had, so the program can write it afterwards.
+TEST_F(MentesTest, ARestoredDatabaseGetsTheProgramsPermissions)
+{
+    QFile::setPermissions(path(Schema::databaseFile), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const QFile::Permissions jogok = QFile::permissions(path(Schema::databaseFile));
+    QDir().mkpath(path("mentes"));
+    const QString a = path("mentes/csakolvashato.tar.xz");
+    ASSERT_TRUE(QFile::copy(mentesFixturak() + "csakolvashato.tar.xz", a));
+    const mentesek::Visszatoltes v = mentesek::visszatoltes(a, conn, seam.clock);
+    ASSERT_EQ(v.allapot, mentesek::Visszatoltes::Sikeres) << v.ok.toStdString();
+    EXPECT_EQ(QFile::permissions(path(Schema::databaseFile)), jogok);
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(path(Schema::databaseFile)).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    conn.connect();
+    EXPECT_EQ(conn.scalar("SELECT TULAJDONOS FROM system").toString(), QStringLiteral("Visszatöltött Kft"));
+    conn.exec("UPDATE system SET AKTEV = '2020'");   // writable
+    EXPECT_TRUE(munkamappak(dir.path()).isEmpty());
+}
+
+// The script's reason reaches the message through its output, also when the
+// file after ">" lies on a full disk and stays empty.
+TEST_F(MentesTest, TheScriptsReasonReachesTheMessageWhenItsFileCannotBeWritten)
+{
+    ASSERT_TRUE(QFile::link("/dev/full", path("hiba.txt")));
+    // "mentes" is a file, so the script cannot make its folder.
+    QFile akadaly(path("mentes"));
+    ASSERT_TRUE(akadaly.open(QIODevice::WriteOnly));
+    akadaly.close();
+    kornyezet.csendesen = false;
+    Tfmentes f(kornyezet);
+    f.mentesnev->setText("teli");
+    EXPECT_FALSE(f.mentes());
+    ASSERT_EQ(seam.errors().size(), 1);
+    EXPECT_TRUE(seam.errors()[0].contains(QStringLiteral("nem hozható létre a mentes mappa (mkdir: ")))
+        << seam.errors()[0].toStdString();
+    EXPECT_FALSE(seam.errors()[0].contains("hiba.txt"));
+}
+
+// A real full disk (a small tmpfs on "mentes", where only root may mount
+// one): the copy fails, the reason says why.
+TEST_F(MentesTest, FullDiskReasonIsInTheMessage)
+{
+    QDir().mkpath(path("mentes"));
+    if (::mount("tmpfs", QFile::encodeName(path("mentes")).constData(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Leszerel {
+        QString hol;
+        ~Leszerel() { ::umount2(QFile::encodeName(hol).constData(), MNT_DETACH); }
+    } leszerel{path("mentes")};
+    ASSERT_TRUE(QFile::link("/dev/full", path("hiba.txt")));
+    ASSERT_GT(QFileInfo(path(Schema::databaseFile)).size(), 16 * 1024);
+    Tfmentes f(kornyezet);
+    f.mentesnev->setText("teli");
+    EXPECT_FALSE(f.mentes());
+    ASSERT_EQ(seam.errors().size(), 1);
+    const QString u = seam.errors()[0];
+    EXPECT_TRUE(u.contains(QStringLiteral("az adatbázis nem másolható (")) || u.contains("nem írható ("))
+        << u.toStdString();
+    EXPECT_TRUE(u.contains("full") || u.contains("space")) << u.toStdString();
+    EXPECT_TRUE(munkamappak(dir.path()).isEmpty());
+}
+
+// Work folders of a run killed with -9 are removed by the next run; those a
+// running copy holds, and fresh ones without a lock, stay.
+TEST_F(MentesTest, WorkFoldersOfAKilledRunAreClearedByTheNext)
+{
+    QDir().mkpath(path("mentes"));
+    // A writer holds the database, so the backup waits in its copy.
+    Connection iro;
+    iro.Database = path(Schema::databaseFile);
+    iro.connect();
+    iro.executeDirect(QStringLiteral("BEGIN EXCLUSIVE"));
+    QProcess szkript;
+    szkript.setWorkingDirectory(dir.path());
+    szkript.setProcessChannelMode(QProcess::ForwardedChannels);
+    szkript.start("setsid", {"sh", "./mentes.sh", "megolt", "backup", ">", "hiba.txt"});
+    ASSERT_TRUE(szkript.waitForStarted());
+    for (int i = 0; i < 200 && munkamappak(dir.path()).isEmpty(); ++i)
+        QThread::msleep(25);
+    QThread::msleep(200);
+    ASSERT_EQ(munkamappak(dir.path()).size(), 1);
+    const QString megolt = munkamappak(dir.path())[0];
+    ::kill(-pid_t(szkript.processId()), SIGKILL);
+    ASSERT_TRUE(szkript.waitForFinished());
+    iro.executeDirect(QStringLiteral("ROLLBACK"));
+    iro.disconnect();
+    QThread::msleep(100);
+    ASSERT_TRUE(QFileInfo(path(megolt)).isDir());
+
+    // A restore's folder left with its copy of the database; an old one
+    // without a lock; a fresh one without a lock; one a live run holds.
+    auto mappa = [this](const QString &nev, bool zar) {
+        QDir().mkpath(path(nev));
+        EXPECT_TRUE(QFile::copy(path(Schema::databaseFile), path(nev + "/" + Schema::databaseFile)));
+        if (zar) {
+            QFile z(path(nev + "/.zar"));
+            EXPECT_TRUE(z.open(QIODevice::WriteOnly));
+        }
+    };
+    mappa(".visszatoltes.AbC123", true);
+    mappa("mentes/.mentes.regi00", false);
+    ASSERT_EQ(TestSeam::runForReal({"touch", {"-d", "2019-01-01", path("mentes/.mentes.regi00")}}), 0);
+    mappa("mentes/.mentes.friss0", false);
+    mappa("mentes/.mentes.fut000", true);
+    QProcess tarto;
+    // -o: the lock stays with flock itself, not with the sleep it runs.
+    tarto.start("flock", {"-o", path("mentes/.mentes.fut000/.zar"), "sleep", "30"});
+    ASSERT_TRUE(tarto.waitForStarted());
+    QThread::msleep(300);
+
+    ASSERT_EQ(mentesek::mentes(QStringLiteral("utana")), QString());
+    EXPECT_EQ(munkamappak(dir.path()).join(" ").toStdString(), "mentes/.mentes.friss0 mentes/.mentes.fut000");
+    tarto.kill();
+    tarto.waitForFinished();
+
+    // The next restore clears the one whose holder has gone.
+    conn.disconnect();
+    QString kimenet;
+    EXPECT_EQ(szkriptFut(mentesek::visszatoltes_parancs(archivum("utana")), &kimenet), 0) << kimenet.toStdString();
+    EXPECT_EQ(munkamappak(dir.path()).join(" ").toStdString(), "mentes/.mentes.friss0");
+    EXPECT_TRUE(kimenet.contains(QStringLiteral("Régi ideiglenes mappa törölve: mentes/.mentes.fut000")))
+        << kimenet.toStdString();
+    conn.connect();
 }

@@ -73,6 +73,10 @@ TEST_F(Naptar, WeekdaysOfALeapAndACommonYear)
                           Eset{"2019", "03.01", "Péntek"}, Eset{"2019", "12.31", "Kedd"},
                           Eset{"2020", "02.29", ""}, Eset{"2019", "02.29", ""},   // never a weekday
                           Eset{"20x9", "01.01", ""}, Eset{"", "01.01", ""},        // no year: empty
+                          // Not four digits: no year either, never another year's weekdays.
+                          Eset{"20", "01.01", ""}, Eset{"0", "01.01", ""}, Eset{"99", "01.01", ""},
+                          Eset{"019", "01.01", ""}, Eset{"20190", "01.01", ""}, Eset{" 2019", "01.01", ""},
+                          Eset{"２０１９", "01.01", ""},
                           Eset{"2019", "13.01", ""}})
         EXPECT_EQ(het_napja(QString::fromUtf8(e.ev), QString::fromUtf8(e.nap)), QString::fromUtf8(e.hetnapja))
             << e.ev << " " << e.nap;
@@ -113,6 +117,33 @@ TEST_F(Naptar, OpensOnTodayAndTheYearBoxRecomputesTheWeekdays)
     // A year that is no year: empty weekdays, no error.
     billentyuk::atir(QStringLiteral("év"));
     EXPECT_EQ(milyennap(), "");
+    EXPECT_TRUE(seam.errors().isEmpty());
+}
+
+// Short years typed into the box stay as typed, also after the focus has
+// left it, and show no weekdays; four digits show them again.
+TEST_F(Naptar, ATypedShortYearStaysAndShowsNoWeekday)
+{
+    megnyit();
+    const int oszlop = naptar->Table1->fieldIndex(QStringLiteral("milyennap"));
+    naptar->cmbaktev->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    for (const char *ev : {"20", "0", "201", "1"}) {
+        SCOPED_TRACE(ev);
+        billentyuk::atir(QString::fromLatin1(ev));
+        EXPECT_EQ(naptar->cmbaktev->currentText(), ev);
+        ugrik(QStringLiteral("01.01"));
+        EXPECT_EQ(milyennap(), "");
+        EXPECT_EQ(naptar->Table1->gridText(naptar->Table1->currentGridRow(), oszlop), "");
+    }
+    // Tab away and back: the text is still the one typed.
+    billentyuk::leut(Qt::Key_Tab);
+    EXPECT_EQ(naptar->cmbaktev->currentText(), "1");
+    naptar->cmbaktev->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    billentyuk::atir(QStringLiteral("2019"));
+    ugrik(QStringLiteral("01.01"));
+    EXPECT_EQ(milyennap(), "Kedd");
     EXPECT_TRUE(seam.errors().isEmpty());
 }
 

@@ -292,6 +292,12 @@ TEST_F(FaultTest, HugeNumbersReadAsDatesAndMemoBlocksPointNowhere)
     t.open();
     EXPECT_EQ(t.fieldByName("KOD").asString(), "AAAAA");
     EXPECT_EQ(t.fieldByName("JO").asString(), QString());
+    // Read empty, but never silently: the reason names file, record and field.
+    const QString hiba = t.memoHiba("JO");
+    EXPECT_TRUE(hiba.startsWith(QStringLiteral("A(z) „memo.dbf” tábla 1. rekordjának JO mezője nem olvasható: a memómutató (")))
+        << hiba.toStdString();
+    EXPECT_TRUE(hiba.endsWith(QStringLiteral("a memófájl („memo.dbt”) végén túl mutat."))) << hiba.toStdString();
+    EXPECT_EQ(t.memoHiba("KOD"), QString());
 }
 
 // ------------------------------------------------------------- the database

@@ -31,3 +31,18 @@ TEST(SeamFolyamat, TheEventLoopTurnsWhileItWaits)
     EXPECT_EQ(seam.runProcess("sh", {"-c", "sleep 0.5"}), 0);
     EXPECT_GE(fordulatok, 5);
 }
+
+// The output comes through a pipe, standard error with it, however much
+// there is and also when the program fails.
+TEST(SeamFolyamat, CollectsTheOutputThroughAPipe)
+{
+    QtSeam seam;
+    QString ki = QStringLiteral("régi");
+    EXPECT_EQ(seam.runProcessOutput("sh", {"-c", "echo első; echo 'hiba: betelt' >&2; exit 4"}, &ki), 4);
+    EXPECT_EQ(ki, QStringLiteral("első\nhiba: betelt\n"));
+    EXPECT_EQ(seam.runProcessOutput("sh", {"-c", "head -c 300000 /dev/zero | tr '\\0' x"}, &ki), 0);
+    EXPECT_EQ(ki.size(), 300000);
+    EXPECT_EQ(seam.runProcessOutput("nincs-ilyen-program-sehol", {}, &ki), -1);
+    EXPECT_TRUE(ki.isEmpty());
+    EXPECT_EQ(seam.runProcessOutput("sh", {"-c", "echo x"}, nullptr), 0);
+}

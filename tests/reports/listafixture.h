@@ -7,6 +7,7 @@
 
 #include "adatkapcsolat.h"
 #include "elonezet.h"
+#include "esemenyek.h"
 #include "listasegito.h"
 #include "udatumtolig.h"
 #include "uadat.h"

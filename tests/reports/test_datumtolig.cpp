@@ -47,7 +47,7 @@ TEST_F(Datumtolig, EveryShowingStartsFromTheWholeCurrentYear)
         elso = periodus();
         EXPECT_EQ(d->ev->currentText(), "2026");
         ev("2018");
-        d->honapok->setCurrentIndex(11);
+        valasztas(d->honapok, 11);
         // A customer pick gives the focus back: no new showing.
         vevot_valaszt("00002");
         d->BitBtn_avkod->click();
@@ -98,9 +98,9 @@ TEST_F(Datumtolig, MonthsAndQuartersIncludingLeapYears)
         ev(e.ev);
         EXPECT_EQ(periodus(), QString(e.ev) + ".01.01 - " + e.ev + ".12.31");
         if (e.honap)
-            datumtolig->honapok->setCurrentIndex(e.honap - 1);
+            valasztas(datumtolig->honapok, e.honap - 1);
         else
-            datumtolig->negyedev->setCurrentIndex(e.negyedev - 1);
+            valasztas(datumtolig->negyedev, e.negyedev - 1);
         EXPECT_EQ(periodus(), e.vart) << e.ev << " " << e.honap << " " << e.negyedev;
     }
     EXPECT_TRUE(seam.messages().isEmpty());
@@ -109,10 +109,10 @@ TEST_F(Datumtolig, MonthsAndQuartersIncludingLeapYears)
 TEST_F(Datumtolig, BadYearOrEmptyMonthLeavesThePeriodWhole)
 {
     ev("2019");
-    datumtolig->negyedev->setCurrentIndex(1);
+    valasztas(datumtolig->negyedev, 1);
     ASSERT_EQ(periodus(), "2019.04.01 - 2019.06.30");
     // The empty thirteenth entry has no month.
-    datumtolig->honapok->setCurrentIndex(12);
+    valasztas(datumtolig->honapok, 12);
     EXPECT_EQ(periodus(), "2019.04.01 - 2019.06.30");
     EXPECT_TRUE(seam.messages().isEmpty());
     // A year of two digits is typed: neither the year nor a month applies.
@@ -120,8 +120,8 @@ TEST_F(Datumtolig, BadYearOrEmptyMonthLeavesThePeriodWhole)
         ev(rossz);
         EXPECT_EQ(periodus(), "2019.04.01 - 2019.06.30") << rossz;
         seam.clear();
-        datumtolig->honapok->setCurrentIndex(4);
-        datumtolig->negyedev->setCurrentIndex(3);
+        valasztas(datumtolig->honapok, 4);
+        valasztas(datumtolig->negyedev, 3);
         EXPECT_EQ(periodus(), "2019.04.01 - 2019.06.30") << rossz;
         EXPECT_EQ(seam.messages().size(), 2u) << rossz;
         datumtolig->honapok->setCurrentIndex(-1);
@@ -190,5 +190,53 @@ TEST_F(Datumtolig, ByKeyboard)
     QApplication::processEvents();
     EXPECT_EQ(d->ev->currentText(), "2024");
     EXPECT_EQ(periodus(), "2024.01.01 - 2024.12.31");
+    d->hide();
+}
+
+// The month or quarter that the box already shows, picked again on a later
+// showing (whose period starts from the whole year): the pick counts. By
+// keys: the list opened with Alt+Down and the shown entry taken with Enter.
+TEST_F(Datumtolig, PickingTheShownMonthOrQuarterAgainCounts)
+{
+    seam.clock = QDateTime(QDate(2024, 7, 1), QTime(8, 0));
+    Tdatumtolig *d = datumtolig;
+    auto megjelenit = [d] {
+        d->show();
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        d->FormActivate();
+    };
+    auto lenyitva_enter = [](QComboBox *c) {
+        c->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        QTest::keyClick(c, Qt::Key_Down, Qt::AltModifier);
+        QApplication::processEvents();
+        QWidget *lista = QApplication::focusWidget();
+        ASSERT_NE(lista, nullptr);
+        ASSERT_NE(lista, c);   // the popup's list has the keys now
+        QTest::keyClick(lista, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    megjelenit();
+    valasztas(d->honapok, 2);
+    ASSERT_EQ(periodus(), "2024.03.01 - 2024.03.31");
+    d->hide();
+
+    megjelenit();
+    ASSERT_EQ(periodus(), "2024.01.01 - 2024.12.31");
+    ASSERT_EQ(d->honapok->currentText(), QStringLiteral("03 Március"));
+    lenyitva_enter(d->honapok);
+    EXPECT_EQ(d->honapok->currentIndex(), 2);
+    EXPECT_EQ(periodus(), "2024.03.01 - 2024.03.31");
+
+    // A quarter: the same, after the year has changed in between.
+    valasztas(d->negyedev, 1);
+    ASSERT_EQ(periodus(), "2024.04.01 - 2024.06.30");
+    ev("2019");
+    ASSERT_EQ(periodus(), "2019.01.01 - 2019.12.31");
+    lenyitva_enter(d->negyedev);
+    EXPECT_EQ(periodus(), "2019.04.01 - 2019.06.30");
+
+    EXPECT_TRUE(seam.messages().isEmpty());
     d->hide();
 }

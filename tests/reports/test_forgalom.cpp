@@ -173,7 +173,7 @@ TEST_F(Forgalom, FromTheMenuTheDialogAsksThePeriodAndTheCustomerStaysForTheLists
     parbeszed([this](Tdatumtolig *d) {
         EXPECT_TRUE(d->BitBtn_avkod->isEnabled());
         d->ev->setEditText("2019");
-        d->negyedev->setCurrentIndex(1);
+        valasztas(d->negyedev, 1);
         vevot_valaszt("00001");
         d->BitBtn_avkod->click();
     });

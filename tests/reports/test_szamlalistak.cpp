@@ -70,6 +70,9 @@ TEST_F(Szamlalistak, ByIssueDateUsesWhatTheDialogHoldsAndNetsStornosOut)
     // The time stamp of the footer, in universal time.
     EXPECT_TRUE(t.contains(seam.clock.toUTC().toString("yyyy-MM-dd HH:mm:ss")));
     EXPECT_EQ(doc.pageCount(), 1);
+    // A PDF of it is named and titled as the list.
+    EXPECT_EQ(doc.title(), "Kiállitott számlák listája növekvő sorrendben");
+    EXPECT_EQ(ReportPreview::fileBaseName(doc.title()), "kiallitott_szamlak_listaja_novekvo_sorrendben");
 }
 
 TEST_F(Szamlalistak, ByIssueDateBeforeTheDialogWasShownListsNothing)
@@ -84,7 +87,7 @@ TEST_F(Szamlalistak, ByFulfilmentDateAsksThePeriod)
 {
     parbeszed([](Tdatumtolig *d) {
         d->ev->setEditText("2019");
-        d->negyedev->setCurrentIndex(1);   // April to June
+        valasztas(d->negyedev, 1);   // April to June
     });
     const ReportDocument doc = lista(Fajta::Teljdat);
     EXPECT_EQ(seam.modalLog, QStringList{"datumtolig"});
@@ -148,7 +151,7 @@ TEST_F(Szamlalistak, ForeignListsPrintForintAmountsAndTheCurrency)
                "EUR", 320.5);
     parbeszed([](Tdatumtolig *d) {
         d->ev->setEditText("2019");
-        d->honapok->setCurrentIndex(2);
+        valasztas(d->honapok, 2);
     });
     ReportDocument doc = lista(Fajta::DevizaKelte);
     EXPECT_EQ(kezdetu(doc, "2019-"), QStringList({"2019-00001/DEV", "2019-00002/DEV", "2019-00003/DEV"}));

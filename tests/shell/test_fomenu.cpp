@@ -22,11 +22,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -411,6 +415,37 @@ TEST_F(FomenuTest, ExitPathsCloseTheWindow)
     w->show();
     w->btn_vegeClick();
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(FomenuTest, AskedToEndItLeavesThroughTheExitEntryClosingTheAboutBox)
+{
+    auto w = start();
+    w->show();
+    seam.clear();
+    rendszeradatok.kellsound = false;
+    // Nobody answers the about box: the program closes it itself.
+    bool closedByProgram = false;
+    seam.onModalLive("about_zq", [&](Form *f) {
+        QPointer<Form> about = f;
+        for (int i = 0; i < 200 && about && !about->closed(); ++i)
+            QTest::qWait(10);
+        closedByProgram = !about || about->closed();
+    });
+    // A question is open when the signal comes: it is answered "Nem", as
+    // its close box does nothing.
+    QMessageBox question(QMessageBox::Question, "Kérdés", "Törölhető?", QMessageBox::Yes | QMessageBox::No, w.get());
+    QTimer::singleShot(0, w.get(), [&] {
+        befejezes_jelzesre(w.get());
+        befejezes_jelzesre(w.get());   // a second signal does not start a second exit
+    });
+    EXPECT_NE(question.exec(), QMessageBox::Yes);
+    for (int i = 0; i < 300 && w->isVisible(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(closedByProgram);
+    EXPECT_EQ(seam.modalLog, QStringList({"about_zq"}));
+    ASSERT_EQ(seam.processes.size(), 1u);   // the day's backup
+    EXPECT_EQ(seam.processes[0].args.value(0), "./mentes.sh");
 }
 
 TEST_F(FomenuTest, ChangeLogHasItsLines)

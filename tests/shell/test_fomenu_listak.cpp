@@ -3,6 +3,7 @@
 // reports are hidden but work when invoked, and activating the main window
 // hides the dialog.
 
+#include "esemenyek.h"
 #include "fixture.h"
 #include "elonezet.h"
 #include "udatumtolig.h"
@@ -68,7 +69,7 @@ TEST_F(FomenuListak, EntriesWorkAndTheHiddenOnesStayHidden)
         auto *d = static_cast<Tdatumtolig *>(f);
         EXPECT_FALSE(d->BitBtn_avkod->isEnabled());
         d->ev->setEditText("2019");
-        d->honapok->setCurrentIndex(1);
+        valasztas(d->honapok, 1);
         d->BitBtn3->click();
     });
     w->MenuItem52->trigger();

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -31,4 +32,14 @@ inline void gepeles(QWidget *w, const QString &text)
 {
     for (QChar c : text)
         billentyu(w, c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(Qt::Key_A), QString(c));
+}
+
+// An entry picked from a combo box's list, as a click in its popup picks
+// it: the box takes the entry and reports the choice, also when the entry
+// was already shown.
+inline void valasztas(QComboBox *c, int index)
+{
+    c->setCurrentIndex(index);
+    emit c->activated(index);
+    QApplication::processEvents();
 }

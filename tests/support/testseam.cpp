@@ -131,8 +131,9 @@ QDate TestSeam::chooseDateOrCancel(const QDate &current, bool *accepted)
     return d;
 }
 
-QString TestSeam::openFileName(const QString &, const QString &, const QString &)
+QString TestSeam::openFileName(const QString &, const QString &dir, const QString &)
 {
+    fileDialogs << dir;
     if (files.empty())
         return {};
     const QString f = files.front();
@@ -175,13 +176,23 @@ int TestSeam::runProcess(const QString &program, const QStringList &args)
     return runner ? runner(processes.back()) : exitCode;
 }
 
+int TestSeam::runProcessOutput(const QString &program, const QStringList &args, QString *output)
+{
+    const int rc = runProcess(program, args);
+    if (output)
+        *output = processes.back().output;
+    return rc;
+}
+
 int TestSeam::runForReal(const Process &p)
 {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
     process.start(p.program, p.args);
     if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
         return -1;
+    p.output = QString::fromUtf8(process.readAll());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
@@ -218,4 +229,5 @@ void TestSeam::clear()
     processes.clear();
     modalLog.clear();
     modelessLog.clear();
+    fileDialogs.clear();
 }

@@ -29,6 +29,7 @@ public:
         QString program;
         QStringList args;
         bool waited = false;            // started by runProcess
+        mutable QString output;         // what a waited-for run wrote (a runner may set it)
     };
 
     // ---- answers, taken in order
@@ -38,6 +39,7 @@ public:
     std::deque<QColor> colors;          // colour dialogs; none queued: the preset comes back;
                                         // an invalid colour queued is a cancelled dialog
     std::deque<QString> files;          // open/save file dialogs
+    QStringList fileDialogs;            // the path each file dialog proposed, in order
     std::deque<QString> directories;
     std::deque<int> printers;           // print dialogs; none queued: the current printer
     bool processStarts = true;          // what startProcess reports
@@ -45,6 +47,7 @@ public:
     // run the program for real (runForReal) or fake its effect.
     std::function<int(const Process &)> runner;
     int exitCode = 0;
+    // Runs it and keeps its standard output and error in p.output.
     static int runForReal(const Process &p);
 
     // ---- modal forms: a script per object name; a form without a script
@@ -93,6 +96,7 @@ public:
     int choosePrinter(int currentIndex) override;
     bool startProcess(const QString &program, const QStringList &args) override;
     int runProcess(const QString &program, const QStringList &args) override;
+    int runProcessOutput(const QString &program, const QStringList &args, QString *output) override;
     QDateTime now() override { return clock; }
     void processEvents() override {}
 

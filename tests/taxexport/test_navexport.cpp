@@ -293,6 +293,28 @@ TEST_F(NavExportTest, EveryInvoiceAndValueTheSchemaRefusesIsNamed)
     EXPECT_TRUE(olvas(p.utvonal).contains("<szlasorszam></szlasorszam>"));
 }
 
+// An over-long value is quoted cut short with "…", never in full; the
+// invoice number and the field still name the place.
+TEST_F(NavExportTest, AnOverLongValueIsQuotedCutShort)
+{
+    fej("mszkifej", "2019-00010", "K0001", "Készpénz", "2019-05-01", "", 0);
+    // The cut falls right after the first half of a surrogate pair.
+    const QString nev = QString(59, QChar(u'é')) + QStringLiteral("😀") + QString(100000, QChar(u'x'));
+    tetel("mktet", "2019-00010", nev, 1, 100, 27, "db");
+    const auto p = param("BSZ", navexport::Mod::Datum, "2019.05.01", "2019.05.31");
+    const auto e = navexport::futtatas(conn, p);
+    const QString uzenet = navexport::hibaUzenet(e);
+    const QStringList sorok = uzenet.split('\n');
+    ASSERT_EQ(sorok.size(), 2) << uzenet.left(500).toStdString();
+    EXPECT_EQ(sorok[1], QStringLiteral("2019-00010/BSZ számla, 1. tétel: termeknev „") + QString(59, QChar(u'é'))
+                            + QStringLiteral("…” – túl hosszú"));
+    EXPECT_LT(uzenet.size(), 300);
+
+    EXPECT_EQ(xmliras::idezheto(QStringLiteral("rövid")), QStringLiteral("rövid"));
+    EXPECT_EQ(xmliras::idezheto(QString(60, QChar(u'a'))), QString(60, QChar(u'a')));
+    EXPECT_EQ(xmliras::idezheto(QString(61, QChar(u'a'))), QString(60, QChar(u'a')) + QStringLiteral("…"));
+}
+
 TEST_F(NavExportTest, TypesChooseTheirTablesAndReverseChargeAddsItsClause)
 {
     sql("CREATE TABLE mszkifej_fafa AS SELECT * FROM mszkifej WHERE KOD = '2019-00002'");

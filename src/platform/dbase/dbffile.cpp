@@ -471,11 +471,18 @@ void DbfFile::openMemo()
             && ei.suffix().compare(QLatin1String("dbt"), Qt::CaseInsensitive) == 0)
             found = dir.filePath(e);
     }
-    if (found.isEmpty())
-        return;   // memo fields then read empty
-    m_memo.setFileName(found);
-    if (!m_memo.open(QIODevice::ReadOnly))
+    m_memoHiba.clear();
+    if (found.isEmpty()) {
+        // Fields that point nowhere still read empty; one that points to a
+        // text says the file is missing.
+        m_memoHiba = QStringLiteral("hiányzik a memófájl („%1.dbt”)").arg(base);
         return;
+    }
+    m_memo.setFileName(found);
+    if (!m_memo.open(QIODevice::ReadOnly)) {
+        m_memoHiba = QStringLiteral("a memófájl („%1”) nem olvasható: %2").arg(QFileInfo(found).fileName(), m_memo.errorString());
+        return;
+    }
     m_memoBlockSize = 512;
     if (m_version != 0x83) {   // dBase IV and level 7 keep the block size in the header
         const QByteArray head = m_memo.read(32);
@@ -487,45 +494,76 @@ void DbfFile::openMemo()
     }
 }
 
-QByteArray DbfFile::memo(const char *fieldBytes, int width)
+QString DbfFile::memoFileName() const
 {
-    if (!m_memo.isOpen())
-        return {};
+    return m_memo.fileName().isEmpty() ? QString() : QFileInfo(m_memo.fileName()).fileName();
+}
+
+QByteArray DbfFile::memo(const char *fieldBytes, int width, QString *hiba)
+{
     qint64 block = 0;
     if (width == 4) {
         block = le32(fieldBytes);
     } else {
-        bool ok = false;
-        block = QByteArray(fieldBytes, width).trimmed().toLongLong(&ok);
-        if (!ok)
+        const QByteArray t = QByteArray(fieldBytes, width).trimmed();
+        if (t.isEmpty() || t.count('\0') == t.size())
             return {};
+        bool ok = false;
+        block = t.toLongLong(&ok);
+        if (!ok) {
+            if (hiba)
+                *hiba = QStringLiteral("a memómutató („%1”) nem szám").arg(QString::fromLatin1(t.left(20)));
+            return {};
+        }
     }
+    if (block == 0)
+        return {};   // no text
+    auto rossz = [hiba](const QString &ok) {
+        if (hiba)
+            *hiba = ok;
+        return QByteArray();
+    };
+    if (!m_memo.isOpen())
+        return rossz(m_memoHiba.isEmpty() ? QStringLiteral("hiányzik a memófájl") : m_memoHiba);
+    const QString nev = memoFileName();
+    if (m_memo.size() == 0)
+        return rossz(QStringLiteral("a memófájl („%1”) üres").arg(nev));
     // A block number beyond the memo file points nowhere (and would
     // overflow the position).
-    if (block <= 0 || block > m_memo.size() / m_memoBlockSize)
-        return {};
+    if (block < 0 || block >= (m_memo.size() + m_memoBlockSize - 1) / m_memoBlockSize)
+        return rossz(QStringLiteral("a memómutató (%1. blokk) a memófájl („%2”) végén túl mutat").arg(block).arg(nev));
     const qint64 pos = block * m_memoBlockSize;
-    if (pos >= m_memo.size() || !m_memo.seek(pos))
-        return {};
+    if (!m_memo.seek(pos))
+        return rossz(QStringLiteral("a memófájl („%1”) nem olvasható").arg(nev));
     const QByteArray head = m_memo.read(8);
     if (head.size() == 8 && uchar(head[0]) == 0xFF && uchar(head[1]) == 0xFF && uchar(head[2]) == 0x08
         && uchar(head[3]) == 0x00) {
         // dBase IV: the length counts the 8 bytes of the block header.
         const qint64 length = std::max<qint64>(qint64(le32(head.constData() + 4)) - 8, 0);
-        QByteArray data = m_memo.read(std::min<qint64>(length, m_memo.size() - pos - 8));
+        if (length > m_memo.size() - pos - 8)
+            return rossz(QStringLiteral("a memó csonka: a memófájl („%1”) rövidebb, mint amit a %2. blokk szövege kíván")
+                             .arg(nev)
+                             .arg(block));
+        QByteArray data = m_memo.read(length);
+        if (data.size() != length)
+            return rossz(QStringLiteral("a memófájl („%1”) nem olvasható").arg(nev));
         const int eof = int(data.indexOf(kEof));
         if (eof >= 0)
             data.truncate(eof);
         return data;
     }
+    if (m_version != 0x83 && m_version != 0x03)
+        return rossz(QStringLiteral("a memófájl („%1”) %2. blokkja sérült (nincs memófejléce)").arg(nev).arg(block));
     // dBase III: text up to the end-of-file mark.
     if (!m_memo.seek(pos))
-        return {};
+        return rossz(QStringLiteral("a memófájl („%1”) nem olvasható").arg(nev));
     QByteArray data;
-    while (!m_memo.atEnd()) {
+    while (true) {
         const QByteArray chunk = m_memo.read(512);
         if (chunk.isEmpty())
-            break;
+            return rossz(QStringLiteral("a memó csonka: a memófájl („%1”) a %2. blokk szövegének vége előtt véget ér")
+                             .arg(nev)
+                             .arg(block));
         const int eof = int(chunk.indexOf(kEof));
         if (eof >= 0) {
             data.append(chunk.constData(), eof);
@@ -533,7 +571,7 @@ QByteArray DbfFile::memo(const char *fieldBytes, int width)
         }
         data.append(chunk);
         if (data.size() > 16 * 1024 * 1024)
-            break;
+            return rossz(QStringLiteral("a memófájl („%1”) %2. blokkjának szövege nem ér véget").arg(nev).arg(block));
     }
     return data;
 }

@@ -89,9 +89,19 @@ public:
     bool changedOnDisk();
 
     // Memo text of a memo field's bytes in a record (read only): dBase III
-    // and IV / level 7 ".dbt" files. Empty when the field points nowhere or
-    // the table has no memo file.
-    QByteArray memo(const char *fieldBytes, int width);
+    // and IV / level 7 ".dbt" files. Empty when the field points nowhere.
+    // A field that points to a text which cannot be read whole (no memo
+    // file, an empty or short one, a block past its end, a damaged block)
+    // gives an empty text and, in *hiba, why in Hungarian; a text is never
+    // dropped or cut silently.
+    QByteArray memo(const char *fieldBytes, int width, QString *hiba = nullptr);
+    // The index of a record from its bytes (record()).
+    int recordIndexOf(const char *rec) const
+    {
+        return m_recordLength > 0 ? int((rec - m_data.constData()) / m_recordLength) : 0;
+    }
+    // The memo file's name, empty when there is none.
+    QString memoFileName() const;
     // Writes one record; index == recordCount() appends it.
     void writeRecord(int index, const QByteArray &raw);
     void setDeleted(int index, bool deleted);
@@ -116,6 +126,7 @@ private:
 
     QFile m_file;
     QFile m_memo;
+    QString m_memoHiba;   // why the memo file could not be opened
     int m_memoBlockSize = 512;
     QString m_path;
     bool m_writable = false;

@@ -597,6 +597,25 @@ int DbfTable::recNo() const
     return m_cur < 0 ? 0 : m_cur + 1;
 }
 
+QString DbfTable::memoHiba(const QString &fieldName) const
+{
+    const int i = fieldIndex(fieldName);
+    if (i < 0 || m_bind[size_t(i)] < 0 || m_cur < 0 || m_cur >= int(m_view.size()))
+        return {};
+    const DbfFileField &f = m_file.fields()[size_t(m_bind[size_t(i)])];
+    if (f.type != 'M')
+        return {};
+    const int fizikai = m_view[size_t(m_cur)];
+    QString hiba;
+    const_cast<DbfFile &>(m_file).memo(m_file.record(fizikai) + f.offset, f.width, &hiba);
+    if (hiba.isEmpty())
+        return {};
+    return QStringLiteral("A(z) „%1” tábla %2. rekordjának %3 mezője nem olvasható: %4.")
+        .arg(QFileInfo(m_file.path()).fileName())
+        .arg(fizikai + 1)
+        .arg(f.name, hiba);
+}
+
 int DbfTable::physicalRecNo() const
 {
     if (m_cur < 0 || m_cur >= int(m_view.size()))

@@ -83,6 +83,11 @@ public:
     void close() override;
     // 1-based among the records not marked deleted, in file order; while
     // calculated fields are computed, the number of the row computed.
+    // Why the current record's memo field cannot be read whole (its file
+    // missing, empty or short, its block past the end or damaged), naming
+    // the file, the record and the field; empty when it reads (or the field
+    // is no memo). Reading itself gives such a field empty.
+    QString memoHiba(const QString &fieldName) const;
     int recNo() const override;
 
     // ---- editing

@@ -333,7 +333,9 @@ QStringList Report::variableNames() const
 ReportDocument Report::prepare()
 {
     ReportEngine engine(*this);
-    return engine.run();
+    ReportDocument doc = engine.run();
+    doc.setTitle(documentName());
+    return doc;
 }
 
 void Report::print(int printerIndex)
@@ -348,5 +350,9 @@ void Report::exportPdf(const QString &path)
 
 ReportPreview *Report::preview(const QString &windowTitle)
 {
-    return ReportPreview::open(prepare(), windowTitle);
+    ReportDocument doc = prepare();
+    // A report without a name of its own is what its window says it is.
+    if (m_documentName.isEmpty())
+        doc.setTitle(windowTitle);
+    return ReportPreview::open(doc, windowTitle);
 }

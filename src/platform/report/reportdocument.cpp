@@ -65,6 +65,8 @@ QSizeF ReportDocument::pageSize(int page) const { return m_pages->at(size_t(page
 
 const std::vector<ReportOp> &ReportDocument::ops(int page) const { return m_pages->at(size_t(page)).ops; }
 
+const ReportPageData &ReportDocument::pageData(int page) const { return m_pages->at(size_t(page)); }
+
 void ReportDocument::appendPage(ReportPageData page) { m_pages->push_back(std::move(page)); }
 
 ReportPageData &ReportDocument::lastPage() { return m_pages->back(); }

@@ -65,6 +65,12 @@ public:
     int pageCount() const;
     QSizeF pageSize(int page) const;               // mm; pages counted from 0
     const std::vector<ReportOp> &ops(int page) const;
+    const ReportPageData &pageData(int page) const;
+
+    // What the pages are, in the user's words ("Számla 2026-00001", a list's
+    // title): the PDF's title and the name offered for its file.
+    const QString &title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
     // The texts drawn on a page in reading order, one entry per drawn line.
     QStringList pageText(int page) const;
 
@@ -91,6 +97,7 @@ private:
     // The whole document as PDF; empty when it could not be made.
     QByteArray pdfBytes(const QString &title, int resolution) const;
     std::shared_ptr<std::vector<ReportPageData>> m_pages;
+    QString m_title;
 };
 
 // Fonts as the reports use them: the font named (Arial and its kin are

@@ -1,14 +1,19 @@
 #pragma once
 // The preview window of reports: not modal, with zoom, page navigation,
-// printing (printer chosen from the printer list) and saving as PDF. It
-// holds its own copy of the prepared pages, so it outlives the report and
-// its datasets. It frees itself when closed.
+// loading and saving the prepared pages (".nyk"), printing (printer chosen
+// from the printer list), saving as PDF, finding a text and a short help of
+// its keys. It holds its own copy of the prepared pages, so it outlives the
+// report and its datasets. It frees itself when closed. Every button is
+// reached with Tab and pressed with Space or Enter, and has a key of its
+// own (helpText()).
 
 #include "reportdocument.h"
+#include "reportfind.h"
 
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 
@@ -34,9 +39,26 @@ public:
     void fitPage();
     QString pageLabel() const;                 // "1 / 3"
 
+    void firstPage();
+    void lastPage();
+
     // The buttons' commands; errors reach the error dialog.
     void printDocument();
     void saveAsPdf();
+    void savePages();      // the prepared pages into a ".nyk" file
+    void loadPages();      // a ".nyk" file in place of the pages shown
+    void findNext();       // the next hit of the search box's text
+    void showHelp();
+    void focusSearch();
+
+    // The name offered for the files saved: the document's title in plain
+    // letters ("Számla 2026-00001" gives "szamla_2026-00001").
+    QString fileBaseName() const;
+    static QString fileBaseName(const QString &title);
+    static QString helpText();
+
+    QLineEdit *searchBox() const { return m_search; }
+    const ReportHit &currentHit() const { return m_hit; }
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -45,6 +67,7 @@ protected:
 
 private:
     void refresh();
+    void showDocument(const ReportDocument &doc);
 
     ReportDocument m_doc;
     QString m_title;
@@ -56,4 +79,7 @@ private:
     QLabel *m_pageLabel = nullptr;
     QPushButton *m_prev = nullptr;
     QPushButton *m_next = nullptr;
+    QLineEdit *m_search = nullptr;
+    ReportHit m_hit;
+    QString m_hitText;     // the text m_hit was found for
 };

@@ -4,10 +4,24 @@
 // on.
 
 #include <QApplication>
+#include <functional>
+
+class QSocketNotifier;
 
 class Application : public QApplication {
     Q_OBJECT
 public:
     Application(int &argc, char **argv);
+    ~Application() override;
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // SIGTERM and SIGINT (a logout, a service manager, Ctrl+C in a terminal)
+    // run `handler` in the event loop instead of killing the process, so
+    // the program can end its own way. A second signal while the first is
+    // being handled is handled again.
+    void onTerminationSignal(std::function<void()> handler);
+
+private:
+    std::function<void()> m_onSignal;
+    QSocketNotifier *m_signalNotifier = nullptr;
 };

@@ -149,6 +149,10 @@ int runProcess(const QString &program, const QStringList &args)
 {
     return g_backend->runProcess(program, args);
 }
+int runProcess(const QString &program, const QStringList &args, QString *output)
+{
+    return g_backend->runProcessOutput(program, args, output);
+}
 QDateTime now() { return g_backend->now(); }
 QDate today() { return now().date(); }
 void processEvents() { g_backend->processEvents(); }
@@ -300,10 +304,20 @@ bool QtSeam::startProcess(const QString &program, const QStringList &args)
     return QProcess::startDetached(program, args);
 }
 
-int QtSeam::runProcess(const QString &program, const QStringList &args)
+namespace {
+// Runs the program and waits while the event loop turns; *output, when
+// given, collects its standard output and error.
+int futtatVarva(const QString &program, const QStringList &args, QString *output)
 {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QByteArray kimenet;
+    if (output) {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, &process,
+                         [&] { kimenet += process.readAllStandardOutput(); });
+    } else {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+    }
     process.setStandardInputFile(QProcess::nullDevice());   // nothing waits on the terminal
     bool done = false;
     QEventLoop loop;
@@ -320,9 +334,26 @@ int QtSeam::runProcess(const QString &program, const QStringList &args)
         loop.exec();
     if (process.state() != QProcess::NotRunning)
         process.waitForFinished(-1);
+    if (output) {
+        kimenet += process.readAllStandardOutput();
+        *output = QString::fromUtf8(kimenet);
+    }
     if (process.exitStatus() != QProcess::NormalExit)
         return -1;
     return process.exitCode();
+}
+}
+
+int QtSeam::runProcess(const QString &program, const QStringList &args)
+{
+    return futtatVarva(program, args, nullptr);
+}
+
+int QtSeam::runProcessOutput(const QString &program, const QStringList &args, QString *output)
+{
+    if (output)
+        output->clear();
+    return futtatVarva(program, args, output);
 }
 
 QDateTime QtSeam::now()

@@ -58,6 +58,15 @@ public:
     // keep being drawn and answered. Gives its exit code, or -1 when it
     // could not be started or did not end normally.
     virtual int runProcess(const QString &program, const QStringList &args) = 0;
+    // The same, with what the program writes to its standard output and
+    // error collected into *output (through a pipe, so it arrives also when
+    // no file can be written). Backends that cannot collect it leave it empty.
+    virtual int runProcessOutput(const QString &program, const QStringList &args, QString *output)
+    {
+        if (output)
+            output->clear();
+        return runProcess(program, args);
+    }
     virtual QDateTime now() = 0;
     virtual void processEvents() = 0;
 };
@@ -81,6 +90,7 @@ QString directory(const QString &caption, const QString &dir);
 int choosePrinter(int currentIndex);
 bool startProcess(const QString &program, const QStringList &args);
 int runProcess(const QString &program, const QStringList &args);
+int runProcess(const QString &program, const QStringList &args, QString *output);
 QDateTime now();
 QDate today();
 void processEvents();
@@ -110,6 +120,7 @@ public:
     int choosePrinter(int currentIndex) override;
     bool startProcess(const QString &program, const QStringList &args) override;
     int runProcess(const QString &program, const QStringList &args) override;
+    int runProcessOutput(const QString &program, const QStringList &args, QString *output) override;
     QDateTime now() override;
     void processEvents() override;
 };

@@ -1,0 +1,575 @@
+// The preview's own files of prepared pages (written, read back, refused
+// when damaged or foreign), its search over many pages, its help and its
+// keys, driven by real key events.
+
+#include "billentyuk.h"
+#include "dataset.h"
+#include "diskio.h"
+#include "errors.h"
+#include "platformfixture.h"
+#include "report.h"
+#include "reportfile.h"
+#include "reportfind.h"
+#include "reportpreview.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace {
+QString runTool(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList allText(const ReportDocument &doc)
+{
+    QStringList out;
+    for (int p = 0; p < doc.pageCount(); ++p)
+        out << doc.pageText(p);
+    return out;
+}
+
+ReportOp text(double x, double y, const QString &s, ReportFont font = {})
+{
+    ReportOp op;
+    op.kind = ReportOp::Text;
+    op.rect = QRectF(x, y, 80, 5);
+    op.text = s;
+    op.font = font;
+    op.align = Qt::AlignLeft;
+    return op;
+}
+
+// Two pages of every kind of drawing: texts in three fonts, a line, a
+// filled box, a picture twice, and a second page lying landscape.
+ReportDocument sampleDocument()
+{
+    // Noise, so that its PNG is large beside everything else.
+    QImage logo(200, 100, QImage::Format_ARGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            logo.setPixel(x, y, seed | 0x80000000u);
+        }
+
+    ReportDocument doc;
+    doc.setTitle(QStringLiteral("Számla 2026-00001"));
+    ReportPageData p1;
+    ReportFont bold;
+    bold.bold = true;
+    bold.size = 14;
+    ReportFont mono;
+    mono.family = QStringLiteral("Courier New");
+    mono.italic = true;
+    mono.underline = true;
+    p1.ops.push_back(text(20, 20, QStringLiteral("Számla"), bold));
+    p1.ops.push_back(text(20, 30, QStringLiteral("Árvíztűrő tükörfúrógép ŐŰ"), mono));
+    auto right = text(100, 40, QStringLiteral("12 700 Ft"));
+    right.align = Qt::AlignRight;
+    right.color = QColor(200, 0, 0);
+    p1.ops.push_back(right);
+    ReportOp line;
+    line.kind = ReportOp::Line;
+    line.rect = QRectF(QPointF(10, 50), QPointF(200, 50));
+    line.penWidth = 0.3;
+    line.color = Qt::black;
+    p1.ops.push_back(line);
+    ReportOp box;
+    box.kind = ReportOp::Rect;
+    box.rect = QRectF(10, 60, 100, 20);
+    box.penWidth = 0.5;
+    box.fill = QColor(230, 230, 230);
+    p1.ops.push_back(box);
+    ReportOp pic;
+    pic.kind = ReportOp::Image;
+    pic.rect = QRectF(150, 10, 40, 20);
+    pic.image = logo;
+    p1.ops.push_back(pic);
+    doc.appendPage(p1);
+
+    ReportPageData p2;
+    p2.size = QSizeF(297, 210);
+    p2.landscape = true;
+    p2.ops.push_back(text(20, 20, QStringLiteral("Második oldal")));
+    p2.ops.push_back(pic);
+    doc.appendPage(p2);
+    return doc;
+}
+
+void expectSameDocument(const ReportDocument &a, const ReportDocument &b)
+{
+    EXPECT_EQ(a.title(), b.title());
+    ASSERT_EQ(a.pageCount(), b.pageCount());
+    for (int p = 0; p < a.pageCount(); ++p) {
+        EXPECT_EQ(a.pageSize(p), b.pageSize(p)) << p;
+        EXPECT_EQ(a.pageData(p).landscape, b.pageData(p).landscape) << p;
+        ASSERT_EQ(a.ops(p).size(), b.ops(p).size()) << p;
+        for (size_t i = 0; i < a.ops(p).size(); ++i) {
+            const ReportOp &x = a.ops(p)[i];
+            const ReportOp &y = b.ops(p)[i];
+            EXPECT_EQ(x.kind, y.kind) << p << "/" << i;
+            EXPECT_EQ(x.rect, y.rect) << p << "/" << i;
+            EXPECT_EQ(x.text, y.text) << p << "/" << i;
+            EXPECT_TRUE(x.font == y.font) << p << "/" << i;
+            EXPECT_EQ(x.align, y.align) << p << "/" << i;
+            EXPECT_EQ(x.color, y.color) << p << "/" << i;
+            EXPECT_EQ(x.penWidth, y.penWidth) << p << "/" << i;
+            EXPECT_EQ(x.fill, y.fill) << p << "/" << i;
+            EXPECT_EQ(x.image.isNull(), y.image.isNull()) << p << "/" << i;
+            if (!x.image.isNull()) {
+                EXPECT_EQ(x.image.convertToFormat(QImage::Format_ARGB32), y.image.convertToFormat(QImage::Format_ARGB32))
+                    << p << "/" << i;
+            }
+        }
+        // Drawn alike, pixel for pixel.
+        EXPECT_EQ(a.pageImage(p, 50), b.pageImage(p, 50)) << p;
+    }
+}
+
+// Little-endian pieces of a body, for files that get past the checksum.
+struct Body {
+    QByteArray b;
+    Body &u8(int v)
+    {
+        b.append(char(v));
+        return *this;
+    }
+    Body &u32(quint32 v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Body &f64(double v)
+    {
+        quint64 bits;
+        std::memcpy(&bits, &v, 8);
+        return u32(quint32(bits)).u32(quint32(bits >> 32));
+    }
+    Body &str(const QByteArray &s)
+    {
+        u32(quint32(s.size()));
+        b.append(s);
+        return *this;
+    }
+    Body &font() { return str("Arial").f64(9).u8(0); }
+    Body &page(double w = 210, double h = 297) { return f64(w).f64(h).u8(0); }
+    // One text operation; `kind`, `x`, `fontIndex` and `image` may be spoilt.
+    Body &op(int kind = 0, double x = 10, quint32 fontIndex = 0, qint32 image = -1)
+    {
+        u8(kind).f64(x).f64(10).f64(50).f64(5).str("szöveg").u32(fontIndex).u32(Qt::AlignLeft);
+        u8(1).u32(0xFF000000).f64(0).u8(0).u32(0);
+        return u32(quint32(image));
+    }
+};
+
+QByteArray pngBytes(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return out;
+}
+
+class PreviewTest : public PlatformFixture {
+protected:
+    void TearDown() override
+    {
+        DiskIo::setWriteFaultHook(nullptr);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<ReportPreview *>(w))
+                delete w;
+        PlatformFixture::TearDown();
+    }
+
+    // Shown for real and active, as the user sees it.
+    ReportPreview *show(const ReportDocument &doc, const QString &title = QStringLiteral("Előnézet"))
+    {
+        auto *w = new ReportPreview(doc, title);
+        billentyuk::megjelenit(w);
+        return w;
+    }
+    static QPushButton *button(ReportPreview *w, const QString &caption)
+    {
+        for (auto *b : w->findChildren<QPushButton *>())
+            if (b->text() == caption)
+                return b;
+        ADD_FAILURE() << "no button " << caption.toStdString();
+        return nullptr;
+    }
+    // A click of the mouse, as the user gives it.
+    static void click(QPushButton *b)
+    {
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path(name);
+    }
+};
+}
+
+TEST_F(PreviewTest, SavedPagesLoadBackDrawnPrintedAndTurnedIntoPdfAlike)
+{
+    const ReportDocument doc = sampleDocument();
+    ReportPagesFile::save(doc, path("szamla.nyk"));
+    const ReportDocument back = ReportPagesFile::load(path("szamla.nyk"));
+    expectSameDocument(doc, back);
+
+    // A prepared list of the engine, three pages.
+    conn.transaction([&] {
+        for (int i = 1; i <= 120; ++i)
+            conn.exec("INSERT INTO cikktorzs (KOD, NEV) VALUES (?,?)", {QString::asprintf("%05d", i), QStringLiteral("Tétel ő%1").arg(i)});
+    });
+    Dataset ds(&conn, "cikktorzs");
+    TestSchema::declareAll(ds, "cikktorzs");
+    ds.open();
+    Report r("Cikklista");
+    r.addBand(BandType::Title, 12).addText({0, 0, 180, 8}, "Cikklista").setFontSize(14).setBold();
+    auto &d = r.addBand(BandType::MasterData, 5, "frDBDataSet1");
+    d.addField({0, 0, 20, 5}, "frDBDataSet1.KOD");
+    d.addField({20, 0, 100, 5}, "frDBDataSet1.NEV");
+    r.addBand(BandType::PageFooter, 6).addPageNumber({0, 0, 180, 5});
+    r.bindDataset("frDBDataSet1", &ds);
+    const ReportDocument list = r.prepare();
+    ASSERT_GE(list.pageCount(), 3);
+    ReportPagesFile::save(list, path("lista.nyk"));
+    const ReportDocument listBack = ReportPagesFile::load(path("lista.nyk"));
+    expectSameDocument(list, listBack);
+    EXPECT_EQ(allText(listBack), allText(list));
+
+    // Both turn into PDF files of the same pages and texts.
+    list.exportPdf(path("eredeti.pdf"), "Cikklista");
+    listBack.exportPdf(path("betoltott.pdf"), "Cikklista");
+    const QString a = runTool("pdftotext", {"-layout", path("eredeti.pdf"), "-"});
+    const QString b = runTool("pdftotext", {"-layout", path("betoltott.pdf"), "-"});
+    EXPECT_EQ(a.count(QChar('\f')), list.pageCount());
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(b.contains(QStringLiteral("Tétel ő120")));
+
+    // The logo drawn on both pages is kept once.
+    ReportDocument once;
+    once.setTitle(doc.title());
+    once.appendPage(doc.pageData(0));
+    ReportPageData second = doc.pageData(1);
+    second.ops.pop_back();
+    once.appendPage(second);
+    EXPECT_LT(ReportPagesFile::toBytes(doc).size() - ReportPagesFile::toBytes(once).size(), 200);
+    EXPECT_GT(ReportPagesFile::toBytes(once).size(), 20000);
+}
+
+TEST_F(PreviewTest, DamagedOrForeignFilesAreRefusedWithAMessage)
+{
+    const QByteArray good = ReportPagesFile::toBytes(sampleDocument());
+    const QByteArray png = pngBytes(4, 4);
+    auto minimal = [](const std::function<void(Body &)> &afterFonts) {
+        Body b;
+        b.str("cím").u32(1).font();
+        afterFonts(b);
+        return b.b;
+    };
+    auto onePage = [&](const std::function<void(Body &)> &ops) {
+        return minimal([&](Body &b) {
+            b.u32(0).u32(1).page();
+            ops(b);
+        });
+    };
+    QByteArray flipped = good;
+    flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x20);
+    QByteArray longer = good;
+    longer.append('x');
+
+    const QString foreign = "nem a program nyomtatási képe";
+    const QString damaged = "sérült";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString says;
+    } cases[] = {
+        {"empty", {}, foreign},
+        {"text", "Ez csak egy szöveg.\n", foreign},
+        {"pdf", "%PDF-1.4\n%âãÏÓ\n1 0 obj", foreign},
+        {"magic only", good.left(8), damaged},
+        {"cut in the header", good.left(14), damaged},
+        {"cut in the body", good.left(good.size() / 2), damaged},
+        {"checksum missing", good.left(good.size() - 4), damaged},
+        {"byte changed", flipped, damaged},
+        {"byte added", longer, damaged},
+        {"newer version", ReportPagesFile::seal(onePage([](Body &) {}), 2), "újabb változatában"},
+        {"no body", ReportPagesFile::seal({}), damaged},
+        {"font count too large", ReportPagesFile::seal(Body().str("x").u32(0x7FFFFFFF).b), damaged},
+        {"string longer than the file", ReportPagesFile::seal(Body().u32(0xFFFFFFF0).b), damaged},
+        {"page count too large", ReportPagesFile::seal(minimal([](Body &b) { b.u32(0).u32(50000000); })), damaged},
+        {"page of zero size", ReportPagesFile::seal(minimal([](Body &b) { b.u32(0).u32(1).page(0, 297).u32(0); })), damaged},
+        {"page size not a number",
+         ReportPagesFile::seal(minimal([](Body &b) { b.u32(0).u32(1).page(std::nan(""), 297).u32(0); })), damaged},
+        {"landscape flag 7", ReportPagesFile::seal(minimal([](Body &b) { b.u32(0).u32(1).f64(210).f64(297).u8(7).u32(0); })),
+         damaged},
+        {"op count too large", ReportPagesFile::seal(onePage([](Body &b) { b.u32(90000000); })), damaged},
+        {"unknown kind", ReportPagesFile::seal(onePage([](Body &b) { b.u32(1).op(9); })), damaged},
+        {"infinite coordinate",
+         ReportPagesFile::seal(onePage([](Body &b) { b.u32(1).op(0, std::numeric_limits<double>::infinity()); })), damaged},
+        {"font out of the table", ReportPagesFile::seal(onePage([](Body &b) { b.u32(1).op(0, 10, 1); })), damaged},
+        {"picture out of the table", ReportPagesFile::seal(onePage([](Body &b) { b.u32(1).op(3, 10, 0, 0); })), damaged},
+        {"picture without a picture", ReportPagesFile::seal(onePage([](Body &b) { b.u32(1).op(3); })), damaged},
+        {"picture not a png", ReportPagesFile::seal(minimal([](Body &b) { b.u32(1).str("nem png").u32(0); })), damaged},
+        {"picture too large", ReportPagesFile::seal(minimal([&](Body &b) { b.u32(1).str(pngBytes(12000, 1)).u32(0); })),
+         damaged},
+        {"bytes after the last page", ReportPagesFile::seal(onePage([](Body &b) { b.u32(0).u8(0); })), damaged},
+    };
+    for (const auto &c : cases) {
+        const QString file = writeFile(QStringLiteral("hibas_%1.nyk").arg(QString::fromLatin1(c.name).replace(' ', '_')), c.bytes);
+        try {
+            ReportPagesFile::load(file);
+            ADD_FAILURE() << c.name << ": loaded";
+        } catch (const PlatformError &e) {
+            EXPECT_TRUE(e.text().contains(c.says)) << c.name << ": " << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QFileInfo(file).fileName())) << c.name;
+        }
+    }
+    // The same bodies well formed load: the table spoils one thing each.
+    EXPECT_EQ(ReportPagesFile::fromBytes(ReportPagesFile::seal(onePage([](Body &b) { b.u32(1).op(); })), "jo").pageCount(), 1);
+    EXPECT_EQ(ReportPagesFile::fromBytes(ReportPagesFile::seal(minimal([&](Body &b) { b.u32(1).str(png).u32(1).page().u32(1).op(3, 10, 0, 0); })), "jo")
+                  .ops(0)
+                  .front()
+                  .image.size(),
+              QSize(4, 4));
+    EXPECT_THROW(ReportPagesFile::load(path("nincs_ilyen.nyk")), PlatformError);
+    // A file written apart from this build (the fuzz target's seed) loads.
+    const ReportDocument seed = ReportPagesFile::load(SZAMLA_TESTDATA "/../fuzz/corpus/pages/ket_oldal.nyk");
+    ASSERT_EQ(seed.pageCount(), 2);
+    EXPECT_EQ(seed.title(), "Számla 2026-00001");
+    EXPECT_EQ(seed.pageText(0), QStringList({"Árvíztűrő tükörfúrógép", "12 700 Ft"}));
+    EXPECT_EQ(seed.ops(0)[0].font.family, "Arial");
+    EXPECT_EQ(seed.ops(0)[1].font.family, "Courier New");
+    EXPECT_TRUE(seed.ops(0)[1].font.bold && seed.ops(0)[1].font.italic && !seed.ops(0)[1].font.underline);
+    EXPECT_EQ(seed.ops(0)[3].image.size(), QSize(1, 1));
+    EXPECT_TRUE(seed.pageData(1).landscape);
+}
+
+TEST_F(PreviewTest, ButtonsSaveAndLoadThePagesAndARefusedFileLeavesTheShownOnes)
+{
+    ReportPreview *w = show(sampleDocument(), "Nyomtatási kép");
+    seam.files.push_back(path("elso"));
+    click(button(w, "Mentés"));
+    EXPECT_EQ(seam.fileDialogs.value(0), QDir::current().filePath("szamla_2026-00001.nyk"));
+    ASSERT_TRUE(QFile::exists(path("elso.nyk")));
+    EXPECT_EQ(seam.messages(), QStringList("A nyomtatási kép elkészült: " + path("elso.nyk")));
+
+    ReportDocument other;
+    other.appendPage(ReportPageData{});
+    ReportPreview *v = show(other, "Másik");
+    seam.files.push_back(path("elso.nyk"));
+    click(button(v, "Betöltés"));
+    expectSameDocument(v->document(), sampleDocument());
+    EXPECT_EQ(v->pageLabel(), "1 / 2");
+    EXPECT_EQ(v->windowTitle(), "Számla 2026-00001");
+
+    writeFile("rossz.nyk", "KSZNYK\r\nxx");
+    seam.files.push_back(path("rossz.nyk"));
+    click(button(v, "Betöltés"));
+    ASSERT_EQ(seam.errors().size(), 1u);
+    EXPECT_TRUE(seam.errors().front().contains("rossz.nyk"));
+    EXPECT_EQ(v->document().pageCount(), 2);
+    // A cancelled dialog changes nothing.
+    click(button(v, "Betöltés"));
+    EXPECT_EQ(v->document().pageCount(), 2);
+
+    // A full disk is a failure, and no file is left that looks saved.
+    seam.clear();
+    DiskIo::setWriteFaultHook([](const QString &file, qint64) { return file.contains(".nyk") ? ENOSPC : 0; });
+    seam.files.push_back(path("masodik.nyk"));
+    click(button(v, "Mentés"));
+    DiskIo::setWriteFaultHook(nullptr);
+    ASSERT_EQ(seam.errors().size(), 1u);
+    EXPECT_TRUE(seam.errors().front().contains("megtelt a lemez")) << seam.errors().front().toStdString();
+    EXPECT_TRUE(seam.messages().isEmpty());
+    EXPECT_FALSE(QFile::exists(path("masodik.nyk")));
+}
+
+TEST_F(PreviewTest, PdfIsNamedAndTitledAfterWhatIsShown)
+{
+    const struct {
+        const char *title, *base;
+    } names[] = {
+        {"Számla 2026-00001", "szamla_2026-00001"},
+        {"Számla/Invoice 2026-00002", "szamla_invoice_2026-00002"},
+        {"Kiállitott számlák listája növekvő sorrendben", "kiallitott_szamlak_listaja_novekvo_sorrendben"},
+        {"ŐSZI ÜGYFÉL ű", "oszi_ugyfel_u"},
+        {"../../etc/passwd", "etc_passwd"},
+        {"  ", "nyomtatas"},
+        {"", "nyomtatas"},
+    };
+    for (const auto &n : names)
+        EXPECT_EQ(ReportPreview::fileBaseName(QString::fromUtf8(n.title)), n.base) << n.title;
+
+    ReportPreview *w = show(sampleDocument(), "Nyomtatási kép");
+    seam.files.push_back(path("kimenet"));
+    billentyuk::leut(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(seam.fileDialogs.value(0), QDir::current().filePath("szamla_2026-00001.pdf"));
+    ASSERT_TRUE(QFile::exists(path("kimenet.pdf")));
+    EXPECT_TRUE(runTool("pdfinfo", {path("kimenet.pdf")}).contains(QRegularExpression("Title: +Számla 2026-00001\n")));
+    // A document with no name of its own is what its window says.
+    ReportPreview *v = show(ReportDocument(), "Kifizetetlen számlák");
+    EXPECT_EQ(v->fileBaseName(), "kifizetetlen_szamlak");
+    (void)w;
+}
+
+TEST_F(PreviewTest, FindGoesToEachHitOverAThousandPagesAndSaysWhenThereIsNone)
+{
+    ReportDocument doc;
+    for (int p = 0; p < 1000; ++p) {
+        ReportPageData page;
+        for (int i = 0; i < 50; ++i)
+            page.ops.push_back(text(20, 10 + i * 5, QStringLiteral("Tétel %1").arg(p * 50 + i)));
+        if (p == 699)
+            page.ops.push_back(text(100, 100, QStringLiteral("ŐSZIBARACK ÁRA")));
+        if (p == 10 || p == 900) {
+            // Drawn right to left, found left to right.
+            page.ops.push_back(text(150, 200, QStringLiteral("második ŰRLAP")));
+            page.ops.push_back(text(20, 200, QStringLiteral("Első űrlap")));
+        }
+        doc.appendPage(page);
+    }
+    ReportPreview *w = show(doc);
+    billentyuk::leut(Qt::Key_F, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w->searchBox());
+    billentyuk::gepel(QStringLiteral("őszibarack ára"));
+    billentyuk::enter();
+    EXPECT_EQ(w->currentHit().page, 699);
+    EXPECT_EQ(w->pageLabel(), "700 / 1000");
+    EXPECT_EQ(w->currentHit().rect, QRectF(100, 100, 80, 5));
+
+    struct Step {
+        int key;
+        int page;
+        double x;
+    };
+    billentyuk::atir(QStringLiteral("Űrlap"));
+    const Step steps[] = {{Qt::Key_Return, 900, 20}, {Qt::Key_F3, 900, 150}, {Qt::Key_F3, 10, 20}, {Qt::Key_Return, 10, 150},
+                          {Qt::Key_F3, 900, 20}};
+    for (const Step &s : steps) {
+        billentyuk::leut(s.key);
+        EXPECT_EQ(w->currentHit().page, s.page) << s.key;
+        EXPECT_EQ(w->currentHit().rect.x(), s.x) << s.key;
+        EXPECT_EQ(w->page(), s.page);
+    }
+    EXPECT_TRUE(seam.messages().isEmpty());
+
+    // An accent counts: "a" is not "á".
+    billentyuk::atir(QStringLiteral("oszibarack"));
+    billentyuk::enter();
+    EXPECT_EQ(seam.messages(), QStringList("nincs találat"));
+    EXPECT_FALSE(w->currentHit().found());
+    EXPECT_EQ(w->page(), 900);
+    // The button finds as Enter does.
+    billentyuk::atir(QStringLiteral("tétel 49999"));
+    click(button(w, "Keresés"));
+    EXPECT_EQ(w->page(), 999);
+}
+
+TEST_F(PreviewTest, FoldingTakesCaseOfAccentedLettersAndComposedForms)
+{
+    EXPECT_EQ(ReportFind::fold("ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP"), ReportFind::fold("árvíztűrő tükörfúrógép"));
+    EXPECT_EQ(ReportFind::fold(QString::fromUtf8("O\xCC\x8B")), ReportFind::fold("ő"));
+    EXPECT_NE(ReportFind::fold("o"), ReportFind::fold("ő"));
+    EXPECT_NE(ReportFind::fold("u"), ReportFind::fold("ű"));
+    EXPECT_FALSE(ReportFind::next(ReportDocument(), "x", {}, 0).found());
+}
+
+TEST_F(PreviewTest, EveryButtonIsReachedByKeysAndThePageKeysTurnAndZoom)
+{
+    ReportDocument doc;
+    for (int p = 0; p < 5; ++p) {
+        ReportPageData page;
+        page.ops.push_back(text(20, 20, QStringLiteral("Oldal %1").arg(p + 1)));
+        doc.appendPage(page);
+    }
+    ReportPreview *w = show(doc);
+    // Tab walks every button and the search box, and comes round.
+    QSet<QWidget *> reached;
+    button(w, "Nagyítás")->setFocus();
+    for (int i = 0; i < 20; ++i) {
+        reached.insert(QApplication::focusWidget());
+        billentyuk::leut(Qt::Key_Tab);
+    }
+    for (QPushButton *b : w->findChildren<QPushButton *>())
+        EXPECT_TRUE(reached.contains(b) || !b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(reached.contains(w->searchBox()));
+
+    button(w, "Bezárás")->setFocus();
+    const struct {
+        int key;
+        const char *label;
+    } turns[] = {{Qt::Key_PageDown, "2 / 5"}, {Qt::Key_PageDown, "3 / 5"}, {Qt::Key_End, "5 / 5"}, {Qt::Key_PageDown, "5 / 5"},
+                 {Qt::Key_PageUp, "4 / 5"},   {Qt::Key_Home, "1 / 5"},     {Qt::Key_PageUp, "1 / 5"}};
+    for (const auto &t : turns) {
+        billentyuk::leut(t.key);
+        EXPECT_EQ(w->pageLabel(), t.label) << t.key;
+    }
+    const double z = w->zoom();
+    billentyuk::leut(Qt::Key_Plus, Qt::ShiftModifier, "+");
+    EXPECT_GT(w->zoom(), z);
+    billentyuk::leut(Qt::Key_Minus, Qt::NoModifier, "-");
+    billentyuk::leut(Qt::Key_Minus, Qt::NoModifier, "-");
+    EXPECT_LT(w->zoom(), z);
+
+    // Enter and Space press the focused button.
+    button(w, "Következő oldal")->setFocus();
+    billentyuk::enter();
+    EXPECT_EQ(w->pageLabel(), "2 / 5");
+    billentyuk::szokoz();
+    EXPECT_EQ(w->pageLabel(), "3 / 5");
+
+    // Esc closes, also from the search box.
+    QPointer<ReportPreview> alive(w);
+    billentyuk::leut(Qt::Key_F, Qt::ControlModifier);
+    billentyuk::leut(Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(PreviewTest, HelpTellsTheKeysByF1AndByItsButton)
+{
+    ReportPreview *w = show(sampleDocument());
+    billentyuk::leut(Qt::Key_F1);
+    ASSERT_EQ(seam.messages().size(), 1);
+    const QString help = seam.messages().front();
+    for (const char *key : {"PgDn", "PgUp", "Home", "End", "Ctrl+F", "F3", "Ctrl+O", "Ctrl+S", "Ctrl+P", "Ctrl+E", "F1", "Esc",
+                            "Betöltés", "Mentés PDF-be", "Keresés", "Tab"})
+        EXPECT_TRUE(help.contains(QString::fromUtf8(key))) << key;
+    button(w, "Súgó")->setFocus();
+    billentyuk::szokoz();
+    EXPECT_EQ(seam.messages().size(), 2);
+    EXPECT_EQ(seam.messages().back(), help);
+}
+
