@@ -11,6 +11,7 @@
 #include "paths.h"
 #include "schema.h"
 #include "seam.h"
+#include "ujkodok.h"
 #include "uraktar.h"
 #include "urendszeradatok.h"
 #include "uugyfelek.h"

@@ -38,7 +38,10 @@ def check(key, text):
     if key not in known:
         problems.append(text)
 
-inc = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+# Both include forms: a project header named in <...> still crosses layers.
+inc = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)', re.M)
+def includes(path):
+    return [q or a for q, a in inc.findall(open(path, encoding="utf-8").read())]
 for d in sorted(os.listdir("src")):
     if d not in RANK:
         if os.path.isdir(os.path.join("src", d)):
@@ -50,7 +53,7 @@ for d in sorted(os.listdir("src")):
                 continue
             path = os.path.join(root, f)
             rel = os.path.relpath(path, "src")
-            for h in inc.findall(open(path, encoding="utf-8").read()):
+            for h in includes(path):
                 o = owner.get(os.path.basename(h))
                 if o and not may_use(d, o[0]):
                     check(f"include {rel} {os.path.basename(h)}",
@@ -74,7 +77,7 @@ for c in sorted(cmakes):
 # application's fixture: its code needs the program's schema.
 support = {f: os.path.join("tests/support", f) for f in os.listdir("tests/support") if f.endswith(".h")}
 def platform_test(path, shown, chain):
-    for h in inc.findall(open(path, encoding="utf-8").read()):
+    for h in includes(path):
         name = os.path.basename(h)
         o = owner.get(name)
         if name == "fixture.h" or (o and o[0] != "platform"):

@@ -18,36 +18,6 @@
 const QString kFejMentesiHiba = QStringLiteral("table1.post hiba.");
 
 namespace {
-// The one place the editor modes meet their texts.
-struct ModKod {
-    SzerkesztoMod mod;
-    const char *kod;
-};
-constexpr ModKod kModKodok[] = {
-    {SzerkesztoMod::Uj, "INS"},
-    {SzerkesztoMod::Modositas, "MOD"},
-    {SzerkesztoMod::Storno, "INSST"},
-    {SzerkesztoMod::Megszakitva, "xxx"},
-};
-} // namespace
-
-QString szerkeszto_mod_kod(SzerkesztoMod mod)
-{
-    for (const ModKod &m : kModKodok)
-        if (m.mod == mod)
-            return QLatin1String(m.kod);
-    return QString();
-}
-
-std::optional<SzerkesztoMod> szerkeszto_mod(const QString &kod)
-{
-    for (const ModKod &m : kModKodok)
-        if (kod == QLatin1String(m.kod))
-            return m.mod;
-    return std::nullopt;
-}
-
-namespace {
 void deklaralas(Dataset &ds, const QString &tabla, const QList<SzamitottMezo> &szamitott)
 {
     QStringList nevek;

@@ -20,7 +20,6 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <optional>
 
 class Connection;
 class DbfTable;
@@ -52,10 +51,6 @@ SzamlaFajta deviza_szamlak();
 // (a copy too is edited as a new one), a modification, a storno, or
 // cancelled by "Mégsem".
 enum class SzerkesztoMod { Uj, Modositas, Storno, Megszakitva };
-// The mode's text as the lists and editors have always named it ("INS",
-// "MOD", "INSST", "xxx"), and back; an unknown text gives nothing.
-QString szerkeszto_mod_kod(SzerkesztoMod mod);
-std::optional<SzerkesztoMod> szerkeszto_mod(const QString &kod);
 
 // The header's save failed while an invoice was modified.
 extern const QString kFejMentesiHiba;   // "table1.post hiba."

@@ -37,13 +37,16 @@ QList<DbfFieldSpec> mezok()
     auto szoveg = [](const char *nev, int karakter) {
         return S::character(QString::fromLatin1(nev), karakter * kBajtPerKarakter);
     };
-    return {szoveg("KOD", 10),     szoveg("NEV", 50),     szoveg("ITJ", 15),      szoveg("RAKKOD", 3),
-            szoveg("AVKOD", 5),    szoveg("GYARTO", 2),   szoveg("SZALLITO", 3),  szoveg("SORSZAM", 5),
-            szam("KESZLET"),       szam("BESZAR"),        szam("EGYSEGAR"),       szoveg("VEVOKOD", 3),
-            szam("AFA"),           szoveg("DOLGOZO1", 3), szam("SZAZALEK1"),      szoveg("DOLGOZO2", 3),
-            szam("SZAZALEK2"),     szoveg("DOLGOZO3", 3), szam("SZAZALEK3"),      S::logical("EGYEDIVEVO"),
-            S::date("DATUM"),      szoveg("MEGYSEG", 5),  szoveg("CIKKSZAM", 5),  S::largeInt("ERTEK"),
-            S::logical("SZURO"),   szam("AFAERTEK"),      szoveg("DEVIZAKOD", 3), szam("ARFOLYAM"),
+    auto jelzo = [](const char *nev) { return S::logical(QString::fromLatin1(nev)); };
+    auto datum = [](const char *nev) { return S::date(QString::fromLatin1(nev)); };
+    auto egesz = [](const char *nev) { return S::largeInt(QString::fromLatin1(nev)); };
+    return {szoveg("KOD", 10),      szoveg("NEV", 50),      szoveg("ITJ", 15),      szoveg("RAKKOD", 3),
+            szoveg("AVKOD", 5),     szoveg("GYARTO", 2),    szoveg("SZALLITO", 3),  szoveg("SORSZAM", 5),
+            szam("KESZLET"),        szam("BESZAR"),         szam("EGYSEGAR"),       szoveg("VEVOKOD", 3),
+            szam("AFA"),            szoveg("DOLGOZO1", 3),  szam("SZAZALEK1"),      szoveg("DOLGOZO2", 3),
+            szam("SZAZALEK2"),      szoveg("DOLGOZO3", 3),  szam("SZAZALEK3"),      jelzo("EGYEDIVEVO"),
+            datum("DATUM"),         szoveg("MEGYSEG", 5),   szoveg("CIKKSZAM", 5),  egesz("ERTEK"),
+            jelzo("SZURO"),         szam("AFAERTEK"),       szoveg("DEVIZAKOD", 3), szam("ARFOLYAM"),
             szam("LISTAAR")};
 }
 

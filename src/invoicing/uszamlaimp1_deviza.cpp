@@ -31,7 +31,6 @@ Tszamlaimp1_deviza::Tszamlaimp1_deviza(Tszamlalista *lista_, QWidget *parent) : 
     setWindowTitle(QStringLiteral("Devizás számla tételeit megjelenítő ablak"));
     szamlaimp1_deviza = this;
 
-    DataSource *fejForras = lista->Datasource1;
     Dbe_rendmod->setMaxLength(40);
     dbteljdat = dbe_teljdat;
     dbeszamlakelte = dbe_szamlakelte;
@@ -40,6 +39,14 @@ Tszamlaimp1_deviza::Tszamlaimp1_deviza(Tszamlalista *lista_, QWidget *parent) : 
     dbeszamlakelte->setObjectName(QStringLiteral("dbeszamlakelte"));
     dbefizhat->setObjectName(QStringLiteral("dbefizhat"));
 
+    fej_masodik_sora();
+    tetel_racs_elteresei();
+    osszegek_epitese();
+}
+
+void Tszamlaimp1_deviza::fej_masodik_sora()
+{
+    DataSource *fejForras = lista->Datasource1;
     // ---- language, rate, currency, account: the header panel's second row.
     // The entries go in before the binding, which then shows the field.
     ed_nyelv = new DbComboBox(fejPanel);
@@ -70,7 +77,10 @@ Tszamlaimp1_deviza::Tszamlaimp1_deviza(Tszamlalista *lista_, QWidget *parent) : 
                                       ed_nyelv,    ed_arfolyam, ed_devizakod, ed_bank};
     for (int i = 1; i < sorrend.size(); ++i)
         setTabOrder(sorrend.at(i - 1), sorrend.at(i));
+}
 
+void Tszamlaimp1_deviza::tetel_racs_elteresei()
+{
     // ---- the line grid's differences
     QList<GridColumn> oszlopok = DBGrid1->columns();
     oszlopok[oCikk].title = QStringLiteral("Cikk.kiv.");
@@ -84,7 +94,10 @@ Tszamlaimp1_deviza::Tszamlaimp1_deviza(Tszamlalista *lista_, QWidget *parent) : 
 
     BBTmennyi->setText(QStringLiteral("Értéke ?"));
     MenuItem1->setText(QStringLiteral("Bizonylat értékének kiszámítása"));
+}
 
+void Tszamlaimp1_deviza::osszegek_epitese()
+{
     // ---- totals: in forint (shown only) and in the currency (the header's)
     auto forint = [this] {
         auto *e = new QLineEdit(alsoPanel);

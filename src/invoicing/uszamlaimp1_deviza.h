@@ -35,6 +35,11 @@ protected:
     // The currency against the rate.
     void kesz_ellenorzes() override;
     void osszesites_kiirasa(const szamla::Osszesito &o) override;
+
+private:
+    void fej_masodik_sora();   // language, rate, currency, account: the header panel's second row
+    void tetel_racs_elteresei();   // the line grid's differences
+    void osszegek_epitese();   // the totals in forint (shown only) and in the currency (the header's)
 };
 
 extern Tszamlaimp1_deviza *szamlaimp1_deviza;

@@ -30,17 +30,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-QPushButton *gomb(QWidget *szulo, const QString &felirat, const QString &kep)
-{
-    auto *b = new QPushButton(felirat, szulo);
-    if (!kep.isEmpty())
-        b->setIcon(Pictures::builtin(kep));
-    b->setMinimumHeight(30);
-    return b;
-}
-}
-
 Tszamlalista::Tszamlalista(const Jellemzok &jellemzok, QWidget *parent) : Form(parent), m_j(jellemzok)
 {
     m_muveletek = SzamlaMuveletek::keszites(m_j, adatkapcsolat(), this);
@@ -114,13 +103,13 @@ void Tszamlalista::epites()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->bind(Datasource2);
 
-    BitBtn3 = gomb(this, QStringLiteral("Számlázás"), QStringLiteral("nyomtat.png"));
+    BitBtn3 = pictureButton(this, QStringLiteral("Számlázás"), QStringLiteral("nyomtat.png"));
     QPalette piros = BitBtn3->palette();
     // Red while it can be used; a disabled button greys out as usual.
     piros.setColor(QPalette::Active, QPalette::ButtonText, Qt::red);
     piros.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::red);
     BitBtn3->setPalette(piros);
-    BitBtn6 = gomb(this, QStringLiteral("Elölnézet"), QStringLiteral("elonezet.png"));
+    BitBtn6 = pictureButton(this, QStringLiteral("Elölnézet"), QStringLiteral("elonezet.png"));
     // A list without a template does not print.
     const bool nyomtat = !m_j.sablon.isEmpty();
     BitBtn3->setEnabled(nyomtat);
@@ -131,16 +120,16 @@ void Tszamlalista::epites()
     DBE_teljesitve->setObjectName(QStringLiteral("DBE_teljesitve"));
     DBE_teljesitve->setMaxLength(m_j.jelzoHossz);
     DBE_teljesitve->bind(Datasource1, m_j.jelzoMezo);
-    BitBtn7 = gomb(Panel_fizetve, QStringLiteral("Beérkezett"), QStringLiteral("rendben.png"));
+    BitBtn7 = pictureButton(Panel_fizetve, QStringLiteral("Beérkezett"), QStringLiteral("rendben.png"));
     auto *fizLay = new QVBoxLayout(Panel_fizetve);
     fizLay->addWidget(DBE_teljesitve);
     fizLay->addWidget(BitBtn7);
 
-    BitBtn2 = gomb(this, QStringLiteral("Új számla"), QStringLiteral("uj.png"));
-    BitBtn4 = gomb(this, QStringLiteral("Javítja"), QStringLiteral("javit.png"));
-    BitBtn5 = gomb(this, QStringLiteral("Stornózás"), QStringLiteral("torol.png"));
-    BitBtn_uj_masolva = gomb(this, QStringLiteral("Új, másolva"), QStringLiteral("uj.png"));
-    BitBtn1 = gomb(this, QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
+    BitBtn2 = pictureButton(this, QStringLiteral("Új számla"), QStringLiteral("uj.png"));
+    BitBtn4 = pictureButton(this, QStringLiteral("Javítja"), QStringLiteral("javit.png"));
+    BitBtn5 = pictureButton(this, QStringLiteral("Stornózás"), QStringLiteral("torol.png"));
+    BitBtn_uj_masolva = pictureButton(this, QStringLiteral("Új, másolva"), QStringLiteral("uj.png"));
+    BitBtn1 = pictureButton(this, QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
 
     onClick(BitBtn3, [this] { BitBtn3Click(); });
     onClick(BitBtn6, [this] { BitBtn6Click(); });

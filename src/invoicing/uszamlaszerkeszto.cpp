@@ -37,15 +37,6 @@ QLabel *felirat(const QString &szoveg, QWidget *szulo)
     return l;
 }
 
-QPushButton *gomb(QWidget *szulo, const QString &szoveg, const QString &kep)
-{
-    auto *b = new QPushButton(szoveg, szulo);
-    if (!kep.isEmpty())
-        b->setIcon(Pictures::builtin(kep));
-    b->setMinimumHeight(30);
-    return b;
-}
-
 DbEdit *csak_olvashato(QWidget *szulo, DataSource *forras, const QString &mezo, int hossz, int szelesseg)
 {
     auto *e = new DbEdit(szulo);
@@ -74,8 +65,6 @@ GridColumn oszlop(const QString &cim, const QString &mezo, int szelesseg, const 
 Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
     : Form(parent ? parent : lista_), lista(lista_)
 {
-    DataSource *fejForras = lista->Datasource1;
-
     // ---- work table
     table1 = new DbfTable(this);
     SzamlaMuveletek::munkatabla_beallitasa(*table1);
@@ -83,6 +72,24 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
     table1->setOnCalcFields([this](DatasetBase &ds) { table1CalcFields(ds); });
     Datasource1 = new DataSource(table1, this);
 
+    felso_panel_epitese();
+    fej_panel_epitese();
+    tetel_racs_epitese();
+    also_panel_epitese();
+    helyi_menu_epitese();
+
+    fo = new QVBoxLayout(this);
+    fo->setContentsMargins(4, 4, 4, 4);
+    fo->addWidget(felsoPanel);
+    fo->addWidget(fejPanel);
+    fo->addWidget(DBGrid1, 1);
+    fo->addWidget(alsoPanel);
+    resize(991, 650);
+}
+
+void Tszamlaszerkeszto::felso_panel_epitese()
+{
+    DataSource *fejForras = lista->Datasource1;
     // ---- top panel
     felsoPanel = new QWidget(this);
     Image1 = new QLabel(felsoPanel);
@@ -102,7 +109,7 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
         f.setBold(true);
         l->setFont(f);
     }
-    BitBtn3 = gomb(felsoPanel, QStringLiteral("Vásárló ->"), QStringLiteral("ugyfelek.png"));
+    BitBtn3 = pictureButton(felsoPanel, QStringLiteral("Vásárló ->"), QStringLiteral("ugyfelek.png"));
     DBEvevokod = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVKOD"), 5, 70);
     DBEvevonev = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVNEV1"), 50, 0);
     DBEvevoirszam = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVIRSZAM"), 4, 70);
@@ -139,7 +146,11 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
     felso->addLayout(kiallito, 3);
     felso->addSpacing(12);
     felso->addLayout(vevo, 7);
+}
 
+void Tszamlaszerkeszto::fej_panel_epitese()
+{
+    DataSource *fejForras = lista->Datasource1;
     // ---- header panel: the shared controls in the first columns
     fejPanel = new QWidget(this);
     fejRacs = new QGridLayout(fejPanel);
@@ -171,7 +182,10 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
             BitBtn3Click();
     });
     onEnter(ed_vonalkod, [this] { ed_vonalkodKeyPress(); });
+}
 
+void Tszamlaszerkeszto::tetel_racs_epitese()
+{
     // ---- line grid
     DBGrid1 = new DbGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -198,14 +212,17 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
     DBGrid1->onCellClick = [this](int o) { DBGrid1CellClick(o); };
     DBGrid1->onKeyDown = [this](QKeyEvent *e) { return DBGrid1KeyDown(e); };
     DBGrid1->onColExit = [this](int o) { DBGrid1ColExit(o); };
+}
 
+void Tszamlaszerkeszto::also_panel_epitese()
+{
     // ---- bottom panel
     alsoPanel = new QWidget(this);
     alsoSor = new QHBoxLayout(alsoPanel);
     alsoSor->setContentsMargins(4, 2, 4, 2);
-    BitBtn1 = gomb(alsoPanel, QStringLiteral("Kész"), QStringLiteral("rendben.png"));
-    BitBtn2 = gomb(alsoPanel, QStringLiteral("Mégsem"), QStringLiteral("megsem.png"));
-    BBTmennyi = gomb(alsoPanel, QStringLiteral("Értéke"), QString());
+    BitBtn1 = pictureButton(alsoPanel, QStringLiteral("Kész"), QStringLiteral("rendben.png"));
+    BitBtn2 = pictureButton(alsoPanel, QStringLiteral("Mégsem"), QStringLiteral("megsem.png"));
+    BBTmennyi = pictureButton(alsoPanel, QStringLiteral("Értéke"), QString());
     for (QPushButton *b : {BitBtn1, BitBtn2, BBTmennyi}) {
         b->setMinimumWidth(100);
         alsoSor->addWidget(b);
@@ -220,7 +237,10 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
         if (bevitel_atvetele())
             BBTmennyiClick();
     });
+}
 
+void Tszamlaszerkeszto::helyi_menu_epitese()
+{
     // ---- context menu; its keys act anywhere in the window
     PopupMenu1 = new QMenu(this);
     auto menupont = [this](const QString &szoveg, const QKeySequence &billentyu, std::function<void()> fn,
@@ -250,14 +270,6 @@ Tszamlaszerkeszto::Tszamlaszerkeszto(Tszamlalista *lista_, QWidget *parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(mapToGlobal(p)); });
-
-    fo = new QVBoxLayout(this);
-    fo->setContentsMargins(4, 4, 4, 4);
-    fo->addWidget(felsoPanel);
-    fo->addWidget(fejPanel);
-    fo->addWidget(DBGrid1, 1);
-    fo->addWidget(alsoPanel);
-    resize(991, 650);
 }
 
 Tszamlaszerkeszto::~Tszamlaszerkeszto() = default;

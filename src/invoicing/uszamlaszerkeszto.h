@@ -152,6 +152,11 @@ protected:
     void teaor_valasztas(bool oszlopValtas);
 
 private:
+    void felso_panel_epitese();   // the top panel: issuer, buyer and the barcode search
+    void fej_panel_epitese();   // the header panel: the shared controls in the first columns
+    void tetel_racs_epitese();   // the line grid
+    void also_panel_epitese();   // the bottom panel: totals and the buttons
+    void helyi_menu_epitese();   // the context menu; its keys act anywhere in the window
     void cikk_valasztas();
     void naptar(const QString &mezo, QWidget *kovetkezo);
     void nullas_sorok_torlese();

@@ -8,9 +8,6 @@
 namespace {
 const QString kDs = QStringLiteral("Datasource1");
 const QString kForintMaszk = QStringLiteral("### ### ###. Ft");
-
-// Points of the design's type heights (pixels of a 96 dpi screen).
-double pont(int magassag) { return magassag * 72.0 / 96.0; }
 }
 
 QString anyagkarton_szurosor(const QString &kod, const QString &nev, const QString &megyseg)
@@ -25,17 +22,17 @@ TFanyagkarton::TFanyagkarton(DatasetBase *tabla, const QString &szurosor)
     r.setDocumentName(QStringLiteral("Egy termék forgalma"));
     ReportFont betu;
     betu.family = QStringLiteral("Arial");
-    betu.size = pont(13);
+    betu.size = pixelPoints(13);
     r.setDefaultFont(betu);
     const double sz = r.page().paperSize().width() - r.page().left - r.page().right;
-    const double p9 = pont(9), p11 = pont(11);
+    const double p9 = pixelPoints(9), p11 = pixelPoints(11);
 
     ReportBand &cim = r.addBand(BandType::Title, 42);
     cim.addFormula({sz / 2 - 20, 0, 40, 4}, QStringLiteral("[PAGE]"), QStringLiteral("RLSystemInfo1"))
         .setFontSize(p9)
         .setAlignment(Qt::AlignHCenter);
     cim.addText({0, 4, sz, 7}, QStringLiteral("Egy termék forgalma"), QStringLiteral("RLLabel1"))
-        .setFontSize(pont(16))
+        .setFontSize(pixelPoints(16))
         .setBold()
         .setAlignment(Qt::AlignHCenter);
     auto blokk = [&](double x, const QString &felso, const QString &also) {

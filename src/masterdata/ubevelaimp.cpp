@@ -87,6 +87,15 @@ Tbevelaimp::Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent) : Form(parent ? pa
     btmegse = new QPushButton(QStringLiteral("Mégsem"), this);
     btmegse->setIcon(Pictures::builtin(QStringLiteral("megsem.png")));
 
+    enter_lanc();
+    elrendezes();
+    tab_sorrend();
+
+    guarded([this] { FormCreate(); });
+}
+
+void Tbevelaimp::enter_lanc()
+{
     // ---- Enter chain (the tab order follows the screen instead)
     const std::pair<QWidget *, QWidget *> lanc[] = {
         {DBEkod, DBEnev},           {DBEnev, DBEnev1},         {DBEnev1, btirszam},
@@ -112,7 +121,10 @@ Tbevelaimp::Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent) : Form(parent ? pa
     onClick(btrendben, [this] { Button1Click(); });
     onClick(btmegse, [this] { btmegseClick(); });
     setEscapeButton(btmegse);
+}
 
+void Tbevelaimp::elrendezes()
+{
     // ---- layout
     auto *fo = new QVBoxLayout(this);
     auto *g = new QGridLayout;
@@ -192,7 +204,10 @@ Tbevelaimp::Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent) : Form(parent ? pa
     }
     fo->addLayout(gombok);
     resize(860, 560);
+}
 
+void Tbevelaimp::tab_sorrend()
+{
     setTabOrder(DBEkod, DBEnev);
     setTabOrder(DBEnev, DBEnev1);
     setTabOrder(DBEnev1, btirszam);
@@ -218,8 +233,6 @@ Tbevelaimp::Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent) : Form(parent ? pa
     setTabOrder(DBEkedvszazalek, DBMemo1);
     setTabOrder(DBMemo1, btrendben);
     setTabOrder(btrendben, btmegse);
-
-    guarded([this] { FormCreate(); });
 }
 
 void Tbevelaimp::FormCreate() { setFontSize(rendszeradatok.betumeret); }

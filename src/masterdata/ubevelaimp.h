@@ -54,6 +54,9 @@ public:
     void btmegseClick();             // Mégsem: the browser cancels the row
 
 private:
+    void enter_lanc();   // the Enter chain and the buttons wired
+    void elrendezes();   // code and name, the town, the address box, contacts and payment, buttons
+    void tab_sorrend();   // Tab follows the screen: name, address, contacts, payment, memo, buttons
     // Typed text goes into the row before the handlers read the row.
     void szerkesztesek_atvitele();
     Tfugyfelek *m_bongeszo;

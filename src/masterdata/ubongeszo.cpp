@@ -95,46 +95,32 @@ bool Tbongeszo::elotag_egyezik(const QString &mezo) const
     return ertek.left(keresett.size()) == keresett;
 }
 
-void Tbongeszo::kereses_betukre()
+void Tbongeszo::kereses_betukre(int kodHatar, int nevHatar)
 {
     const QString szoveg = betuk->text();
     const int hossz = int(szoveg.toUtf8().size());
 
-    bool talalt = false;
-    if (rendezes == 1 || rendezes == 2) {
-        // The order comes back to that of `rendezes` at the end, so the
-        // table takes that order at once and a locate in the other one runs
-        // without the grid switching to it.
-        const QString vegso = rendezes == 1 ? m_kodMezo : m_nevMezo;
+    // With an order in `rendezes` the table takes it at once and a locate
+    // in the other order runs without the grid switching to it, since that
+    // order comes back at the end anyway. Without one each step orders the
+    // table by the column it searches, and the order stays.
+    const QString vegso = rendezes == 1 ? m_kodMezo : rendezes == 2 ? m_nevMezo : QString();
+    if (!vegso.isEmpty())
         Table1->setOrder(vegso);
-        auto keres = [&](const QString &mezo) {
-            return mezo == vegso ? Table1->locate(mezo, szoveg, rendszeradatok.keresesi_mod)
-                                 : Table1->locateInOrder(mezo, mezo, szoveg, rendszeradatok.keresesi_mod);
-        };
-        if (hossz <= 5)
-            talalt = keres(m_kodMezo);
-        if (!elotag_egyezik(m_kodMezo))
-            talalt = false;
-        if (!talalt) {
-            if (hossz <= 10)
-                talalt = keres(m_nevMezo);
-            if (!elotag_egyezik(m_nevMezo))
-                talalt = false;
-        }
-    } else {
-        Table1->setOrder(m_kodMezo);
-        if (hossz <= 5)
-            talalt = Table1->locate(m_kodMezo, szoveg, rendszeradatok.keresesi_mod);
-        if (!elotag_egyezik(m_kodMezo))
-            talalt = false;
-        if (!talalt) {
-            Table1->setOrder(m_nevMezo);
-            if (hossz <= 10)
-                talalt = Table1->locate(m_nevMezo, szoveg, rendszeradatok.keresesi_mod);
-            if (!elotag_egyezik(m_nevMezo))
-                talalt = false;
-        }
-    }
+    auto keres = [&](const QString &mezo, int hatar) {
+        if (vegso.isEmpty())
+            Table1->setOrder(mezo);
+        if (hossz > hatar)
+            return false;
+        return vegso.isEmpty() || mezo == vegso
+                   ? Table1->locate(mezo, szoveg, rendszeradatok.keresesi_mod)
+                   : Table1->locateInOrder(mezo, mezo, szoveg, rendszeradatok.keresesi_mod);
+    };
+    // A locate that finds a row moves there even when the exact start
+    // test then rejects it.
+    bool talalt = keres(m_kodMezo, kodHatar) && elotag_egyezik(m_kodMezo);
+    if (!talalt)
+        talalt = keres(m_nevMezo, nevHatar) && elotag_egyezik(m_nevMezo);
     m_talalatNelkul = !talalt;
     if (!talalt) {
         betuk->clear();
@@ -421,15 +407,6 @@ void Tbongeszo::szerkesztes_lezarasa()
 }
 
 // ---------------------------------------------------------------- helpers
-
-QPushButton *Tbongeszo::gomb(const QString &felirat, const QString &kep)
-{
-    auto *b = new QPushButton(felirat, this);
-    if (!kep.isEmpty())
-        b->setIcon(Pictures::builtin(kep));
-    b->setMinimumHeight(30);
-    return b;
-}
 
 void Tbongeszo::betumeret_beallitasa()
 {

@@ -68,8 +68,12 @@ public:
     // ---- type-ahead search
     // A character typed in the grid: appended to `betuk`, then searched.
     virtual void gepelt_kereses(const QString &karakter);
-    // Searches `betuk` as it stands.
-    void kereses_betukre();
+    // Searches `betuk` as it stands: in the code column while it is at most
+    // `kodHatar` bytes long, then in the name column while at most
+    // `nevHatar`; only a row that starts with the text exactly counts. A
+    // miss clears the box and sounds "nincs". The order of `rendezes`
+    // comes back at the end (none when it is 0).
+    void kereses_betukre(int kodHatar = 5, int nevHatar = 10);
     // The order `rendezes` names (code or name); 0 keeps the current one.
     void rendezes_visszaallitasa();
 
@@ -136,8 +140,6 @@ protected:
                                  std::function<void()> kilep, std::function<void()> megszakit);
     // Builds the order radios "Sorszám" / "Név" in a box "Rendezettség".
     QGroupBox *rendezes_epitese();
-    // A button with a built-in glyph.
-    QPushButton *gomb(const QString &felirat, const QString &kep = QString());
     // Applies the settings' font size.
     void betumeret_beallitasa();
 

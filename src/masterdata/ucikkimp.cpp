@@ -59,6 +59,12 @@ Tfcikkimp::Tfcikkimp(Tfforaktar *bongeszo, QWidget *parent) : Form(parent ? pare
     btmegszakitas = new QPushButton(QStringLiteral("Mégsem"), this);
     btmegszakitas->setIcon(Pictures::builtin(QStringLiteral("megsem.png")));
 
+    bekotes();
+    elrendezes();
+}
+
+void Tfcikkimp::bekotes()
+{
     // ---- Enter chain
     onEnter(EditKOD, [this] { focusNext(EditNEV); });
     onEnter(EditNEV, [this] { focusNext(DBCafa); });
@@ -75,7 +81,10 @@ Tfcikkimp::Tfcikkimp(Tfforaktar *bongeszo, QWidget *parent) : Form(parent ? pare
     onClick(btenter, [this] { btenterClick(); });
     onClick(btmegszakitas, [this] { btmegszakitasClick(); });
     setEscapeButton(btmegszakitas);
+}
 
+void Tfcikkimp::elrendezes()
+{
     // ---- layout: one framed panel, the caption on top of it
     auto *panel = new QFrame(this);
     panel->setFrameShape(QFrame::Panel);

@@ -36,6 +36,8 @@ public:
     void btmegszakitasClick();  // Mégsem: the browser cancels the row
 
 private:
+    void bekotes();   // the Enter chain, the exits and the buttons wired
+    void elrendezes();   // one framed panel: the caption, the fields, the buttons; the tab order
     Tfforaktar *m_bongeszo;
     bool m_aktivalva = false;
 };

@@ -93,10 +93,10 @@ QList<DbfFieldSpec> mezok()
 {
     using S = DbfFieldSpec;
     auto szam = [](const char *nev) { return S::numeric(QString::fromLatin1(nev), 18, 8); };
-    return {S::character("KOD", 10),       S::character("IDOKOD", 13),   S::character("DATUM", 12),
-            S::character("MOZGASNEM", 3),  S::character("MOZGASNEV", 20), S::character("VEVOKOD", 5),
-            S::character("VEVONEV", 40),   szam("BE_KESZLET"),           szam("KI_KESZLET"),
-            szam("BEEGYSEGAR"),            szam("KIEGYSEGAR"),           szam("EGYENLEGME"),
+    auto szoveg = [](const char *nev, int hossz) { return S::character(QString::fromLatin1(nev), hossz); };
+    return {szoveg("KOD", 10),         szoveg("IDOKOD", 13),   szoveg("DATUM", 12),   szoveg("MOZGASNEM", 3),
+            szoveg("MOZGASNEV", 20),   szoveg("VEVOKOD", 5),   szoveg("VEVONEV", 40), szam("BE_KESZLET"),
+            szam("KI_KESZLET"),        szam("BEEGYSEGAR"),     szam("KIEGYSEGAR"),    szam("EGYENLEGME"),
             szam("EGYENLEGFT")};
 }
 
@@ -296,17 +296,17 @@ void Tforakkarton::FormActivate()
     if (!m_elsoAktivalas)
         return;
     m_elsoAktivalas = false;
-    Ed_cikkszam->setText(rendszeradatok.karton_cikkszam);
-    Ed_cikknev->setText(rendszeradatok.karton_cikknev);
+    Ed_cikkszam->setText(m_cikkszam);
+    Ed_cikknev->setText(m_cikknev);
     if (!m_kapcsolat)
         throw PlatformError(QStringLiteral("Nincs adatbázis-kapcsolat."));
-    karton::epites(*m_kapcsolat, *table1, rendszeradatok.karton_cikkszam);
+    karton::epites(*m_kapcsolat, *table1, m_cikkszam);
     button1->setFocus();
 }
 
 void Tforakkarton::BitBtn_nyomtatasClick()
 {
-    QString kod = rendszeradatok.karton_cikkszam, nev = rendszeradatok.karton_cikknev, megyseg;
+    QString kod = m_cikkszam, nev = m_cikknev, megyseg;
     // The item line comes from the item browser's current item.
     Valaszto *cikk = valasztok().cikk();
     if (cikk && cikk->sor().active() && !cikk->sor().isEmpty()) {

@@ -4,9 +4,8 @@
 // of document, customer, quantity, unit price and the running quantity. The
 // program keeps no stock: the card is rebuilt from the invoice lines each
 // time into the dBase IV work file "forg100.dbf" in the program's folder,
-// which the card's grid and its print read. The item comes from the
-// settings record (`karton_cikkszam`, `karton_cikknev`), which the main
-// window's command fills from the item browser before it shows the card.
+// which the card's grid and its print read. The main window's command picks
+// the item in the item browser and hands it to the card before showing it.
 
 #include "dataset.h"
 #include "datasource.h"
@@ -78,8 +77,15 @@ public:
     void table1BeforeOpen(DbfTable &t);   // the work file lies in the program's folder
     void BitBtn_nyomtatasClick();   // Nyomtatás: previews the card's print
     void Button1Click() { Close(); }   // Kilépés: closes the card
+    // The item the card is built for, before it is first shown.
+    void cikk_beallitasa(const QString &kod, const QString &nev)
+    {
+        m_cikkszam = kod;
+        m_cikknev = nev;
+    }
 
 private:
     Connection *m_kapcsolat;
     bool m_elsoAktivalas = true;
+    QString m_cikkszam, m_cikknev;
 };

@@ -26,7 +26,7 @@ Tkodtabla::Beallitas beallitas()
 
 Titjsztj::Titjsztj(QWidget *parent) : Tkodtabla(beallitas(), parent)
 {
-    button22 = gomb(QStringLiteral("Listáz"), QStringLiteral("nyomtat.png"));
+    button22 = pictureButton(this, QStringLiteral("Listáz"), QStringLiteral("nyomtat.png"));
     button22->setMinimumWidth(140);
     m_gombok->addWidget(button22);
     onClick(button22, [this] { button22Click(); });

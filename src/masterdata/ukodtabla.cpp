@@ -31,12 +31,12 @@ Tkodtabla::Tkodtabla(const Beallitas &b, QWidget *parent)
     DBNavigator2 = new DbNavigator({DbNavigator::Post, DbNavigator::Cancel}, this);
     DBNavigator2->bind(Datasource1);
 
-    BitBtn1 = gomb(QStringLiteral("Új"), QStringLiteral("uj.png"));
-    BitBtn3 = gomb(b.javitFelirat, QStringLiteral("javit.png"));
-    BitBtn4 = gomb(QStringLiteral("Töröl"), QStringLiteral("torol.png"));
-    button2 = gomb(QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
+    BitBtn1 = pictureButton(this, QStringLiteral("Új"), QStringLiteral("uj.png"));
+    BitBtn3 = pictureButton(this, b.javitFelirat, QStringLiteral("javit.png"));
+    BitBtn4 = pictureButton(this, QStringLiteral("Töröl"), QStringLiteral("torol.png"));
+    button2 = pictureButton(this, QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
     button2->hide();
-    button1 = gomb(QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
+    button1 = pictureButton(this, QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
     onClick(BitBtn1, [this] { BitBtn1Click(); });
     onClick(BitBtn3, [this] { BitBtn3Click(); });
     onClick(BitBtn4, [this] { BitBtn4Click(); });

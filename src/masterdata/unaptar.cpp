@@ -83,8 +83,8 @@ Tnaptar::Tnaptar(QWidget *parent)
     Image17->setScaledContents(true);
     Image17->setPixmap(Pictures::builtin(QStringLiteral("naptar.png")));
 
-    button2 = gomb(QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
-    button1 = gomb(QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
+    button2 = pictureButton(this, QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
+    button1 = pictureButton(this, QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
     onClick(button2, [this] { Button2Click(); });
     onClick(button1, [this] { Button1Click(); });
     onKeyPress(betuk, [this](QKeyEvent *e) {
@@ -96,6 +96,13 @@ Tnaptar::Tnaptar(QWidget *parent)
     // The weekdays follow the year at once.
     connect(cmbaktev, &QComboBox::currentTextChanged, this, [this] { guarded([this] { ev_valtozott(); }); });
 
+    elrendezes(evCimke);
+
+    guarded([this] { FormCreate(); });
+}
+
+void Tnaptar::elrendezes(QLabel *evCimke)
+{
     // ---- layout: the grid with the edits and the memo under it on the
     // left, the year, the search, the picture and the buttons on the right
     auto *fo = new QHBoxLayout(this);
@@ -139,8 +146,6 @@ Tnaptar::Tnaptar(QWidget *parent)
     QWidget *sorrend[] = {DBGrid1, DBEdit2, DBEdit1, DBMemo1, cmbaktev, betuk, button2, button1};
     for (size_t i = 1; i < std::size(sorrend); ++i)
         setTabOrder(sorrend[i - 1], sorrend[i]);
-
-    guarded([this] { FormCreate(); });
 }
 
 void Tnaptar::FormCreate()
@@ -188,36 +193,12 @@ void Tnaptar::betukKeyPress()
 // The frame's search, but the code is sought only while the typed text is
 // not longer than the current row's day, and the name only while it is not
 // longer than the current row's name days (bytes, both taken from the row
-// current when the key was pressed). The order a search set stays.
+// current when the key was pressed). `rendezes` stays 0, so the order a
+// search set stays.
 void Tnaptar::gepelt_kereses(const QString &karakter)
 {
-    const QByteArray kodHossz = Table1->fieldByName(QStringLiteral("KOD")).asString().toUtf8();
-    const QByteArray nevHossz = Table1->fieldByName(QStringLiteral("NEV")).asString().toUtf8();
+    const int kodHatar = int(Table1->fieldByName(QStringLiteral("KOD")).asString().toUtf8().size());
+    const int nevHatar = int(Table1->fieldByName(QStringLiteral("NEV")).asString().toUtf8().size());
     betuk->setText(betuk->text() + karakter);
-    const QString szoveg = betuk->text();
-    const QByteArray keresett = szoveg.toUtf8();
-    const int hossz = int(keresett.size());
-    auto elotag = [&](const QString &mezo) {
-        return Table1->fieldByName(mezo).asString().toUtf8().left(hossz) == keresett;
-    };
-
-    Table1->setOrder(m_kodMezo);
-    bool talalt = false;
-    if (hossz <= kodHossz.size())
-        talalt = Table1->locate(m_kodMezo, szoveg, rendszeradatok.keresesi_mod);
-    if (!elotag(QStringLiteral("KOD")))
-        talalt = false;
-    if (!talalt) {
-        Table1->setOrder(m_nevMezo);
-        if (hossz <= nevHossz.size())
-            talalt = Table1->locate(m_nevMezo, szoveg, rendszeradatok.keresesi_mod);
-        if (!elotag(QStringLiteral("NEV")))
-            talalt = false;
-    }
-    if (!talalt) {
-        betuk->clear();
-        betuk->repaint();
-        if (Foablak *ablak = foablak())
-            ablak->hang(QStringLiteral("nincs"));
-    }
+    kereses_betukre(kodHatar, nevHatar);
 }

@@ -32,6 +32,7 @@ public:
     void gepelt_kereses(const QString &karakter) override;
 
 private:
+    void elrendezes(QLabel *evCimke);   // the grid, the edits and the memo left; year, search, picture, buttons right
     void ev_valtozott();
 };
 

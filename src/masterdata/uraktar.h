@@ -51,25 +51,6 @@ protected:
 
 extern Tfforaktar *fforaktar;
 
-// The code proposed for a new item.
-struct UjCikkszam {
-    QString kod;                  // empty: every code is taken
-    bool hezagkereses = false;    // the four-digit range was used up
-};
-
-// Proposes the code of a new item from the highest code in text order
-// (`ures`: the table has no row). One prefix character and a four-digit
-// number one above the highest, skipping taken codes; past "9990" or 9999
-// the lowest free five-digit code from "00001" up to "65000". A generated
-// code never has more than five characters. Raises ConvertError when the
-// characters 2 to 5 of the highest code are not a number.
-UjCikkszam uj_cikkszam(bool ures, const QString &legnagyobb, const std::function<bool(const QString &)> &foglalt);
-
-// The same proposal for a table of the database: the highest code through
-// the code index, a code taken when the browser's locate (with `mod`) would
-// find it, which is when a code begins with it.
-UjCikkszam kovetkezo_cikkszam(Connection &kapcsolat, const QString &tabla, const LocateOptions &mod);
-
 // The gross unit price of an item: an empty AFA gives no value, an AFA
 // that is not a whole number gives 0.
 struct BruttoAr {

@@ -24,24 +24,6 @@
 
 Tfugyfelek *fugyfelek = nullptr;
 
-QString uj_ugyfelkod(bool ures, const QString &legnagyobb)
-{
-    qint64 n = 0;
-    if (!ures && !legnagyobb.isEmpty())
-        n = Formats::strToInt(legnagyobb);
-    ++n;
-    // A sixth digit would sort below "99999" and the next code would repeat.
-    if (n > 99999)
-        return {};
-    return nullas_szam(std::int32_t(n), 5);
-}
-
-QString kovetkezo_ugyfelkod(Connection &kapcsolat, const QString &tabla)
-{
-    const LegnagyobbKod l = legnagyobb_kod(kapcsolat, tabla);
-    return uj_ugyfelkod(l.ures, l.kod);
-}
-
 Tfugyfelek::Tfugyfelek(QWidget *parent)
     : Tbongeszo(QStringLiteral("ugyfelek"), QStringLiteral("kod"), QStringLiteral("nev1"), parent)
 {
@@ -72,12 +54,12 @@ Tfugyfelek::Tfugyfelek(QWidget *parent)
         racsoszlop(QStringLiteral("K%"), QStringLiteral("KEDVEZMENY"), 25),
     });
 
-    BitBtn2 = gomb(QStringLiteral("Nyomtatás"), QStringLiteral("nyomtat.png"));
-    BitBtn1 = gomb(QStringLiteral("Új"), QStringLiteral("uj.png"));
-    BitBtn3 = gomb(QStringLiteral("Javítja"), QStringLiteral("javit.png"));
-    BitBtn4 = gomb(QStringLiteral("Töröl"), QStringLiteral("torol.png"));
-    button3 = gomb(QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
-    button2 = gomb(QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
+    BitBtn2 = pictureButton(this, QStringLiteral("Nyomtatás"), QStringLiteral("nyomtat.png"));
+    BitBtn1 = pictureButton(this, QStringLiteral("Új"), QStringLiteral("uj.png"));
+    BitBtn3 = pictureButton(this, QStringLiteral("Javítja"), QStringLiteral("javit.png"));
+    BitBtn4 = pictureButton(this, QStringLiteral("Töröl"), QStringLiteral("torol.png"));
+    button3 = pictureButton(this, QStringLiteral("Mégse"), QStringLiteral("megsem.png"));
+    button2 = pictureButton(this, QStringLiteral("Kilépés"), QStringLiteral("kilepes.png"));
     for (QPushButton *b : {BitBtn2, BitBtn1, BitBtn3, BitBtn4, button3, button2})
         b->setMinimumWidth(120);
     onClick(BitBtn2, [this] { BitBtn2Click(); });

@@ -46,12 +46,3 @@ private:
 
 extern Tfugyfelek *fugyfelek;
 
-// The code of a new customer: one more than the highest code (`ures`: the
-// table has no row, or the highest code is empty), five digits, zero-padded.
-// Raises ConvertError when the highest code is not a whole number; gives an
-// empty text when the five digits are used up.
-QString uj_ugyfelkod(bool ures, const QString &legnagyobb);
-
-// The same code for a table of the database, its highest code read through
-// the code index.
-QString kovetkezo_ugyfelkod(Connection &kapcsolat, const QString &tabla);

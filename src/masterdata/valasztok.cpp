@@ -11,21 +11,26 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <functional>
+#include <utility>
 
 namespace {
+// The leave and cancel buttons of the browsers that are pickers; null for
+// the others.
+std::pair<QPushButton *, QPushButton *> kilep_es_megse(Tbongeszo *b)
+{
+    if (auto *u = qobject_cast<Tfugyfelek *>(b))
+        return {u->button2, u->button3};
+    if (auto *r = qobject_cast<Tfforaktar *>(b))
+        return {r->button1, r->button3};
+    return {nullptr, nullptr};
+}
+
 // What puts the leave and cancel buttons back as they were before a pick.
 std::function<void()> gombok_mentese(Tbongeszo *b)
 {
-    QPushButton *kilep = nullptr, *megse = nullptr;
-    if (auto *u = qobject_cast<Tfugyfelek *>(b)) {
-        kilep = u->button2;
-        megse = u->button3;
-    } else if (auto *r = qobject_cast<Tfforaktar *>(b)) {
-        kilep = r->button1;
-        megse = r->button3;
-    } else {
+    const auto [kilep, megse] = kilep_es_megse(b);
+    if (!kilep)
         return [b] { b->valaszto_mod(false); };
-    }
     return [kilep, megse, felirat = kilep->text(), latszott = megse->isVisible()] {
         kilep->setText(felirat);
         megse->setVisible(latszott);
@@ -51,6 +56,12 @@ public:
             vissza = [b] { b->valaszto_mod(false); };
         else if (gombok == Gombok::Visszaallitott)
             vissza = gombok_mentese(b);
+        else if (gombok == Gombok::Kilepes)
+            vissza = [b] {
+                b->valaszto_mod(false);
+                if (QPushButton *kilep = kilep_es_megse(b).first)
+                    kilep->setText(QStringLiteral("Kilépés"));
+            };
         if (vissza)
             b->valaszto_mod(true);
         {

@@ -19,6 +19,7 @@ public:
         Valtozatlan,     // as they stand
         Valaszto,        // the pick caption and "Mégse" for the pick; then the closing caption, "Mégse" hidden
         Visszaallitott,  // the pick caption and "Mégse" for the pick; then as they were
+        Kilepes,         // the pick caption and "Mégse" for the pick; then "Kilépés", "Mégse" hidden
     };
 
     // The start of the next pick: the text of the search box ("" starts

@@ -22,14 +22,12 @@ QString idobelyeg()
     return Seam::now().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-double pont(int magassag) { return magassag * 72.0 / 96.0; }
-
 void alapok(Report &r, const QString &dokumentum)
 {
     r.setDocumentName(dokumentum);
     ReportFont betu;
     betu.family = QStringLiteral("Arial");
-    betu.size = pont(13);
+    betu.size = pixelPoints(13);
     r.setDefaultFont(betu);
 }
 
@@ -42,14 +40,14 @@ void fejblokkok(Report &r, ReportBand &band)
 {
     const double sz = szelesseg(r);
     band.addFormula({sz / 2 - 20, 0, 40, 4}, QStringLiteral("[PAGE]"), QStringLiteral("RLSystemInfo2"))
-        .setFontSize(pont(9))
+        .setFontSize(pixelPoints(9))
         .setAlignment(Qt::AlignHCenter);
     auto blokk = [&](double x, const QString &felso, const QString &felsoSzoveg, const QString &also,
                      const QString &alsoSzoveg) {
         band.addBox({x, 4, 70, 11});
-        band.addText({x, 4.5, 70, 5}, felsoSzoveg, felso).setFontSize(pont(11)).setBold()
+        band.addText({x, 4.5, 70, 5}, felsoSzoveg, felso).setFontSize(pixelPoints(11)).setBold()
             .setAlignment(Qt::AlignHCenter);
-        band.addText({x, 9.5, 70, 5}, alsoSzoveg, also).setFontSize(pont(11)).setBold()
+        band.addText({x, 9.5, 70, 5}, alsoSzoveg, also).setFontSize(pixelPoints(11)).setBold()
             .setAlignment(Qt::AlignHCenter);
     };
     const Beallitasok rd = beallitasok();
@@ -60,8 +58,8 @@ void fejblokkok(Report &r, ReportBand &band)
 void lablec(Report &r, ReportBand &band, const QString &idoszoveg)
 {
     const double sz = szelesseg(r);
-    band.addText({0, 1.5, sz - 55, 4}, beallitasok().labsor, QStringLiteral("RLreportlabsor")).setFontSize(pont(9));
-    band.addText({sz - 55, 1.5, 55, 4}, idoszoveg, QStringLiteral("RLdatumoraperc")).setFontSize(pont(9))
+    band.addText({0, 1.5, sz - 55, 4}, beallitasok().labsor, QStringLiteral("RLreportlabsor")).setFontSize(pixelPoints(9));
+    band.addText({sz - 55, 1.5, 55, 4}, idoszoveg, QStringLiteral("RLdatumoraperc")).setFontSize(pixelPoints(9))
         .setAlignment(Qt::AlignRight);
 }
 

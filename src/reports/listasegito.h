@@ -23,9 +23,6 @@ Beallitasok beallitasok();
 // The time stamp printed on lists: universal time, year-month-day and
 // hours:minutes:seconds.
 QString idobelyeg();
-// Points of the type heights of the lists' design (pixels of a 96 dpi
-// screen).
-double pont(int magassag);
 // Report font and page of every list: A4 portrait, Arial at height 13.
 void alapok(Report &r, const QString &dokumentum);
 // The usable width of the page in mm.

@@ -174,6 +174,14 @@ Tdatumtolig::Tdatumtolig(QWidget *parent) : Form(parent)
     for (QLineEdit *e : {Ed_bank, Ed_avkod, Ed_cikkszamnev})
         e->setMinimumWidth(300);
 
+    elrendezes();
+    bekotes();
+
+    guarded([this] { FormCreate(); });
+}
+
+void Tdatumtolig::elrendezes()
+{
     auto *g = new QGridLayout(this);
     int sor = 0;
     auto cimke = [&](const QString &szoveg, QWidget *w) {
@@ -200,7 +208,10 @@ Tdatumtolig::Tdatumtolig(QWidget *parent) : Form(parent)
     gombok->addWidget(BitBtn2);
     gombok->addWidget(BitBtn3);
     g->addLayout(gombok, sor, 0, 1, 2);
+}
 
+void Tdatumtolig::bekotes()
+{
     setTabOrder(ev, honapok);
     setTabOrder(honapok, negyedev);
     setTabOrder(negyedev, fizmod);
@@ -225,8 +236,6 @@ Tdatumtolig::Tdatumtolig(QWidget *parent) : Form(parent)
     onClick(BitBtn_cikknev, [this] { BitBtn_avkodClick(); });
     onClick(BitBtn3, [this] { BitBtn3Click(); });
     onClick(BitBtn2, [this] { BitBtn2Click(); });
-
-    guarded([this] { FormCreate(); });
 }
 
 bool Tdatumtolig::eventFilter(QObject *watched, QEvent *e)

@@ -94,6 +94,8 @@ protected:
     void hideEvent(QHideEvent *e) override;
 
 private:
+    void elrendezes();   // captions and fields in a grid, the buttons under them
+    void bekotes();   // tab order, the combos and the buttons wired to their handlers
     void egesz_ev();
     void idoszak_beallitasa(const QString &tol, const QString &ig);
     // The first activation after a showing starts is the showing itself;

@@ -15,13 +15,13 @@ void forgalmi_fejlec(Report &r, const QString &cim, const Idoszak &idoszak, cons
                      const QString &oszlop2)
 {
     const double sz = listak::szelesseg(r);
-    const double p9 = listak::pont(9);
+    const double p9 = pixelPoints(9);
     ReportBand &fej = r.addBand(BandType::PageHeader, 36);   // RLBand1
     listak::fejblokkok(r, fej);
-    fej.addText({0, 17, sz, 6}, cim, QStringLiteral("RLLabel5")).setFontSize(listak::pont(13)).setBold()
+    fej.addText({0, 17, sz, 6}, cim, QStringLiteral("RLLabel5")).setFontSize(pixelPoints(13)).setBold()
         .setAlignment(Qt::AlignHCenter);
     fej.addText({0, 23, sz, 5}, idoszak.tol + QStringLiteral(" - ") + idoszak.ig, QStringLiteral("RLdatumtolig"))
-        .setFontSize(listak::pont(11))
+        .setFontSize(pixelPoints(11))
         .setAlignment(Qt::AlignHCenter);
     fej.addText({0, 30, 100, 4}, QStringLiteral("Vevő sorszáma és neve")).setFontSize(p9).setBold();
     fej.addText({sz - 80, 30, 40, 4}, oszlop1).setFontSize(p9).setBold().setAlignment(Qt::AlignRight);
@@ -60,7 +60,7 @@ Tftermekek_forgalma::Tftermekek_forgalma(const Idoszak &idoszak, Connection *con
     Report &r = RLReport1;
     listak::alapok(r, kCim);
     const double sz = listak::szelesseg(r);
-    const double p9 = listak::pont(9), p11 = listak::pont(11);
+    const double p9 = pixelPoints(9), p11 = pixelPoints(11);
 
     // The same heading as the customers' report, here over code and name.
     forgalmi_fejlec(r, kCim, idoszak, QStringLiteral("Vásárolt mennyiség"), QStringLiteral("Vásárolt érték "));

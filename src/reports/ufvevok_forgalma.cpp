@@ -34,7 +34,7 @@ Tfvevok_forgalma::Tfvevok_forgalma(const Idoszak &idoszak, Connection *connectio
     Report &r = RLReport1;
     listak::alapok(r, kCim);
     const double sz = listak::szelesseg(r);
-    const double p9 = listak::pont(9), p11 = listak::pont(11);
+    const double p9 = pixelPoints(9), p11 = pixelPoints(11);
 
     forgalmi_fejlec(r, kCim, idoszak, QStringLiteral("Vásárolt nettó érték"),
                     QStringLiteral("Vásárolt bruttó érték "));

@@ -182,7 +182,7 @@ void Tfpszamlaknyom::RLReport1Felepitese()
     Report &r = RLReport1;
     listak::alapok(r, m_tag.cim);
     const double sz = listak::szelesseg(r);   // 180 mm
-    const double p9 = listak::pont(9), p11 = listak::pont(11), p13 = listak::pont(13);
+    const double p9 = pixelPoints(9), p11 = pixelPoints(11), p13 = pixelPoints(13);
 
     // Columns: number, customer, (currency), payment, gross, VAT, date, last.
     struct Oszlop {

@@ -30,6 +30,15 @@ Tfhang::Tfhang(QWidget *parent) : Form(parent)
     Schema::declareAll(*Table1, QStringLiteral("system"));
     DataSource1 = new DataSource(Table1, this);
 
+    vezerlok_epitese();
+    elrendezes();
+    billentyuk_bekotese();
+
+    guarded([this] { FormCreate(); });
+}
+
+void Tfhang::vezerlok_epitese()
+{
     DBCheckBox2 = new DbCheckBox(QStringLiteral("Szükség van a hangjelzésekre"), this);
     DBCheckBox2->setObjectName(QStringLiteral("DBCheckBox2"));
     DBCheckBox2->bind(DataSource1, QStringLiteral("kellsound"));
@@ -71,7 +80,10 @@ Tfhang::Tfhang(QWidget *parent) : Form(parent)
 
     onClick(BitBtn_hangproba1, [this] { BitBtn_hangprobaClick(); });
     onClick(button2, [this] { button1Click(); });
+}
 
+void Tfhang::elrendezes()
+{
     // ---- layout
     auto *fo = new QVBoxLayout(this);
     auto *kapcsolo = new QHBoxLayout;
@@ -99,7 +111,10 @@ Tfhang::Tfhang(QWidget *parent) : Form(parent)
     gombok->addStretch(1);
     gombok->addWidget(button2);
     fo->addLayout(gombok);
+}
 
+void Tfhang::billentyuk_bekotese()
+{
     // ---- Enter: switch, code, name, file, grid, "Kilépés" (which leaves)
     const QList<QWidget *> sorrend = {DBCheckBox2, DBEdit8, DBEdit28, DBEdit27, BitBtn_hangproba1, DBGrid2, button2};
     for (int i = 0; i + 1 < sorrend.size(); ++i)
@@ -110,8 +125,6 @@ Tfhang::Tfhang(QWidget *parent) : Form(parent)
     onEnter(DBEdit27, [this] { focusNext(DBGrid2); });
     onEnter(BitBtn_hangproba1, [this] { guarded([this] { BitBtn_hangprobaClick(); }); });
     onEnter(button2, [this] { guarded([this] { button1Click(); }); });
-
-    guarded([this] { FormCreate(); });
 }
 
 void Tfhang::FormCreate()

@@ -39,5 +39,8 @@ public:
     bool DBGrid2KeyDown(QKeyEvent *e);
 
 private:
+    void vezerlok_epitese();   // the switch, the sound edits and grid, the buttons
+    void elrendezes();   // the switch above the sounds, Kilépés below
+    void billentyuk_bekotese();   // tab order and Enter: switch, code, name, file, grid, Kilépés
     bool m_aktivalva = false;
 };

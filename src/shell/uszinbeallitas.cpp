@@ -90,6 +90,20 @@ Tszinbeallitas::Tszinbeallitas(QWidget *parent) : Form(parent)
     auto *fo = new QHBoxLayout(this);
     auto *bal = new QVBoxLayout;
     fo->addLayout(bal, 1);
+    szinsorok_epitese(bal);
+    bal->addStretch(1);
+
+    auto *jobb = new QVBoxLayout;
+    fo->addLayout(jobb);
+    jobb_oldal_epitese(jobb);
+
+    billentyuk_bekotese();
+
+    guarded([this] { FormCreate(); });
+}
+
+void Tszinbeallitas::szinsorok_epitese(QBoxLayout *bal)
+{
     QGroupBox *csoport[3];
     QGridLayout *racs[3];
     for (int c = 0; c < 3; ++c) {
@@ -128,10 +142,10 @@ Tszinbeallitas::Tszinbeallitas(QWidget *parent) : Form(parent)
             }
         });
     }
-    bal->addStretch(1);
+}
 
-    auto *jobb = new QVBoxLayout;
-    fo->addLayout(jobb);
+void Tszinbeallitas::jobb_oldal_epitese(QBoxLayout *jobb)
+{
     auto *listaCim = new QLabel(QStringLiteral("Elnevezett színek"), this);
     jobb->addWidget(listaCim);
     ColorListBox1 = new QListWidget(this);
@@ -162,7 +176,10 @@ Tszinbeallitas::Tszinbeallitas(QWidget *parent) : Form(parent)
     onClick(button1, [this] { Button1Click(); });
     onClick(button2, [this] { Button2Click(); });
     onClick(button3, [this] { Button3Click(); });
+}
 
+void Tszinbeallitas::billentyuk_bekotese()
+{
     // Enter: on a ">" it opens the dialog, in an edit it goes to the next
     // row's ">"; after the last row to "Mentés és kilépés", which saves.
     QList<QWidget *> sorrend;
@@ -180,8 +197,6 @@ Tszinbeallitas::Tszinbeallitas(QWidget *parent) : Form(parent)
     onEnter(button1, [this] { guarded([this] { Button1Click(); }); });
     onEnter(button2, [this] { guarded([this] { Button2Click(); }); });
     onEnter(button3, [this] { guarded([this] { Button3Click(); }); });
-
-    guarded([this] { FormCreate(); });
 }
 
 void Tszinbeallitas::FormCreate()

@@ -26,6 +26,8 @@ int mentes(Dataset &szinek, const QStringList &szovegek);
 void alapertelmezes(Dataset &szinek);
 }
 
+class QBoxLayout;
+
 class Tszinbeallitas : public Form {
     Q_OBJECT
 public:
@@ -50,5 +52,8 @@ public:
     void sorMutat(int n, Colors::Value szin);
 
 private:
+    void szinsorok_epitese(QBoxLayout *bal);   // the nine rows in their three groups
+    void jobb_oldal_epitese(QBoxLayout *jobb);   // the named colours and the three buttons
+    void billentyuk_bekotese();   // tab order and Enter through the rows and buttons
     bool m_aktivalva = false;
 };

@@ -54,9 +54,28 @@ struct Trendszeradatok {
     // The values a start-up that fails early would otherwise leave unset.
     void setSafeDefaults();
     Colors::Value *szin(int n);   // szin01 .. szin09 by number
+
+    // ---- filled at start-up; the main window runs these in its order of steps
+    void programnev_beallitasa();               // programnev, verzio
+    void sor_atvetele(DatasetBase &system);     // the columns of the `system` row at the cursor
+    void alapertekek_potlasa();                 // labsor; "AM" for an empty aktho
+    void keresesi_mod_beallitasa();             // case-insensitive, partial key
+    void szinek_atvetele(DatasetBase &szinek);  // the saved colours, else the defaults
+    void futasi_jelzok_alaphelyzetbe();         // csendes, hatterkep_sorszam, ugyfel_szinezes
 };
 
 extern Trendszeradatok rendszeradatok;
 
 // The nine colours used when `szinek` has no row.
 extern const Colors::Value kAlapSzinek[9];
+
+// The bottom line of prints.
+extern const QString kLabsor;
+
+class Dataset;
+// An empty `system` table gets the demonstration company's row (the
+// dataset is opened and left closed); a table with a row is left alone.
+void demo_sor_ha_ures(Dataset &system);
+// An empty business year in the `system` row is saved as "2019"; the
+// dataset stays open.
+void aktualis_ev_potlasa(Dataset &system);

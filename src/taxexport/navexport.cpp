@@ -3,6 +3,7 @@
 #include "batchpipeline.h"
 #include "connection.h"
 #include "datasetbase.h"
+#include "diskio.h"
 #include "errors.h"
 #include "formats.h"
 #include "idoszak.h"
@@ -705,8 +706,8 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
                                  .arg(oszloplista::lista(tetelVan, kTetelOszlopok), quoteId(p.tablak.tetel));
     TetelOlvaso helybenOlvas(c, tetelSql, deviza);
 
-    xmliras::BiztosFajl fajl(p.utvonal);
-    fajl.letrehoz();
+    DiskIo::AtomicFile fajl(p.utvonal);
+    fajl.create();
     Iro iro(&fajl, p.tipus, kibocsato);
     iro.fej_export(fej);
     iro.kiurit();
@@ -746,15 +747,15 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
         for (const Szamla &sz : cs.szamlak)
             csIro.szamla(sz);
         if (csIro.hibas())
-            throw xmliras::FajlHiba(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
+            throw PlatformError(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
         cs.helyek = csIro.helyek();
         cs.sorok = csIro.sor() - 1;
     };
     auto atad = [&](Csomag &cs) {
         if (fajl.write(cs.ki.data(), qint64(cs.ki.size())) != qint64(cs.ki.size()))
-            throw xmliras::FajlHiba(fajl.irasHiba().isEmpty()
-                                        ? QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal)
-                                        : fajl.irasHiba());
+            throw PlatformError(fajl.writeFailure().isEmpty()
+                                    ? QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal)
+                                    : fajl.writeFailure());
         for (SzamlaHely h : cs.helyek) {
             for (qint64 *s : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
                 *s += eltolas;
@@ -811,11 +812,11 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     csatorna.finish();
     iro.zaras();
     iro.kiurit();
-    if (!fajl.irasHiba().isEmpty())
-        throw xmliras::FajlHiba(fajl.irasHiba());
+    if (!fajl.writeFailure().isEmpty())
+        throw PlatformError(fajl.writeFailure());
     if (iro.hibas())
-        throw xmliras::FajlHiba(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
-    fajl.veglegesit();
+        throw PlatformError(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
+    fajl.commit();
 
     Eredmeny e;
     e.darab = n;

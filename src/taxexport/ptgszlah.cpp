@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "datasetbase.h"
+#include "diskio.h"
 #include "errors.h"
 #include "formats.h"
 #include "idoszak.h"
@@ -518,29 +519,29 @@ QByteArray dokumentum(const Adatok &a)
 }
 
 namespace {
-void befejez(xmliras::BiztosFajl &f, const Adatok &a)
+void befejez(DiskIo::AtomicFile &f, const Adatok &a)
 {
     if (!iras(&f, a)) {
-        const QString hiba = f.irasHiba();
-        f.elvet();
-        throw xmliras::FajlHiba(hiba.isEmpty() ? QStringLiteral("A(z) „%1” fájl írása nem sikerült.").arg(f.celUtvonal()) : hiba);
+        const QString hiba = f.writeFailure();
+        f.discard();
+        throw PlatformError(hiba.isEmpty() ? QStringLiteral("A(z) „%1” fájl írása nem sikerült.").arg(f.targetPath()) : hiba);
     }
-    f.veglegesit();
+    f.commit();
 }
 }
 
 void fajlba(const QString &utvonal, const Adatok &a)
 {
-    xmliras::BiztosFajl f(utvonal);
-    f.letrehoz();
+    DiskIo::AtomicFile f(utvonal);
+    f.create();
     befejez(f, a);
 }
 
 int futtatas(Connection &c, const Futas &p, const std::function<void(const QString &)> &soronkent)
 {
     tablak_ellenorzese(c);
-    xmliras::BiztosFajl f(p.utvonal);
-    f.letrehoz();
+    DiskIo::AtomicFile f(p.utvonal);
+    f.create();
     const int db = beolvasas(c, p.szuro, soronkent);
     Adatok a;
     a.adozo = p.adozo;

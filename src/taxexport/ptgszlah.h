@@ -116,7 +116,7 @@ int szamoldmeg(const std::vector<Sor> &sorok);
 bool iras(QIODevice *eszkoz, const Adatok &a);
 QByteArray dokumentum(const Adatok &a);
 // Writes the file under a temporary name and renames it in place when
-// complete; throws xmliras::FajlHiba (the target is then left as it was).
+// complete; throws PlatformError (the target is then left as it was).
 void fajlba(const QString &utvonal, const Adatok &a);
 
 // The work table's rows in the order of the supply.

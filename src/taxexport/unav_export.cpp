@@ -59,6 +59,16 @@ Tnav_export::Tnav_export(const Beallitasok &b, QWidget *parent) : Form(parent), 
 
     auto *fo = new QVBoxLayout(this);
 
+    datum_szakasz(fo);
+    sorszam_szakasz(fo);
+    fajl_szakasz(fo);
+    haladas_es_kilepes(fo);
+    bekotes();
+    guarded([this] { FormCreate(); });
+}
+
+void Tnav_export::datum_szakasz(QBoxLayout *fo)
+{
     // Range of issue dates.
     fo->addWidget(felirat(QStringLiteral("Exportálás megadott időintervallum alapján"), this, true));
     auto *g1 = new QGridLayout;
@@ -83,7 +93,10 @@ Tnav_export::Tnav_export(const Beallitasok &b, QWidget *parent) : Form(parent), 
     g1->addWidget(honapok, 1, 2);
     g1->addWidget(Btn_datum, 1, 3);
     fo->addLayout(g1);
+}
 
+void Tnav_export::sorszam_szakasz(QBoxLayout *fo)
+{
     // Range of invoice numbers.
     fo->addWidget(felirat(QStringLiteral("Exportálás megadott számlaszám tartomány alapján"), this, true));
     auto *g2 = new QGridLayout;
@@ -100,7 +113,10 @@ Tnav_export::Tnav_export(const Beallitasok &b, QWidget *parent) : Form(parent), 
     g2->addWidget(Btn_sorszam, 1, 3);
     g2->setColumnStretch(2, 1);
     fo->addLayout(g2);
+}
 
+void Tnav_export::fajl_szakasz(QBoxLayout *fo)
+{
     // Type, folder and file.
     fo->addWidget(felirat(QStringLiteral("Paraméterek beállitása"), this, true));
     fo->addWidget(felirat(QStringLiteral("Számla tipusa  (belfőldi,devizás)"), this));
@@ -127,7 +143,10 @@ Tnav_export::Tnav_export(const Beallitasok &b, QWidget *parent) : Form(parent), 
     Ed_xml_helye = szerkeszto(QStringLiteral("Ed_xml_helye"), this);
     Ed_xml_helye->setText(QStringLiteral("nav_export_BSZ.xml"));
     fo->addWidget(Ed_xml_helye);
+}
 
+void Tnav_export::haladas_es_kilepes(QBoxLayout *fo)
+{
     // Progress.
     fo->addWidget(felirat(QStringLiteral("Feldolgozás folyamatának készültsége %-ban kifejezve."), this));
     auto *psor = new QHBoxLayout;
@@ -146,7 +165,10 @@ Tnav_export::Tnav_export(const Beallitasok &b, QWidget *parent) : Form(parent), 
     vsor->addStretch(1);
     vsor->addWidget(btn_vege);
     fo->addLayout(vsor);
+}
 
+void Tnav_export::bekotes()
+{
     connect(honapok, &QComboBox::activated, this, [this] { guarded([this] { honapokChange(); }); });
     new Elhagyas(c_szamlatipus, [this] { c_szamlatipusExit(); });
     onClick(DirectoryEdit1Gomb, [this] {
@@ -164,8 +186,6 @@ Tnav_export::Tnav_export(const Beallitasok &b, QWidget *parent) : Form(parent), 
     onClick(Btn_datum, [this] { Btn_datumClick(); });
     onClick(Btn_sorszam, [this] { Btn_sorszamClick(); });
     onClick(btn_vege, [this] { btn_vegeClick(); });
-
-    guarded([this] { FormCreate(); });
 }
 
 void Tnav_export::megnyitas(const Beallitasok &beallitasok, QWidget *parent)

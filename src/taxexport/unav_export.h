@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -71,6 +72,11 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void datum_szakasz(QBoxLayout *fo);   // the range of issue dates, the month and its button
+    void sorszam_szakasz(QBoxLayout *fo);   // the range of invoice numbers and its button
+    void fajl_szakasz(QBoxLayout *fo);   // type, folder and file
+    void haladas_es_kilepes(QBoxLayout *fo);   // the progress bar and Kilépés
+    void bekotes();   // the month, type, folder and buttons wired to their handlers
     void futtatas(navexport::Mod m);
     void futasAlatt(bool on);
     QPointer<QWidget> m_elotte;   // had the focus when the run began

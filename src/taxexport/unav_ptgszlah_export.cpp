@@ -23,6 +23,11 @@
 #include <QVBoxLayout>
 
 namespace {
+// Every button of the two address tables' navigators.
+const QList<DbNavigator::Button> mind = {DbNavigator::First,  DbNavigator::Prior,  DbNavigator::Next,
+                                         DbNavigator::Last,   DbNavigator::Insert, DbNavigator::Delete,
+                                         DbNavigator::Edit,   DbNavigator::Post,   DbNavigator::Cancel,
+                                         DbNavigator::Refresh};
 using exportform::felirat;
 
 const QStringList kCimFeliratok = {
@@ -105,6 +110,23 @@ Tfnav_ptgszlah_export::Tfnav_ptgszlah_export(const Beallitasok &b, QWidget *pare
 
     auto *fo = new QVBoxLayout(this);
 
+    idoszak_szakasz(fo);
+    adozo_szakasz(fo);
+    levelezes_szakasz(fo);
+    penzatvetel_szakasz(fo);
+    fajl_es_gombok(fo);
+
+    connect(honapok, &QComboBox::activated, this, [this] { guarded([this] { honapokChange(); }); });
+    onClick(edk_datumGomb, [this] { naptar(edk_datum); });
+    onClick(edv_datumGomb, [this] { naptar(edv_datum); });
+    onClick(Btn_datum, [this] { Btn_datumClick(); });
+    onClick(button1, [this] { button1Click(); });
+
+    guarded([this] { FormCreate(); });
+}
+
+void Tfnav_ptgszlah_export::idoszak_szakasz(QBoxLayout *fo)
+{
     // Period, month and payment mode.
     auto *g1 = new QGridLayout;
     g1->addWidget(felirat(QStringLiteral("Kezdõ dátum"), this, true), 0, 0);
@@ -144,7 +166,10 @@ Tfnav_ptgszlah_export::Tfnav_ptgszlah_export(const Beallitasok &b, QWidget *pare
     fizmod->setCurrentIndex(1);
     g1->addWidget(fizmod, 1, 3);
     fo->addLayout(g1);
+}
 
+void Tfnav_ptgszlah_export::adozo_szakasz(QBoxLayout *fo)
+{
     // The taxpayer, from the settings row: shown, not edited.
     fo->addWidget(felirat(QStringLiteral("Adózó neve és székhely ( telephely ) szerinti címe"), this, true));
     auto *nevSor = new QHBoxLayout;
@@ -158,7 +183,10 @@ Tfnav_ptgszlah_export::Tfnav_ptgszlah_export(const Beallitasok &b, QWidget *pare
     }
     fo->addLayout(nevSor);
     fo->addLayout(cimSor(this, dsystem, kRendszerCim, adozoMezok, QStringLiteral("system_"), true));
+}
 
+void Tfnav_ptgszlah_export::levelezes_szakasz(QBoxLayout *fo)
+{
     // Mailing address and contact person.
     fo->addWidget(felirat(QStringLiteral("Adózó levelezési címe"), this, true));
     fo->addLayout(cimSor(this, dsystem_ptgszla, kTablaCim, levelezesMezok, QStringLiteral("ptgszla_"), false));
@@ -173,10 +201,6 @@ Tfnav_ptgszlah_export::Tfnav_ptgszlah_export(const Beallitasok &b, QWidget *pare
         g2->addWidget(e, 1, oszlop++);
         levelezesMezok.insert(o, e);
     }
-    const QList<DbNavigator::Button> mind = {DbNavigator::First,  DbNavigator::Prior,  DbNavigator::Next,
-                                             DbNavigator::Last,   DbNavigator::Insert, DbNavigator::Delete,
-                                             DbNavigator::Edit,   DbNavigator::Post,   DbNavigator::Cancel,
-                                             DbNavigator::Refresh};
     DBNavigator1 = new DbNavigator(mind, this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->bind(dsystem_ptgszla);
@@ -184,7 +208,10 @@ Tfnav_ptgszlah_export::Tfnav_ptgszlah_export(const Beallitasok &b, QWidget *pare
     g2->setColumnStretch(0, 3);
     g2->setColumnStretch(1, 2);
     fo->addLayout(g2);
+}
 
+void Tfnav_ptgszlah_export::penzatvetel_szakasz(QBoxLayout *fo)
+{
     // Where cash is received.
     fo->addWidget(felirat(QStringLiteral("Pénzátvételi hely neve és címe"), this, true));
     auto *penzSor = new QHBoxLayout;
@@ -207,7 +234,10 @@ Tfnav_ptgszlah_export::Tfnav_ptgszlah_export(const Beallitasok &b, QWidget *pare
     DBGrid1->setMaximumHeight(110);
     penzSor->addWidget(DBGrid1, 1);
     fo->addLayout(penzSor);
+}
 
+void Tfnav_ptgszlah_export::fajl_es_gombok(QBoxLayout *fo)
+{
     // The file.
     fo->addWidget(felirat(QStringLiteral("Az elkészített export fájl tárolási helye"), this));
     ed_export_helye = new QLineEdit(this);
@@ -228,14 +258,6 @@ Tfnav_ptgszlah_export::Tfnav_ptgszlah_export(const Beallitasok &b, QWidget *pare
     gombok->addStretch(1);
     gombok->addWidget(button1);
     fo->addLayout(gombok);
-
-    connect(honapok, &QComboBox::activated, this, [this] { guarded([this] { honapokChange(); }); });
-    onClick(edk_datumGomb, [this] { naptar(edk_datum); });
-    onClick(edv_datumGomb, [this] { naptar(edv_datum); });
-    onClick(Btn_datum, [this] { Btn_datumClick(); });
-    onClick(button1, [this] { button1Click(); });
-
-    guarded([this] { FormCreate(); });
 }
 
 Tfnav_ptgszlah_export::~Tfnav_ptgszlah_export() = default;

@@ -12,6 +12,7 @@
 #include <functional>
 
 class DataSource;
+class QBoxLayout;
 class Dataset;
 class DbEdit;
 class DbGrid;
@@ -74,6 +75,11 @@ protected:
     void reject() override;
 
 private:
+    void idoszak_szakasz(QBoxLayout *fo);   // the period, the month and the payment mode
+    void adozo_szakasz(QBoxLayout *fo);   // the taxpayer from the settings row, shown only
+    void levelezes_szakasz(QBoxLayout *fo);   // the mailing address and the contact person
+    void penzatvetel_szakasz(QBoxLayout *fo);   // where cash is received
+    void fajl_es_gombok(QBoxLayout *fo);   // the file's folder and name, the buttons
     void futasAlatt(bool on);
     void naptar(QLineEdit *edit);
     // The pending edits of the two one-row tables are kept.

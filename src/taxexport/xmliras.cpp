@@ -14,16 +14,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace xmliras {
 
 namespace {
-qint64 g_tesztHibaUtan = -1;
-int g_tesztHibaKod = 0;
-constexpr qint64 kPufferMeret = 1 << 20;
 
 bool xmlKarakter(char32_t c)
 {
@@ -70,167 +64,6 @@ QString tiszta(const QString &ertek)
         }
     }
     return ki;
-}
-
-QString fajlHibaSzoveg(int hibakod, const QString &utvonal)
-{
-    QString ok;
-    switch (hibakod) {
-    case ENOSPC:
-    case EDQUOT:
-        ok = QStringLiteral("betelt a lemez");
-        break;
-    case ENOENT:
-    case ENOTDIR:
-        ok = QStringLiteral("a mappa nem létezik");
-        break;
-    case EACCES:
-    case EPERM:
-        ok = QStringLiteral("nincs írási jog");
-        break;
-    case EROFS:
-        ok = QStringLiteral("a lemez csak olvasható");
-        break;
-    case EISDIR:
-        ok = QStringLiteral("a név egy mappáé");
-        break;
-    case ENAMETOOLONG:
-        ok = QStringLiteral("túl hosszú a név");
-        break;
-    default:
-        ok = QString::fromLocal8Bit(std::strerror(hibakod));
-    }
-    return QStringLiteral("A(z) „%1” fájl nem írható: %2.").arg(utvonal, ok);
-}
-
-// ------------------------------------------------------------ BiztosFajl
-
-BiztosFajl::BiztosFajl(const QString &celUtvonal) : m_cel(celUtvonal) {}
-
-BiztosFajl::~BiztosFajl() { elvet(); }
-
-void BiztosFajl::irasHibaTeszthez(qint64 bajtUtan, int hibakod)
-{
-    g_tesztHibaUtan = bajtUtan;
-    g_tesztHibaKod = hibakod;
-}
-
-void BiztosFajl::letrehoz()
-{
-    elvet();
-    const QFileInfo cel(m_cel);
-    if (cel.isDir())
-        throw FajlHiba(fajlHibaSzoveg(EISDIR, m_cel));
-    QByteArray minta = QFile::encodeName(cel.absolutePath() + QStringLiteral("/.") + cel.fileName()
-                                         + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(minta.data());
-    if (fd < 0)
-        throw FajlHiba(fajlHibaSzoveg(errno, m_cel));
-    // mkstemp makes the file private; the finished file gets the usual rights.
-    const mode_t maszk = ::umask(0);
-    ::umask(maszk);
-    ::fchmod(fd, 0666 & ~maszk);
-    m_fd = fd;
-    m_ideiglenes = QFile::decodeName(minta);
-    m_puffer.clear();
-    m_puffer.reserve(size_t(kPufferMeret));
-    m_irt = 0;
-    m_hiba.clear();
-    m_hibaUtan = g_tesztHibaUtan;
-    m_hibaKod = g_tesztHibaKod;
-    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
-
-void BiztosFajl::hibaTortent(int hibakod)
-{
-    if (m_hiba.isEmpty())
-        m_hiba = fajlHibaSzoveg(hibakod, m_cel);
-}
-
-bool BiztosFajl::irj(const char *p, qint64 marad)
-{
-    while (marad > 0) {
-        qint64 most = marad;
-        if (m_hibaUtan >= 0) {
-            if (m_irt >= m_hibaUtan) {
-                hibaTortent(m_hibaKod);
-                return false;
-            }
-            most = qMin(most, m_hibaUtan - m_irt);
-        }
-        const ssize_t n = ::write(m_fd, p, size_t(most));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            hibaTortent(errno);
-            return false;
-        }
-        p += n;
-        marad -= n;
-        m_irt += n;
-    }
-    return true;
-}
-
-bool BiztosFajl::kiurit()
-{
-    const bool jo = irj(m_puffer.data(), qint64(m_puffer.size()));
-    m_puffer.clear();
-    return jo;
-}
-
-qint64 BiztosFajl::writeData(const char *data, qint64 len)
-{
-    if (m_fd < 0 || !m_hiba.isEmpty())
-        return -1;
-    if (qint64(m_puffer.size()) + len > kPufferMeret && !kiurit())
-        return -1;
-    // A large piece goes to the file as it is, without a copy.
-    if (len >= kPufferMeret)
-        return irj(data, len) ? len : -1;
-    m_puffer.insert(m_puffer.end(), data, data + len);
-    return len;
-}
-
-void BiztosFajl::veglegesit()
-{
-    if (m_fd < 0)
-        throw FajlHiba(fajlHibaSzoveg(EBADF, m_cel));
-    bool jo = m_hiba.isEmpty() && kiurit();
-    if (jo && ::fsync(m_fd) != 0) {
-        hibaTortent(errno);
-        jo = false;
-    }
-    if (::close(m_fd) != 0 && jo) {
-        hibaTortent(errno);
-        jo = false;
-    }
-    m_fd = -1;
-    QIODevice::close();
-    if (jo && ::rename(QFile::encodeName(m_ideiglenes).constData(), QFile::encodeName(m_cel).constData()) != 0) {
-        hibaTortent(errno);
-        jo = false;
-    }
-    if (!jo) {
-        ::unlink(QFile::encodeName(m_ideiglenes).constData());
-        m_ideiglenes.clear();
-        throw FajlHiba(m_hiba);
-    }
-    m_ideiglenes.clear();
-}
-
-void BiztosFajl::elvet()
-{
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
-    if (isOpen())
-        QIODevice::close();
-    if (!m_ideiglenes.isEmpty()) {
-        ::unlink(QFile::encodeName(m_ideiglenes).constData());
-        m_ideiglenes.clear();
-    }
 }
 
 // --------------------------------------------------------------- SorosIro
@@ -648,7 +481,7 @@ std::vector<XmlHiba> jolFormazottsag(const QString &fajl, int max)
     const QByteArray nev = QFile::encodeName(fajl);
     xmlTextReaderPtr r = xmlReaderForFile(nev.constData(), nullptr, XML_PARSE_NONET);
     if (!r)
-        throw FajlHiba(QStringLiteral("A(z) „%1” fájl nem olvasható.").arg(fajl));
+        throw PlatformError(QStringLiteral("A(z) „%1” fájl nem olvasható.").arg(fajl));
     xmlTextReaderSetStructuredErrorHandler(r, gyujtV, &g);
     int rc;
     while ((rc = xmlTextReaderRead(r)) == 1) {

@@ -1,7 +1,7 @@
 #pragma once
-// Helpers shared by the XML data supplies for the tax authority: a file that
-// is written under a temporary name and renamed over the target only when
-// complete, a writer that puts one element on each line (and counts the
+// Helpers shared by the XML data supplies for the tax authority (their
+// files are written whole or not at all through DiskIo::AtomicFile): a
+// writer that puts one element on each line (and counts the
 // lines, so that a checker's complaint can be traced back to what was
 // written there), and the well-formedness and schema checks of libxml2.
 
@@ -16,12 +16,6 @@
 
 namespace xmliras {
 
-// A file could not be created, written or put in place.
-class FajlHiba : public PlatformError {
-public:
-    using PlatformError::PlatformError;
-};
-
 // Text from the database made fit for an XML document: characters that XML
 // 1.0 cannot hold at all (control characters but tab and line ends, broken
 // surrogates) are left out. "&", "<" and ">" stay: the writer escapes them.
@@ -30,53 +24,6 @@ QString tiszta(const QString &ertek);
 // A value quoted in a message, cut to a readable length with "…" (never
 // inside a character).
 QString idezheto(const QString &ertek, int legfeljebb = 60);
-
-// A file written under a temporary name beside its target. Nothing reaches
-// the target name before veglegesit(); a run that fails or is abandoned
-// leaves the previous file (if any) as it was and no temporary file behind.
-class BiztosFajl : public QIODevice {
-public:
-    explicit BiztosFajl(const QString &celUtvonal);
-    ~BiztosFajl() override;
-
-    // Creates the temporary file; throws FajlHiba.
-    void letrehoz();
-    // Writes out, syncs and renames the file to its target; throws FajlHiba
-    // (after removing the temporary file).
-    void veglegesit();
-    // Drops what was written.
-    void elvet();
-    // The first write error, as a Hungarian text (empty: none).
-    QString irasHiba() const { return m_hiba; }
-    QString celUtvonal() const { return m_cel; }
-
-    bool isSequential() const override { return true; }
-
-    // Tests: every file made after this call fails its writes with the
-    // given errno once that many bytes are written; a negative count ends it.
-    static void irasHibaTeszthez(qint64 bajtUtan, int hibakod);
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 len) override;
-
-private:
-    bool kiurit();
-    bool irj(const char *p, qint64 n);
-    void hibaTortent(int hibakod);
-
-    QString m_cel;
-    QString m_ideiglenes;
-    int m_fd = -1;
-    std::vector<char> m_puffer;
-    qint64 m_irt = 0;
-    qint64 m_hibaUtan = -1;
-    int m_hibaKod = 0;
-    QString m_hiba;
-};
-
-// The Hungarian reason of a failed file operation on a path.
-QString fajlHibaSzoveg(int hibakod, const QString &utvonal);
 
 // Writes an XML document one element per line and keeps count of the lines.
 // Each call writes exactly one line. A small streaming writer of our own:

@@ -623,8 +623,7 @@ TEST_F(Nyomtatas, EveryPrintedTotalIsTheSumOfThePrintedFiguresWithCashRounding)
     const QString pdf = path("nyomtatas/" + pdfek().first());
     snapshot(pdf, "belfoldi_osszeadas");
     const QString t = pdftotext(pdf);
-    if (t.isEmpty())
-        GTEST_SKIP() << "pdftotext is not available";
+    ASSERT_FALSE(t.isEmpty());   // pdftotext failed, reported above
     using nyomtatas_teszt::osszeg;
     double sorNetto = 0, kNetto = 0, kAfa = 0, kBrutto = 0, oNetto = -1, oAfa = -1, oBrutto = -1, kerekites = 0,
            fizet = -1;

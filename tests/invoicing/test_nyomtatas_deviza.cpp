@@ -377,8 +377,7 @@ TEST_F(DevizaNyomtatas, EveryPrintedTotalIsTheSumOfThePrintedFiguresAndWhatTheEd
         const QString pdf = path("nyomtatas/" + uj.first());
         snapshot(pdf, QString("deviza_osszeadas_") + e.kod);
         const QString t = pdftotext(pdf);
-        if (t.isEmpty())
-            GTEST_SKIP() << "pdftotext is not available";
+        ASSERT_FALSE(t.isEmpty());   // pdftotext failed, reported above
         const Bontas p = devizas_ellenorzese(t, e.arfolyam);
         // The paper says what the header holds and the editor shows.
         EXPECT_EQ(p.netto, fej(e.kod, "SZAMLFT").toDouble());

@@ -374,26 +374,4 @@ TEST_F(SzamlaMuveletekTest, PaymentDateOrUnpaid)
     EXPECT_EQ(conn.scalar("SELECT CTELJESITVE FROM mszkifej").toString(), "");
 }
 
-
-// The editor modes keep the texts the lists and editors have always used,
-// both ways; a text that names no mode gives nothing.
-TEST(SzerkesztoModTest, TextsBothWays)
-{
-    const struct {
-        SzerkesztoMod mod;
-        const char *kod;
-    } esetek[] = {
-        {SzerkesztoMod::Uj, "INS"},
-        {SzerkesztoMod::Modositas, "MOD"},
-        {SzerkesztoMod::Storno, "INSST"},
-        {SzerkesztoMod::Megszakitva, "xxx"},
-    };
-    for (const auto &e : esetek) {
-        EXPECT_EQ(szerkeszto_mod_kod(e.mod), QString::fromLatin1(e.kod)) << e.kod;
-        EXPECT_EQ(szerkeszto_mod(QString::fromLatin1(e.kod)), e.mod) << e.kod;
-    }
-    for (const char *idegen : {"", "ins", "INSS", "XXX"})
-        EXPECT_FALSE(szerkeszto_mod(QString::fromLatin1(idegen)).has_value()) << idegen;
-}
-
 }

@@ -223,6 +223,9 @@ TEST_F(Karton, MainWindowPicksTheItemThenShowsItsCard)
         billentyuk::leut(Qt::Key_Escape);
         EXPECT_TRUE(k->closed());
     });
+    // An invoice editor's pick left its closing caption; the card's pick
+    // ends on "Kilépés" all the same.
+    fforaktar->button1->setText(QStringLiteral("Bezárás"));
     menu->Button2->click();
     EXPECT_EQ(kartonok, 1);
     EXPECT_EQ(rendszeradatok.karton_cikkszam, "B0002");

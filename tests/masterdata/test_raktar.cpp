@@ -2,6 +2,7 @@
 // the edit-mode convention around it.
 
 #include "mdfixture.h"
+#include "ujkodok.h"
 
 #include "errors.h"
 #include "ucikkimp.h"

@@ -2,10 +2,12 @@
 // convention, the town picker, the address merge and warning.
 
 #include "mdfixture.h"
+#include "ujkodok.h"
 
 #include "errors.h"
 #include "ubevelaimp.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -186,4 +188,27 @@ TEST_F(Ugyfelek, TownPicker)
     valaszt(false);
     EXPECT_EQ(tarolt("00001", "IRSZAM"), "6720");
     EXPECT_EQ(tarolt("00001", "VAROS"), "Szeged");
+}
+
+// The browser paints with four of the settings' colours only while the
+// settings record's colouring flag is on; the start-up leaves it off.
+TEST_F(Ugyfelek, ColouredOnlyWhenTheFlagIsOn)
+{
+    rendszeradatok.szin01 = 0x0000FF;
+    rendszeradatok.szin06 = 0x00FF00;
+    rendszeradatok.szin07 = 0xFF0000;
+    rendszeradatok.szin08 = 0x123456;
+    const auto szin = [](Colors::Value v) { return Colors::toQColor(v); };
+    for (const bool be : {false, true}) {
+        rendszeradatok.ugyfel_szinezes = be;
+        Tfugyfelek u;
+        EXPECT_EQ(u.palette().color(QPalette::Window) == szin(rendszeradatok.szin01), be) << be;
+        EXPECT_EQ(u.DBGrid1->palette().color(QPalette::Base) == szin(rendszeradatok.szin06), be) << be;
+        EXPECT_EQ(u.DBMemo1->palette().color(QPalette::Base) == szin(rendszeradatok.szin06), be) << be;
+        EXPECT_EQ(u.DBGrid1->palette().color(QPalette::Text) == szin(rendszeradatok.szin08), be) << be;
+        EXPECT_EQ(u.DBGrid1->horizontalHeader()->palette().color(QPalette::Button) == szin(rendszeradatok.szin07),
+                  be)
+            << be;
+    }
+    rendszeradatok.ugyfel_szinezes = false;
 }

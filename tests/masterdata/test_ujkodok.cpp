@@ -9,6 +9,7 @@
 #include "dataset.h"
 #include "errors.h"
 #include "uraktar.h"
+#include "ujkodok.h"
 #include "uugyfelek.h"
 
 #include <optional>

@@ -18,10 +18,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <csignal>
 #include <cerrno>
+#include <memory>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -57,6 +59,62 @@ DiskIo::WriteFaultHook fullDiskFor(const QString &suffix)
 }
 
 } // namespace
+
+// ------------------------------------------------------ files in pieces
+
+// A file written in pieces: a disk that fills up once the file has passed
+// the buffer, or only at the end, fails the commit with the file's name;
+// the older file stays and no temporary file remains. A dropped file
+// leaves nothing either, and a whole one replaces the old.
+TEST_F(FaultTest, AFileWrittenInPiecesIsWholeOrNotThere)
+{
+    const QString cel = path("export.xml");
+    {
+        QFile f(cel);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("régi");
+    }
+    const QByteArray darab(300 * 1024, 'x');
+    for (const qint64 hatar : {qint64(100), qint64(1) << 20, qint64(2) << 20}) {
+        auto irt = std::make_shared<qint64>(0);
+        DiskIo::setWriteFaultHook([=](const QString &p, qint64 n) {
+            if (!p.endsWith("export.xml") || *irt + n <= hatar) {
+                *irt += n;
+                return 0;
+            }
+            return ENOSPC;
+        });
+        DiskIo::AtomicFile f(cel);
+        f.create();
+        for (int i = 0; i < 8; ++i)
+            f.write(darab);
+        try {
+            f.commit();
+            FAIL() << "no error at " << hatar;
+        } catch (const PlatformError &e) {
+            EXPECT_TRUE(e.text().contains("„export.xml”")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("megtelt a lemez")) << e.text().toStdString();
+        }
+        EXPECT_EQ(f.writeFailure().isEmpty(), false);
+        QFile r(cel);
+        ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+        EXPECT_EQ(r.readAll(), QByteArray("régi"));
+        EXPECT_TRUE(leftovers().isEmpty()) << hatar << leftovers().join(' ').toStdString();
+    }
+    DiskIo::setWriteFaultHook(nullptr);
+    {
+        DiskIo::AtomicFile f(cel);
+        f.create();
+        f.write("félbe");
+    }
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+    DiskIo::AtomicFile f(cel);
+    f.create();
+    for (int i = 0; i < 8; ++i)
+        f.write(darab);
+    f.commit();
+    EXPECT_EQ(QFileInfo(cel).size(), 8 * darab.size());
+}
 
 // ----------------------------------------------------------- PDF files
 

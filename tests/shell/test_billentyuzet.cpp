@@ -88,12 +88,16 @@ TEST_F(Billentyuzet, MainWindowGoesSafelyWithItsDatasetsOpenOrClosed)
     // (checked under the address sanitizer).
     auto w = std::make_unique<Tfomenu>();
     w->Table1->open();
+    QPointer<Dataset> nyitott = w->Table1;
     w->show();
     w->close();
     w.reset();
+    EXPECT_TRUE(nyitott.isNull());
     auto w2 = std::make_unique<Tfomenu>();
+    QPointer<Dataset> zart = w2->Table1;
+    ASSERT_FALSE(zart.isNull());
     w2.reset();
-    SUCCEED();
+    EXPECT_TRUE(zart.isNull());
 }
 
 TEST_F(Billentyuzet, CaptionsGetNoProgramNameAppended)

@@ -3,6 +3,7 @@
 // with a golden file, and for the two forms a fixture whose seam lets the
 // test look at the form mid-run.
 
+#include "diskio.h"
 #include "fixture.h"
 
 #include <QApplication>
@@ -13,6 +14,25 @@
 #include <memory>
 
 namespace exporttesztek {
+
+// A disk that fails every write with `hibakod` once `bajt` bytes are in
+// the file; ends with the scope.
+class TeleLemez {
+public:
+    TeleLemez(qint64 bajt, int hibakod)
+    {
+        auto irt = std::make_shared<qint64>(0);
+        DiskIo::setWriteFaultHook([=](const QString &, qint64 n) {
+            if (*irt + n > bajt)
+                return hibakod;
+            *irt += n;
+            return 0;
+        });
+    }
+    ~TeleLemez() { DiskIo::setWriteFaultHook(nullptr); }
+    TeleLemez(const TeleLemez &) = delete;
+    TeleLemez &operator=(const TeleLemez &) = delete;
+};
 
 inline QByteArray olvas(const QString &utvonal)
 {

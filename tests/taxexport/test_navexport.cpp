@@ -28,6 +28,7 @@ QString semaUtvonal() { return QStringLiteral(SZAMLA_ASSETS "/schemas/") + navex
 QString goldenMappa() { return QStringLiteral(SZAMLA_TESTDATA "/taxexport/golden/"); }
 
 using exporttesztek::olvas;
+using exporttesztek::TeleLemez;
 
 // A small business's year: domestic cash and transfer invoices, a storno,
 // every rate, a foreign-currency invoice at a rate, awkward names, a buyer
@@ -349,17 +350,16 @@ TEST_F(NavExportTest, AFailedRunLeavesThePreviousFileAndNoHalfFile)
     struct {
         int hibakod;
         const char *ok;
-    } esetek[] = {{ENOSPC, "betelt a lemez"}, {EIO, "Input/output error"}};
+    } esetek[] = {{ENOSPC, "megtelt a lemez"}, {EIO, "lemezhiba"}};
     for (const auto &eset : esetek) {
-        xmliras::BiztosFajl::irasHibaTeszthez(2000, eset.hibakod);
         try {
+            TeleLemez tele(2000, eset.hibakod);
             navexport::futtatas(conn, p);
             ADD_FAILURE() << "no error";
-        } catch (const xmliras::FajlHiba &err) {
+        } catch (const PlatformError &err) {
             EXPECT_TRUE(err.text().contains(eset.ok)) << err.text().toStdString();
             EXPECT_TRUE(err.text().contains(p.utvonal));
         }
-        xmliras::BiztosFajl::irasHibaTeszthez(-1, 0);
         EXPECT_EQ(olvas(p.utvonal), "a previous good file");
         EXPECT_EQ(QDir(dir.path()).entryList({"*nav_export*"}, QDir::Files | QDir::Hidden), QStringList({"nav_export_BSZ.xml"}));
     }
@@ -370,7 +370,7 @@ TEST_F(NavExportTest, AFailedRunLeavesThePreviousFileAndNoHalfFile)
     try {
         navexport::futtatas(conn, q);
         ADD_FAILURE() << "no error";
-    } catch (const xmliras::FajlHiba &err) {
+    } catch (const PlatformError &err) {
         EXPECT_TRUE(err.text().endsWith("nem írható: a mappa nem létezik.")) << err.text().toStdString();
     }
 

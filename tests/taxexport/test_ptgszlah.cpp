@@ -16,6 +16,7 @@ namespace {
 QString goldenMappa() { return QStringLiteral(SZAMLA_TESTDATA "/taxexport/golden/ptgszlah/"); }
 
 using exporttesztek::olvas;
+using exporttesztek::TeleLemez;
 
 // Compares with the golden file; SZAMLA_GOLDEN_UPDATE=1 rewrites it instead.
 void golden(const QByteArray &irt, const QString &nev)
@@ -441,14 +442,13 @@ TEST_F(PtgszlahDokumentumTest, AFailedWriteLeavesThePreviousFile)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("régi");
     }
-    xmliras::BiztosFajl::irasHibaTeszthez(3000, ENOSPC);
     try {
+        TeleLemez tele(3000, ENOSPC);
         ptgszlah::fajlba(cel, a);
         ADD_FAILURE() << "no error";
-    } catch (const xmliras::FajlHiba &e) {
-        EXPECT_TRUE(e.text().contains("betelt a lemez")) << e.text().toStdString();
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().contains("megtelt a lemez")) << e.text().toStdString();
     }
-    xmliras::BiztosFajl::irasHibaTeszthez(-1, 0);
     EXPECT_EQ(olvas(cel), QByteArray("régi"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("ptgszlah").size(), 1);
 }

@@ -61,6 +61,10 @@ enum class BandType {
     PageFooter      // bottom of every page
 };
 
+// The points of a type height given in pixels of a 96 dpi screen, the unit
+// the reports were designed in.
+constexpr double pixelPoints(int pixels) { return pixels * 72.0 / 96.0; }
+
 namespace ReportFrame {
 enum Side { None = 0, Left = 1, Top = 2, Right = 4, Bottom = 8, All = 15 };
 }

@@ -44,7 +44,8 @@ double mmToPx(double mm) { return mm * kMeasureDpi / 25.4; }
 
 bool isSystemName(const QString &n)
 {
-    static const QStringList names = {"PAGE", "PAGES", "DATE", "TIME", "LINE"};
+    static const QStringList names = {QStringLiteral("PAGE"), QStringLiteral("PAGES"), QStringLiteral("DATE"),
+                                      QStringLiteral("TIME"), QStringLiteral("LINE")};
     return names.contains(n.toUpper());
 }
 

@@ -176,7 +176,8 @@ private:
     {
         Deeper d(*this);
         auto a = additive();
-        static const QStringList ops = {"=", "<>", "<", ">", "<=", ">="};
+        static const QStringList ops = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
+                                        QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
         if (m_tok.kind == Token::Op && ops.contains(m_tok.text)) {
             const QString op = m_tok.text;
             advance();

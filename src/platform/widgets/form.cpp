@@ -3,6 +3,7 @@
 #include "accents.h"
 
 #include "errors.h"
+#include "pictures.h"
 #include "seam.h"
 
 #include <QAbstractButton>
@@ -36,6 +37,15 @@ void guarded(const std::function<void()> &handler)
     } catch (...) {
         Seam::error(QStringLiteral("Ismeretlen hiba történt."));
     }
+}
+
+QPushButton *pictureButton(QWidget *parent, const QString &caption, const QString &picture)
+{
+    auto *b = new QPushButton(caption, parent);
+    if (!picture.isEmpty())
+        b->setIcon(Pictures::builtin(picture));
+    b->setMinimumHeight(30);
+    return b;
 }
 
 void onClick(QAbstractButton *button, std::function<void()> handler)

@@ -13,6 +13,7 @@
 
 class QAbstractButton;
 class QKeyEvent;
+class QPushButton;
 
 class Form : public QDialog {
     Q_OBJECT
@@ -56,6 +57,10 @@ private:
 // Runs a handler so that an exception it does not catch ends it and shows the
 // standard error dialog; the program goes on.
 void guarded(const std::function<void()> &handler);
+
+// A push button of the forms' height with a built-in glyph (Pictures::builtin)
+// when `picture` names one.
+QPushButton *pictureButton(QWidget *parent, const QString &caption, const QString &picture = QString());
 
 // Connects a button's click to a guarded handler.
 void onClick(QAbstractButton *button, std::function<void()> handler);
