@@ -119,6 +119,10 @@ double Teladasok_deviza::afa_forintban()
 void Teladasok_deviza::megnyitas(QWidget *parent)
 {
     Teladasok_deviza lista(parent);
+    // Invoices that could not be read (another program holds the database)
+    // have been reported by the form's creation: no empty list after it.
+    if (!lista.Table1->active())
+        return;
     lista.Table1->last();
     Seam::showModal(&lista);
 }

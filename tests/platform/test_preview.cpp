@@ -573,3 +573,42 @@ TEST_F(PreviewTest, HelpTellsTheKeysByF1AndByItsButton)
     EXPECT_EQ(seam.messages().back(), help);
 }
 
+
+TEST_F(PreviewTest, CommandKeysWorkAlsoFromTheSearchBox)
+{
+    // A search box on an X11 desktop binds Ctrl+E (end of line) and other
+    // editing keys of its own; after a search the keys of the window must
+    // still do what the help says. (The offscreen platform binds none of
+    // them; run under QT_QPA_PLATFORM=xcb to see the line edit's side.)
+    ReportPreview *w = show(sampleDocument(), "Nyomtatási kép");
+    billentyuk::leut(Qt::Key_F, Qt::ControlModifier);
+    billentyuk::gepel(QStringLiteral("számla"));
+    billentyuk::enter();
+    ASSERT_EQ(QApplication::focusWidget(), w->searchBox());
+    w->searchBox()->setCursorPosition(0);
+    seam.files.push_back(QString());
+    billentyuk::leut(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(seam.fileDialogs.value(0), QDir::current().filePath("szamla_2026-00001.pdf"));
+    EXPECT_EQ(w->searchBox()->cursorPosition(), 0) << "the key moved the cursor instead";
+    seam.files.push_back(QString());
+    billentyuk::leut(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(seam.fileDialogs.value(1), QDir::current().filePath("szamla_2026-00001.nyk"));
+    seam.files.push_back(QString());
+    billentyuk::leut(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(seam.fileDialogs.size(), 3);
+    EXPECT_EQ(QApplication::focusWidget(), w->searchBox());
+}
+
+TEST_F(PreviewTest, WindowFitsAScreenOf1024PixelsWithEveryButtonOnIt)
+{
+    // All buttons in one row asked for more than 1300 pixels: on a
+    // 1280-wide screen "Bezárás" lay beyond its right edge.
+    ReportPreview *w = show(sampleDocument(), "Nyomtatási kép");
+    EXPECT_LE(w->minimumSizeHint().width(), 1024);
+    w->resize(1000, 700);
+    QApplication::processEvents();
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        const QRect r(b->mapTo(w, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(w->rect().contains(r)) << b->text().toStdString();
+    }
+}

@@ -12,6 +12,7 @@
 #include "reportpreview.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -648,5 +649,50 @@ TEST_F(ReportTest, ClosedPreviewGivesTheKeyboardBackToItsOpener)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }));
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &ablak; }, 1000));
+    delete w;
+}
+
+// A file dialog as the real one behaves: it takes the keyboard while it is
+// open and, once it has gone, the window system hands the keyboard on
+// later, not at once.
+class FileDialogSeam : public TestSeam {
+public:
+    QString saveFileName(const QString &caption, const QString &dir, const QString &filter) override
+    {
+        QDialog d;
+        d.show();
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.hide();
+        QApplication::processEvents();
+        return TestSeam::saveFileName(caption, dir, filter);
+    }
+};
+
+TEST_F(ReportTest, PreviewKeepsTheKeyboardAfterASaveAndItsMessage)
+{
+    // A list is open modally; its preview saves the pages by Ctrl+S; after
+    // the file dialog and the message the keys belong to the preview again,
+    // not to the list behind it.
+    FileDialogSeam dialogs;
+    dialogs.liveWindows = true;
+    Seam::install(&dialogs);
+    QDialog lista;
+    lista.setObjectName("lista");
+    lista.setWindowModality(Qt::ApplicationModal);
+    lista.show();
+    lista.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&lista));
+    Report r("Lista");
+    r.addBand(BandType::Title, 5).addText({0, 0, 50, 5}, QStringLiteral("szöveg"));
+    QPointer<ReportPreview> w = r.preview("Lista");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }));
+    dialogs.files.push_back(path("lap"));
+    QTest::keyClick(w, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    QTest::qWait(200);
+    EXPECT_EQ(QApplication::activeWindow(), w.data());
+    Seam::install(&seam);
     delete w;
 }

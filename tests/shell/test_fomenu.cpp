@@ -535,6 +535,39 @@ TEST_F(FomenuTest, ForeignCurrencyInvoicingOpensItsListOnTheHighestNumber)
     EXPECT_EQ(current, "2019-00007");
 }
 
+TEST_F(FomenuTest, AnInvoiceListThatCannotBeReadSaysSoOnceAndOpensWhenTheLockGoes)
+{
+    sql("INSERT INTO system (AKTEV, kellsound) VALUES ('2019', 0)");
+    sql("INSERT INTO mszkifej (KOD) VALUES ('2019-00001')");
+    sql("INSERT INTO mszkifej_deviza (KOD) VALUES ('2019-00003')");
+    Connection::setDefaults(50, false);
+    auto vissza = qScopeGuard([] { Connection::setDefaults(3000, false); });
+    auto w = start();
+    HosszuEletuUrlapok urlapok(w.get());
+    seam.onModal("eladasok", [](Form *f) { f->Close(); });
+    seam.onModal("eladasok_deviza", [](Form *f) { f->Close(); });
+    Connection other;
+    other.Database = Schema::databaseFile;
+    other.executeDirect("BEGIN EXCLUSIVE");
+
+    for (QPushButton *gomb : {w->Button6, w->BitBtn6}) {
+        seam.clear();
+        gomb->click();
+        // The lock is named once; no empty list, no second message about a
+        // table that is not open.
+        ASSERT_EQ(seam.errors().size(), 1) << seam.errors().join(" | ").toStdString();
+        EXPECT_TRUE(seam.errors().at(0).contains("egy másik program")) << seam.errors().at(0).toStdString();
+        EXPECT_TRUE(seam.modalLog.isEmpty());
+    }
+
+    other.executeDirect("ROLLBACK");
+    seam.clear();
+    w->Button6->click();
+    w->BitBtn6->click();
+    EXPECT_TRUE(seam.errors().isEmpty());
+    EXPECT_EQ(seam.modalLog, QStringList({"eladasok", "eladasok_deviza"}));
+}
+
 TEST_F(FomenuTest, NavExportOpensTheAuditExportForm)
 {
     sql("INSERT INTO system (AKTEV, kellsound) VALUES ('2019', 0)");

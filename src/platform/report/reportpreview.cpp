@@ -39,7 +39,10 @@ ReportPreview::ReportPreview(const ReportDocument &document, const QString &wind
     resize(1100, 1000);
 
     auto *layout = new QVBoxLayout(this);
+    // Two rows, viewing and then the commands: in one row the buttons asked
+    // for more than a 1280-pixel screen and "Bezárás" fell off its edge.
     auto *bar = new QHBoxLayout;
+    auto *commands = new QHBoxLayout;
     auto button = [&](const QString &caption, const QString &keys, std::function<void()> handler) {
         auto *b = new QPushButton(caption, this);
         b->setAutoDefault(false);
@@ -59,7 +62,9 @@ ReportPreview::ReportPreview(const ReportDocument &document, const QString &wind
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
     m_next = button(QStringLiteral("Következő oldal"), QStringLiteral("PgDn"), [this] { nextPage(); });
-    bar->addSpacing(12);
+    bar->addStretch(1);
+    layout->addLayout(bar);
+    bar = commands;
     button(QStringLiteral("Betöltés"), QStringLiteral("Ctrl+O"), [this] { loadPages(); });
     button(QStringLiteral("Mentés"), QStringLiteral("Ctrl+S"), [this] { savePages(); });
     button(QStringLiteral("Nyomtatás"), QStringLiteral("Ctrl+P"), [this] { printDocument(); });
@@ -70,6 +75,7 @@ ReportPreview::ReportPreview(const ReportDocument &document, const QString &wind
     m_search->setPlaceholderText(QStringLiteral("Keresett szöveg"));
     m_search->setToolTip(QStringLiteral("Ctrl+F; Enter vagy F3: következő találat"));
     m_search->setMinimumWidth(120);
+    m_search->installEventFilter(this);
     QObject::connect(m_search, &QLineEdit::returnPressed, this, [this] { guarded([this] { findNext(); }); });
     bar->addWidget(m_search);
     button(QStringLiteral("Keresés"), QStringLiteral("Ctrl+F, F3"), [this] { findNext(); });
@@ -361,6 +367,27 @@ void ReportPreview::closeEvent(QCloseEvent *e)
     auto *form = qobject_cast<Form *>(opener);
     if (opener->isVisible() && !(form && form->closed()))
         opener->activateWindow();
+}
+
+bool ReportPreview::eventFilter(QObject *watched, QEvent *e)
+{
+    // On X11 desktops a line edit binds Ctrl+E (end of line) and more of
+    // its own: the window's Ctrl commands come first, also in the search box.
+    if (watched == m_search && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+        const int key = k->key();
+        if (mods == Qt::ControlModifier
+            && (key == Qt::Key_F || key == Qt::Key_O || key == Qt::Key_S || key == Qt::Key_P || key == Qt::Key_E)) {
+            if (e->type() == QEvent::ShortcutOverride) {
+                e->accept();
+                return true;
+            }
+            keyPressEvent(k);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent *e)

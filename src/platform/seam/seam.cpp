@@ -30,9 +30,33 @@ QString screenText(const QString &text)
     return t;
 }
 
+// The window a dialog just closed handed the keyboard back to. The window
+// system makes it active a little later; a dialog that follows at once
+// (a message after a file dialog) belongs to it, not to whatever window is
+// modal behind it.
+QPointer<QWidget> g_handedBack;
+
+bool takesKeys(QWidget *w)
+{
+    if (!w || !w->isVisible())
+        return false;
+    QWidget *modal = QApplication::activeModalWidget();
+    for (QWidget *p = w; modal && p; p = p->parentWidget())
+        if (p == modal)
+            return true;
+    return !modal;
+}
+
+QWidget *activeOrHandedBack()
+{
+    if (QWidget *w = QApplication::activeWindow())
+        return w;
+    return takesKeys(g_handedBack) ? g_handedBack.data() : nullptr;
+}
+
 QWidget *dialogParent()
 {
-    return QApplication::activeWindow();
+    return activeOrHandedBack();
 }
 
 // Gives the keyboard back to the window a dialog was opened from once the
@@ -42,7 +66,7 @@ QWidget *dialogParent()
 // shortcuts go nowhere until a click.
 class FocusReturn {
 public:
-    explicit FocusReturn(QWidget *fallback = nullptr) : m_opener(QApplication::activeWindow())
+    explicit FocusReturn(QWidget *fallback = nullptr) : m_opener(activeOrHandedBack())
     {
         if (!m_opener && fallback)
             m_opener = fallback->window();
@@ -52,13 +76,14 @@ public:
     ~FocusReturn()
     {
         QWidget *w = m_opener.data();
-        if (!w || !w->isVisible())
+        // A window that another modal one blocks waits for that one; a
+        // window of the modal one's own (its preview) does not.
+        if (!takesKeys(w))
             return;
-        // A window that another modal one blocks waits for that one.
-        if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != w)
-            return;
-        if (QApplication::activeWindow() != w)
+        if (QApplication::activeWindow() != w) {
             w->activateWindow();
+            g_handedBack = w;
+        }
     }
     FocusReturn(const FocusReturn &) = delete;
     FocusReturn &operator=(const FocusReturn &) = delete;
