@@ -4,6 +4,7 @@
 // twice that, and a few milliseconds per step.
 
 #include "benchdata.h"
+#include "benchtimer.h"
 #include "connection.h"
 #include "dataset.h"
 #include "schema.h"
@@ -68,82 +69,98 @@ int main(int argc, char **argv)
 
     benchdata::Report r("bench_dataset");
     // 1. Opening the header dataset, against the same work in plain SQLite:
-    // every header's rowid in the order the dataset shows them (rowid order,
-    // which makes SQLite walk the table rather than a smaller index), then
-    // the first row's columns. Rounds alternate so both sides see the same
-    // caches; the first, cold open is printed apart.
+    // every header's rowid in the order the dataset shows them (rowid order),
+    // then the first row's columns. Rounds alternate so both sides see the
+    // same caches; the first, cold open is printed apart.
     Dataset head(&c, "mszkifej");
     Schema::declareAll(head, "mszkifej");
-    const double openCold = benchdata::cpuMs([&] { head.open(); });
-    std::vector<double> oursRuns, plainRuns;
-    for (int round = 0; round < 7; ++round) {
-        head.close();
-        oursRuns.push_back(benchdata::cpuMs([&] { head.open(); }));
-        plainRuns.push_back(benchdata::cpuMs([&] {
-            Statement st(c, "SELECT rowid FROM mszkifej ORDER BY rowid");
-            while (st.step())
-                st.int64(0);
-            Statement f(c, "SELECT * FROM mszkifej WHERE rowid = 1");
-            if (f.step())
-                for (int i = 0; i < f.columnCount(); ++i)
-                    f.value(i);
-        }));
-    }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double openOurs = median(oursRuns), openPlain = median(plainRuns);
+    const double openCold = benchtimer::threadMs([&] { head.open(); });
+    benchtimer::Options nyitas;
+    nyitas.programSetup = [&](int) { head.close(); };
+    Statement rowids(c, "SELECT rowid FROM mszkifej ORDER BY rowid");
+    Statement elso(c, "SELECT * FROM mszkifej WHERE rowid = 1");
+    const benchtimer::Pair open = benchtimer::alternate([&] { head.open(); },
+                                                        [&] {
+                                                            rowids.reset();
+                                                            while (rowids.step())
+                                                                rowids.int64(0);
+                                                            rowids.reset();
+                                                            elso.reset();
+                                                            if (elso.step())
+                                                                for (int i = 0; i < elso.columnCount(); ++i)
+                                                                    elso.value(i);
+                                                            elso.reset();
+                                                        },
+                                                        nyitas);
     std::printf("first open of the header dataset (cold)          %10.2f ms\n", openCold);
-    report("open header dataset (100,000 rows)", openOurs, openPlain);
-    r.row("open header dataset", openOurs, openPlain);
+    report("open header dataset (100,000 rows)", open.program, open.plain);
+    r.row("open header dataset", open.program, open.plain);
 
-    // 2. Stepping 1,000 headers with the lines following.
+    // 2. Stepping headers with the lines following: rounds of 200 steps,
+    // each round over headers of its own; plain SQLite reads the same
+    // header rows and lines with two statements prepared once, as the
+    // datasets keep theirs.
     Dataset lines(&c, "mktet");
     Schema::declareAll(lines, "mktet");
     lines.setMaster(&head, "KOD", "KOD");
     lines.setOrder("kod Asc;id Asc");
     lines.open();
-    head.setRecNo(50000);
-    const double stepOurs = wallMs([&] {
-        for (int i = 0; i < 1000; ++i) {
-            head.next();
-            lines.first();
-            while (!lines.eof())
-                lines.next();
-        }
-    });
-    const double stepPlain = wallMs([&] {
-        Statement hs(c, "SELECT rowid, * FROM mszkifej WHERE rowid = ?");
-        Statement ls(c, "SELECT rowid, * FROM mktet WHERE KOD = ? ORDER BY KOD, id");
-        for (int i = 0; i < 1000; ++i) {
+    const int steps = 200;
+    benchtimer::Options lepesek;
+    int tol = 0;
+    lepesek.programSetup = [&](int round) {
+        tol = 50000 + (round + 1) * steps;
+        head.setRecNo(tol);
+    };
+    lepesek.plainSetup = [&](int round) { tol = 50000 + (round + 1) * steps; };
+    Statement hs(c, "SELECT rowid, * FROM mszkifej WHERE rowid = ?");
+    Statement ls(c, "SELECT rowid, * FROM mktet WHERE KOD = ? ORDER BY KOD, id");
+    const benchtimer::Pair step = benchtimer::alternate(
+        [&] {
+            for (int i = 0; i < steps; ++i) {
+                head.next();
+                lines.first();
+                while (!lines.eof())
+                    lines.next();
+            }
+        },
+        [&] {
+            for (int i = 0; i < steps; ++i) {
+                hs.reset();
+                hs.bind(1, qlonglong(tol + 1 + i));
+                hs.step();
+                const QString kod = hs.text(1);
+                // Done with the header, as the dataset is: each read takes
+                // and gives back its own lock.
+                hs.reset();
+                ls.reset();
+                ls.bind(1, kod);
+                while (ls.step())
+                    for (int k = 0; k < ls.columnCount(); ++k)
+                        ls.value(k);
+            }
             hs.reset();
-            hs.bind(1, qlonglong(50001 + i));
-            hs.step();
-            const QString kod = hs.text(1);
             ls.reset();
-            ls.bind(1, kod);
-            while (ls.step())
-                for (int k = 0; k < ls.columnCount(); ++k)
-                    ls.value(k);
-        }
-    });
-    report("step 1,000 headers with lines following", stepOurs, stepPlain, 1000);
-    r.row("step headers with lines, per step", stepOurs / 1000, stepPlain / 1000);
+        },
+        lepesek);
+    report("step 200 headers with lines following", step.program, step.plain, steps);
+    r.row("step headers with lines, per step", step.program / steps, step.plain / steps);
 
-    // 3. Locate in the item table.
+    // 3. Locate in the item table, outside its order: both sides prepare
+    // their query each time.
     Dataset items(&c, "cikktorzs");
     Schema::declareAll(items, "cikktorzs");
     items.open();
-    bool found = false;
-    const double locOurs = wallMs([&] { found = items.locate("NEV", "áru megnevezése 0999", {true, true}); });
-    const double locPlain = wallMs([&] {
-        Statement st(c, "SELECT rowid FROM cikktorzs WHERE NEV LIKE ? LIMIT 1");
-        st.bind(1, QStringLiteral("Áru megnevezése 0999%"));
-        st.step();
-    });
-    report(found ? "locate in 100,000 items (found)" : "locate in 100,000 items (NOT FOUND)", locOurs, locPlain);
-    r.row(found ? "locate by name" : "locate by name (NOT FOUND)", locOurs, locPlain);
+    bool found = true;
+    const benchtimer::Pair loc = benchtimer::alternate(
+        [&] { found = items.locate("NEV", "áru megnevezése 0999", {true, true}) && found; },
+        [&] {
+            Statement st(c, "SELECT rowid FROM cikktorzs WHERE NEV LIKE ? LIMIT 1");
+            st.bind(1, QStringLiteral("Áru megnevezése 0999%"));
+            st.step();
+        });
+    report(found ? "locate in 100,000 items (found)" : "locate in 100,000 items (NOT FOUND)", loc.program, loc.plain);
+    r.row(found ? "locate by name" : "locate by name (NOT FOUND)", loc.program, loc.plain);
 
     // 4. Appending and posting 80 lines, each committed on its own and in one
     // transaction (as an invoice is saved).

@@ -16,6 +16,7 @@
 // rounds decide. Each ratio must stay within 2.
 
 #include "benchdata.h"
+#include "benchtimer.h"
 #include "connection.h"
 #include "navexport.h"
 #include "ptgszlah.h"
@@ -47,13 +48,6 @@ double ido(clockid_t ora, const std::function<void()> &f)
     f();
     clock_gettime(ora, &b);
     return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 QDate napja(int i, int db) { return QDate(2010, 1, 1).addDays(qint64(i) * 3652 / db); }
@@ -240,11 +234,6 @@ void simaPtgszlah(Connection &c, const QString &nap, const QByteArray &bajtok, c
     simaIras(bajtok, cel);
 }
 
-struct Meres {
-    const char *nev;
-    std::vector<double> program, sima;
-};
-
 }
 
 int main(int argc, char **argv)
@@ -301,43 +290,27 @@ int main(int argc, char **argv)
     }
 
     const QString sima = dir.filePath("sima.xml");
-    Meres m[3] = {{"PTGSZLAH, one day (thread)", {}, {}},
-                  {"audit export, one day (thread)", {}, {}},
-                  {"audit export, one year (process, all threads)", {}, {}}};
-    // Each measurement on its own, after one untimed run of each side, so
-    // that both read from a cache the other left alike.
-    const std::function<void()> program[3] = {
-        [&] { ptgDb = ptgszlah::futtatas(c, pf); },
-        [&] { navexport::futtatas(c, napi); },
-        [&] { navexport::futtatas(c, eves); },
-    };
-    const std::function<void()> plain[3] = {
-        [&] { simaPtgszlah(c, nap, ptgBajtok, sima); },
-        [&] { simaAudit(c, nap, nap, napiBajtok, sima); },
-        [&] { simaAudit(c, "2015.01.01", "2015.12.31", evesBajtok, sima); },
-    };
-    const clockid_t orak[3] = {CLOCK_THREAD_CPUTIME_ID, CLOCK_THREAD_CPUTIME_ID, CLOCK_PROCESS_CPUTIME_ID};
-    for (int i = 0; i < 3; ++i) {
-        program[i]();
-        plain[i]();
-        for (int k = 0; k < korok; ++k) {
-            m[i].program.push_back(ido(orak[i], program[i]));
-            m[i].sima.push_back(ido(orak[i], plain[i]));
-        }
-    }
-    QStringList elmaradt;
+    // Each measurement on its own, program and plain rounds alternating.
+    benchtimer::Targets t("bench_idoszak");
     std::printf("medians of %d rounds, processor time:\n", korok);
-    for (const Meres &x : m) {
-        const double pr = median(x.program), si = median(x.sima), arany = pr / si;
-        std::printf("%-48s program %9.3f ms   plain %9.3f ms   ratio %5.2f (target: at most 2)\n", x.nev, pr, si, arany);
-        if (arany > 2)
-            elmaradt << QStringLiteral("%1 ratio %2").arg(QString::fromLatin1(x.nev)).arg(arany, 0, 'f', 2);
+    {
+        benchtimer::Options o;
+        o.rounds = korok;
+        t.row("PTGSZLAH, one day (thread)",
+              benchtimer::alternate([&] { ptgDb = ptgszlah::futtatas(c, pf); },
+                                    [&] { simaPtgszlah(c, nap, ptgBajtok, sima); }, o),
+              2.0, 0);
+        t.row("audit export, one day (thread)",
+              benchtimer::alternate([&] { navexport::futtatas(c, napi); },
+                                    [&] { simaAudit(c, nap, nap, napiBajtok, sima); }, o),
+              2.0, 0);
+        // The export's workers share the work: every thread's time.
+        o.clock = benchtimer::Clock::Process;
+        t.row("audit export, one year (process, all threads)",
+              benchtimer::alternate([&] { navexport::futtatas(c, eves); },
+                                    [&] { simaAudit(c, "2015.01.01", "2015.12.31", evesBajtok, sima); }, o),
+              2.0, 0);
     }
     std::printf("(checksum %.0f)\n", g_ellenorzo);
-    if (elmaradt.isEmpty()) {
-        std::printf("targets: met\n");
-        return 0;
-    }
-    std::printf("targets: missed %s\n", qPrintable(elmaradt.join(QStringLiteral("; "))));
-    return 1;
+    return t.finish();
 }

@@ -6,6 +6,7 @@
 
 #include "adatkapcsolat.h"
 #include "benchdata.h"
+#include "benchtimer.h"
 #include "connection.h"
 #include "form.h"
 #include "paths.h"
@@ -45,11 +46,10 @@ public:
 double g_leglassabb = 0;   // the slowest measured step, against its 1000 ms target
 
 // A measured step of the invoice work (target: well under a second).
-double lepes(const std::function<void()> &f)
+double lepes(double ms)
 {
-    const double v = benchdata::wallMs(f);
-    g_leglassabb = std::max(g_leglassabb, v);
-    return v;
+    g_leglassabb = std::max(g_leglassabb, ms);
+    return ms;
 }
 
 void generate(Connection &c)
@@ -124,28 +124,37 @@ int main(int argc, char **argv)
     munkafajl::letrehozas(dir.filePath(munkafajl::fajlnev));
 
     std::printf("generating 100,000 invoices with 1,000,000 lines...\n");
-    std::printf("%-52s %10.2f ms\n", "generation", benchdata::wallMs([&] { generate(conn); }));
+    std::printf("%-52s %10.2f ms\n", "generation", benchtimer::processMs([&] { generate(conn); }));
     fugyfelek = new Tfugyfelek;
 
+    benchtimer::Targets r("bench_invoicing");
+    // As the main window opens it: created, shown (activated), last invoice;
+    // a new list each round.
     std::unique_ptr<Teladasok> lista;
-    // As the main window opens it: created, shown (activated), last invoice.
-    std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n",
-                "opening the list (create, activate, last invoice)", lepes([&] {
-                    lista = std::make_unique<Teladasok>();
-                    lista->activate();
-                    lista->Table1->last();
-                }));
-    std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "activating it again (both lists refreshed)",
-                lepes([&] { lista->activate(); }));
+    {
+        std::vector<double> nyitas;
+        for (int i = 0; i < benchtimer::kMinRounds; ++i) {
+            lista.reset();
+            nyitas.push_back(benchtimer::threadMs([&] {
+                lista = std::make_unique<Teladasok>();
+                lista->activate();
+                lista->Table1->last();
+            }));
+        }
+        lepes(benchtimer::median(nyitas));
+        r.atMost("opening the list (create, activate, last invoice)", benchtimer::median(nyitas), 1000);
+        const double ujra = benchtimer::medianMs([&] { lista->activate(); });
+        lepes(ujra);
+        r.atMost("activating it again", ujra, 1000);
+    }
 
     // Stepping through the list: each step makes the next header current
     // (all its columns and derived values, as the window's bound controls
     // show them; the header grids follow) and the line grid reads every line
     // of that invoice (all columns and derived values). Plain SQLite reads
     // the same header row and the same lines, every column of each, with two
-    // prepared statements. Rounds of 200 steps alternate between the two so
-    // that a busy machine weighs on both alike; medians of 9 rounds.
-    benchdata::Report r("bench_invoicing");
+    // statements prepared once, as the program keeps its own. Rounds of 200
+    // steps, each round a stretch of its own, alternate between the two.
     // On screen, as the main window shows it: the grids in sight follow the
     // cursor, the one on the hidden page does when its page is shown.
     lista->show();
@@ -156,83 +165,123 @@ int main(int argc, char **argv)
         Dataset *t2 = lista->Table2;
         Statement hs(conn, "SELECT * FROM mszkifej WHERE rowid = ?");
         Statement ls(conn, "SELECT * FROM mktet WHERE KOD = ? ORDER BY KOD, id");
+        Statement kijelol(conn, "SELECT rowid FROM mszkifej ORDER BY rowid LIMIT ? OFFSET ?");
+        const auto tolOf = [&](int kor) { return 40000 + (kor + 1) % 100 * lepesek; };
+        benchtimer::Options o;
+        if (qEnvironmentVariableIsSet("PROF")) o.rounds = 400;
+        // The headers each round steps over, read before the rounds.
+        std::vector<std::vector<qint64>> fejekKoronkent;
+        for (int kor = -1; kor < std::max(o.rounds, benchtimer::kMinRounds); ++kor) {
+            std::vector<qint64> f;
+            kijelol.reset();
+            kijelol.bind(1, lepesek);
+            kijelol.bind(2, tolOf(kor));
+            while (kijelol.step())
+                f.push_back(kijelol.int64(0));
+            kijelol.reset();
+            fejekKoronkent.push_back(std::move(f));
+        }
         std::vector<qint64> fejek;
+        const std::vector<qint64> *simaFejek = nullptr;
         qint64 sorok = 0, sima = 0;
-        auto program = [&](int tol) {
-            t1->setRecNo(tol);
-            fejek.clear();
-            sorok = 0;
-            for (int i = 0; i < lepesek; ++i) {
-                t1->next();
-                fejek.push_back(t1->bookmark());
-                for (int s = 0; s < t2->gridRowCount(); ++s)
-                    for (int m = 0; m < t2->fieldCount(); ++m)
-                        if (t2->gridValue(s, m).isValid())
-                            ++sorok;
-            }
-            // As back in the event loop: the grids on screen catch up with
-            // the cursor within the round. Painting is left out on both
-            // sides, as before the window was shown.
+        bool ugyanazok = true;
+        int programKor = -1;
+        o.programSetup = [&](int kor) {
+            programKor = kor;
+            t1->setRecNo(tolOf(kor));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         };
-        auto sql = [&] {
-            sima = 0;
-            for (qint64 fej : fejek) {
+        o.plainSetup = [&](int kor) { simaFejek = &fejekKoronkent[size_t(kor + 1)]; };
+        const benchtimer::Pair p = benchtimer::alternate(
+            [&] {
+                fejek.clear();
+                sorok = 0;
+                for (int i = 0; i < lepesek; ++i) {
+                    t1->next();
+                    fejek.push_back(t1->bookmark());
+                    for (int s = 0; s < t2->gridRowCount(); ++s)
+                        for (int m = 0; m < t2->fieldCount(); ++m)
+                            if (t2->gridValue(s, m).isValid())
+                                ++sorok;
+                }
+                // As back in the event loop: the grids on screen catch up with
+                // the cursor within the round. Painting is left out on both
+                // sides, as before the window was shown.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+                if (fejek != fejekKoronkent[size_t(programKor + 1)])
+                    ugyanazok = false;
+            },
+            [&] {
+                sima = 0;
+                for (qint64 fej : *simaFejek) {
+                    hs.reset();
+                    hs.bind(1, fej);
+                    hs.step();
+                    for (int k = 0; k < hs.columnCount(); ++k)
+                        hs.value(k);
+                    const QVariant kod = hs.value(0);
+                    // Done with the header, as the program is: each read
+                    // takes and gives back its own lock.
+                    hs.reset();
+                    ls.reset();
+                    ls.bind(1, kod);
+                    while (ls.step())
+                        for (int k = 0; k < ls.columnCount(); ++k)
+                            if (ls.value(k).isValid())
+                                ++sima;
+                }
                 hs.reset();
-                hs.bind(1, fej);
-                hs.step();
-                for (int k = 0; k < hs.columnCount(); ++k)
-                    hs.value(k);
                 ls.reset();
-                ls.bind(1, hs.value(0));
-                while (ls.step())
-                    for (int k = 0; k < ls.columnCount(); ++k)
-                        if (ls.value(k).isValid())
-                            ++sima;
-            }
-            hs.reset();
-            ls.reset();
-        };
-        std::vector<double> ours, plain;
-        for (int kor = 0; kor < 10; ++kor) {
-            const int tol = 40000 + kor * lepesek;
-            program(tol);   // warms the cache for both sides
-            sql();
-            if (kor == 0)
-                continue;
-            ours.push_back(benchdata::cpuMs([&] { program(tol); }) / lepesek);
-            plain.push_back(benchdata::cpuMs(sql) / lepesek);
-        }
-        std::sort(ours.begin(), ours.end());
-        std::sort(plain.begin(), plain.end());
+            },
+            o);
+        benchtimer::Pair perStep = p;
+        for (double &v : perStep.programRounds)
+            v /= lepesek;
+        for (double &v : perStep.plainRounds)
+            v /= lepesek;
+        perStep.program /= lepesek;
+        perStep.plain /= lepesek;
         std::printf("    list step: the program moves the header cursor (its row, derived values, bound\n"
                     "    controls and grids) and reads every line through the line grid; plain SQLite reads\n"
-                    "    the header row and its lines with two prepared statements, every column\n");
+                    "    the header row and its lines with two prepared statements, every column, each\n"
+                    "    statement finished before the next starts, as the program's are\n");
         std::printf("    per step the program read %lld line values (with the derived ones), plain SQLite %lld\n",
                     sorok / lepesek, sima / lepesek);
-        r.averaged("invoice list, one step with its lines", ours[ours.size() / 2], plain[plain.size() / 2]);
+        // Per step the figures are small, but each is the median of rounds
+        // of 200 steps: the ratio counts however small they are.
+        r.row(ugyanazok ? "invoice list, one step with its lines" : "invoice list step (NOT THE SAME HEADERS)", perStep,
+              2.0, 20.0, 0.0);
         t1->last();
     }
 
     seam.szerkeszto = nyolcvan_sor;
-    std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "new 80-line invoice: command to saved",
-                lepes([&] { lista->BitBtn2Click(); }));
+    {
+        std::vector<double> uj;
+        for (int i = 0; i < benchtimer::kMinRounds; ++i)
+            uj.push_back(lepes(benchtimer::threadMs([&] { lista->BitBtn2Click(); })));
+        r.atMost("new 80-line invoice: command to saved", benchtimer::median(uj), 1000);
+    }
     const QString uj = lista->Table1->fieldByName("KOD").asString();
     const int ujSorok = conn.scalar("SELECT count(*) FROM mktet WHERE KOD = ?", {uj}).toInt();
     std::printf("    saved %s with %d lines; %lld lines in all\n", qPrintable(uj), ujSorok,
                 conn.scalar("SELECT count(*) FROM mktet").toLongLong());
 
-    // The new invoice, modified: its 80 lines are replaced.
-    std::printf("%-52s %10.2f ms   (target: well under 1000 ms)\n", "modified 80-line invoice: command to saved",
-                lepes([&] { lista->BitBtn4Click(); }));
+    // The last new invoice, modified: its 80 lines are replaced.
+    {
+        std::vector<double> mod;
+        for (int i = 0; i < benchtimer::kMinRounds; ++i)
+            mod.push_back(lepes(benchtimer::threadMs([&] { lista->BitBtn4Click(); })));
+        r.atMost("modified 80-line invoice: command to saved", benchtimer::median(mod), 1000);
+    }
+    const int modSorok = conn.scalar("SELECT count(*) FROM mktet WHERE KOD = ?", {uj}).toInt();
 
     lista.reset();
     delete fugyfelek;
     fugyfelek = nullptr;
     conn.disconnect();
     Seam::install(nullptr);
-    if (ujSorok != 80)
-        r.alone("saved invoice has 80 lines (NOT 80)", 1e9, 0);
-    r.alone("slowest invoice step (wall time)", g_leglassabb, 1000);
+    r.check("saved invoice has 80 lines", ujSorok == 80 && modSorok == 80,
+            QStringLiteral("%1 and %2 after the change").arg(ujSorok).arg(modSorok).toStdString());
+    r.atMost("slowest invoice step", g_leglassabb, 1000);
     return r.finish();
 }

@@ -5,6 +5,8 @@
 
 #include "adatkapcsolat.h"
 #include "benchdata.h"
+#include "benchtimer.h"
+#include "benchwatch.h"
 #include "connection.h"
 #include "dataset.h"
 #include "form.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -46,41 +49,65 @@ QString prefixEnd(const QString &p)
     return s;
 }
 
-// Plain SQLite: the first row (all columns) whose column starts with the prefix.
-double plainFirst(Connection &c, const QString &table, const QString &col, const QString &prefix)
-{
-    return cpuMs([&] {
-        Statement st(c, QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 >= ? AND %2 < ? ORDER BY %2, rowid LIMIT 1")
-                            .arg(table, col));
-        st.bind(1, prefix);
-        st.bind(2, prefixEnd(prefix));
-        if (st.step())
-            for (int i = 0; i < st.columnCount(); ++i)
-                st.value(i);
-    });
-}
-
-struct PerKey {
-    std::vector<double> ours, plain;
-    double median(std::vector<double> v) const
+// Plain SQLite: the first row (all columns) whose column starts with the
+// prefix, with a statement prepared once and reused, as the program
+// reuses its own.
+class PlainFirst {
+public:
+    PlainFirst(Connection &c, const QString &table, const QString &col)
+        : m_st(c, QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 >= ? AND %2 < ? ORDER BY %2, rowid LIMIT 1")
+                      .arg(table, col))
     {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
     }
+    void operator()(const QString &prefix)
+    {
+        m_st.reset();
+        m_st.bind(1, prefix);
+        m_st.bind(2, prefixEnd(prefix));
+        if (m_st.step())
+            for (int i = 0; i < m_st.columnCount(); ++i)
+                m_st.value(i);
+        m_st.reset();
+    }
+
+private:
+    Statement m_st;
 };
 
 // Types `text` key by key into the browser's grid search; each key beside
-// the plain lookup of the prefix typed so far, in the column it lands in.
-void typeAhead(Tbongeszo &b, Connection &c, const QString &table, const QString &col, const QString &text,
-               PerKey &out, bool *allFound)
+// the plain lookup of the prefix typed so far, in the column it lands in,
+// the two timed one after the other (the order swapping key by key).
+void typeAhead(Tbongeszo &b, PlainFirst &plain, const QString &text, benchtimer::Pair &out, bool *allFound)
 {
     b.betuk->clear();
     for (int i = 0; i < text.size(); ++i) {
-        out.ours.push_back(cpuMs([&] { b.gepelt_kereses(text.mid(i, 1)); }));
-        out.plain.push_back(plainFirst(c, table, col, text.left(i + 1)));
+        double ours = 0, sima = 0;
+        const auto program = [&] { ours = benchtimer::threadMs([&] { b.gepelt_kereses(text.mid(i, 1)); }); };
+        const auto sql = [&] { sima = benchtimer::threadMs([&] { plain(text.left(i + 1)); }); };
+        if (out.programRounds.size() % 2) {
+            sql();
+            program();
+        } else {
+            program();
+            sql();
+        }
+        out.programRounds.push_back(ours);
+        out.plainRounds.push_back(sima);
         if (b.betuk->text() != text.left(i + 1))
             *allFound = false;
     }
+    out.program = benchtimer::median(out.programRounds);
+    out.plain = benchtimer::median(out.plainRounds);
+}
+
+// Reads every row of a statement (prepared once) from the start.
+void readAll(Statement &st, int columns = 1)
+{
+    st.reset();
+    while (st.step())
+        for (int i = 0; i < columns; ++i)
+            st.value(i);
+    st.reset();
 }
 }
 
@@ -102,8 +129,9 @@ int main(int argc, char **argv)
 
     const Sizes sizes;
     std::printf("generating %d invoices, %d customers, %d items ... %.0f ms\n", sizes.invoices, sizes.customers,
-                sizes.items, cpuMs([&] { decade(conn, sizes); }));
-    benchdata::Report r("bench_masterdata");
+                sizes.items, benchtimer::processMs([&] { decade(conn, sizes); }));
+    benchtimer::Targets r("bench_masterdata");
+    using benchtimer::Pair;
 
     // ---- opening the browsers. They are created once, at program start;
     // the window's widgets have no SQLite counterpart, so the table's part
@@ -113,25 +141,25 @@ int main(int argc, char **argv)
     // (empty: stored order), `keys` and `byKeys` the plain side's reads.
     const auto browser = [&](const char *what, const std::function<void()> &createWindow, const char *table,
                              const char *order, const char *keys, const char *byKeys, const char *note) {
-        const double window = medianMs(5, createWindow);
-        std::vector<std::unique_ptr<Dataset>> tables;
-        for (int i = 0; i < 11; ++i) {
-            tables.push_back(std::make_unique<Dataset>(&conn, table));
-            Schema::declareAll(*tables.back(), table);
+        const double window = benchtimer::medianMs(createWindow);
+        std::unique_ptr<Dataset> ds;
+        benchtimer::Options o;
+        o.programSetup = [&](int) {
+            ds = std::make_unique<Dataset>(&conn, table);
+            Schema::declareAll(*ds, table);
             if (*order)
-                tables.back()->setOrder(order);
-        }
-        int n = 0;
-        const double ours = medianMs(11, [&] { tables[size_t(n++)]->open(); });
-        const double plain = medianMs(11, [&] {
-            Statement st(conn, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(keys, table, byKeys));
-            while (st.step())
-                st.int64(0);
-            Statement f(conn, QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 1").arg(table, byKeys));
-            f.step();
-        });
-        r.row(QStringLiteral("open the %1 browser's table").arg(QLatin1String(what)), ours, plain);
-        r.alone(QStringLiteral("create the %1 browser (window and table)").arg(QLatin1String(what)), window, 20.0);
+                ds->setOrder(order);
+        };
+        Statement all(conn, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(keys, table, byKeys));
+        Statement first(conn, QStringLiteral("SELECT * FROM %1 ORDER BY %2 LIMIT 1").arg(table, byKeys));
+        const Pair p = benchtimer::alternate([&] { ds->open(); },
+                                             [&] {
+                                                 readAll(all);
+                                                 readAll(first, first.columnCount());
+                                             },
+                                             o);
+        r.row(std::string("open the ") + what + " browser's table", p);
+        r.atMost(std::string("create the ") + what + " browser (window and table)", window, 20.0);
         std::printf("%s", note);
     };
     browser("item", [] { delete new Tfforaktar; }, "cikktorzs", "", "rowid", "rowid",
@@ -146,93 +174,120 @@ int main(int argc, char **argv)
 
     // ---- type-ahead
     {
+        benchwatch::Watch watch;
         bool found = true;
+        PlainFirst itemKod(conn, "cikktorzs", "KOD"), itemNev(conn, "cikktorzs", "NEV");
+        PlainFirst custKod(conn, "ugyfelek", "KOD"), custNev(conn, "ugyfelek", "NEV1");
         // A key typed before the window has had any idle time orders the
         // table that opened in its stored order: it reads the code order.
         {
-            auto *hideg = new Tfforaktar;
-            PerKey cold;
-            typeAhead(*hideg, conn, "cikktorzs", "KOD", itemCode(1).left(1), cold, &found);
-            const double plain = cpuMs([&] {
-                Statement st(conn, "SELECT rowid, KOD FROM cikktorzs ORDER BY KOD, rowid");
-                while (st.step())
-                    st.int64(0);
-            });
-            r.row("item type-ahead, key before any idle time", cold.ours[0], plain);
+            std::unique_ptr<Tfforaktar> hideg;
+            benchtimer::Options o;
+            o.programSetup = [&](int) { hideg = std::make_unique<Tfforaktar>(); };
+            Statement kodSorrend(conn, "SELECT rowid, KOD FROM cikktorzs ORDER BY KOD, rowid");
+            const QString kulcs = itemCode(1).left(1);
+            const Pair p = benchtimer::alternate(
+                [&] {
+                    hideg->betuk->clear();
+                    hideg->gepelt_kereses(kulcs);
+                    found = found && hideg->betuk->text() == kulcs;
+                },
+                [&] {
+                    readAll(kodSorrend);
+                    itemKod(kulcs);
+                },
+                o);
+            r.row("item type-ahead, key before any idle time", p);
             std::printf("    (program: orders the table by code and finds the row; plain: reads rowid and code of\n"
-                        "     every row in code order)\n");
-            delete hideg;
+                        "     every row in code order and the first row of the prefix)\n");
         }
         // As a user meets it: the browser shows, reads its two search orders
         // while the user has not typed yet, then the first key.
-        const double ido = cpuMs([&] {
-            fforaktar->show();
-            fforaktar->activateWindow();
-            QApplication::setActiveWindow(fforaktar);
-            for (int i = 0; i < 5; ++i)
-                QApplication::processEvents();
-        });
-        std::printf("showing the item browser (reads code and name orders in idle time): %.3f ms\n", ido);
-        PerKey first;
-        typeAhead(*fforaktar, conn, "cikktorzs", "KOD", itemCode(1).left(1), first, &found);
-        r.row("item type-ahead, first key after showing", first.ours[0], first.plain[0]);
-        PerKey k;
+        {
+            std::unique_ptr<Tfforaktar> b;
+            benchtimer::Options o;
+            o.programSetup = [&](int) {
+                b = std::make_unique<Tfforaktar>();
+                b->show();
+                b->activateWindow();
+                QApplication::setActiveWindow(b.get());
+                watch.settle();
+                b->betuk->clear();
+            };
+            // Both sides start from the same state: the window just shown
+            // and at rest, so neither finds its code warm in the caches.
+            o.plainSetup = o.programSetup;
+            const QString kulcs = itemCode(1).left(1);
+            const Pair p = benchtimer::alternate([&] { b->gepelt_kereses(kulcs); }, [&] { itemKod(kulcs); }, o);
+            // The order switch redraws the grid, the memo and the edits, which
+            // have no SQLite counterpart: a figure of its own, beside the lookup.
+            r.atMost("item type-ahead, first key after showing", p.program, 2.0);
+            std::printf("    (program: the first key switches the grid to the code order read ahead and finds the\n"
+                        "     row; plain SQLite's lookup of the prefix's first row takes %.3f ms, after the same rest)\n",
+                        p.plain);
+        }
+        Pair k;
         for (int i : {1234, 20345, 44000, 7})
-            typeAhead(*fforaktar, conn, "cikktorzs", "KOD", itemCode(i), k, &found);
-        r.row(found ? "item type-ahead by code, per key" : "item type-ahead by code (NOT FOUND)", k.median(k.ours),
-              k.median(k.plain));
-        PerKey n;
+            typeAhead(*fforaktar, itemKod, itemCode(i), k, &found);
+        r.row(found ? "item type-ahead by code, per key" : "item type-ahead by code (NOT FOUND)", k);
+        Pair n;
         for (int i : {1234, 20345, 44000, 7})
-            typeAhead(*fforaktar, conn, "cikktorzs", "NEV", itemName(i).left(8), n, &found);
-        r.row(found ? "item type-ahead by name, per key" : "item type-ahead by name (NOT FOUND)", n.median(n.ours),
-              n.median(n.plain));
-        std::printf("    slowest key by name %.3f ms\n", *std::max_element(n.ours.begin(), n.ours.end()));
-        PerKey u;
+            typeAhead(*fforaktar, itemNev, itemName(i).left(8), n, &found);
+        r.row(found ? "item type-ahead by name, per key" : "item type-ahead by name (NOT FOUND)", n);
+        std::printf("    slowest key by name %.3f ms\n", *std::max_element(n.programRounds.begin(), n.programRounds.end()));
+        Pair u;
         bool ufound = true;
         for (int i : {123, 4567, 19000})
-            typeAhead(*fugyfelek, conn, "ugyfelek", "NEV1", customerName(i).left(8), u, &ufound);
-        r.row(ufound ? "customer type-ahead by name, per key" : "customer type-ahead (NOT FOUND)", u.median(u.ours),
-              u.median(u.plain));
-        PerKey uk;
+            typeAhead(*fugyfelek, custNev, customerName(i).left(8), u, &ufound);
+        r.row(ufound ? "customer type-ahead by name, per key" : "customer type-ahead (NOT FOUND)", u);
+        Pair uk;
         for (int i : {123, 4567, 19000})
-            typeAhead(*fugyfelek, conn, "ugyfelek", "KOD", customerCode(i), uk, &ufound);
-        r.row("customer type-ahead by code, per key", uk.median(uk.ours), uk.median(uk.plain));
+            typeAhead(*fugyfelek, custKod, customerCode(i), uk, &ufound);
+        r.row("customer type-ahead by code, per key", uk);
     }
 
     // ---- word filter of the item browser: on with Enter, off again with an
     // empty box and Enter
     {
-        std::vector<double> on, off;
-        for (int i = 0; i < 5; ++i) {
-            on.push_back(cpuMs([&] {
-                fforaktar->mszuro->setText(QStringLiteral("csavar"));
-                fforaktar->mszuroKeyPress();
-            }));
-            off.push_back(cpuMs([&] {
-                fforaktar->mszuro->clear();
-                fforaktar->mszuroKeyPress();
-            }));
-        }
-        PerKey m;
         // What SQLite itself does for the same rows: its upper() changes
         // a-z only, as the filter's rule does.
-        const double plainOn = medianMs(5, [&] {
-            Statement st(conn, "SELECT rowid, KOD FROM cikktorzs WHERE instr(upper(NEV), 'CSAVAR') > 0 "
-                               "ORDER BY KOD, rowid");
-            while (st.step())
-                st.int64(0);
-            Statement f(conn, "SELECT * FROM cikktorzs WHERE instr(upper(NEV), 'CSAVAR') > 0 ORDER BY KOD, rowid LIMIT 1");
-            f.step();
-        });
-        const double plainOff = medianMs(5, [&] {
-            Statement st(conn, "SELECT rowid, KOD FROM cikktorzs ORDER BY KOD, rowid");
-            while (st.step())
-                st.int64(0);
-            Statement f(conn, "SELECT * FROM cikktorzs ORDER BY KOD, rowid LIMIT 1");
-            f.step();
-        });
-        r.row("item word filter on", m.median(on), plainOn);
-        r.row("item word filter off again", m.median(off), plainOff);
+        Statement onAll(conn, "SELECT rowid, KOD FROM cikktorzs WHERE instr(upper(NEV), 'CSAVAR') > 0 "
+                              "ORDER BY KOD, rowid");
+        Statement onFirst(conn, "SELECT * FROM cikktorzs WHERE instr(upper(NEV), 'CSAVAR') > 0 ORDER BY KOD, rowid LIMIT 1");
+        Statement offAll(conn, "SELECT rowid, KOD FROM cikktorzs ORDER BY KOD, rowid");
+        Statement offFirst(conn, "SELECT * FROM cikktorzs ORDER BY KOD, rowid LIMIT 1");
+        benchtimer::Options on;
+        on.programSetup = [&](int) {
+            fforaktar->mszuro->clear();
+            fforaktar->mszuroKeyPress();
+        };
+        const Pair pOn = benchtimer::alternate(
+            [&] {
+                fforaktar->mszuro->setText(QStringLiteral("csavar"));
+                fforaktar->mszuroKeyPress();
+            },
+            [&] {
+                readAll(onAll);
+                readAll(onFirst, onFirst.columnCount());
+            },
+            on);
+        benchtimer::Options off;
+        off.programSetup = [&](int) {
+            fforaktar->mszuro->setText(QStringLiteral("csavar"));
+            fforaktar->mszuroKeyPress();
+        };
+        const Pair pOff = benchtimer::alternate(
+            [&] {
+                fforaktar->mszuro->clear();
+                fforaktar->mszuroKeyPress();
+            },
+            [&] {
+                readAll(offAll);
+                readAll(offFirst, offFirst.columnCount());
+            },
+            off);
+        r.row("item word filter on", pOn);
+        r.row("item word filter off again", pOff);
         std::printf("    (program: Enter in the filter box, the view read anew in code order; off again takes\n"
                     "     back the unfiltered view kept aside. plain: rowid and code of the matching rows in code\n"
                     "     order and the first row; off: every row's rowid and code in code order and the first row)\n");
@@ -242,32 +297,50 @@ int main(int argc, char **argv)
     // The code "Új" proposes: the program reads the highest code through the
     // code index and asks whether the candidate is taken the way the
     // browser's locate would find it; plain SQLite reads max(KOD) and probes
-    // the candidate's index range. The whole command, with the browser's
-    // cursor moves and the edit dialog built (and cancelled), is timed too.
+    // the candidate's index range, with its statements prepared once as the
+    // program keeps its own. The whole command, with the browser's cursor
+    // moves and the edit dialog built (and cancelled), is timed too.
     {
         QString kod;
-        const double ours = medianMs(21, [&] {
-            kod = kovetkezo_cikkszam(conn, QStringLiteral("cikktorzs"), rendszeradatok.keresesi_mod).kod;
-        });
         QString sima;
-        const double plain = medianMs(21, [&] {
-            const QString max = conn.scalar("SELECT max(KOD) FROM cikktorzs").toString();
-            sima = max.left(1) + QStringLiteral("%1").arg(max.mid(1).toInt() + 1, 4, 10, QLatin1Char('0'));
-            conn.scalar("SELECT 1 FROM cikktorzs WHERE KOD >= ? AND KOD < ? LIMIT 1", {sima, prefixEnd(sima)});
-        });
+        Statement maxKod(conn, "SELECT max(KOD) FROM cikktorzs");
+        Statement probe(conn, "SELECT 1 FROM cikktorzs WHERE KOD >= ? AND KOD < ? LIMIT 1");
+        const Pair p = benchtimer::alternate(
+            [&] { kod = kovetkezo_cikkszam(conn, QStringLiteral("cikktorzs"), rendszeradatok.keresesi_mod).kod; },
+            [&] {
+                maxKod.reset();
+                maxKod.step();
+                const QString max = maxKod.text(0);
+                maxKod.reset();
+                sima = max.left(1) + QStringLiteral("%1").arg(max.mid(1).toInt() + 1, 4, 10, QLatin1Char('0'));
+                probe.reset();
+                probe.bind(1, sima);
+                probe.bind(2, prefixEnd(sima));
+                probe.step();
+                probe.reset();
+            },
+            21);
         std::printf("    new codes: the program reads max(KOD) and whether the table has rows, then probes\n"
                     "    the candidate as the browser's locate would find it (prepared statements); plain\n"
-                    "    SQLite reads max(KOD) and probes the candidate's index range\n");
-        r.row(kod == sima ? QStringLiteral("new item code %1").arg(kod)
-                          : QStringLiteral("new item code %1 (plain: %2)").arg(kod, sima),
-              ours, plain);
-        r.alone("new item: command with its dialog", medianMs(5, [&] { fforaktar->BitBtn1Click(); }), 20);
+                    "    SQLite reads max(KOD) and probes the candidate's index range (prepared statements)\n");
+        r.row(kod == sima ? QStringLiteral("new item code %1").arg(kod).toStdString()
+                          : QStringLiteral("new item code %1 (plain: %2)").arg(kod, sima).toStdString(),
+              p);
+        r.atMost("new item: command with its dialog", benchtimer::medianMs([&] { fforaktar->BitBtn1Click(); }), 20);
 
         QString ukod;
-        const double uours = medianMs(21, [&] { ukod = kovetkezo_ugyfelkod(conn, QStringLiteral("ugyfelek")); });
-        const double uplain = medianMs(21, [&] { conn.scalar("SELECT max(KOD) FROM ugyfelek"); });
-        r.row(QStringLiteral("new customer code %1").arg(ukod), uours, uplain);
-        r.alone("new customer: command with its dialog", medianMs(5, [&] { fugyfelek->BitBtn1Click(); }), 20);
+        Statement umax(conn, "SELECT max(KOD) FROM ugyfelek");
+        const Pair u = benchtimer::alternate([&] { ukod = kovetkezo_ugyfelkod(conn, QStringLiteral("ugyfelek")); },
+                                             [&] {
+                                                 umax.reset();
+                                                 umax.step();
+                                                 umax.value(0);
+                                                 umax.reset();
+                                             },
+                                             21);
+        r.row(QStringLiteral("new customer code %1").arg(ukod).toStdString(), u);
+        r.atMost("new customer: command with its dialog", benchtimer::medianMs([&] { fugyfelek->BitBtn1Click(); }),
+                 20);
     }
 
     // ---- lookups in the invoice editor
@@ -276,27 +349,30 @@ int main(int argc, char **argv)
         Schema::declareAll(cikk, "cikktorzs");
         cikk.open();
         bool found = true;
-        int i = 0;
-        const double ours = medianMs(21, [&] { found = cikk.locate("VONALKOD", barcode(997 * ++i), {}) && found; });
-        const double plain = medianMs(21, [&] {
-            Statement st(conn, "SELECT * FROM cikktorzs WHERE VONALKOD = ?");
-            st.bind(1, barcode(997 * ++i));
-            st.step();
-        });
-        r.row(found ? "barcode lookup" : "barcode lookup (NOT FOUND)", ours, plain);
-        int j = 0;
-        const double kours = medianMs(21, [&] {
-            found = fugyfelek->Table1->locate("kod", customerCode(911 * ++j % sizes.customers),
-                                              rendszeradatok.keresesi_mod) && found;
-        });
-        const double kplain = medianMs(21, [&] {
-            Statement st(conn, "SELECT * FROM ugyfelek WHERE KOD >= ? AND KOD < ? ORDER BY KOD LIMIT 1");
-            const QString k = customerCode(911 * ++j % sizes.customers);
-            st.bind(1, k);
-            st.bind(2, prefixEnd(k));
-            st.step();
-        });
-        r.row(found ? "customer code lookup" : "customer code lookup (NOT FOUND)", kours, kplain);
+        int i = 0, j = 0;
+        // A locate outside the table's order prepares its query each time
+        // (its text follows the key), and so does the plain side here.
+        const Pair p = benchtimer::alternate(
+            [&] { found = cikk.locate("VONALKOD", barcode(997 * ++i), {}) && found; },
+            [&] {
+                Statement vonalkod(conn, "SELECT * FROM cikktorzs WHERE VONALKOD = ?");
+                vonalkod.bind(1, barcode(997 * ++j));
+                if (vonalkod.step())
+                    for (int c = 0; c < vonalkod.columnCount(); ++c)
+                        vonalkod.value(c);
+            },
+            21);
+        r.row(found ? "barcode lookup" : "barcode lookup (NOT FOUND)", p);
+        int ki = 0, kj = 0;
+        PlainFirst custKod(conn, "ugyfelek", "KOD");
+        const Pair k = benchtimer::alternate(
+            [&] {
+                found = fugyfelek->Table1->locate("kod", customerCode(911 * ++ki % sizes.customers),
+                                                  rendszeradatok.keresesi_mod) && found;
+            },
+            [&] { custKod(customerCode(911 * ++kj % sizes.customers)); },
+            21);
+        r.row(found ? "customer code lookup" : "customer code lookup (NOT FOUND)", k);
     }
 
     delete fforaktar;

@@ -357,15 +357,26 @@ bool Tbongeszo::uj_megjelenes()
     m_megjelenitve = true;
     // The search switches between the code and the name order: both are
     // read once the window shows, while the user has not typed yet.
-    QTimer::singleShot(0, this, [this] {
-        try {
-            Table1->prepareOrder(m_kodMezo);
-            Table1->prepareOrder(m_nevMezo);
-        } catch (...) {
-            // Only a head start; the search reads the order itself then.
-        }
-    });
+    QTimer::singleShot(0, this, [this] { elore_olvasas(0); });
     return true;
+}
+
+void Tbongeszo::elore_olvasas(int melyik)
+{
+    // A piece per turn of the event loop, so that keys and repaints are
+    // answered in between.
+    constexpr int kDarab = 8192;
+    bool tobb = false;
+    try {
+        tobb = Table1->prepareOrderPart(melyik == 0 ? m_kodMezo : m_nevMezo, kDarab);
+    } catch (...) {
+        // Only a head start; the search reads the order itself then.
+        tobb = false;
+    }
+    if (!tobb && melyik == 1)
+        return;
+    const int kovetkezo = tobb ? melyik : 1;
+    QTimer::singleShot(0, this, [this, kovetkezo] { elore_olvasas(kovetkezo); });
 }
 
 void Tbongeszo::showEvent(QShowEvent *e)

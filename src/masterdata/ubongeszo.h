@@ -114,6 +114,8 @@ protected:
     // message box or a dialog of its own gives the focus back to it; it
     // starts reading the search's two orders ahead.
     bool uj_megjelenes();
+    // Reads the code (0) or the name (1) order ahead, a piece at a time.
+    void elore_olvasas(int melyik);
     // What a showing starts with before anything typed is read (the items
     // and customers look up a preset code): run once per showing, when the
     // window shows, or at the first activation where a showing has no window.

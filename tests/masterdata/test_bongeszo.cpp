@@ -81,6 +81,25 @@ TEST_P(TypeAhead, SameWithOrdersReadAhead)
     EXPECT_EQ(fforaktar->Table1->order(), "kod");
 }
 
+// Typed while the orders are still being read ahead, a piece per turn of
+// the event loop: the first key lands between two pieces of the name order,
+// the others after it is done.
+TEST_P(TypeAhead, SameWhileOrdersAreReadAheadInPieces)
+{
+    const Gepeles &g = GetParam();
+    const QString billentyuk = QString::fromUtf8(g.billentyuk);
+    EXPECT_TRUE(fforaktar->Table1->prepareOrderPart(QStringLiteral("nev"), 2));
+    gepel(fforaktar, billentyuk.left(1));
+    for (const char *sorrend : {"nev", "kod"})
+        for (int i = 0; i < 100 && fforaktar->Table1->prepareOrderPart(QString::fromLatin1(sorrend), 2); ++i) {
+        }
+    gepel(fforaktar, billentyuk.mid(1));
+    EXPECT_EQ(kod(fforaktar), g.sor);
+    EXPECT_EQ(fforaktar->betuk->text(), QString::fromUtf8(g.betuk));
+    EXPECT_EQ(nincsHangok(), g.hangok);
+    EXPECT_EQ(fforaktar->Table1->order(), "kod");
+}
+
 INSTANTIATE_TEST_SUITE_P(Items, TypeAhead, ::testing::Values(
     Gepeles{"0001", "00012", "0001", 0},          // by code
     Gepeles{"A00", "A0001", "A00", 0},

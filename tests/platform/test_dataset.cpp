@@ -91,6 +91,67 @@ TEST_F(DatasetTest, StoredOrderThenClientOrderStableAndKeepsCurrentRow)
     EXPECT_EQ(ds.fieldByName("NEV").asString(), "Budapest");
 }
 
+TEST_F(DatasetTest, StoredOrderIsTheRowOrderWhicheverIndexTheRowsAreReadFrom)
+{
+    // An index in another order than the rows': SQLite may read the rows
+    // from it, the view still shows them as stored.
+    sql("CREATE INDEX ix_varosok_nev ON varosok (NEV)");
+    sql("DELETE FROM varosok WHERE NEV = 'Budapest'");
+    sql("INSERT INTO varosok (KOD, NEV) VALUES ('1000','Abda')");
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
+    ds.open();
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Székesfehérvár", "Üveghegy", "Budapest I.", "Szeged", "Abda"}));
+    sql("INSERT INTO varosok (KOD, NEV) VALUES ('1001','Aba')");
+    ds.refresh();
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Székesfehérvár", "Üveghegy", "Budapest I.", "Szeged", "Abda", "Aba"}));
+}
+
+TEST_F(DatasetTest, SteppingRowByRowShowsEveryRowAsStoredAlsoAfterAWrite)
+{
+    // More rows than the cursor reads ahead at a time.
+    for (int i = 0; i < 40; ++i)
+        sql(QStringLiteral("INSERT INTO varosok (KOD, NEV) VALUES ('%1', 'Város %1')").arg(i, 4, 10, QLatin1Char('0')));
+    QStringList tarolt;
+    {
+        Statement st(conn, QStringLiteral("SELECT NEV FROM varosok ORDER BY rowid"));
+        while (st.step())
+            tarolt << st.text(0);
+    }
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
+    ds.open();
+    EXPECT_EQ(column(ds, "NEV"), tarolt);
+    QStringList visszafele;
+    ds.last();
+    while (!ds.bof()) {
+        visszafele.prepend(ds.fieldByName("NEV").asString());
+        ds.prior();
+    }
+    EXPECT_EQ(visszafele, tarolt);
+    // A write between two steps shows at the next step: by another
+    // statement, then by the dataset itself.
+    ds.first();
+    ds.next();
+    const qint64 harmadik = [&] {
+        Statement st(conn, QStringLiteral("SELECT rowid FROM varosok ORDER BY rowid LIMIT 1 OFFSET 2"));
+        st.step();
+        return st.int64(0);
+    }();
+    sql(QStringLiteral("UPDATE varosok SET NEV = 'Közben' WHERE rowid = %1").arg(harmadik));
+    ds.next();
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "Közben");
+    ds.next();
+    ds.edit();
+    ds.fieldByName("NEV").setAsString(QStringLiteral("Saját"));
+    ds.post();
+    ds.prior();
+    ds.next();
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "Saját");
+    ds.next();
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), tarolt.at(4));
+}
+
 TEST_F(DatasetTest, OrderPutsNullWithEmptyTextTiedOnRowAndSwitchingBackSeesNewRows)
 {
     // Rows 6..9: NULL and empty names and codes mixed, so that SQLite's own

@@ -10,6 +10,7 @@
 #include <QChar>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 // The plain rule of a locate on one text: QString's own comparison.
@@ -319,4 +320,61 @@ TEST_F(FastPaths, NewAndDeletedRowsKeepTheSearchRight)
     ds.del();
     ASSERT_TRUE(ds.locate(QStringLiteral("NEV"), QStringLiteral("alma"), {false, false}));
     EXPECT_EQ(ds.fieldByName(QStringLiteral("KOD")).asString(), "77777");
+}
+
+TEST_F(FastPaths, AnOrderReadAheadInPiecesIsTheOrderReadWhole)
+{
+    // The code order holds texts only (ties among them) and is read in
+    // pieces; the name order has a NULL tied with an empty text, which
+    // SQLite orders otherwise than the view, and the rows added later a
+    // number and malformed bytes: those are read whole in the end.
+    const auto check = [&](const QString &other, int piece, const std::function<void()> &between) {
+        SCOPED_TRACE(qPrintable(QStringLiteral("%1 by %2").arg(other).arg(piece)));
+        Dataset ds(&conn, QStringLiteral("proba"));
+        declare(ds);
+        ds.open();
+        const std::vector<qint64> stored = bookmarks(ds);
+        int calls = 0;
+        while (ds.prepareOrderPart(other, piece)) {
+            if (++calls == 2 && between)
+                between();
+            if (calls > 1000) {
+                ADD_FAILURE() << "the read-ahead does not end";
+                break;
+            }
+        }
+        // The table's own order and row stay as they were.
+        if (!between) {
+            EXPECT_EQ(bookmarks(ds), stored);
+        }
+        ds.setOrder(other);
+        Dataset plain(&conn, QStringLiteral("proba"));
+        declare(plain);
+        plain.setOrder(other);
+        plain.open();
+        EXPECT_EQ(bookmarks(ds), bookmarks(plain));
+        for (const QString &key : kKeys) {
+            ds.last();
+            plain.last();
+            EXPECT_EQ(ds.locate(other, key, {true, true}), plain.locate(other, key, {true, true})) << qPrintable(key);
+            EXPECT_EQ(ds.bookmark(), plain.bookmark()) << qPrintable(key);
+        }
+        return calls;
+    };
+    for (const int piece : {1, 2, 5, 1000}) {
+        const int calls = check(QStringLiteral("KOD"), piece, {});
+        if (piece == 1) {
+            EXPECT_GT(calls, 10);   // it did come in pieces
+        }
+        check(QStringLiteral("NEV"), piece, {});
+    }
+    // A row written between two pieces: the order is read again from the start.
+    check(QStringLiteral("KOD"), 2, [&] { sql("INSERT INTO proba (KOD, NEV) VALUES ('00003', 'Közbe')"); });
+    sql("INSERT INTO proba (KOD, NEV) VALUES (NULL, 'nincs kódja')");
+    check(QStringLiteral("KOD"), 3, {});
+    sql("INSERT INTO proba (KOD, NEV) VALUES (7, 'szám')");
+    sql("INSERT INTO proba (KOD, NEV) VALUES (CAST(x'30C3' AS TEXT), CAST(x'41C3' AS TEXT))");
+    for (const int piece : {1, 4})
+        for (const QString &other : {QStringLiteral("KOD"), QStringLiteral("NEV")})
+            check(other, piece, {});
 }

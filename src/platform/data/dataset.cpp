@@ -182,6 +182,8 @@ void Dataset::close()
     if (!active())
         return;
     m_state = Inactive;
+    m_stepRows.clear();
+    m_lastLoaded = -1;
     m_view.clear();
     m_rowsRead.clear();
     m_viewKeys.clear();
@@ -707,6 +709,18 @@ void Dataset::buildViewSortedHere(bool filtering)
             sql += QStringLiteral(", ") + quoteId(m_defs[size_t(k.column)].column);
     sql += QStringLiteral(" FROM ") + quoteId(m_realTable);
     sql += viewWhere();
+    // Every rowid of the table in stored order: SQLite reads them fastest
+    // from its smallest index, in that index's order; sorted here after.
+    const bool rowidsOnly = m_sort.empty() && !filtering && viewWhere().isEmpty();
+    if (rowidsOnly) {
+        Statement st(*m_conn, sql);
+        sqlite3_stmt *h = st.handle();
+        while (st.step())
+            m_view.push_back(sqlite3_column_int64(h, 0));
+        if (!std::is_sorted(m_view.begin(), m_view.end()))
+            std::sort(m_view.begin(), m_view.end());
+        return;
+    }
     sql += QStringLiteral(" ORDER BY rowid");
 
     Statement st(*m_conn, sql);
@@ -849,10 +863,79 @@ bool Dataset::fetchRow(qint64 rowid, Row &row, int at, bool take)
     return found;
 }
 
+namespace {
+constexpr int kStepRows = 16;
+}
+
+bool Dataset::stepRow(int at, int previous, Row &row)
+{
+    // Only a table of its own (a detail reads its rows with its view).
+    if (m_master || m_stored.empty() || !m_conn)
+        return false;
+    const qint64 stamp = dataStamp();
+    // Another program's writes are not counted here: rows read ahead are
+    // used only while the keys come in quick succession.
+    if (m_stepStamp != stamp || m_stepDb != m_conn->handle() || !m_stepTime.isValid()
+        || m_stepTime.elapsed() > 250) {
+        m_stepRows.clear();
+        m_stepStamp = stamp;
+        m_stepDb = m_conn->handle();
+    }
+    const qint64 rowid = m_view[size_t(at)];
+    for (auto &kept : m_stepRows)
+        if (kept.first == rowid && kept.second.size() == m_defs.size()) {
+            row = std::move(kept.second);
+            kept.second.clear();   // taken
+            return true;
+        }
+    // Stepping on, forwards or back: the rows ahead in the same direction.
+    const int irany = previous < 0 ? 0 : at == previous + 1 ? 1 : at == previous - 1 ? -1 : 0;
+    if (irany == 0)
+        return false;
+    if (m_stepSql.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < kStepRows; ++i)
+            marks << QStringLiteral("?");
+        m_stepSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                        .arg(selectList(), quoteId(m_realTable), marks.join(QLatin1Char(',')));
+    }
+    Statement &st = m_conn->cached(m_stepSql);
+    struct Resetter {
+        Statement &s;
+        ~Resetter() { s.reset(); }
+    } resetter{st};
+    for (int i = 0; i < kStepRows; ++i) {
+        const qint64 j = qint64(at) + qint64(irany) * i;
+        if (j >= 0 && j < qint64(m_view.size()))
+            sqlite3_bind_int64(st.handle(), i + 1, m_view[size_t(j)]);
+        else
+            sqlite3_bind_null(st.handle(), i + 1);
+    }
+    m_stepRows.clear();
+    m_stepTime.start();
+    bool found = false;
+    while (st.step()) {
+        Row r(m_defs.size());
+        for (size_t j = 0; j < m_stored.size(); ++j)
+            r[size_t(m_stored[j])] = st.value(int(j) + 1);
+        const qint64 id = st.int64(0);
+        if (id == rowid) {
+            row = std::move(r);
+            found = true;
+        } else {
+            m_stepRows.emplace_back(id, std::move(r));
+        }
+    }
+    return found;
+}
+
 void Dataset::loadCurrent()
 {
     if (m_cur >= 0 && m_cur < int(m_view.size())) {
-        if (!fetchRow(m_view[size_t(m_cur)], m_orig, m_cur)) {
+        const int elozo = m_lastLoaded;
+        m_lastLoaded = m_cur;
+        const bool megvan = m_rowsRead.empty() && m_state == Browse && stepRow(m_cur, elozo, m_orig);
+        if (!megvan && !fetchRow(m_view[size_t(m_cur)], m_orig, m_cur)) {
             // Shown as an empty row it would pass for real data.
             m_orig.assign(m_defs.size(), QVariant());
             m_buf = m_orig;
@@ -1110,10 +1193,15 @@ void Dataset::keepSpare(SpareView &&spare)
 
 void Dataset::setOrder(const QString &order)
 {
+    // The same text again (the browsers' search asks at every key): the
+    // view already is in that order.
+    const bool same = active() && order == m_orderText;
     m_orderText = order;
     if (!active())
         return;
     checkBrowseMode();
+    if (same)
+        return;
     const std::vector<SortKey> before = m_sort;
     parseOrder();
     auto sameKeys = [](const std::vector<SortKey> &a, const std::vector<SortKey> &b) {
@@ -1195,6 +1283,144 @@ void Dataset::prepareOrder(const QString &order)
     m_keysValid = keysValid;
     m_spares.swap(spares);
     keepSpare(std::move(built));
+}
+
+bool Dataset::prepareOrderPart(const QString &order, int rows)
+{
+    if (!active() || m_state != Browse || !viewReusable() || !m_conn) {
+        m_ahead.reset();
+        return false;
+    }
+    const std::vector<SortKey> wanted = parsedOrder(order);
+    const QString key = orderKeyOf(wanted);
+    const qint64 stamp = dataStamp();
+    const void *db = m_conn->handle();
+    bool ready = key == orderKeyOf(m_sort);
+    for (const SpareView &s : m_spares)
+        if (s.order == key && s.stamp == stamp && s.db == db)
+            ready = true;
+    if (ready || stamp < 0) {
+        m_ahead.reset();
+        return false;
+    }
+    // In pieces: one ascending text column over the whole table, the
+    // browsers' code and name orders. Anything else is read at once.
+    const int column = wanted.size() == 1 ? wanted[0].column : -1;
+    const bool pieces = column >= 0 && !m_master && !wanted[0].descending && isTextKind(wanted[0].kind)
+                        && !m_defs[size_t(column)].calculated
+                        && m_textColumns.contains(m_defs[size_t(column)].column.toLower());
+    if (!pieces) {
+        m_ahead.reset();
+        prepareOrder(order);
+        return false;
+    }
+    // A piece read before a change of the data is of no use.
+    if (!m_ahead || m_ahead->built.order != key || m_ahead->built.stamp != stamp || m_ahead->built.db != db) {
+        m_ahead = std::make_unique<ReadAhead>();
+        m_ahead->built.order = key;
+        m_ahead->built.stamp = stamp;
+        m_ahead->built.db = db;
+        m_ahead->built.sqlOrder = true;
+        m_ahead->built.textKeysOk = true;
+    }
+    bool more = false;
+    bool ok = false;
+    try {
+        ok = readAheadPiece(*m_ahead, column, std::max(rows, 1), &more);
+    } catch (...) {
+        m_ahead.reset();
+        throw;
+    }
+    if (!ok) {
+        // Keys SQLite does not order as texts: the general way reads them.
+        m_ahead.reset();
+        prepareOrder(order);
+        return false;
+    }
+    if (more)
+        return true;
+    SpareView built = std::move(m_ahead->built);
+    m_ahead.reset();
+    if (!built.textKeysOk)
+        built.textKeys.clear();
+    keepSpare(std::move(built));
+    return false;
+}
+
+bool Dataset::readAheadPiece(ReadAhead &a, int column, int rows, bool *more)
+{
+    const QString col = quoteId(m_defs[size_t(column)].column);
+    const QString table = quoteId(m_realTable);
+    int read = 0;
+    if (a.nulls) {
+        // The rows without a key come first, by rowid.
+        Statement &st = m_conn->cached(
+            a.any ? QStringLiteral("SELECT rowid FROM %1 WHERE %2 IS NULL AND rowid > ? ORDER BY rowid LIMIT ?").arg(table, col)
+                  : QStringLiteral("SELECT rowid FROM %1 WHERE %2 IS NULL ORDER BY rowid LIMIT ?").arg(table, col));
+        struct Resetter {
+            Statement &s;
+            ~Resetter() { s.reset(); }
+        } resetter{st};
+        int i = 1;
+        if (a.any)
+            sqlite3_bind_int64(st.handle(), i++, a.lastRowid);
+        sqlite3_bind_int(st.handle(), i, rows);
+        while (st.step()) {
+            a.lastRowid = sqlite3_column_int64(st.handle(), 0);
+            a.any = true;
+            a.built.view.push_back(a.lastRowid);
+            a.built.textKeys.push_back(std::string_view());
+            ++read;
+        }
+        if (read == rows) {
+            *more = true;
+            return true;
+        }
+        a.nulls = false;
+        a.any = false;
+        rows -= read;
+        read = 0;
+    }
+    Statement &st = m_conn->cached(
+        a.any ? QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %2 IS NOT NULL AND (%2 COLLATE BINARY, rowid) > (?, ?)"
+                               " ORDER BY %2 COLLATE BINARY, rowid LIMIT ?")
+                    .arg(table, col)
+              : QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %2 IS NOT NULL ORDER BY %2 COLLATE BINARY, rowid LIMIT ?")
+                    .arg(table, col));
+    struct Resetter {
+        Statement &s;
+        ~Resetter() { s.reset(); }
+    } resetter{st};
+    sqlite3_stmt *h = st.handle();
+    int i = 1;
+    if (a.any) {
+        sqlite3_bind_text(h, i++, a.lastKey.data(), int(a.lastKey.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(h, i++, a.lastRowid);
+    }
+    sqlite3_bind_int(h, i, rows);
+    while (st.step()) {
+        // A key that is no text (a number or a blob) orders differently.
+        if (sqlite3_column_type(h, 1) != SQLITE_TEXT)
+            return false;
+        const qint64 rowid = sqlite3_column_int64(h, 0);
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(h, 1));
+        const std::string_view key(p, size_t(sqlite3_column_bytes(h, 1)));
+        if (!textkeys::wellFormed(key.data(), key.size()))
+            a.built.textKeysOk = false;
+        if (!a.built.textKeys.empty()) {
+            const int c = a.built.textKeys.back().compare(key);
+            if (c > 0 || (c == 0 && a.built.view.back() > rowid))
+                return false;
+        }
+        a.built.textKeys.push_back(key);
+        a.built.view.push_back(rowid);
+        a.lastKey.assign(key);
+        a.lastRowid = rowid;
+        a.any = true;
+        ++read;
+    }
+    *more = read == rows;
+    return true;
 }
 
 void Dataset::setOnFilterRecord(std::function<bool(DatasetBase &)> handler)

@@ -9,10 +9,12 @@
 #include "datasetbase.h"
 #include "textkeys.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <list>
+#include <memory>
 #include <string>
 
 class Dataset : public DatasetBase {
@@ -70,6 +72,11 @@ public:
     // switching to it later costs nothing while the data stays unchanged.
     // Changes neither the order nor the current row.
     void prepareOrder(const QString &order);
+    // The same a piece at a time, so that the idle time it takes comes in
+    // short slices: each call reads at most `rows` more rows of the order
+    // and tells whether more is left. False once the order is ready, or
+    // when it cannot be read in pieces (it is then read whole at once).
+    bool prepareOrderPart(const QString &order, int rows);
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
     void setMaster(DatasetBase *master, const QString &masterField, const QString &detailField);
@@ -111,7 +118,11 @@ private:
     bool acceptRow(Row &tmp);
     void ensureViewKeys();
     qint64 dataStamp() const;
-    void dropSpareView() { m_spares.clear(); }
+    void dropSpareView()
+    {
+        m_spares.clear();
+        m_ahead.reset();
+    }
     QString orderByClause() const;
     QString selectList() const;
     QString masterWhere() const;
@@ -163,6 +174,18 @@ private:
         const void *db = nullptr;
     };
     std::vector<SpareView> m_spares;   // the latest first
+    // An order being read ahead in pieces: the rows so far, and where the
+    // next piece starts (rows whose key is NULL come first, by rowid).
+    struct ReadAhead {
+        SpareView built;
+        bool nulls = true;
+        bool any = false;         // a row of the current phase was read
+        std::string lastKey;
+        qint64 lastRowid = 0;
+    };
+    std::unique_ptr<ReadAhead> m_ahead;
+    // One piece of the read-ahead; false when the order has to be read whole.
+    bool readAheadPiece(ReadAhead &a, int column, int rows, bool *more);
     static QString orderKeyOf(const std::vector<SortKey> &keys);
     bool viewReusable() const;
     SpareView takeView();
@@ -200,9 +223,26 @@ private:
     qint64 m_rowsStamp = -1;
     const void *m_rowsDb = nullptr;
 
+    // Rows of a table read ahead of a cursor that steps through the view
+    // one row at a time (a key held down in a list): the next few in one
+    // query, each taken by its rowid while nothing was written since.
+    std::vector<std::pair<qint64, Row>> m_stepRows;
+    qint64 m_stepStamp = -1;
+    const void *m_stepDb = nullptr;
+    int m_lastLoaded = -1;   // the view index read last
+    QElapsedTimer m_stepTime;   // when the rows ahead were read
+    QString m_stepSql;
+    bool stepRow(int at, int previous, Row &row);
+
     QString m_viewSql[2];   // the view's query: sort keys only, every column
     QString m_viewSqlFilter[2];   // the filter condition each was made with
-    void forgetViewSql() { m_viewSql[0].clear(); m_viewSql[1].clear(); }
+    void forgetViewSql()
+    {
+        m_viewSql[0].clear();
+        m_viewSql[1].clear();
+        m_stepSql.clear();
+        m_stepRows.clear();
+    }
 
     QString m_loadSql;
     QSet<QString> m_textColumns;    // lower-case names of text-affinity columns
