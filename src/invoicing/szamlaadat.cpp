@@ -29,7 +29,8 @@ template <class S>
 struct Mezo {
     const QString *nev;
     Fajta fajta;
-    unsigned hol;
+    unsigned hol;           // the storages that keep it
+    unsigned irhato = ~0u;  // of those, the ones its writer sets
     QString S::*szoveg = nullptr;
     double S::*szam = nullptr;
     std::optional<double> S::*opcSzam = nullptr;
@@ -125,7 +126,13 @@ const std::vector<Mezo<Tetel>> &tetelMezok()
         sz(ITJ, &Tetel::itj, TET),
         sz(AVKOD, &Tetel::avkod, TET),
         sz(CIKKSZAM, &Tetel::cikkszam, TET),
-        sz(SORSZAM, &Tetel::sorszam, TET),
+        // Read from the line tables into the work file; a written line
+        // leaves it empty.
+        [] {
+            Mezo<Tetel> m = sz(SORSZAM, &Tetel::sorszam, TET);
+            m.irhato = MF;
+            return m;
+        }(),
         sz(DATUM, &Tetel::datum, TET, Fajta::Datum),
         opc(cafa, &Tetel::cafa, DT),
     };
@@ -177,6 +184,8 @@ void iras(DatasetBase &ds, Tarolo t, const S &forras)
 {
     for (const Mezo<S> &m : mezok<S>()) {
         if (!(m.hol & (1u << int(t))))
+            continue;
+        if (!(m.irhato & (1u << int(t))))
             continue;
         Field f = ds.findField(*m.nev);
         if (!f.isValid() || f.isCalculated())

@@ -147,7 +147,8 @@ private:
 Szamla fejOlvasas(DatasetBase &ds, Tarolo t);
 Tetel tetelOlvasas(DatasetBase &ds, Tarolo t);
 // Sets the current row's fields from the struct: every field of the
-// storage that the dataset declares and does not calculate.
+// storage that the dataset declares and does not calculate (a line table's
+// SORSZAM is read, never written).
 void fejIras(DatasetBase &ds, Tarolo t, const Szamla &sz);
 void tetelIras(DatasetBase &ds, Tarolo t, const Tetel &tt);
 

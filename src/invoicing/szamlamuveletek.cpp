@@ -377,16 +377,11 @@ void SzamlaMuveletek::tetelek_irasa(DbfTable &munka)
 
 void SzamlaMuveletek::tetelsor_kiirasa(DbfTable &munka)
 {
-    auto t = [this](const char *nev) { return m_tetel->fieldByName(QString::fromLatin1(nev)); };
-    auto m = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
-    for (const char *szoveg : {"NEV", "ITJ", "CIKKSZAM", "MEGYSEG"})
-        t(szoveg).setAsString(m(szoveg).asString());
-    // The header's number: it may have moved on while saving.
-    t("KOD").setAsString(fej(QStringLiteral("KOD")).asString());
-    t("AFA").setAsFloat(m("AFA").asFloat());
-    t("AVKOD").setAsString(fej(QStringLiteral("AVKOD")).asString());
-    t("EGYSEGAR").setAsFloat(m("EGYSEGAR").asFloat());
-    t("KESZLET").setAsFloat(m("KESZLET").asFloat());
+    szamlaadat::Tetel t = szamlaadat::tetelOlvasas(munka, szamlaadat::Tarolo::Munkafajl);
+    // The header's number (it may have moved on while saving) and customer.
+    t.kod = fej(szamlaadat::oszlop::KOD).asString();
+    t.avkod = fej(szamlaadat::oszlop::AVKOD).asString();
+    szamlaadat::tetelIras(*m_tetel, szamlaadat::tetelTarolo(m_fajta.deviza), t);
     tetelsor_datuma(munka);
 }
 

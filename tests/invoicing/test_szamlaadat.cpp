@@ -75,7 +75,7 @@ Tetel peldaTetel(bool deviza, bool munkafajl)
     t.itj = "10.71";
     t.avkod = "K0001";
     t.cikkszam = "00001";
-    t.sorszam = munkafajl || !deviza ? "00003" : "00003";
+    t.sorszam = "00003";
     t.datum = "2019.03.05";
     if (deviza && !munkafajl)
         t.cafa = "27%";
@@ -110,7 +110,11 @@ TEST_F(SzamlaAdatTest, EachTablesReaderGivesBackWhatItsWriterWrote)
         Dataset tetel(&conn, tetelTabla);
         Schema::declareAll(tetel, tetelTabla);
         tetel.open();
-        EXPECT_EQ(tetelOlvasas(tetel, tetelTarolo(deviza)), peldaTetel(deviza, false)) << tetelTabla.toStdString();
+        // SORSZAM goes from a line into the work file, never back.
+        Tetel vartTetel = peldaTetel(deviza, false);
+        vartTetel.sorszam.clear();
+        EXPECT_EQ(tetelOlvasas(tetel, tetelTarolo(deviza)), vartTetel) << tetelTabla.toStdString();
+        EXPECT_TRUE(scalar("SELECT SORSZAM IS NULL FROM " + tetelTabla).toBool());
 
         // Stored as each table keeps it: a date in the domestic line, its
         // text in the foreign one; an unset payment date as no value.
