@@ -126,9 +126,15 @@ void Statement::bindAll(const QVariantList &values)
 
 bool Statement::step()
 {
+    // A change must not wait in a read transaction for its commit.
+    const bool writes = m_connection.m_readDepth > 0 && !sqlite3_stmt_readonly(m_stmt);
+    if (writes)
+        m_connection.beforeWrite();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
+    if (writes)
+        m_connection.afterWrite();
     if (rc == SQLITE_DONE)
         return false;
     sqlite3_reset(m_stmt);
@@ -305,6 +311,43 @@ void Connection::disconnect()
         m_db = nullptr;
     }
     m_txDepth = 0;
+    m_readOpen = false;
+}
+
+Connection::ReadTransaction::ReadTransaction(Connection *c) : m_c(c)
+{
+    if (!c)
+        return;
+    if (++c->m_readDepth == 1)
+        c->resumeRead();
+}
+
+Connection::ReadTransaction::~ReadTransaction()
+{
+    if (!m_c)
+        return;
+    if (--m_c->m_readDepth == 0)
+        m_c->pauseRead();
+}
+
+// Ends the read transaction; it only read, so nothing is lost if the
+// commit cannot be made.
+void Connection::pauseRead()
+{
+    if (!m_readOpen)
+        return;
+    m_readOpen = false;
+    if (m_db && !sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// Starts it when nothing else runs a transaction; reading goes on without
+// one when it cannot start.
+void Connection::resumeRead()
+{
+    if (m_readOpen || !m_db || m_txDepth > 0 || !sqlite3_get_autocommit(m_db))
+        return;
+    m_readOpen = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 void Connection::raise(const QString &what) const
@@ -340,8 +383,16 @@ void Connection::executeDirect(const QString &sql)
     if (!m_db)
         connect();
     checkFailure(sql);
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        raise(sql);
+    beforeWrite();
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const DatabaseError e = errorOf(m_db, sqlite3_extended_errcode(m_db), sql, Database);
+        if (m_txDepth == 0)
+            afterWrite();
+        throw e;
+    }
+    if (m_txDepth == 0)
+        afterWrite();
 }
 
 void Connection::exec(const QString &sql, const QVariantList &params)
@@ -363,6 +414,8 @@ void Connection::transaction(const std::function<void()> &body)
     if (!m_db)
         connect();
     const QString sp = QStringLiteral("sp%1").arg(m_txDepth);
+    if (m_txDepth == 0)
+        beforeWrite();
     executeDirect(m_txDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + sp);
     ++m_txDepth;
     try {
@@ -376,6 +429,8 @@ void Connection::transaction(const std::function<void()> &body)
                 sqlite3_exec(m_db, (QStringLiteral("ROLLBACK TO ") + sp + QStringLiteral("; RELEASE ") + sp)
                                        .toUtf8().constData(), nullptr, nullptr, nullptr);
         }
+        if (m_txDepth == 0 && m_db)
+            afterWrite();
         throw;
     }
     --m_txDepth;
@@ -383,8 +438,10 @@ void Connection::transaction(const std::function<void()> &body)
         if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
             const DatabaseError e = errorOf(m_db, sqlite3_extended_errcode(m_db), QStringLiteral("COMMIT"), Database);
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            afterWrite();
             throw e;
         }
+        afterWrite();
     } else {
         executeDirect(QStringLiteral("RELEASE ") + sp);
     }

@@ -4,6 +4,7 @@
 // statements in transaction(). All values travel as bound parameters.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include "errors.h"
@@ -50,6 +51,7 @@ private:
 
 class Connection : public QObject {
     Q_OBJECT
+    friend class Statement;
 public:
     Connection();
     ~Connection() override;
@@ -74,6 +76,32 @@ public:
     // exception none of it (the exception goes on). Nests with savepoints.
     void transaction(const std::function<void()> &body);
     bool inTransaction() const { return m_txDepth > 0; }
+
+    // Holds one read transaction while it lives (nested holds share it), so
+    // that reading many rows takes the file's lock once instead of once a
+    // statement. A write meanwhile ends it first and starts it again after,
+    // so every change is still committed at once.
+    class ReadTransaction {
+    public:
+        explicit ReadTransaction(Connection *c);
+        ~ReadTransaction();
+        ReadTransaction(const ReadTransaction &) = delete;
+        ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+    private:
+        QPointer<Connection> m_c;
+    };
+    // A statement that writes is about to run / has run (see ReadTransaction).
+    void beforeWrite()
+    {
+        if (m_readOpen)
+            pauseRead();
+    }
+    void afterWrite()
+    {
+        if (m_readDepth > 0 && !m_readOpen)
+            resumeRead();
+    }
 
     // Statements kept prepared for the life of the connection.
     Statement &cached(const QString &sql);
@@ -123,6 +151,10 @@ private:
 
     sqlite3 *m_db = nullptr;
     int m_txDepth = 0;
+    int m_readDepth = 0;     // ReadTransaction holds
+    bool m_readOpen = false; // their transaction is open now
+    void pauseRead();
+    void resumeRead();
     static int s_busyTimeoutMs;
     static bool s_openReadOnly;
     int m_busyTimeoutMs = s_busyTimeoutMs;
