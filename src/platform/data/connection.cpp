@@ -112,6 +112,12 @@ void Statement::bind(int index, const QVariant &value)
         m_connection.raise(m_sql);
 }
 
+void Statement::bindText(int index, const QByteArray &utf8)
+{
+    if (sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        m_connection.raise(m_sql);
+}
+
 void Statement::bindAll(const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
@@ -492,4 +498,64 @@ QString quoteId(const QString &name)
     QString n = name;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// ------------------------------------------------------------ ReadTransaction
+
+ReadTransaction::ReadTransaction(Connection &connection) : m_connection(connection)
+{
+    if (!connection.handle())
+        connection.connect();
+    sqlite3 *db = connection.handle();
+    if (!sqlite3_get_autocommit(db))
+        return;   // the caller's transaction
+    // The read right away takes the file's shared lock: from here on no
+    // writer can commit until the transaction ends (rollback journal).
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        connection.raise(QStringLiteral("BEGIN"));
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        try {
+            connection.raise(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    m_own = true;
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    if (m_own && m_connection.handle() && !sqlite3_get_autocommit(m_connection.handle()))
+        sqlite3_exec(m_connection.handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
+std::unique_ptr<Connection> ReadTransaction::sameSnapshot() const
+{
+    if (!m_own || !m_connection.handle())
+        return nullptr;
+    sqlite3 *db = m_connection.handle();
+    const char *file = sqlite3_db_filename(db, "main");
+    if (!file || !*file)
+        return nullptr;
+    bool shareable = false;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const char *mode = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        shareable = mode && sqlite3_stricmp(mode, "wal") != 0 && sqlite3_stricmp(mode, "memory") != 0;
+    }
+    sqlite3_finalize(st);
+    if (!shareable)
+        return nullptr;
+    auto c = std::make_unique<Connection>();
+    c->Database = QString::fromUtf8(sqlite3_db_filename(m_connection.handle(), "main"));
+    c->setOpenReadOnly(true);
+    c->setBusyTimeout(m_connection.busyTimeout());
+    try {
+        c->connect();
+        c->executeDirect(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master;"));
+    } catch (const DatabaseError &) {
+        return nullptr;
+    }
+    return c;
 }

@@ -27,6 +27,8 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     void bind(int index, const QVariant &value);
+    // Binds text given as UTF-8 bytes, as they are.
+    void bindText(int index, const QByteArray &utf8);
     void bindAll(const QVariantList &values);
     bool step();          // true while a row is available; throws on error
     void reset();
@@ -122,6 +124,7 @@ public:
     // Milliseconds a statement waits for another connection's lock before
     // it fails; set before connecting.
     void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+    int busyTimeout() const { return m_busyTimeoutMs; }
     // The file or its folder cannot be written: no change can be saved.
     bool readOnly() const;
     // Opens the file without write access, as a file the system will not
@@ -169,6 +172,28 @@ private:
     };
     Recent m_recent[4];
     void forgetStatements();
+};
+
+// One read transaction around many statements: one view of the data, and
+// the file's lock taken once instead of for every statement. Inside a
+// transaction already open it adds nothing.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection &connection);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+    // A read-only connection of its own, for another thread, that sees the
+    // same data as this transaction for as long as it lasts. nullptr where
+    // that cannot be promised: the caller's own transaction is open (its
+    // changes are not seen from outside), the database is not a file, or it
+    // is in WAL mode (a writer may commit between the two).
+    std::unique_ptr<Connection> sameSnapshot() const;
+
+private:
+    Connection &m_connection;
+    bool m_own = false;
 };
 
 // A table or column name quoted for SQL ("a""b" for a"b).
