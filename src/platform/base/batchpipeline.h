@@ -37,6 +37,8 @@ public:
           m_maxInFlight(maxInFlight > 0 ? maxInFlight : workers + 1)
     {
         m_current = std::make_unique<Batch>();
+        m_turn = std::make_unique<std::condition_variable[]>(workers > 0 ? workers : 1);
+        m_awaits.assign(workers, -1);
         for (int i = 0; i < workers; ++i)
             m_threads.emplace_back([this, i] { run(i); });
     }
@@ -49,7 +51,10 @@ public:
             m_stop = true;
             m_cancelled = true;
         }
-        m_changed.notify_all();
+        m_queued.notify_all();
+        m_roomOrDone.notify_all();
+        for (size_t i = 0; i < m_threads.size(); ++i)
+            m_turn[i].notify_all();
         for (std::thread &t : m_threads)
             t.join();
     }
@@ -80,8 +85,8 @@ public:
         {
             std::unique_lock<std::mutex> l(m_mutex);
             m_queue.push_back(Slot{std::move(m_current), m_submitted++});
-            m_changed.notify_all();
-            m_changed.wait(l, [this] { return m_submitted - m_delivered < m_maxInFlight || m_error; });
+            m_queued.notify_one();
+            m_roomOrDone.wait(l, [this] { return m_submitted - m_delivered < m_maxInFlight || m_error; });
             if (m_error)
                 std::rethrow_exception(m_error);
             if (!m_free.empty()) {
@@ -105,7 +110,7 @@ public:
             return;
         }
         std::unique_lock<std::mutex> l(m_mutex);
-        m_changed.wait(l, [this] { return m_delivered == m_submitted; });
+        m_roomOrDone.wait(l, [this] { return m_delivered == m_submitted; });
         if (m_error)
             std::rethrow_exception(m_error);
     }
@@ -129,7 +134,7 @@ private:
             bool skip = false;
             {
                 std::unique_lock<std::mutex> l(m_mutex);
-                m_changed.wait(l, [this] { return m_stop || !m_queue.empty(); });
+                m_queued.wait(l, [this] { return m_stop || !m_queue.empty(); });
                 if (m_queue.empty() || m_cancelled)
                     return;
                 slot = std::move(m_queue.front());
@@ -146,7 +151,9 @@ private:
             }
             std::unique_lock<std::mutex> l(m_mutex);
             // Deliveries go in the order the batches were handed over.
-            m_changed.wait(l, [&] { return m_nextToDeliver == slot.seq || m_cancelled; });
+            m_awaits[worker] = slot.seq;
+            m_turn[worker].wait(l, [&] { return m_nextToDeliver == slot.seq || m_cancelled; });
+            m_awaits[worker] = -1;
             if (m_cancelled)
                 return;
             if (failure && !m_error)
@@ -165,7 +172,14 @@ private:
             ++m_nextToDeliver;
             ++m_delivered;
             m_free.push_back(std::move(slot.batch));
-            m_changed.notify_all();
+            // Wake only the worker holding the next batch, and the caller.
+            for (size_t i = 0; i < m_awaits.size(); ++i) {
+                if (m_awaits[i] == m_nextToDeliver) {
+                    m_turn[i].notify_one();
+                    break;
+                }
+            }
+            m_roomOrDone.notify_one();
         }
     }
 
@@ -176,7 +190,14 @@ private:
     std::vector<std::thread> m_threads;
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // Separate wake-ups so that a delivery does not stir every thread:
+    // idle workers wait for a queued batch, each worker for its own turn to
+    // deliver (m_awaits holds the batch it waits with, -1 none), the caller
+    // for room or for the last delivery.
+    std::condition_variable m_queued;
+    std::condition_variable m_roomOrDone;
+    std::unique_ptr<std::condition_variable[]> m_turn;
+    std::vector<long long> m_awaits;
     std::deque<Slot> m_queue;
     std::vector<std::unique_ptr<Batch>> m_free;
     long long m_submitted = 0, m_delivered = 0, m_nextToDeliver = 0;
