@@ -65,6 +65,8 @@ inline const QString DEVIZAKOD = QStringLiteral("DEVIZAKOD");
 inline const QString BANK = QStringLiteral("BANK");
 inline const QString STELJESITVE = QStringLiteral("STELJESITVE");   // domestic
 inline const QString NYELV = QStringLiteral("NYELV");               // foreign
+// Header column the struct does not carry: a new invoice sets it.
+inline const QString EGYEDIVEVO = QStringLiteral("EGYEDIVEVO");
 // Lines.
 inline const QString NEV = QStringLiteral("NEV");
 inline const QString ITJ = QStringLiteral("ITJ");
