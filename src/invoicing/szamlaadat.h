@@ -152,6 +152,9 @@ Tetel tetelOlvasas(DatasetBase &ds, Tarolo t);
 // storage that the dataset declares and does not calculate (a line table's
 // SORSZAM is read, never written).
 void fejIras(DatasetBase &ds, Tarolo t, const Szamla &sz);
+// Sets only the named columns: a step that changes a few of a header's
+// values leaves the others as they are (a column never set stays NULL).
+void fejIras(DatasetBase &ds, Tarolo t, const Szamla &sz, const QStringList &csak);
 void tetelIras(DatasetBase &ds, Tarolo t, const Tetel &tt);
 
 }

@@ -14,7 +14,6 @@
 
 #include <QScopeGuard>
 #include <algorithm>
-#include <utility>
 
 namespace oszlop = szamlaadat::oszlop;
 
@@ -583,20 +582,33 @@ void SzamlaMuveletek::vevo_atvetele(DatasetBase &vevo, bool cimmel)
 {
     if (!m_fej->editing())
         m_fej->edit();
-    // The customer file's column, then the header's.
-    static const std::pair<const char *, const QString *> parok[] = {
-        {"KOD", &oszlop::AVKOD},       {"NEV1", &oszlop::AVNEV1},   {"NEV2", &oszlop::AVNEV2},
-        {"CIM", &oszlop::AVCIM},       {"IRSZAM", &oszlop::AVIRSZAM}, {"VAROS", &oszlop::AVVAROS},
-        {"ADOSZAM", &oszlop::AVADOSZAM}};
-    for (const auto &p : parok)
-        fej(*p.second).setAsString(vevo.fieldByName(QString::fromLatin1(p.first)).asString());
-    if (!cimmel)
-        return;
-    // The address columns are named alike in both.
-    for (const QString *m : {&oszlop::r_irszam, &oszlop::r_varos, &oszlop::r_kerulet, &oszlop::r_cimnev,
-                             &oszlop::r_jelleg, &oszlop::r_hazszam, &oszlop::r_epulet, &oszlop::r_lepcsohaz,
-                             &oszlop::r_szint, &oszlop::r_ajto})
-        fej(*m).setAsString(vevo.fieldByName(*m).asString());
+    auto v = [&vevo](const char *nev) { return vevo.fieldByName(QString::fromLatin1(nev)).asString(); };
+    szamlaadat::Szamla sz;
+    sz.avkod = v("KOD");
+    sz.avnev1 = v("NEV1");
+    sz.avnev2 = v("NEV2");
+    sz.avcim = v("CIM");
+    sz.avirszam = v("IRSZAM");
+    sz.avvaros = v("VAROS");
+    sz.avadoszam = v("ADOSZAM");
+    QStringList csak = {oszlop::AVKOD,    oszlop::AVNEV1,  oszlop::AVNEV2,   oszlop::AVCIM,
+                        oszlop::AVIRSZAM, oszlop::AVVAROS, oszlop::AVADOSZAM};
+    if (cimmel) {
+        // The customer file names its address columns as the header does.
+        sz.r_irszam = vevo.fieldByName(oszlop::r_irszam).asString();
+        sz.r_varos = vevo.fieldByName(oszlop::r_varos).asString();
+        sz.r_kerulet = vevo.fieldByName(oszlop::r_kerulet).asString();
+        sz.r_cimnev = vevo.fieldByName(oszlop::r_cimnev).asString();
+        sz.r_jelleg = vevo.fieldByName(oszlop::r_jelleg).asString();
+        sz.r_hazszam = vevo.fieldByName(oszlop::r_hazszam).asString();
+        sz.r_epulet = vevo.fieldByName(oszlop::r_epulet).asString();
+        sz.r_lepcsohaz = vevo.fieldByName(oszlop::r_lepcsohaz).asString();
+        sz.r_szint = vevo.fieldByName(oszlop::r_szint).asString();
+        sz.r_ajto = vevo.fieldByName(oszlop::r_ajto).asString();
+        csak << oszlop::r_irszam << oszlop::r_varos << oszlop::r_kerulet << oszlop::r_cimnev << oszlop::r_jelleg
+             << oszlop::r_hazszam << oszlop::r_epulet << oszlop::r_lepcsohaz << oszlop::r_szint << oszlop::r_ajto;
+    }
+    szamlaadat::fejIras(*m_fej, szamlaadat::fejTarolo(m_fajta.deviza), sz, csak);
 }
 
 void SzamlaMuveletek::fizetes(const QDate &datum)
@@ -649,13 +661,17 @@ void SzamlaMuveletek::osszegek_beirasa(const szamla::Osszesito &o)
 {
     if (!m_fej->editing())
         m_fej->edit();
-    fej(oszlop::SZAMLFT).setAsFloat(o.netto);
-    fej(oszlop::AFA_ERTEK).setAsFloat(o.afa);
-    fej(oszlop::MINDOSSZESEN).setAsFloat(fizetendo(o));
-    fej(oszlop::ALAP0).setAsFloat(o.alap0);
-    fej(oszlop::ALAP5).setAsFloat(o.alap5);
-    fej(oszlop::ALAP18).setAsFloat(o.alap18);
-    fej(oszlop::ALAP27).setAsFloat(o.alap27);
+    szamlaadat::Szamla sz;
+    sz.szamlft = o.netto;
+    sz.afa_ertek = o.afa;
+    sz.mindosszesen = fizetendo(o);
+    sz.alap0 = o.alap0;
+    sz.alap5 = o.alap5;
+    sz.alap18 = o.alap18;
+    sz.alap27 = o.alap27;
+    szamlaadat::fejIras(*m_fej, szamlaadat::fejTarolo(m_fajta.deviza), sz,
+                        {oszlop::SZAMLFT, oszlop::AFA_ERTEK, oszlop::MINDOSSZESEN, oszlop::ALAP0, oszlop::ALAP5,
+                         oszlop::ALAP18, oszlop::ALAP27});
 }
 
 double SzamlaMuveletek::cikk_egysegar(double eladar, double eddigi) const
