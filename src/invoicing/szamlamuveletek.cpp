@@ -83,10 +83,13 @@ protected:
 
     void uj_fej_alapertekei() override
     {
-        fej(oszlop::NYELV).setAsString(QStringLiteral("Angol"));
-        fej(oszlop::ARFOLYAM).setAsFloat(1.0);
-        fej(oszlop::BANK).setAsString(rendszeradatok.eubank);
-        fej(oszlop::DEVIZAKOD).setAsString(QStringLiteral("EUR"));
+        szamlaadat::Szamla sz;
+        sz.nyelv = QStringLiteral("Angol");
+        sz.arfolyam = 1.0;
+        sz.bank = rendszeradatok.eubank;
+        sz.devizakod = QStringLiteral("EUR");
+        szamlaadat::fejIras(fejek(), szamlaadat::Tarolo::DevizaFej, sz,
+                            {oszlop::NYELV, oszlop::ARFOLYAM, oszlop::BANK, oszlop::DEVIZAKOD});
     }
 
     QStringList megtartott_mezok() const override
