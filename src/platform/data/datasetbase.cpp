@@ -133,20 +133,7 @@ QString DatasetBase::isoDate(const QDate &d)
     const int y = d.year();
     if (!d.isValid() || y < 1 || y > 9999)
         return d.toString(QStringLiteral("yyyy-MM-dd"));
-    QString s(10, Qt::Uninitialized);
-    QChar *p = s.data();
-    const int m = d.month(), day = d.day();
-    p[0] = QChar(u'0' + y / 1000);
-    p[1] = QChar(u'0' + y / 100 % 10);
-    p[2] = QChar(u'0' + y / 10 % 10);
-    p[3] = QChar(u'0' + y % 10);
-    p[4] = QLatin1Char('-');
-    p[5] = QChar(u'0' + m / 10);
-    p[6] = QChar(u'0' + m % 10);
-    p[7] = QLatin1Char('-');
-    p[8] = QChar(u'0' + day / 10);
-    p[9] = QChar(u'0' + day % 10);
-    return s;
+    return Formats::fourDigitDate(d, QLatin1Char('-'));
 }
 
 // ===================================================================== Field

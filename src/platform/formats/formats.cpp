@@ -20,27 +20,31 @@ QString thousandSeparator() { return locale().groupSeparator(); }
 QDate unsetDate() { return QDate(1899, 12, 30); }
 bool isUnset(const QDate &d) { return !d.isValid() || d == unsetDate(); }
 
+QString fourDigitDate(const QDate &d, QChar separator)
+{
+    const int y = d.year(), m = d.month(), day = d.day();
+    QString s(10, Qt::Uninitialized);
+    QChar *p = s.data();
+    p[0] = QChar(u'0' + y / 1000);
+    p[1] = QChar(u'0' + y / 100 % 10);
+    p[2] = QChar(u'0' + y / 10 % 10);
+    p[3] = QChar(u'0' + y % 10);
+    p[4] = separator;
+    p[5] = QChar(u'0' + m / 10);
+    p[6] = QChar(u'0' + m % 10);
+    p[7] = separator;
+    p[8] = QChar(u'0' + day / 10);
+    p[9] = QChar(u'0' + day % 10);
+    return s;
+}
+
 QString dateToStr(const QDate &d)
 {
     const QDate v = d.isValid() ? d : unsetDate();
     const int y = v.year();
-    if (y >= 0 && y <= 9999) {
-        // Written by hand: a list prints a date on every line.
-        const int m = v.month(), day = v.day();
-        QString s(10, Qt::Uninitialized);
-        QChar *p = s.data();
-        p[0] = QChar(u'0' + y / 1000);
-        p[1] = QChar(u'0' + y / 100 % 10);
-        p[2] = QChar(u'0' + y / 10 % 10);
-        p[3] = QChar(u'0' + y % 10);
-        p[4] = QLatin1Char('.');
-        p[5] = QChar(u'0' + m / 10);
-        p[6] = QChar(u'0' + m % 10);
-        p[7] = QLatin1Char('.');
-        p[8] = QChar(u'0' + day / 10);
-        p[9] = QChar(u'0' + day % 10);
-        return s;
-    }
+    // Written by hand: a list prints a date on every line.
+    if (y >= 1 && y <= 9999)
+        return fourDigitDate(v, QLatin1Char('.'));
     return QStringLiteral("%1.%2.%3")
         .arg(v.year(), 4, 10, QLatin1Char('0'))
         .arg(v.month(), 2, 10, QLatin1Char('0'))

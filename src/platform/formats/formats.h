@@ -23,6 +23,8 @@ QString thousandSeparator();
 QDate unsetDate();                 // 1899.12.30
 bool isUnset(const QDate &d);      // invalid or 1899.12.30
 
+// "yyyy<sep>mm<sep>dd" of a valid date of the years 1 to 9999, without QString::arg.
+QString fourDigitDate(const QDate &d, QChar separator);
 QString dateToStr(const QDate &d); // "yyyy.mm.dd"; an unset date gives "1899.12.30"
 QDate strToDate(const QString &text);             // throws ConvertError
 bool tryStrToDate(const QString &text, QDate *out);

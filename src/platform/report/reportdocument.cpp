@@ -84,20 +84,23 @@ void ReportDocument::replaceInTexts(QChar mark, const QString &text)
                 op.text.replace(mark, text);
 }
 
-QStringList ReportDocument::pageText(int page) const
+std::vector<int> ReportDocument::textsInReadingOrder(int page) const
 {
     struct Piece {
         double y, x;
-        QString text;
+        int op;
     };
     std::vector<Piece> pieces;
-    for (const ReportOp &op : ops(page))
+    const std::vector<ReportOp> &all = ops(page);
+    for (int i = 0; i < int(all.size()); ++i) {
+        const ReportOp &op = all[size_t(i)];
         if (op.kind == ReportOp::Text && !op.text.isEmpty())
-            pieces.push_back({op.rect.center().y(), op.rect.left(), op.text});
+            pieces.push_back({op.rect.center().y(), op.rect.left(), i});
+    }
     std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.y < b.y; });
     // Pieces whose middles lie within a millimetre share a row; a row reads
     // from left to right.
-    QStringList out;
+    std::vector<int> out;
     size_t i = 0;
     while (i < pieces.size()) {
         size_t j = i + 1;
@@ -106,9 +109,18 @@ QStringList ReportDocument::pageText(int page) const
         std::stable_sort(pieces.begin() + long(i), pieces.begin() + long(j),
                          [](const Piece &a, const Piece &b) { return a.x < b.x; });
         for (size_t k = i; k < j; ++k)
-            out << pieces[k].text;
+            out.push_back(pieces[k].op);
         i = j;
     }
+    return out;
+}
+
+QStringList ReportDocument::pageText(int page) const
+{
+    QStringList out;
+    const std::vector<ReportOp> &all = ops(page);
+    for (int op : textsInReadingOrder(page))
+        out << all[size_t(op)].text;
     return out;
 }
 

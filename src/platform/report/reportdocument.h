@@ -71,6 +71,9 @@ public:
     // title): the PDF's title and the name offered for its file.
     const QString &title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
+    // The indexes of the page's non-empty texts in reading order: top to
+    // bottom, and left to right within a row (middles within a millimetre).
+    std::vector<int> textsInReadingOrder(int page) const;
     // The texts drawn on a page in reading order, one entry per drawn line.
     QStringList pageText(int page) const;
 

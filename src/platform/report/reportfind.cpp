@@ -4,34 +4,14 @@
 #include <vector>
 
 namespace {
-// The text operations of a page that hold the folded needle, in reading
-// order (operations whose middles lie within a millimetre share a row).
+// The text operations of a page that hold the folded needle, in reading order.
 std::vector<int> hitsOnPage(const ReportDocument &doc, int page, const QString &needle)
 {
-    struct Piece {
-        double y, x;
-        int op;
-    };
-    std::vector<Piece> pieces;
-    const std::vector<ReportOp> &ops = doc.ops(page);
-    for (int i = 0; i < int(ops.size()); ++i) {
-        const ReportOp &op = ops[size_t(i)];
-        if (op.kind == ReportOp::Text && !op.text.isEmpty() && ReportFind::fold(op.text).contains(needle))
-            pieces.push_back({op.rect.center().y(), op.rect.left(), i});
-    }
-    std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.y < b.y; });
     std::vector<int> out;
-    size_t i = 0;
-    while (i < pieces.size()) {
-        size_t j = i + 1;
-        while (j < pieces.size() && pieces[j].y - pieces[i].y < 1.0)
-            ++j;
-        std::stable_sort(pieces.begin() + long(i), pieces.begin() + long(j),
-                         [](const Piece &a, const Piece &b) { return a.x < b.x; });
-        for (size_t k = i; k < j; ++k)
-            out.push_back(pieces[k].op);
-        i = j;
-    }
+    const std::vector<ReportOp> &ops = doc.ops(page);
+    for (int op : doc.textsInReadingOrder(page))
+        if (ReportFind::fold(ops[size_t(op)].text).contains(needle))
+            out.push_back(op);
     return out;
 }
 
