@@ -569,9 +569,11 @@ void SzamlaMuveletek::nyomtatas_utan()
     const QString kod = fej(oszlop::KOD).asString();
     try {
         m_fej->edit();
-        Field potl = fej(oszlop::POTL_FT);
-        potl.setAsFloat(potl.asFloat() + 1);
-        fej(oszlop::LEZARVA).setAsString(QStringLiteral("L"));
+        const szamlaadat::Tarolo t = szamlaadat::fejTarolo(m_fajta.deviza);
+        szamlaadat::Szamla sz = szamlaadat::fejOlvasas(*m_fej, t);
+        sz.potl_ft += 1;
+        sz.lezarva = QStringLiteral("L");
+        szamlaadat::fejIras(*m_fej, t, sz, {oszlop::POTL_FT, oszlop::LEZARVA});
         fej_mentese();
     } catch (const PlatformError &e) {
         throw PlatformError(QStringLiteral("A(z) %1 számla kinyomtatva, de a nyomtatás számlálása és a számla "
