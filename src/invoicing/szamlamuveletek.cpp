@@ -240,7 +240,9 @@ void SzamlaMuveletek::masolat(DbfTable &munka, bool storno)
     uj_fej(masolat_szama());
     for (const auto &[mezo, ertek] : megtartott)
         fej(mezo).setValue(ertek);
-    fej(oszlop::STORNO).setAsString(storno ? eredetiKod : QString());
+    szamlaadat::Szamla sz;
+    sz.storno = storno ? eredetiKod : QString();
+    szamlaadat::fejIras(*m_fej, szamlaadat::fejTarolo(m_fajta.deviza), sz, {oszlop::STORNO});
 }
 
 void SzamlaMuveletek::storno_negalas(DbfTable &munka)
