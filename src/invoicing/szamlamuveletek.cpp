@@ -14,7 +14,8 @@
 #include <QScopeGuard>
 #include <algorithm>
 
-const QString kFejMentesiHiba = QStringLiteral("table1.post hiba.");
+const QString kLezartSzamla = QStringLiteral("A számla lezárva, nem módosítható.");
+const QString kIsmeretlenVonalkod = QStringLiteral("Ismeretlen vonalkód.");
 
 namespace {
 void deklaralas(Dataset &ds, const QString &tabla, const QList<SzamitottMezo> &szamitott)
@@ -33,6 +34,25 @@ void deklaralas(Dataset &ds, const QString &tabla, const QList<SzamitottMezo> &s
 }
 
 QDateTime napja(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
+
+// The controls of a work table follow it again on the way out, a failure's
+// too; what they then fail to show must not replace that failure.
+class Engedes {
+public:
+    explicit Engedes(DbfTable &t) : m_t(t) {}
+    ~Engedes()
+    {
+        try {
+            m_t.enableControls();
+        } catch (...) {
+        }
+    }
+    Engedes(const Engedes &) = delete;
+    Engedes &operator=(const Engedes &) = delete;
+
+private:
+    DbfTable &m_t;
+};
 
 // Foreign-currency invoices: lines in the invoice's currency at its rate.
 class DevizaSzamlaMuveletek : public SzamlaMuveletek {
@@ -220,7 +240,7 @@ void SzamlaMuveletek::masolat(DbfTable &munka, bool storno)
 void SzamlaMuveletek::storno_negalas(DbfTable &munka)
 {
     munka.disableControls();
-    auto engedes = qScopeGuard([&] { munka.enableControls(); });
+    Engedes engedes(munka);
     for (munka.first(); !munka.eof(); munka.next()) {
         munka.edit();
         Field k = munka.fieldByName(QStringLiteral("KESZLET"));
@@ -263,7 +283,7 @@ void SzamlaMuveletek::nullas_sorok_torlese(DbfTable &munka)
     if (!munka.active())
         return;
     munka.disableControls();
-    auto engedes = qScopeGuard([&munka] { munka.enableControls(); });
+    Engedes engedes(munka);
     munka.first();
     while (!munka.isEmpty() && !munka.eof()) {
         if (munka.fieldByName(QStringLiteral("KESZLET")).asFloat() == 0)
@@ -274,6 +294,24 @@ void SzamlaMuveletek::nullas_sorok_torlese(DbfTable &munka)
     munka.first();
 }
 
+void SzamlaMuveletek::ures_sorok_potlasa(DbfTable &munka, const QString &kod)
+{
+    if (!munka.active())
+        return;
+    const int hely = munka.recNo();
+    {
+        munka.disableControls();
+        Engedes engedes(munka);
+        for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
+            munka.append();
+            munka.fieldByName(QStringLiteral("KOD")).setAsString(kod);
+            munka.post();
+        }
+    }
+    if (hely > 0)
+        munka.setRecNo(hely);
+}
+
 // ------------------------------------------------------------- line transfer
 
 void SzamlaMuveletek::tetelek_betoltese(DbfTable &munka)
@@ -282,7 +320,7 @@ void SzamlaMuveletek::tetelek_betoltese(DbfTable &munka)
     munka.zap();
 
     munka.disableControls();
-    auto engedes = qScopeGuard([&] { munka.enableControls(); });
+    Engedes engedes(munka);
     const QString fejKod = fej(QStringLiteral("KOD")).asString();
     m_tetel->first();
     while (!m_tetel->eof() && m_tetel->fieldByName(QStringLiteral("KOD")).asString() == fejKod) {
@@ -314,6 +352,12 @@ void SzamlaMuveletek::munkasor_beolvasasa(DbfTable &munka)
 
 void SzamlaMuveletek::tetelek_kiirasa(DbfTable &munka)
 {
+    tetelek_irasa(munka);
+    munka.close();
+}
+
+void SzamlaMuveletek::tetelek_irasa(DbfTable &munka)
+{
     const QString fejKod = fej(QStringLiteral("KOD")).asString();
     // The number goes in as a value: it matches its own lines and nothing else.
     m_fej->connection()->exec(QStringLiteral("DELETE FROM %1 WHERE \"KOD\" = ?").arg(quoteId(m_fajta.tetelTabla)), {fejKod});
@@ -321,23 +365,27 @@ void SzamlaMuveletek::tetelek_kiirasa(DbfTable &munka)
     m_tetel->open();
 
     munka.disableControls();
-    {
-        auto engedes = qScopeGuard([&] { munka.enableControls(); });
+    try {
         for (munka.first(); !munka.eof(); munka.next()) {
             m_tetel->append();
             tetelsor_kiirasa(munka);
             m_tetel->post();
         }
+    } catch (...) {
+        munka.enableControls();
+        throw;
     }
-    munka.close();
+    munka.enableControls();
 }
 
 void SzamlaMuveletek::tetelsor_kiirasa(DbfTable &munka)
 {
     auto t = [this](const char *nev) { return m_tetel->fieldByName(QString::fromLatin1(nev)); };
     auto m = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
-    for (const char *szoveg : {"KOD", "NEV", "ITJ", "CIKKSZAM", "MEGYSEG"})
+    for (const char *szoveg : {"NEV", "ITJ", "CIKKSZAM", "MEGYSEG"})
         t(szoveg).setAsString(m(szoveg).asString());
+    // The header's number: it may have moved on while saving.
+    t("KOD").setAsString(fej(QStringLiteral("KOD")).asString());
     t("AFA").setAsFloat(m("AFA").asFloat());
     t("AVKOD").setAsString(fej(QStringLiteral("AVKOD")).asString());
     t("EGYSEGAR").setAsFloat(m("EGYSEGAR").asFloat());
@@ -355,33 +403,151 @@ void SzamlaMuveletek::tetelsor_datuma(DbfTable &munka)
 
 // -------------------------------------------------------------------- saving
 
-void SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
+std::optional<SzamlaMuveletek::SorHiba> SzamlaMuveletek::sorertekek_ellenorzese(DbfTable &munka)
 {
+    munkafajl::megnyitas(munka);
+    for (munka.first(); !munka.eof(); munka.next()) {
+        const QString hiba = szamla::sorertek_hiba(munka.fieldByName(QStringLiteral("KESZLET")).asFloat(),
+                                                   munka.fieldByName(QStringLiteral("EGYSEGAR")).asFloat());
+        if (!hiba.isEmpty())
+            return SorHiba{munka.recNo(), QStringLiteral("a(z) %1. sorban %2").arg(munka.recNo()).arg(hiba)};
+    }
+    munka.first();
+    return std::nullopt;
+}
+
+MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
+{
+    MentesEredmenye e;
+    e.szam = fej(QStringLiteral("KOD")).asString();
+    if (const auto hiba = sorertekek_ellenorzese(munka)) {
+        e.kimenet = MentesEredmenye::HibasSor;
+        e.sor = hiba->sor;
+        e.uzenet = hiba->szoveg;
+        return e;
+    }
     if (!m_fej->editing())
         m_fej->edit();
-    if (szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString())) {
-        const QDate kelt = fej(QStringLiteral("DATUM")).asDate();
-        fej(QStringLiteral("TELJESITVE")).setAsDate(kelt);
-        fej(m_fajta.fizetesSzoveg).setAsString(Formats::dateToStr(kelt));
-        if (modositas)
-            fej(QStringLiteral("kod_hosszu"))
-                .setAsString(szamla::hosszu_szam(fej(QStringLiteral("KOD")).asString(), m_fajta.jel));
-    }
-    szarmaztatott_ertekek();
-
-    // Header and lines together or not at all.
-    bool fejMentve = false;
+    const bool uj = m_fej->state() == DatasetBase::Insert;
+    // Everything typed into the header, to be put back if the save fails.
+    const auto elotte = m_fej->pending();
+    bool tetelekIrva = false;
+    QString szam = e.szam;
     try {
+        if (szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString())) {
+            const QDate kelt = fej(QStringLiteral("DATUM")).asDate();
+            fej(QStringLiteral("TELJESITVE")).setAsDate(kelt);
+            fej(m_fajta.fizetesSzoveg).setAsString(Formats::dateToStr(kelt));
+            if (modositas)
+                fej(QStringLiteral("kod_hosszu")).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+        }
+        szarmaztatott_ertekek();
+        // Header and lines together or not at all.
         m_fej->connection()->transaction([&] {
+            if (uj) {
+                // Another copy of the program may have stored this number since
+                // the editor opened; checked while no one else can write.
+                szam = szamla::szabad_szam_innen(*m_fej->connection(), m_fajta.fejTabla, e.szam);
+                if (szam != e.szam) {
+                    fej(QStringLiteral("KOD")).setAsString(szam);
+                    fej(QStringLiteral("kod_hosszu")).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+                }
+            } else if (m_fej->connection()
+                           ->scalar(QStringLiteral("SELECT LEZARVA FROM %1 WHERE rowid = ?").arg(quoteId(m_fajta.fejTabla)),
+                                    {m_fej->bookmark()})
+                           .toString()
+                       == QLatin1String("L")) {
+                // Printed meanwhile (in another window or copy of the program).
+                throw PlatformError(kLezartSzamla);
+            }
             m_fej->post();
-            fejMentve = true;
-            tetelek_kiirasa(munka);
+            tetelekIrva = true;
+            tetelek_irasa(munka);
         });
-    } catch (...) {
-        if (modositas && !fejMentve)
-            throw FejMentesiHiba();
-        throw;
+    } catch (const std::exception &x) {
+        logErrorDetails(x);
+        helyreallitas(*elotte, tetelekIrva);
+        e.kimenet = MentesEredmenye::Sikertelen;
+        e.uzenet = errorText(x);
+        if (const auto *p = dynamic_cast<const PlatformError *>(&x))
+            e.reszletek = p->details();
+        return e;
     }
+    if (szam != e.szam) {
+        e.eredetiSzam = e.szam;
+        e.szam = szam;
+    }
+    munka.close();
+    return e;
+}
+
+void SzamlaMuveletek::helyreallitas(const Dataset::Pending &elotte, bool tetelekIrva) noexcept
+{
+    // The lines' view holds rows of the rolled-back transaction: it is read
+    // again. Nothing here may throw: it runs on the way out of a failure.
+    if (tetelekIrva) {
+        try {
+            if (m_tetel->editing())
+                m_tetel->cancel();
+        } catch (...) {
+        }
+        try {
+            m_tetel->close();
+        } catch (...) {
+        }
+    }
+    try {
+        m_fej->restorePending(elotte);
+    } catch (...) {
+        m_ujranyitando = true;
+    }
+    if (tetelekIrva) {
+        try {
+            m_tetel->open();
+        } catch (const std::exception &x) {
+            logErrorDetails(x);
+            m_ujranyitando = true;
+        }
+    }
+}
+
+bool SzamlaMuveletek::elvetes()
+{
+    if (!m_fej->active() || !m_fej->editing())
+        return !m_ujranyitando;
+    try {
+        // Leaving an edit reads the row back; a held database refuses.
+        m_fej->cancel();
+    } catch (const std::exception &x) {
+        logErrorDetails(x);
+        m_ujranyitando = true;
+    }
+    return !m_ujranyitando;
+}
+
+bool SzamlaMuveletek::ujranyitas(qint64 konyvjelzo)
+{
+    try {
+        m_tetel->close();
+        m_fej->close();
+        m_fej->open();
+        if (konyvjelzo >= 0 && m_fej->bookmarkValid(konyvjelzo))
+            m_fej->gotoBookmark(konyvjelzo);
+        else
+            m_fej->last();
+        m_tetel->open();
+    } catch (const std::exception &x) {
+        logErrorDetails(x);
+        try {
+            m_tetel->close();
+            m_fej->close();
+        } catch (...) {
+        }
+        m_ujranyitando = true;
+        return false;
+    }
+    m_ujranyitando = false;
+    return true;
 }
 
 void SzamlaMuveletek::fej_mentese()
@@ -390,9 +556,48 @@ void SzamlaMuveletek::fej_mentese()
     try {
         m_fej->post();
     } catch (...) {
-        m_fej->cancel();
+        // The post's failure is what the user must hear of, not the read
+        // that leaving the edit needs.
+        try {
+            m_fej->cancel();
+        } catch (...) {
+            m_ujranyitando = true;
+        }
         throw;
     }
+}
+
+void SzamlaMuveletek::nyomtatas_utan()
+{
+    const QString kod = fej(QStringLiteral("KOD")).asString();
+    try {
+        m_fej->edit();
+        Field potl = fej(QStringLiteral("POTL_FT"));
+        potl.setAsFloat(potl.asFloat() + 1);
+        fej(QStringLiteral("LEZARVA")).setAsString(QStringLiteral("L"));
+        fej_mentese();
+    } catch (const PlatformError &e) {
+        throw PlatformError(QStringLiteral("A(z) %1 számla kinyomtatva, de a nyomtatás számlálása és a számla "
+                                           "lezárása nem sikerült:\r%2")
+                                .arg(kod, e.text()),
+                            e.details());
+    }
+}
+
+void SzamlaMuveletek::vevo_atvetele(DatasetBase &vevo, bool cimmel)
+{
+    if (!m_fej->editing())
+        m_fej->edit();
+    static const char *const parok[][2] = {{"KOD", "AVKOD"},       {"NEV1", "AVNEV1"},     {"NEV2", "AVNEV2"},
+                                           {"CIM", "AVCIM"},       {"IRSZAM", "AVIRSZAM"}, {"VAROS", "AVVAROS"},
+                                           {"ADOSZAM", "AVADOSZAM"}};
+    for (const auto &p : parok)
+        fej(QString::fromLatin1(p[1])).setAsString(vevo.fieldByName(QString::fromLatin1(p[0])).asString());
+    if (!cimmel)
+        return;
+    for (const char *m : {"r_irszam", "r_varos", "r_kerulet", "r_cimnev", "r_jelleg", "r_hazszam", "r_epulet",
+                          "r_lepcsohaz", "r_szint", "r_ajto"})
+        fej(QString::fromLatin1(m)).setAsString(vevo.fieldByName(QString::fromLatin1(m)).asString());
 }
 
 void SzamlaMuveletek::fizetes(const QDate &datum)
@@ -416,7 +621,7 @@ szamla::Osszesito SzamlaMuveletek::osszesites(DbfTable &munka)
     szamla::Osszesito o;
     const int hely = munka.recNo();
     munka.disableControls();
-    auto engedes = qScopeGuard([&munka] { munka.enableControls(); });
+    Engedes engedes(munka);
     for (munka.first(); !munka.eof(); munka.next()) {
         Field k = munka.fieldByName(QStringLiteral("KOD"));
         if (k.asString() != kod) {
@@ -460,15 +665,16 @@ double SzamlaMuveletek::cikk_egysegar(double eladar, double eddigi) const
     return eladar;
 }
 
-bool SzamlaMuveletek::sor_kitoltese(DbfTable &munka, DatasetBase &cikk)
+bool SzamlaMuveletek::sor_kitoltese(DbfTable &munka, DatasetBase &cikk, QString *hiba)
 {
     auto c = [&cikk](const char *nev) { return cikk.fieldByName(QString::fromLatin1(nev)); };
     const QString afaSzoveg = c("AFA").asString();
     qint64 afa = 0;
     if (!Formats::tryStrToInt(afaSzoveg, &afa)) {
-        Seam::error(QStringLiteral("A(z) „%1” cikk ÁFA-kulcsa („%2”) nem egész szám, ezért a cikk nem került a "
+        if (hiba)
+            *hiba = QStringLiteral("A(z) „%1” cikk ÁFA-kulcsa („%2”) nem egész szám, ezért a cikk nem került a "
                                    "számlára.\rJavítsa a cikktörzsben az ÁFA-kulcsot.")
-                        .arg(c("KOD").asString(), afaSzoveg));
+                        .arg(c("KOD").asString(), afaSzoveg);
         return false;
     }
     auto w = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
@@ -499,23 +705,25 @@ QString SzamlaMuveletek::vonalkod_javitasa(const QString &szoveg)
 }
 
 SzamlaMuveletek::Vonalkod SzamlaMuveletek::vonalkod_felvetele(DbfTable &munka, Dataset &cikktorzs,
-                                                               const QString &vonalkod)
+                                                               const QString &vonalkod, QString *hiba)
 {
     const bool nyitva = cikktorzs.active();
     cikktorzs.open();
-    auto zaras = qScopeGuard([&cikktorzs, nyitva] {
-        if (!nyitva)
-            cikktorzs.close();
+    auto zaras = qScopeGuard([&cikktorzs, nyitva]() noexcept {
+        try {
+            if (!nyitva)
+                cikktorzs.close();
+        } catch (...) {
+        }
     });
     if (!cikktorzs.locate(QStringLiteral("VONALKOD"), vonalkod, LocateOptions{})) {
-        Seam::message(QStringLiteral("Ismeretlen vonalkód."));
         return Vonalkod::Ismeretlen;
     }
     // Only a row with nothing in it takes the item.
     bool van = false;
     {
         munka.disableControls();
-        auto engedes = qScopeGuard([&munka] { munka.enableControls(); });
+        Engedes engedes(munka);
         for (munka.first(); !munka.eof(); munka.next()) {
             if (munka.fieldByName(QStringLiteral("CIKKSZAM")).asString().trimmed().isEmpty()
                 && munka.fieldByName(QStringLiteral("NEV")).asString().trimmed().isEmpty()
@@ -527,5 +735,5 @@ SzamlaMuveletek::Vonalkod SzamlaMuveletek::vonalkod_felvetele(DbfTable &munka, D
     }
     if (!van)
         return Vonalkod::NincsUresSor;
-    return sor_kitoltese(munka, cikktorzs) ? Vonalkod::Felveve : Vonalkod::HibasCikk;
+    return sor_kitoltese(munka, cikktorzs, hiba) ? Vonalkod::Felveve : Vonalkod::HibasCikk;
 }

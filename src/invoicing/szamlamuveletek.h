@@ -1,10 +1,12 @@
 #pragma once
 // The invoice commands without a window: a new, copied or cancelling
 // (storno) header, the line transfer between the line table and the
-// editor's work file, saving header and lines in one transaction, the
-// payment date, the totals and the item a barcode or a pick puts on a line.
-// The invoice lists and editors are windows over this; tests drive it with
-// datasets alone.
+// editor's work file, saving header and lines in one transaction (and
+// everything a failed save needs to be tried again), the payment date, the
+// print count, the customer's data, the totals and the item a barcode or a
+// pick puts on a line. The invoice lists and editors are windows over this;
+// tests drive it with datasets alone. The service shows nothing: it returns
+// what happened (MentesEredmenye) or throws, and the window tells the user.
 //
 // The domestic and the foreign-currency invoice differ only where the
 // foreign kind overrides (DevizaSzamlaMuveletek in the .cpp): the customer
@@ -52,11 +54,31 @@ SzamlaFajta deviza_szamlak();
 // cancelled by "Mégsem".
 enum class SzerkesztoMod { Uj, Modositas, Storno, Megszakitva };
 
-// The header's save failed while an invoice was modified.
-extern const QString kFejMentesiHiba;   // "table1.post hiba."
-class FejMentesiHiba : public PlatformError {
-public:
-    FejMentesiHiba() : PlatformError(kFejMentesiHiba) {}
+// A closed invoice cannot be modified.
+extern const QString kLezartSzamla;   // "A számla lezárva, nem módosítható."
+// A barcode no item has.
+extern const QString kIsmeretlenVonalkod;   // "Ismeretlen vonalkód."
+
+// How the user left an invoice editor: "Kész" (or the close box) keeps the
+// invoice, "Mégsem" throws it away.
+enum class SzerkesztesVege { Kesz, Megszakitva };
+
+// What a save came to. Nothing here has been shown to the user: the window
+// that asked for the save tells it.
+struct MentesEredmenye {
+    enum Kimenet {
+        Mentve,       // header and lines are stored
+        HibasSor,     // a line is beyond what an invoice can carry; nothing was written
+        Sikertelen,   // the database refused; nothing was written, the header is pending as before
+    };
+    Kimenet kimenet = Mentve;
+    int sor = 0;           // HibasSor: the work row, from 1
+    QString uzenet;        // HibasSor, Sikertelen: what went wrong, in the user's words
+    QString reszletek;     // Sikertelen: for the log
+    QString szam;          // the invoice's number (Mentve: the one it was stored under)
+    QString eredetiSzam;   // Mentve under another number: the one it had, which was taken meanwhile
+    bool mentve() const { return kimenet == Mentve; }
+    bool atszamozva() const { return mentve() && !eredetiSzam.isEmpty(); }
 };
 
 // Lines a work file holds at least while an editor is open.
@@ -104,6 +126,10 @@ public:
     static void munkasor_szamitott(DatasetBase &ds);
     // Deletes the rows without a quantity; the cursor goes to the first row.
     static void nullas_sorok_torlese(DbfTable &munka);
+    // Empty rows carrying the number `kod` appended up to kMunkasorokSzama
+    // (an editor shown again after a failed save takes new lines); the
+    // cursor stays on its row.
+    static void ures_sorok_potlasa(DbfTable &munka, const QString &kod);
 
     // ---- line transfer
     // The work file from the lines of the current header, padded with empty
@@ -113,14 +139,46 @@ public:
     void tetelek_kiirasa(DbfTable &munka);
 
     // ---- saving
-    // Posts the pending header and replaces its lines by the work rows in
-    // one transaction; a cash invoice is paid on its issue date. A header
-    // of a modified invoice that could not be posted raises FejMentesiHiba.
-    void mentes(DbfTable &munka, bool modositas);
+    // The first work row whose quantity, price or value is beyond what the
+    // stored columns and the printout can carry: its number (from 1) and
+    // why; the work file is left on it. Nothing when every row is fine.
+    struct SorHiba {
+        int sor = 0;
+        QString szoveg;
+    };
+    static std::optional<SorHiba> sorertekek_ellenorzese(DbfTable &munka);
+    // Saves the pending header and replaces its lines by the work rows, in
+    // one transaction; a cash invoice is paid on its issue date. A new
+    // invoice whose number was taken meanwhile (by another copy of the
+    // program) gets the next free number. Any failure leaves the database
+    // as it was and the header pending with every value it had, so that
+    // the save can be asked for again; the work file is not touched.
+    // Throws nothing a database can cause.
+    MentesEredmenye mentes(DbfTable &munka, bool modositas);
+    // Throws the pending header away. False when the list's rows could not
+    // be read back meanwhile (the database is held): see ujranyitando().
+    bool elvetes();
     // Posts the current header with its derived values; a failed post cancels.
     void fej_mentese();
     // The current header paid on `datum` (an invalid date: unpaid), saved.
     void fizetes(const QDate &datum);
+    // After a print that went through: one print more counted, and the
+    // invoice closed. A failure throws, saying the invoice was printed.
+    void nyomtatas_utan();
+    // The customer row's code, names, address and tax number (with `cimmel`
+    // also the tax authority's address parts) onto the pending header.
+    void vevo_atvetele(DatasetBase &vevo, bool cimmel);
+
+    // ---- the datasets after a failure
+    // A recovery could not read the database back (another program holds
+    // it): the datasets are closed or stale until ujranyitas() succeeds.
+    bool ujranyitando() const { return m_ujranyitando; }
+    // Opens the header and line datasets again, on the header `konyvjelzo`
+    // when it is still there (else the last); false, nothing thrown, while
+    // the database cannot be read.
+    bool ujranyitas(qint64 konyvjelzo);
+    // A read of the datasets failed outside the service (a window's refresh).
+    void olvasas_elmaradt() { m_ujranyitando = true; }
 
     // ---- the editor's totals and lines
     // Gives every work row the header's number and adds the rows up; the
@@ -132,14 +190,16 @@ public:
     void osszegek_beirasa(const szamla::Osszesito &o);
     // The unit price of a picked or scanned item from its sale price.
     virtual double cikk_egysegar(double eladar, double eddigi) const;
-    // Fills the current work row from an item; false (row unchanged, error
-    // shown) when the item's VAT key is no whole number.
-    bool sor_kitoltese(DbfTable &munka, DatasetBase &cikk);
+    // Fills the current work row from an item; false (row unchanged, why in
+    // `hiba`) when the item's VAT key is no whole number.
+    bool sor_kitoltese(DbfTable &munka, DatasetBase &cikk, QString *hiba = nullptr);
     // Scanners on a Hungarian keyboard send "ö" for the digit 0.
     static QString vonalkod_javitasa(const QString &szoveg);
     enum class Vonalkod { Ismeretlen, NincsUresSor, HibasCikk, Felveve };
-    // The item with the barcode onto the first empty work row.
-    Vonalkod vonalkod_felvetele(DbfTable &munka, Dataset &cikktorzs, const QString &vonalkod);
+    // The item with the barcode onto the first empty work row; HibasCikk
+    // says why in `hiba`.
+    Vonalkod vonalkod_felvetele(DbfTable &munka, Dataset &cikktorzs, const QString &vonalkod,
+                                QString *hiba = nullptr);
 
 protected:
     SzamlaMuveletek(const SzamlaFajta &fajta, Connection *kapcsolat, QObject *szulo);
@@ -160,6 +220,13 @@ private:
     // One work row from the current line, and one line from the current work row.
     void munkasor_beolvasasa(DbfTable &munka);
     void tetelsor_kiirasa(DbfTable &munka);
+    // The header's stored lines replaced by the work rows; the work file stays open.
+    void tetelek_irasa(DbfTable &munka);
+    // After a rolled-back save: the header pending as before, the lines'
+    // view read again. Never throws.
+    void helyreallitas(const Dataset::Pending &elotte, bool tetelekIrva) noexcept;
+
+    bool m_ujranyitando = false;
 
     SzamlaFajta m_fajta;
     Dataset *m_fej;

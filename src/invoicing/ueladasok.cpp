@@ -108,7 +108,7 @@ void Teladasok::megnyitas(QWidget *parent)
     Teladasok lista(parent);
     // Invoices that could not be read (another program holds the database)
     // have been reported by the form's creation: no empty list after it.
-    if (!lista.Table1->active())
+    if (!lista.Table1->active() || !lista.Table2->active())
         return;
     lista.Table1->last();
     Seam::showModal(&lista);

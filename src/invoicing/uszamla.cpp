@@ -20,21 +20,36 @@ QString kovetkezo_szam(Dataset &fej, bool tartalek)
     QString resz = sorszam_resz(kod);
     if (tartalek && (kod.isEmpty() || kod.mid(5, 1) == QLatin1String(" ")))
         resz = QStringLiteral("00000");
-    qint64 n = Formats::strToInt(resz) + 1;
+    return szabad_szam(*fej.connection(), fej.tableName(), rendszeradatok.aktev, Formats::strToInt(resz) + 1);
+}
+
+QString szabad_szam(Connection &kapcsolat, const QString &tabla, const QString &ev, qint64 sorszam)
+{
     // Lines belong to their header by number alone, so a number that is
     // taken already would join two invoices: move on to a free one.
-    const QString sql = QStringLiteral("SELECT 1 FROM \"%1\" WHERE KOD = ? LIMIT 1").arg(fej.tableName());
-    for (;;) {
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE KOD = ? LIMIT 1").arg(quoteId(tabla));
+    for (qint64 n = sorszam;; ++n) {
         if (n > 99999)
             throw PlatformError(QStringLiteral("A(z) %1. év számlasorszámai elfogytak: a sorszám nem lehet "
                                                "nagyobb 99999-nél.\rA következő évet a tárgyév lezárásával "
                                                "lehet megnyitni.")
-                                    .arg(rendszeradatok.aktev));
-        const QString szam = rendszeradatok.aktev + QLatin1Char('-') + nullas_szam(std::int32_t(n), 5);
-        if (!fej.connection()->scalar(sql, {szam}).isValid())
+                                    .arg(ev));
+        const QString szam = ev + QLatin1Char('-') + nullas_szam(std::int32_t(n), 5);
+        if (!kapcsolat.scalar(sql, {szam}).isValid())
             return szam;
-        ++n;
     }
+}
+
+QString szabad_szam_innen(Connection &kapcsolat, const QString &tabla, const QString &szam)
+{
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE KOD = ? LIMIT 1").arg(quoteId(tabla));
+    if (!kapcsolat.scalar(sql, {szam}).isValid())
+        return szam;
+    qint64 n = 0;
+    if (szam.size() != 10 || szam.at(4) != QLatin1Char('-') || !Formats::tryStrToInt(sorszam_resz(szam), &n))
+        throw PlatformError(QStringLiteral("A(z) %1 számlaszám közben foglalt lett, és nem számlaszám alakú, "
+                                           "ezért nem adható tovább.").arg(szam));
+    return szabad_szam(kapcsolat, tabla, szam.left(4), n + 1);
 }
 
 QString hosszu_szam(const QString &kod, const QString &jel)

@@ -21,6 +21,12 @@ QString sorszam_resz(const QString &kod);
 // already has is skipped; a sequence above 99999 is refused.
 QString kovetkezo_szam(Dataset &fej, bool tartalek = true);
 
+// The first number of year `ev` from the sequence `sorszam` on that no
+// header of `tabla` carries yet.
+QString szabad_szam(Connection &kapcsolat, const QString &tabla, const QString &ev, qint64 sorszam);
+// `szam` itself when it is free, else the next free number of its year.
+QString szabad_szam_innen(Connection &kapcsolat, const QString &tabla, const QString &szam);
+
 // The long number: KOD + jel ("/BSZ" or "/DEV"), then "/" and the site code
 // when one is set.
 QString hosszu_szam(const QString &kod, const QString &jel);

@@ -30,6 +30,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace {
+const QString kOlvasasiHiba = QStringLiteral(
+    "A számlák listája most nem olvasható be újra: az adatbázist valószínűleg egy másik program tartja zárolva. "
+    "Semmi sem veszett el; a lista újra megjelenik, amint az adatbázis ismét olvasható.");
+}
+
 Tszamlalista::Tszamlalista(const Jellemzok &jellemzok, QWidget *parent) : Form(parent), m_j(jellemzok)
 {
     m_muveletek = SzamlaMuveletek::keszites(m_j, adatkapcsolat(), this);
@@ -221,25 +227,39 @@ qint64 Tszamlalista::valtozasok() const
 
 void Tszamlalista::FormActivate()
 {
+    DBGrid2->setFocus();
     // Just opened and nothing written since: the lists already show the data.
     const qint64 nyitasUtan = m_nyitasUtan;
     m_nyitasUtan = -1;
-    if (nyitasUtan >= 0 && nyitasUtan == valtozasok() && Table1->active() && Table2->active()) {
-        DBGrid2->setFocus();
+    if (nyitasUtan >= 0 && nyitasUtan == valtozasok() && Table1->active() && Table2->active())
+        return;
+    // A list that could not be read back comes back once the database can
+    // be read; until then it stays empty. The failure that left it so has
+    // been said already.
+    if (m_muveletek->ujranyitando()) {
+        if (m_muveletek->ujranyitas(m_konyvjelzo))
+            m_olvasasiHibaJelezve = false;
         return;
     }
     // A command's pending header stays as it is until the command ends.
-    if (Table1->active() && !Table1->editing())
-        Table1->refresh();
-    if (Table2->active() && !Table2->editing())
-        Table2->refresh();
-    DBGrid2->setFocus();
+    try {
+        if (Table1->active() && !Table1->editing()) {
+            m_konyvjelzo = Table1->bookmark();
+            Table1->refresh();
+        }
+        if (Table2->active() && !Table2->editing())
+            Table2->refresh();
+    } catch (const std::exception &e) {
+        logErrorDetails(e);
+        m_muveletek->olvasas_elmaradt();
+        olvasas_utan();
+    }
 }
 
 void Tszamlalista::FormClose()
 {
     // A remark typed and not yet saved is kept.
-    if (Table1->active())
+    if (Table1->active() && !m_muveletek->ujranyitando())
         Table1->checkBrowseMode();
 }
 
@@ -277,27 +297,57 @@ bool Tszamlalista::racs_billentyu(QKeyEvent *e)
 
 // ------------------------------------------------------------- commands
 
+bool Tszamlalista::lista_hasznalhato()
+{
+    if (!m_muveletek->ujranyitando() && Table1->active())
+        return true;
+    if (m_muveletek->ujranyitas(m_konyvjelzo)) {
+        m_olvasasiHibaJelezve = false;
+        return true;
+    }
+    m_olvasasiHibaJelezve = true;
+    Seam::error(kOlvasasiHiba);
+    return false;
+}
+
+void Tszamlalista::olvasas_utan()
+{
+    if (!m_muveletek->ujranyitando())
+        return;
+    // Once per failure; the list comes back at the next activation that
+    // can read the database.
+    if (!m_olvasasiHibaJelezve) {
+        m_olvasasiHibaJelezve = true;
+        Seam::error(kOlvasasiHiba);
+    }
+}
+
 void Tszamlalista::parancs(const std::function<void(std::unique_ptr<Tszamlaszerkeszto> &)> &torzs)
 {
+    if (!lista_hasznalhato())
+        return;
     Table1->checkBrowseMode();
-    const qint64 vissza = Table1->bookmark();
+    m_konyvjelzo = Table1->bookmark();
     std::unique_ptr<Tszamlaszerkeszto> szerkeszto;
     try {
         torzs(szerkeszto);
-    } catch (const FejMentesiHiba &) {
-        szerkeszto.reset();
-        visszaallitas(vissza);
-        DBGrid2->setFocus();
-        Seam::message(kFejMentesiHiba);
-        return;
     } catch (...) {
+        // The command's own failure goes on to the error dialog; the list
+        // drops what the command had begun.
         szerkeszto.reset();
-        visszaallitas(vissza);
+        if (m_muveletek->elvetes() && Table1->active() && Table1->bookmarkValid(m_konyvjelzo)) {
+            try {
+                Table1->gotoBookmark(m_konyvjelzo);
+            } catch (...) {
+                m_muveletek->olvasas_elmaradt();
+            }
+        }
         DBGrid2->setFocus();
         throw;
     }
     szerkeszto.reset();
     DBGrid2->setFocus();
+    olvasas_utan();
 }
 
 void Tszamlalista::BitBtn2Click()
@@ -314,8 +364,10 @@ void Tszamlalista::BitBtn2Click()
 
 void Tszamlalista::BitBtn4Click()
 {
+    if (!lista_hasznalhato())
+        return;
     if (fej(QStringLiteral("LEZARVA")).asString() == QLatin1String("L")) {
-        Seam::message(QStringLiteral("A számla lezárva, nem módosítható."));
+        Seam::message(kLezartSzamla);
         DBGrid2->setFocus();
         return;
     }
@@ -337,6 +389,8 @@ void Tszamlalista::BitBtn_uj_masolvaClick() { masolat(false); }
 
 void Tszamlalista::masolat(bool storno)
 {
+    if (!lista_hasznalhato())
+        return;
     // Without an invoice there is nothing to cancel or copy.
     Table1->checkBrowseMode();
     if (Table1->isEmpty())
@@ -351,111 +405,37 @@ void Tszamlalista::masolat(bool storno)
 
 void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modositas)
 {
+    // Until the invoice is saved or thrown away: a save that fails shows
+    // why and the editor again, with everything typed.
     for (;;) {
         Seam::showModal(&szerkeszto);
-        if (uzemmod == SzerkesztoMod::Megszakitva) {
-            Table1->cancel();
+        if (szerkeszto.vege() == SzerkesztesVege::Megszakitva) {
+            m_muveletek->elvetes();
             return;
         }
-        // A line the stored columns and the printout cannot carry exactly
-        // is refused; the editor opens again on it.
-        if (!sorertekek_rendben(*szerkeszto.table1))
-            continue;
-        // What was typed into the header, to be put back when the save
-        // fails after the header was posted and rolled back.
-        const bool uj = Table1->state() == DatasetBase::Insert;
-        const qint64 konyvjelzo = Table1->bookmark();
-        QList<QPair<int, QVariant>> fejErtekek;
-        for (int i = 0; i < Table1->fieldCount(); ++i)
-            if (!Table1->fieldDef(i).calculated)
-                fejErtekek.append({i, Table1->field(i).value()});
-        try {
-            m_muveletek->mentes(*szerkeszto.table1, modositas);
+        const MentesEredmenye e = m_muveletek->mentes(*szerkeszto.table1, modositas);
+        switch (e.kimenet) {
+        case MentesEredmenye::Mentve:
+            if (e.atszamozva())
+                Seam::message(QStringLiteral("A(z) %1 számlaszámot közben egy másik számla kapta meg, ezért ez a "
+                                             "számla a(z) %2 számon került mentésre.")
+                                  .arg(e.eredetiSzam, e.szam));
             return;
-        } catch (const DatabaseError &e) {
-            // A full disk, a locked or read-only database: nothing is saved,
-            // nothing typed is lost; the editor opens again with its lines.
-            logErrorDetails(e);
-            fej_visszaallitasa(uj, konyvjelzo, fejErtekek);
+        case MentesEredmenye::HibasSor:
+            // The work file stands on the row.
+            SzamlaMuveletek::ures_sorok_potlasa(*szerkeszto.table1, e.szam);
+            Seam::message(QStringLiteral("A számla nem menthető: %1 Javítsa a sort, majd nyomja meg újra a „Kész” "
+                                         "gombot.")
+                              .arg(e.uzenet));
+            break;
+        case MentesEredmenye::Sikertelen:
+            SzamlaMuveletek::ures_sorok_potlasa(*szerkeszto.table1, e.szam);
             Seam::error(QStringLiteral("A számla nem menthető: %1\r\rSemmi sem veszett el: a szerkesztés folytatódik. "
                                        "Ha a hiba okát elhárította, nyomja meg újra a „Kész” gombot; a „Mégsem” "
                                        "elveti a számlát.")
-                            .arg(e.text()));
+                            .arg(e.uzenet));
+            break;
         }
-    }
-}
-
-bool Tszamlalista::sorertekek_rendben(DbfTable &munka)
-{
-    munkafajl::megnyitas(munka);
-    for (munka.first(); !munka.eof(); munka.next()) {
-        const QString hiba = szamla::sorertek_hiba(munka.fieldByName(QStringLiteral("KESZLET")).asFloat(),
-                                                   munka.fieldByName(QStringLiteral("EGYSEGAR")).asFloat());
-        if (!hiba.isEmpty()) {
-            Seam::message(QStringLiteral("A számla nem menthető: a(z) %1. sorban %2 Javítsa a sort, majd nyomja meg "
-                                         "újra a „Kész” gombot.")
-                              .arg(munka.recNo())
-                              .arg(hiba));
-            return false;
-        }
-    }
-    munka.first();
-    return true;
-}
-
-void Tszamlalista::fej_visszaallitasa(bool uj, qint64 konyvjelzo, const QList<QPair<int, QVariant>> &ertekek)
-{
-    // The lines' view still holds rows of the rolled-back transaction.
-    try {
-        if (Table2->editing())
-            Table2->cancel();
-    } catch (...) {
-    }
-    Table2->close();
-    auto linesBack = qScopeGuard([this] { Table2->open(); });
-    if (!Table1->editing()) {
-        // The header was posted inside the rolled-back transaction: the
-        // list reads the table again and the header is pending once more.
-        Table1->refresh();
-        if (uj) {
-            Table1->append();
-        } else {
-            Table1->gotoBookmark(konyvjelzo);
-            Table1->edit();
-        }
-        for (const auto &[i, v] : ertekek)
-            Table1->field(i).setValue(v);
-    }
-}
-
-void Tszamlalista::visszaallitas(qint64 konyvjelzo)
-{
-    // Runs on the way out of a failure: it must not hide that failure. A
-    // line left pending by a failed post would be posted by the master's
-    // move, after the rollback: it goes first.
-    try {
-        if (Table2->editing())
-            Table2->cancel();
-    } catch (...) {
-    }
-    try {
-        if (Table1->editing())
-            Table1->cancel();
-    } catch (...) {
-    }
-    try {
-        Table1->close();
-        Table1->open();
-        if (konyvjelzo >= 0 && Table1->bookmarkValid(konyvjelzo))
-            Table1->gotoBookmark(konyvjelzo);
-        else
-            Table1->last();
-    } catch (...) {
-    }
-    try {
-        Table2->close();
-        Table2->open();
-    } catch (...) {
     }
 }
 
@@ -463,6 +443,8 @@ void Tszamlalista::fej_mentese() { m_muveletek->fej_mentese(); }
 
 void Tszamlalista::BitBtn7Click()
 {
+    if (!lista_hasznalhato())
+        return;
     Table1->checkBrowseMode();
     if (Table1->isEmpty())
         return;
@@ -478,6 +460,8 @@ void Tszamlalista::DBE_teljesitveExit()
     if (!m_teljesitveGepelve)
         return;
     m_teljesitveGepelve = false;
+    if (!Table1->active())
+        return;
     const QString szoveg = DBE_teljesitve->text().trimmed();
     DBE_teljesitve->flush();
     // Typing into the box of an empty list started a header of its own.
@@ -503,6 +487,8 @@ void Tszamlalista::BitBtn6Click() { szamla_nyomtatasa(true); }
 void Tszamlalista::szamla_nyomtatasa(bool elonezet)
 {
     if (m_j.sablon.isEmpty())
+        return;
+    if (!lista_hasznalhato())
         return;
     // A remark being typed belongs to the invoice that is printed.
     Table1->checkBrowseMode();
@@ -559,17 +545,7 @@ void Tszamlalista::szamla_nyomtatasa(bool elonezet)
     // A job that fails raises here: the invoice stays open and uncounted.
     lapok.print(rendszeradatok.nyomtato_index, frReport1.documentName());
 
-    try {
-        Table1->edit();
-        Field potl = fej(QStringLiteral("POTL_FT"));
-        potl.setAsFloat(potl.asFloat() + 1);
-        fej(QStringLiteral("LEZARVA")).setAsString(QStringLiteral("L"));
-        fej_mentese();
-    } catch (const PlatformError &e) {
-        throw PlatformError(QStringLiteral("A(z) %1 számla kinyomtatva, de a nyomtatás számlálása és a számla "
-                                           "lezárása nem sikerült:\r%2")
-                                .arg(kod, e.text()));
-    }
+    m_muveletek->nyomtatas_utan();
 }
 
 void Tszamlalista::sablon_objektumai()

@@ -7,12 +7,12 @@
 //
 // Each command prepares the pending header in Table1, loads the lines into
 // the editor's work file, shows the editor modally and, unless the editor
-// set `uzemmod` to Megszakitva, saves: the header is posted and the invoice's
-// lines are replaced by the work rows in one transaction, so a failure
-// leaves the invoice as it was. The steps without a window are the invoice
-// service's (szamlamuveletek.h); the list shows, asks and restores. A failure while a command prepares or runs
-// the editor cancels the pending header and frees the editor before the
-// error is shown.
+// was left by "Mégsem", has the invoice service (szamlamuveletek.h) save
+// it: header and lines in one transaction, so a failure leaves the
+// invoice as it was and the editor comes back with everything typed. The
+// service only reports; the list shows and asks. A failure while a command
+// prepares or runs the editor drops the pending header and frees the
+// editor before the error is shown.
 //
 // Printing: a list whose Jellemzok name a template prints its current
 // invoice through it (print and close, preview); see BitBtn3Click.
@@ -94,8 +94,8 @@ public:
     // "frDBDataSet1" is the current header, "frDBDataSet2" its lines.
     Report frReport1;
 
-    // The editor's mode: new, modify or the storno mode; Megszakitva once
-    // the editor was cancelled.
+    // The mode the editor is opened in: new, modify or the storno mode (the
+    // editor tells how it ended by its own vege()).
     SzerkesztoMod uzemmod = SzerkesztoMod::Uj;
 
     // ---- handlers
@@ -154,22 +154,23 @@ protected:
 
 private:
     void masolat(bool storno);
-    // Shows the editor and cancels or saves.
-    // A failed save shows the error and the editor again, with everything
-    // typed, until it is saved or cancelled.
+    // Shows the editor and saves or throws the invoice away. A save that
+    // fails shows why and the editor again, with everything typed, until it
+    // is saved or cancelled.
     void szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modositas);
-    // False, with a message, and the work file on the line, when a line's
-    // quantity, price or value is beyond what the invoice can carry.
-    bool sorertekek_rendben(DbfTable &munka);
-    void fej_visszaallitasa(bool uj, qint64 konyvjelzo, const QList<QPair<int, QVariant>> &ertekek);
-    // After a failure: no pending header, the lists re-read from the
-    // database, the cursor back on the header it stood on.
-    void visszaallitas(qint64 konyvjelzo);
-    // Runs a command: a failure frees the editor and restores the list
-    // before the error goes on to the error dialog.
+    // Runs a command: a failure frees the editor and drops the pending
+    // header before the error goes on to the error dialog.
     void parancs(const std::function<void(std::unique_ptr<Tszamlaszerkeszto> &)> &torzs);
     // Print and preview share everything up to the output.
     void szamla_nyomtatasa(bool elonezet);
+    // Whether the list can be worked on: a list that could not be read back
+    // after a failure is opened again; false, said, while that fails.
+    bool lista_hasznalhato();
+    // After a command: a list left unreadable is said, once.
+    void olvasas_utan();
+    // The header the list stood on before a command, to return to.
+    qint64 m_konyvjelzo = -1;
+    bool m_olvasasiHibaJelezve = false;
 
     Jellemzok m_j;
     std::unique_ptr<SzamlaMuveletek> m_muveletek;

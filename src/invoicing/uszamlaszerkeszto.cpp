@@ -393,6 +393,9 @@ void Tszamlaszerkeszto::table1CalcFields(DatasetBase &ds) { SzamlaMuveletek::mun
 
 void Tszamlaszerkeszto::FormActivate()
 {
+    // Shown again after a save that failed: it ends anew.
+    m_kesz = false;
+    m_vege = SzerkesztesVege::Kesz;
     // The customer, the search box, the first row and the bank list are set
     // up once per opening; the totals follow every return to the window.
     if (!m_aktivalva) {
@@ -470,20 +473,8 @@ void Tszamlaszerkeszto::hatarido_atutalashoz(double napok)
 
 void Tszamlaszerkeszto::vevo_masolasa(bool cimmel)
 {
-    Valaszto *u = valasztok().ugyfel();
-    if (!u)
-        return;
-    DatasetBase *v = &u->sor();
-    static const char *const parok[][2] = {{"KOD", "AVKOD"},       {"NEV1", "AVNEV1"},   {"NEV2", "AVNEV2"},
-                                           {"CIM", "AVCIM"},       {"IRSZAM", "AVIRSZAM"}, {"VAROS", "AVVAROS"},
-                                           {"ADOSZAM", "AVADOSZAM"}};
-    for (const auto &p : parok)
-        fej(QString::fromLatin1(p[1])).setAsString(v->fieldByName(QString::fromLatin1(p[0])).asString());
-    if (!cimmel)
-        return;
-    for (const char *m : {"r_irszam", "r_varos", "r_kerulet", "r_cimnev", "r_jelleg", "r_hazszam", "r_epulet",
-                          "r_lepcsohaz", "r_szint", "r_ajto"})
-        fej(QString::fromLatin1(m)).setAsString(v->fieldByName(QString::fromLatin1(m)).asString());
+    if (Valaszto *u = valasztok().ugyfel())
+        lista->muveletek().vevo_atvetele(u->sor(), cimmel);
 }
 
 bool Tszamlaszerkeszto::vevo_atveheto() const
@@ -568,7 +559,7 @@ void Tszamlaszerkeszto::BitBtn1Click()
 
 void Tszamlaszerkeszto::BitBtn2Click()
 {
-    lista->uzemmod = SzerkesztoMod::Megszakitva;
+    m_vege = SzerkesztesVege::Megszakitva;
     Close();
 }
 
@@ -576,7 +567,7 @@ void Tszamlaszerkeszto::FormClose()
 {
     // The close box accepts like "Kész": what is typed, the totals and the
     // invoice number in every line must be there when the list saves.
-    if (!m_kesz && lista->uzemmod != SzerkesztoMod::Megszakitva) {
+    if (!m_kesz && m_vege != SzerkesztesVege::Megszakitva) {
         bevitel_atvetele();
         BBTmennyiClick();
     }
@@ -658,8 +649,11 @@ void Tszamlaszerkeszto::cikk_valasztas()
         throw PlatformError(QStringLiteral("A cikktörzs nem érhető el."));
     DBGrid1->setSelectedIndex(oNev);
     // A row without a code starts the search afresh.
-    if (c->valaszt(table1->fieldByName(QStringLiteral("CIKKSZAM")).asString(), cikk_valaszto_gombok()))
-        lista->muveletek().sor_kitoltese(*table1, c->sor());
+    if (c->valaszt(table1->fieldByName(QStringLiteral("CIKKSZAM")).asString(), cikk_valaszto_gombok())) {
+        QString hiba;
+        if (!lista->muveletek().sor_kitoltese(*table1, c->sor(), &hiba))
+            Seam::error(hiba);
+    }
     c->kezdet(QString());
     DBGrid1->setSelectedIndex(oMennyiseg);
 }
@@ -692,8 +686,10 @@ void Tszamlaszerkeszto::ed_vonalkodKeyPress()
         return;
     if (!adat)
         throw PlatformError(QStringLiteral("Az adatmodul nem érhető el."));
-    switch (lista->muveletek().vonalkod_felvetele(*table1, *adat->tcikktorzs, szoveg)) {
+    QString hiba;
+    switch (lista->muveletek().vonalkod_felvetele(*table1, *adat->tcikktorzs, szoveg, &hiba)) {
     case SzamlaMuveletek::Vonalkod::Ismeretlen:
+        Seam::message(kIsmeretlenVonalkod);
         ed_vonalkod->clear();
         break;
     case SzamlaMuveletek::Vonalkod::Felveve:
@@ -701,8 +697,10 @@ void Tszamlaszerkeszto::ed_vonalkodKeyPress()
         DBGrid1->setSelectedIndex(oMennyiseg);
         DBGrid1->setFocus();
         break;
-    case SzamlaMuveletek::Vonalkod::NincsUresSor:
     case SzamlaMuveletek::Vonalkod::HibasCikk:
+        Seam::error(hiba);
+        break;
+    case SzamlaMuveletek::Vonalkod::NincsUresSor:
         break;
     }
 }

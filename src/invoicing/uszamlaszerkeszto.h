@@ -13,6 +13,7 @@
 #include "dbftable.h"
 #include "dbwidgets.h"
 #include "form.h"
+#include "szamlamuveletek.h"
 #include "uszamla.h"
 #include "valasztok.h"
 
@@ -80,6 +81,10 @@ public:
 
     // The date the calendar dialog opens on when nothing else presets it.
     QDate naptarDatum;
+
+    // How the user left the editor: "Mégsem" (Esc) throws the invoice away,
+    // every other way keeps it.
+    SzerkesztesVege vege() const { return m_vege; }
 
     // "Kész" on an invoice without an issue date.
     static const QString kNincsKelte;
@@ -172,5 +177,6 @@ private:
     bool m_aktivalva = false;     // the once-per-opening steps ran
     bool m_vevoValasztva = false; // a customer was picked in this editor
     bool m_kesz = false;          // "Kész" closed it
+    SzerkesztesVege m_vege = SzerkesztesVege::Kesz;
     bool m_osszesites = false;    // totals running
 };

@@ -46,7 +46,6 @@ TEST_F(Lista, NewInvoiceCancelledStoresNothing)
     lista->BitBtn2Click();
     EXPECT_EQ(munkasorok, 80);
     EXPECT_EQ(munkaKod, "2019-00001");
-    EXPECT_EQ(lista->uzemmod, SzerkesztoMod::Megszakitva);
     EXPECT_FALSE(lista->Table1->editing());
     EXPECT_EQ(fejek(), 0);
     EXPECT_EQ(tetelek(), 0);
@@ -356,9 +355,18 @@ TEST_F(Lista, FailureWhileSavingLeavesTheInvoiceAsItWas)
     EXPECT_EQ(tetelek(), 3);
     EXPECT_EQ(kod(), "2019-00005");
 
-    // A header that cannot be saved: the list's message, no lines written.
+    // A modified header that cannot be saved: the editor comes back with
+    // what was typed; "Mégsem" leaves the invoice as it was.
     conn.setFailureHook([](const QString &s) { return s.startsWith("UPDATE \"mszkifej\""); });
-    szerkesztes([](Tszamlaimp1 *sz) {
+    mutatva = 0;
+    QString masodszor;
+    szerkesztes([&](Tszamlaimp1 *sz) {
+        if (++mutatva > 1) {
+            sz->table1->first();
+            masodszor = sz->table1->fieldByName("KESZLET").asString();
+            sz->BitBtn2Click();
+            return;
+        }
         sz->table1->first();
         cellaba(sz, Tszamlaszerkeszto::oMennyiseg, "9");
         sz->BitBtn1Click();
@@ -366,9 +374,13 @@ TEST_F(Lista, FailureWhileSavingLeavesTheInvoiceAsItWas)
     seam.clear();
     lista->BitBtn4Click();
     conn.setFailureHook({});
-    EXPECT_EQ(seam.messages(), QStringList{"table1.post hiba."});
+    EXPECT_EQ(mutatva, 2);
+    EXPECT_EQ(masodszor, "9");
+    EXPECT_EQ(seam.errors().size(), 1u);
+    EXPECT_TRUE(seam.messages().isEmpty());
     EXPECT_EQ(sorok("2019-00005").first(), "00001 Kenyér 1 100 27");
     EXPECT_EQ(kod(), "2019-00005");
+    EXPECT_FALSE(lista->Table1->editing());
 }
 
 TEST_F(Lista, AFullDiskAtKeszKeepsTheEditorAndItsLinesForAnotherTry)
@@ -388,9 +400,12 @@ TEST_F(Lista, AFullDiskAtKeszKeepsTheEditorAndItsLinesForAnotherTry)
         } else {
             // Everything typed is still there.
             munkasorok.clear();
+            // The typed lines, then empty rows again for new ones.
+            EXPECT_EQ(sz->table1->recordCount(), 80);
             for (sz->table1->first(); !sz->table1->eof(); sz->table1->next())
-                munkasorok << sz->table1->fieldByName("CIKKSZAM").asString() + " "
-                                  + sz->table1->fieldByName("KESZLET").asString();
+                if (sz->table1->fieldByName("KESZLET").asFloat() != 0)
+                    munkasorok << sz->table1->fieldByName("CIKKSZAM").asString() + " "
+                                      + sz->table1->fieldByName("KESZLET").asString();
             conn.setFailureHook({});
         }
         sz->BitBtn1Click();

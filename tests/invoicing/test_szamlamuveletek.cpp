@@ -208,15 +208,18 @@ TEST_F(SzamlaMuveletekTest, NewCashInvoiceIsNumberedRoundedPaidAndSaved)
     EXPECT_DOUBLE_EQ(conn.scalar("SELECT ALAP27 FROM mszkifej WHERE KOD = '2019-00002'").toDouble(), 1003);
 }
 
-TEST_F(SzamlaMuveletekTest, AFailedSaveLeavesTheInvoiceAsItWas)
+TEST_F(SzamlaMuveletekTest, AFailedSaveLeavesTheInvoiceAsItWasAndASecondTrySavesIt)
 {
     struct Eset {
         const char *nev;
         const char *trigger;
-        bool fejHiba;   // the header's post fails: FejMentesiHiba
+        bool uj;
     } esetek[] = {
-        {"lines", "CREATE TRIGGER t BEFORE INSERT ON mktet BEGIN SELECT RAISE(ABORT, 'tele'); END", false},
-        {"header", "CREATE TRIGGER t BEFORE UPDATE ON mszkifej BEGIN SELECT RAISE(ABORT, 'tele'); END", true},
+        {"lines_of_a_modified", "CREATE TRIGGER t BEFORE INSERT ON mktet BEGIN SELECT RAISE(ABORT, 'tele'); END", false},
+        {"header_of_a_modified", "CREATE TRIGGER t BEFORE UPDATE ON mszkifej BEGIN SELECT RAISE(ABORT, 'tele'); END",
+         false},
+        {"lines_of_a_new", "CREATE TRIGGER t BEFORE INSERT ON mktet BEGIN SELECT RAISE(ABORT, 'tele'); END", true},
+        {"header_of_a_new", "CREATE TRIGGER t BEFORE INSERT ON mszkifej BEGIN SELECT RAISE(ABORT, 'tele'); END", true},
     };
     for (const Eset &e : esetek) {
         SCOPED_TRACE(e.nev);
@@ -226,22 +229,120 @@ TEST_F(SzamlaMuveletekTest, AFailedSaveLeavesTheInvoiceAsItWas)
         belfoldi("2019-00001", {{2, 100, 27}});
         fajta(belfoldi_szamlak());
         fejre_all("2019-00001");
-        m->fejek().edit();
+        if (e.uj)
+            m->uj_szamla();
+        else
+            m->fejek().edit();
+        const QString kod = m->fej("KOD").asString();
         m->fej("FIZMOD").setAsString("Utánvét");
+        m->fej("RENDMOD").setAsString("R-1");
         m->tetelek_betoltese(munka);
         munkasor(1, 9, 100, 27);
+        munkasor(2, 1, 5, 5);
         kesz();
         sql(e.trigger);
-        if (e.fejHiba)
-            EXPECT_THROW(m->mentes(munka, true), FejMentesiHiba);
-        else
-            EXPECT_ANY_THROW(m->mentes(munka, true));
+        const MentesEredmenye r = m->mentes(munka, !e.uj);
+        EXPECT_EQ(r.kimenet, MentesEredmenye::Sikertelen);
+        EXPECT_FALSE(r.uzenet.isEmpty());
+        // Nothing stored, nothing typed lost: the header is pending as it was.
         EXPECT_EQ(sorok("mktet", "2019-00001"), QStringList({"2×100@27"}));
         EXPECT_EQ(conn.scalar("SELECT FIZMOD FROM mszkifej WHERE KOD = '2019-00001'").toString(), "Átutalás");
-        m->fejek().cancel();
+        EXPECT_EQ(conn.scalar("SELECT count(*) FROM mszkifej").toInt(), 1);
+        EXPECT_EQ(m->fejek().state(), e.uj ? DatasetBase::Insert : DatasetBase::Edit);
+        EXPECT_EQ(m->fej("FIZMOD").asString(), "Utánvét");
+        EXPECT_EQ(m->fej("RENDMOD").asString(), "R-1");
+        EXPECT_EQ(m->fej("KOD").asString(), kod);
+        EXPECT_EQ(m->fejek().recordCount(), 1);
+        EXPECT_TRUE(munka.active());
+        EXPECT_EQ(munkasorok(), QStringList({"9×100@27", "1×5@5"}));
+        EXPECT_FALSE(m->ujranyitando());
+
+        // The cause gone, the same save again: stored once.
+        sql("DROP TRIGGER t");
+        const MentesEredmenye r2 = m->mentes(munka, !e.uj);
+        EXPECT_TRUE(r2.mentve());
+        EXPECT_EQ(r2.szam, kod);
+        EXPECT_EQ(sorok("mktet", kod), QStringList({"9×100@27", "1×5@5"}));
+        EXPECT_EQ(conn.scalar("SELECT count(*) FROM mszkifej").toInt(), e.uj ? 2 : 1);
+        EXPECT_EQ(conn.scalar("SELECT count(*) FROM mszkifej WHERE KOD = ?", {kod}).toInt(), 1);
+        EXPECT_EQ(conn.scalar("SELECT RENDMOD FROM mszkifej WHERE KOD = ?", {kod}).toString(), "R-1");
+        EXPECT_EQ(m->tetelek().recordCount(), 2);
         m.reset();
         munka.close();
     }
+}
+
+TEST_F(SzamlaMuveletekTest, LineLimitsAreCheckedByTheSaveNamingTheRow)
+{
+    fajta(belfoldi_szamlak());
+    m->uj_szamla();
+    m->tetelek_betoltese(munka);
+    munkasor(1, 2, 100, 27);
+    munkasor(3, 12345678, 10, 27);
+    const MentesEredmenye r = m->mentes(munka, false);
+    EXPECT_EQ(r.kimenet, MentesEredmenye::HibasSor);
+    EXPECT_EQ(r.sor, 3);
+    EXPECT_TRUE(r.uzenet.startsWith("a(z) 3. sorban a mennyiség túl nagy")) << r.uzenet.toStdString();
+    EXPECT_EQ(munka.recNo(), 3);
+    EXPECT_EQ(m->fejek().state(), DatasetBase::Insert);
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM mszkifej").toInt(), 0);
+    munkasor(3, 3, 10, 27);
+    kesz();
+    EXPECT_TRUE(m->mentes(munka, false).mentve());
+    EXPECT_EQ(sorok("mktet", "2019-00001"), QStringList({"2×100@27", "3×10@27"}));
+}
+
+TEST_F(SzamlaMuveletekTest, ANumberTakenMeanwhileMovesOnToTheNextFreeOne)
+{
+    belfoldi("2019-00001", {{1, 10, 27}});
+    fajta(belfoldi_szamlak());
+    m->uj_szamla();
+    ASSERT_EQ(m->fej("KOD").asString(), "2019-00002");
+    m->tetelek_betoltese(munka);
+    munkasor(1, 4, 25, 27);
+    kesz();
+    // Another copy of the program stores 2019-00002 and 2019-00003 with
+    // lines of their own meanwhile.
+    Connection masik;
+    masik.Database = path(databaseFile);
+    masik.connect();
+    for (const char *kod : {"2019-00002", "2019-00003"}) {
+        masik.exec("INSERT INTO mszkifej (KOD, kod_hosszu) VALUES (?, ?)", {kod, QString(kod) + "/BSZ"});
+        masik.exec("INSERT INTO mktet (KOD, NEV, KESZLET, EGYSEGAR, AFA) VALUES (?, 'Másik', 1, 1, 27)", {kod});
+    }
+    const MentesEredmenye r = m->mentes(munka, false);
+    ASSERT_TRUE(r.mentve());
+    EXPECT_TRUE(r.atszamozva());
+    EXPECT_EQ(r.eredetiSzam, "2019-00002");
+    EXPECT_EQ(r.szam, "2019-00004");
+    EXPECT_EQ(m->fej("KOD").asString(), "2019-00004");
+    EXPECT_EQ(conn.scalar("SELECT kod_hosszu FROM mszkifej WHERE KOD = '2019-00004'").toString(), "2019-00004/BSZ");
+    EXPECT_EQ(sorok("mktet", "2019-00004"), QStringList({"4×25@27"}));
+    // The other copy's invoices are untouched.
+    EXPECT_EQ(sorok("mktet", "2019-00002"), QStringList({"1×1@27"}));
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM mszkifej WHERE KOD = '2019-00002'").toInt(), 1);
+}
+
+TEST_F(SzamlaMuveletekTest, ACustomerRowGoesOntoThePendingHeader)
+{
+    sql("INSERT INTO ugyfelek (KOD, NEV1, NEV2, IRSZAM, VAROS, CIM, ADOSZAM, r_irszam, r_varos, r_cimnev, r_hazszam)"
+        " VALUES ('00007', 'Hét Kft', 'Raktár', '7100', 'Szekszárd', 'Fő tér 7', '77777777-2-17', '7100', 'Szekszárd',"
+        " 'Fő', '7')");
+    Dataset vevo(&conn, QStringLiteral("ugyfelek"));
+    Schema::declareAll(vevo, QStringLiteral("ugyfelek"));
+    vevo.open();
+    fajta(belfoldi_szamlak());
+    m->uj_szamla();
+    // A pick takes the names and the address; "Kész" the tax authority's address too.
+    m->vevo_atvetele(vevo, false);
+    EXPECT_EQ(m->fej("AVKOD").asString(), "00007");
+    EXPECT_EQ(m->fej("AVNEV2").asString(), "Raktár");
+    EXPECT_EQ(m->fej("AVADOSZAM").asString(), "77777777-2-17");
+    EXPECT_EQ(m->fej("r_varos").asString(), "");
+    m->vevo_atvetele(vevo, true);
+    EXPECT_EQ(m->fej("r_varos").asString(), "Szekszárd");
+    EXPECT_EQ(m->fej("r_hazszam").asString(), "7");
+    m->fejek().cancel();
 }
 
 TEST_F(SzamlaMuveletekTest, StornoNegatesTheLinesAndKeepsTheCustomer)
@@ -324,10 +425,12 @@ TEST_F(SzamlaMuveletekTest, BarcodeFillsTheFirstEmptyRow)
     EXPECT_EQ(munkasorok(), QStringList({"2×10@5", "1×100@27"}));
     EXPECT_FALSE(cikktorzs->active());   // closed again as it was found
 
+    // The service says what happened; it shows nothing.
     EXPECT_EQ(m->vonalkod_felvetele(munka, *cikktorzs, "123"), SzamlaMuveletek::Vonalkod::Ismeretlen);
-    EXPECT_EQ(seam.messages(), QStringList({"Ismeretlen vonalkód."}));
-    EXPECT_EQ(m->vonalkod_felvetele(munka, *cikktorzs, "5990000000048"), SzamlaMuveletek::Vonalkod::HibasCikk);
-    EXPECT_EQ(seam.errors().size(), 1u);
+    QString hiba;
+    EXPECT_EQ(m->vonalkod_felvetele(munka, *cikktorzs, "5990000000048", &hiba), SzamlaMuveletek::Vonalkod::HibasCikk);
+    EXPECT_TRUE(hiba.contains("„00004”") && hiba.contains("„2x”")) << hiba.toStdString();
+    EXPECT_TRUE(seam.shown.empty());
     EXPECT_EQ(munkasorok(), QStringList({"2×10@5", "1×100@27"}));
 
     SzamlaMuveletek::nullas_sorok_torlese(munka);

@@ -320,6 +320,47 @@ TEST_F(DatasetTest, EditOnEmptyAppendsAndMovingPostsPendingRow)
     EXPECT_EQ(ds.recordCount(), 2);
 }
 
+TEST_F(DatasetTest, APendingRowPostedInARolledBackTransactionComesBackPending)
+{
+    // A new row and an edited one, each posted inside a transaction that
+    // then fails: both come back pending as they were, the view without the
+    // rolled-back row, and a second post stores them once.
+    for (const bool uj : {true, false}) {
+        SCOPED_TRACE(uj ? "insert" : "edit");
+        Dataset ds(&conn, QStringLiteral("varosok"));
+        TestSchema::declareAll(ds, QStringLiteral("varosok"));
+        ds.setOrder(QStringLiteral("NEV"));
+        ds.open();
+        ASSERT_TRUE(ds.locate(QStringLiteral("KOD"), QStringLiteral("6720"), {}));
+        const int sorok = ds.recordCount();
+        if (uj) {
+            ds.append();
+            ds.fieldByName("KOD").setAsString("7100");
+            ds.fieldByName("NEV").setAsString("Szekszárd");
+        } else {
+            ds.edit();
+            ds.fieldByName("NEV").setAsString("Szeged-Tápé");
+        }
+        const auto elotte = ds.pending();
+        EXPECT_THROW(conn.transaction([&] {
+            ds.post();
+            throw DatabaseError(QStringLiteral("megtelt"));
+        }),
+                     DatabaseError);
+        ds.restorePending(*elotte);
+        EXPECT_EQ(ds.state(), uj ? DatasetBase::Insert : DatasetBase::Edit);
+        EXPECT_EQ(ds.fieldByName("NEV").asString(), uj ? "Szekszárd" : "Szeged-Tápé");
+        EXPECT_EQ(ds.recordCount(), sorok);
+        EXPECT_EQ(scalar("SELECT count(*) FROM varosok WHERE NEV IN ('Szekszárd', 'Szeged-Tápé')").toInt(), 0);
+        ds.post();
+        EXPECT_EQ(ds.recordCount(), uj ? sorok + 1 : sorok);
+        EXPECT_EQ(scalar("SELECT count(*) FROM varosok WHERE NEV IN ('Szekszárd', 'Szeged-Tápé')").toInt(), 1);
+        EXPECT_EQ(column(ds, "NEV").filter(QStringLiteral("Sze")).size(), uj ? 2 : 1);
+        sql("DELETE FROM varosok WHERE NEV = 'Szekszárd'");
+        sql("UPDATE varosok SET NEV = 'Szeged' WHERE KOD = '6720'");
+    }
+}
+
 TEST_F(DatasetTest, NavigationFlagsAndDelete)
 {
     Dataset ds(&conn, QStringLiteral("varosok"));

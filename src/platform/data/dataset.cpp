@@ -1116,6 +1116,79 @@ void Dataset::refresh()
     showRowAgain(rowid, oldIndex);
 }
 
+// ------------------------------------------------ pending row, rolled back
+
+struct Dataset::Pending {
+    State state = Inactive;
+    std::vector<qint64> view;
+    std::vector<Keys> viewKeys;
+    bool keysValid = false;
+    bool sqlOrder = false;
+    textkeys::KeyList textKeys;
+    bool textKeysOk = false;
+    int cur = -1;
+    bool bof = true, eof = true;
+    int insertReturn = -1;
+    Row orig, buf;
+    QVariant linkValue;
+    bool linkSet = false;
+};
+
+std::shared_ptr<const Dataset::Pending> Dataset::pending() const
+{
+    auto p = std::make_shared<Pending>();
+    p->state = m_state;
+    p->view = m_view;
+    p->viewKeys = m_viewKeys;
+    p->keysValid = m_keysValid;
+    p->sqlOrder = m_sqlOrder;
+    p->textKeys = m_textKeys;
+    p->textKeysOk = m_textKeysOk;
+    p->cur = m_cur;
+    p->bof = m_bof;
+    p->eof = m_eof;
+    p->insertReturn = m_insertReturn;
+    p->orig = m_orig;
+    p->buf = m_buf;
+    p->linkValue = m_linkValue;
+    p->linkSet = m_linkSet;
+    return p;
+}
+
+void Dataset::restorePending(const Pending &p)
+{
+    if (!active() || p.state == Inactive)
+        return;
+    m_state = p.state;
+    m_view = p.view;
+    m_viewKeys = p.viewKeys;
+    m_keysValid = p.keysValid;
+    m_sqlOrder = p.sqlOrder;
+    m_textKeys = p.textKeys;
+    m_textKeysOk = p.textKeysOk;
+    m_cur = p.cur;
+    m_bof = p.bof;
+    m_eof = p.eof;
+    m_insertReturn = p.insertReturn;
+    m_orig = p.orig;
+    m_buf = p.buf;
+    m_active = &m_buf;
+    m_linkValue = p.linkValue;
+    m_linkSet = p.linkSet;
+    // Nothing read since the rollback is known to match the database.
+    m_rowsRead.clear();
+    m_viewStamp = -1;
+    dropSpareView();
+    invalidateCache();
+    // The bound controls are told; the details are not moved, which would
+    // read the database.
+    if (m_disabled == 0) {
+        emit stateChanged();
+        emit layoutChanged();
+        emit recordChanged();
+    }
+}
+
 // ---------------------------------------------------------------- bookmarks
 
 qint64 Dataset::bookmark() const

@@ -44,6 +44,17 @@ public:
     void post() override;
     void refresh() override;
 
+    // ---- a pending row across a transaction
+    // The pending row (insert or edit) with the view it belongs to, taken
+    // before a transaction posts it. When the transaction then rolls back,
+    // the database no longer holds what the post wrote: restorePending puts
+    // the row back pending, as it was taken, without reading the database
+    // (which may be the very thing that failed). The rows are read again
+    // when they are next shown.
+    struct Pending;
+    std::shared_ptr<const Pending> pending() const;
+    void restorePending(const Pending &p);
+
     // ---- bookmarks (the row's rowid)
     qint64 bookmark() const;
     bool bookmarkValid(qint64 bm) const;

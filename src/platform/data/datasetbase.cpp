@@ -364,6 +364,20 @@ void DatasetBase::emitRecord()
         d->masterChanged();
 }
 
+void DatasetBase::tellQuietly() noexcept
+{
+    // On the way out of a failure: the controls learn the state; a detail
+    // that cannot follow stays as it is (it would only fail the same way).
+    if (m_disabled != 0)
+        return;
+    try {
+        emit stateChanged();
+        emit layoutChanged();
+        emit recordChanged();
+    } catch (...) {
+    }
+}
+
 void DatasetBase::emitLayout()
 {
     if (m_disabled == 0)
@@ -664,18 +678,33 @@ void DatasetBase::cancel()
         const int n = viewSize();
         m_cur = n == 0 ? -1 : std::clamp(m_insertReturn, 0, n - 1);
         m_bof = m_eof = n == 0;
-        loadCurrent();
+        // A row that cannot be read back still leaves the insert.
+        try {
+            loadCurrent();
+        } catch (...) {
+            tellQuietly();
+            throw;
+        }
         emitState();
         emitLayout();
         emitRecord();
     } else if (m_state == Edit) {
         m_state = Browse;
-        // A row that cannot be read back still leaves the edit.
-        auto tell = qScopeGuard([this] {
-            emitState();
-            emitRecord();
-        });
-        loadCurrent();
+        try {
+            loadCurrent();
+        } catch (...) {
+            // Shown meanwhile as it was read when the edit began, not as edited.
+            m_buf = m_orig;
+            m_active = &m_buf;
+            try {
+                runCalc(m_buf);
+            } catch (...) {
+            }
+            tellQuietly();
+            throw;
+        }
+        emitState();
+        emitRecord();
     }
 }
 

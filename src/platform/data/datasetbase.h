@@ -217,6 +217,8 @@ protected:
     void runCalc(Row &row);
     void emitRecord();
     void emitLayout();
+    // The bound controls told after a failure; never throws.
+    void tellQuietly() noexcept;
     void emitState();
     void notifyDetails(int changedField);
 
