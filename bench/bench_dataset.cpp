@@ -163,42 +163,41 @@ int main(int argc, char **argv)
     r.row(found ? "locate by name" : "locate by name (NOT FOUND)", loc.program, loc.plain);
 
     // 4. Appending and posting 80 lines, each committed on its own and in one
-    // transaction (as an invoice is saved).
+    // transaction (as an invoice is saved), beside plain SQLite inserting the
+    // same rows with one prepared statement, each committed on its own or in
+    // one transaction. Processor time, rounds alternating: a commit's wait
+    // for the disk is the disk's, not the program's.
     head.append();
     head.fieldByName("KOD").setAsString("2019-99999");
     head.post();
-    const double appOurs = wallMs([&] {
+    const auto postLines = [&](const char *text, bool full) {
         for (int i = 0; i < 80; ++i) {
             lines.append();
-            lines.fieldByName("NEV").setAsString(QStringLiteral("Új sor %1").arg(i));
-            lines.fieldByName("KESZLET").setAsFloat(1);
-            lines.fieldByName("EGYSEGAR").setAsFloat(100);
+            lines.fieldByName("NEV").setAsString(QStringLiteral("%1 %2").arg(QLatin1String(text)).arg(i));
+            if (full) {
+                lines.fieldByName("KESZLET").setAsFloat(1);
+                lines.fieldByName("EGYSEGAR").setAsFloat(100);
+            }
             lines.post();
         }
-    });
-    const double appPlain = wallMs([&] {
-        for (int i = 0; i < 80; ++i)
-            c.exec("INSERT INTO mktet (KOD, NEV, KESZLET, EGYSEGAR) VALUES (?,?,?,?)",
-                   {"2019-99998", QStringLiteral("Új sor %1").arg(i), 1.0, 100.0});
-    });
-    report("append and post 80 lines (each committed)", appOurs, appPlain, 80);
-    const double txOurs = wallMs([&] {
-        c.transaction([&] {
-            for (int i = 0; i < 80; ++i) {
-                lines.append();
-                lines.fieldByName("NEV").setAsString(QStringLiteral("Tr sor %1").arg(i));
-                lines.post();
-            }
-        });
-    });
-    const double txPlain = wallMs([&] {
-        c.transaction([&] {
-            for (int i = 0; i < 80; ++i)
-                c.exec("INSERT INTO mktet (KOD, NEV) VALUES (?,?)", {"2019-99998", QStringLiteral("Tr sor %1").arg(i)});
-        });
-    });
-    report("append and post 80 lines (one transaction)", txOurs, txPlain, 80);
-    r.alone("append and post 80 lines (each committed)", appOurs, 1000);
-    r.alone("append and post 80 lines (one transaction)", txOurs, 1000);
+    };
+    Statement ins(c, "INSERT INTO mktet (KOD, NEV, KESZLET, EGYSEGAR) VALUES (?,?,?,?)");
+    const auto insertLines = [&](const char *text) {
+        for (int i = 0; i < 80; ++i) {
+            ins.reset();
+            ins.bindAll({"2019-99998", QStringLiteral("%1 %2").arg(QLatin1String(text)).arg(i), 1.0, 100.0});
+            ins.run();
+        }
+    };
+    const benchtimer::Pair each = benchtimer::alternate([&] { postLines("Új sor", true); }, [&] { insertLines("Új sor"); });
+    const benchtimer::Pair inOne = benchtimer::alternate([&] { c.transaction([&] { postLines("Tr sor", false); }); },
+                                                         [&] { c.transaction([&] { insertLines("Tr sor"); }); });
+    report("append and post 80 lines (each committed)", each.program, each.plain, 80);
+    report("append and post 80 lines (one transaction)", inOne.program, inOne.plain, 80);
+    benchtimer::Targets t("bench_dataset");
+    t.row("append and post 80 lines, each committed", each, 2.0, 0);
+    t.row("append and post 80 lines in one transaction", inOne, 2.0, 0);
+    for (const std::string &m : t.missed())
+        r.miss(QString::fromStdString(m));
     return r.finish();
 }

@@ -1,8 +1,15 @@
-// The single-line edition's import on a large folder: 20,000 customers and
-// 50,000 items in dBase IV files written by Perl's XBase module
-// (bench/regi_forras.pl), each timed beside the time Debian's dbfread takes
-// to read the same records. The aim is at most three times that.
+// The single-line edition's imports on large folders (dBase IV files written
+// by Perl's XBase module, bench/regi_forras.pl): 50,000 customers, 50,000
+// items, and 10,000 invoice headers with 50,000 dated lines, each timed
+// beside Debian's dbfread reading the same records (memos included), in
+// alternating rounds. Targets: each import within 1.5 times dbfread, and
+// the items' import linear: a row costs at 200,000 rows at most 1.2 times
+// what it costs at 12,000.
+//
+// Processor time: the import's own thread; dbfread's process as Python's
+// rusage reports it around the reading (the interpreter's start left out).
 
+#include "benchtimer.h"
 #include "connection.h"
 #include "konverzio.h"
 #include "paths.h"
@@ -10,26 +17,60 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
-// Seconds dbfread takes to read every record of a file (memos included),
-// as Python measures it, without the interpreter's start.
-double dbfread(const QString &file)
+// Milliseconds of processor time dbfread takes to read every record of the
+// files.
+double dbfread(const QStringList &files)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sys, time, dbfread\n"
-                            "t = time.perf_counter()\n"
-                            "n = sum(1 for r in dbfread.DBF(sys.argv[1], encoding='cp852'))\n"
-                            "print(time.perf_counter() - t)\n"),
-             file});
+            QStringList{QStringLiteral("-c"),
+                        QStringLiteral("import sys, resource, dbfread\n"
+                                       "def cpu():\n"
+                                       "    r = resource.getrusage(resource.RUSAGE_SELF)\n"
+                                       "    return r.ru_utime + r.ru_stime\n"
+                                       "t = cpu()\n"
+                                       "n = 0\n"
+                                       "for f in sys.argv[1:]:\n"
+                                       "    n += sum(1 for r in dbfread.DBF(f, encoding='cp852'))\n"
+                                       "print((cpu() - t) * 1000)\n")}
+                + files);
     p.waitForFinished(-1);
-    return p.readAllStandardOutput().trimmed().toDouble();
+    bool ok = false;
+    const double ms = p.readAllStandardOutput().trimmed().toDouble(&ok);
+    if (!ok || p.exitCode() != 0) {
+        std::fprintf(stderr, "dbfread failed: %s\n", p.readAllStandardError().constData());
+        std::exit(2);
+    }
+    return ms;
+}
+
+bool generate(const QString &folder, const QStringList &counts)
+{
+    QProcess gen;
+    gen.start(QStringLiteral("perl"), QStringList{QStringLiteral(SZAMLA_BENCH_DIR "/regi_forras.pl"), folder} + counts);
+    if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
+        std::fprintf(stderr, "regi_forras.pl failed: %s\n", gen.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+void finishPair(benchtimer::Pair &p)
+{
+    p.program = benchtimer::median(p.programRounds);
+    p.plain = benchtimer::median(p.plainRounds);
+}
+
+int rounds()
+{
+    const char *e = std::getenv("BENCH_ROUNDS");
+    return std::max(e ? std::atoi(e) : 0, benchtimer::kMinRounds);
 }
 }
 
@@ -37,15 +78,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString forras = dir.filePath(QStringLiteral("forras"));
-    QProcess gen;
-    gen.start(QStringLiteral("perl"), {QStringLiteral(SZAMLA_BENCH_DIR "/regi_forras.pl"), forras,
-                                      QStringLiteral("20000"), QStringLiteral("50000")});
-    if (!gen.waitForFinished(-1) || gen.exitCode() != 0) {
-        std::fprintf(stderr, "regi_forras.pl failed: %s\n", gen.readAllStandardError().constData());
+    // Program folders: one with the large edition, two with 12,000 and
+    // 200,000 items for the per-row cost.
+    const QString big = dir.filePath(QStringLiteral("nagy")), small = dir.filePath(QStringLiteral("kis12")),
+                  huge = dir.filePath(QStringLiteral("nagy200"));
+    for (const QString &f : {big, small, huge})
+        QDir().mkpath(f);
+    if (!generate(big + QStringLiteral("/forras"), {"50000", "50000", "10000", "50000"})
+        || !generate(small + QStringLiteral("/forras"), {"10", "12000"})
+        || !generate(huge + QStringLiteral("/forras"), {"10", "200000"}))
         return 1;
-    }
-    Paths::setProgramFolder(dir.path());
     Schema::createDatabase(dir.filePath(QStringLiteral("b.db")));
     Connection c;
     c.Database = dir.filePath(QStringLiteral("b.db"));
@@ -53,20 +95,73 @@ int main(int argc, char **argv)
     for (const QString &sql : Schema::startupAdditions())
         try { c.executeDirect(sql); } catch (...) {}
 
+    benchtimer::Targets t("bench_konverzio");
+    const int n = rounds();
+    const auto in = [&](const QString &folder, const char *file) { return folder + QStringLiteral("/forras/") + QLatin1String(file); };
+
     struct Eset {
         const char *nev;
         int (*parancs)(Connection &, const konverzio::Kijelzo &);
-        const char *fajl;
-    } esetek[] = {{"20,000 customers", &konverzio::egysoros_ugyfelek, "ugyfelek.dbf"},
-                  {"50,000 items", &konverzio::egysoros_cikktorzs, "cikktorzs.dbf"}};
-    for (const Eset &e : esetek) {
-        QElapsedTimer t;
-        t.start();
-        const int db = e.parancs(c, {});
-        const double ours = t.nsecsElapsed() / 1e9;
-        const double theirs = dbfread(forras + QLatin1Char('/') + QLatin1String(e.fajl));
-        std::printf("import %-18s %6d rows  %7.3f s   (dbfread reading them %7.3f s, ratio %5.2f; aim <= 3)\n", e.nev,
-                    db, ours, theirs, theirs > 0 ? ours / theirs : 0.0);
+        QStringList fajlok;
+    } esetek[] = {
+        {"import 50,000 customers (vs dbfread)", &konverzio::egysoros_ugyfelek, {in(big, "ugyfelek.dbf")}},
+        {"import 50,000 items (vs dbfread)", &konverzio::egysoros_cikktorzs, {in(big, "cikktorzs.dbf")}},
+        {"import 10,000 invoices, 50,000 lines (vs dbfread)", &konverzio::egysoros_szamlak,
+         {in(big, "mszkifej.dbf"), in(big, "mktet.dbf")}},
+    };
+    Paths::setProgramFolder(big);
+    if (qEnvironmentVariableIsSet("BENCH_ONCE")) {
+        // One run of each import, for profiling.
+        for (const Eset &e : esetek)
+            for (int i = 0; i < 3; ++i)
+                std::printf("%s: %.0f ms\n", e.nev, benchtimer::threadMs([&] { e.parancs(c, {}); }));
+        return 0;
     }
-    return 0;
+    for (const Eset &e : esetek) {
+        benchtimer::Pair p;
+        int rows = 0;
+        const auto ours = [&] { p.programRounds.push_back(benchtimer::threadMs([&] { rows = e.parancs(c, {}); })); };
+        const auto theirs = [&] { p.plainRounds.push_back(dbfread(e.fajlok)); };
+        ours();   // warm-up of both
+        theirs();
+        p.programRounds.clear();
+        p.plainRounds.clear();
+        for (int i = 0; i < n; ++i) {
+            if (i % 2 == 0) {
+                ours();
+                theirs();
+            } else {
+                theirs();
+                ours();
+            }
+        }
+        finishPair(p);
+        std::printf("  (%d rows: %.2f us a row, dbfread %.2f us)\n", rows, p.program * 1000 / rows, p.plain * 1000 / rows);
+        t.row(e.nev, p, 1.5, 0);
+    }
+
+    // The per-row cost at 200,000 rows over that at 12,000, round by round.
+    benchtimer::Pair lin;
+    const auto items = [&](const QString &folder, int count, std::vector<double> &out) {
+        Paths::setProgramFolder(folder);
+        out.push_back(benchtimer::threadMs([&] { konverzio::egysoros_cikktorzs(c, {}); }) / count);
+    };
+    items(huge, 200000, lin.programRounds);
+    items(small, 12000, lin.plainRounds);
+    lin.programRounds.clear();
+    lin.plainRounds.clear();
+    for (int i = 0; i < n; ++i) {
+        if (i % 2 == 0) {
+            items(huge, 200000, lin.programRounds);
+            items(small, 12000, lin.plainRounds);
+        } else {
+            items(small, 12000, lin.plainRounds);
+            items(huge, 200000, lin.programRounds);
+        }
+    }
+    finishPair(lin);
+    std::printf("  (a row: %.2f us at 200,000 items, %.2f us at 12,000)\n", lin.program * 1000, lin.plain * 1000);
+    t.row("items: a row at 200,000 over a row at 12,000", lin, 1.2, 0, 0);
+    c.disconnect();
+    return t.finish();
 }

@@ -55,6 +55,8 @@ public:
     void averaged(const QString &what, double ours, double plain, double maxRatio = 2.0, double maxMs = 20.0);
     // A figure with an absolute target only.
     void alone(const QString &what, double ours, double maxMs);
+    // A target judged elsewhere was missed.
+    void miss(const QString &what) { m_missed.push_back(what); }
     // Prints "targets: met" or "targets: missed" and what; returns the exit code.
     int finish();
 

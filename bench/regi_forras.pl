@@ -1,14 +1,16 @@
 #!/usr/bin/perl
 # Writes a large single-line edition folder for the import benchmark with
 # Perl's XBase module: system.dbf, ugyfelek.dbf with N customers and
-# cikktorzs.dbf with M items (dBase IV, code page 852, memos in .dbt).
+# cikktorzs.dbf with M items (dBase IV, code page 852, memos in .dbt); given
+# H and L too, mszkifej.dbf with H invoice headers and mktet.dbf with L
+# lines, dated, stored out of code order.
 use strict;
 use warnings;
 use utf8;
 use Encode qw(encode);
 use XBase;
 
-my ($dir, $n, $m) = @ARGV;
+my ($dir, $n, $m, $h, $l) = @ARGV;
 mkdir $dir;
 sub c852 { encode('cp852', shift) }
 sub table {
@@ -47,3 +49,27 @@ table('cikktorzs.dbf', [['KOD','C',5], ['NEV','C',50], ['SZURO','L',1], ['INFORM
           BESZAR => 99.75, ELADAR => 1234.5, ITJSZTJ => '2811', MEGYSEG => 'db', OKESZLET => 2.5, SZAM => $i % 9,
           ERTEK => 10.25, OERTEK => 0, EGYSEGAR => 120.5, MAXBESZAR => 130, UTBESZAR => 110,
           ($i % 10 == 0 ? (INFORMACIO => c852("Leírás $i")) : ()) } });
+exit 0 unless defined $l;
+sub datum { my $i = shift; sprintf('%04d%02d%02d', 2001 + $i % 18, 1 + $i % 12, 1 + $i % 28) }
+# Headers and lines come in reverse code order: the import reads them by code.
+table('mszkifej.dbf', [['KOD','C',10], ['NEV','C',1], ['AVKOD','C',5], ['UIKOD','C',3], ['EGYEDIVEVO','L',1],
+    ['BIZSZAM','C',10], ['AFA_ERTEK','N',12,0], ['SZAMLFT','N',12,0], ['KEDVEZMENY','N',3,0], ['POTL_FT','N',12,2],
+    ['POTL_NKELL','L',1], ['POTL_DATUM','D',8], ['DATUM','D',8], ['TELJ_DAT','D',8], ['FIZ_HAT','D',8],
+    ['FIZMOD','C',10], ['RENDMOD','C',10], ['DRENDNEV','C',10], ['DCSEKKSZAM','C',15], ['SZLSZAM','C',10],
+    ['F_KOD','L',1], ['SZURO','L',1], ['TELJESITVE','D',8], ['LEZARVA','C',1], ['STORNO','C',10], ['AVNEV','C',30],
+    ['AVCIM','C',25], ['AVIRSZAM','C',4], ['MEGJEGYZES','M',10], ['NY_PELDANY','N',3,0]], $h, sub {
+        my $i = $h - 1 - shift;
+        { KOD => sprintf('1998%06d', $i), AVKOD => sprintf('%05d', $i % 20000), AFA_ERTEK => 270 + $i % 100,
+          SZAMLFT => 1000 + $i % 1000, POTL_FT => 1, DATUM => datum($i), TELJ_DAT => datum($i + 1),
+          FIZ_HAT => datum($i + 8), FIZMOD => c852('átutalás'), AVNEV => c852("Vevő Kft. $i"), AVCIM => c852('Fő utca 1.'),
+          AVIRSZAM => '9021', NY_PELDANY => 2 } });
+table('mktet.dbf', [['KOD','C',10], ['NEV','C',50], ['ITJ','C',15], ['RAKKOD','C',3], ['AVKOD','C',5], ['GYARTO','C',2],
+    ['SZALLITO','C',3], ['SORSZAM','C',5], ['KESZLET','N',12,2], ['BESZAR','N',12,2], ['EGYSEGAR','N',12,2],
+    ['VEVOKOD','C',3], ['AFA','N',5,2], ['DOLGOZO1','C',3], ['SZAZALEK1','N',5,2], ['DOLGOZO2','C',3],
+    ['SZAZALEK2','N',5,2], ['DOLGOZO3','C',3], ['SZAZALEK3','N',5,2], ['EGYEDIVEVO','L',1], ['DATUM','D',8],
+    ['MEGYSEG','C',5], ['CIKKSZAM','C',5], ['ERTEK','N',12,0], ['SZURO','L',1], ['AFAERTEK','N',12,2]], $l, sub {
+        my $i = $l - 1 - shift;
+        my $fej = int($i * $h / $l);
+        { KOD => sprintf('1998%06d', $fej), NEV => c852("Árucikk szép neve $i"), ITJ => '2811', AVKOD => sprintf('%05d', $fej % 20000),
+          KESZLET => 1 + $i % 5, EGYSEGAR => 120.5, AFA => 27, DATUM => datum($fej), MEGYSEG => 'db',
+          CIKKSZAM => sprintf('%05d', $i % 50000), ERTEK => 120 * (1 + $i % 5), AFAERTEK => 32.4 } });

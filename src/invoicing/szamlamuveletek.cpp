@@ -7,6 +7,7 @@
 #include "penz.h"
 #include "schema.h"
 #include "seam.h"
+#include "szamlaadat.h"
 #include "ufomenu_rutinok.h"
 #include "umunkafajl.h"
 #include "urendszeradatok.h"
@@ -339,15 +340,11 @@ void SzamlaMuveletek::tetelek_betoltese(DbfTable &munka)
 
 void SzamlaMuveletek::munkasor_beolvasasa(DbfTable &munka)
 {
-    auto t = [this](const char *nev) { return m_tetel->fieldByName(QString::fromLatin1(nev)); };
-    auto m = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
-    for (const char *szoveg : {"KOD", "NEV", "ITJ", "SORSZAM", "CIKKSZAM", "MEGYSEG"})
-        m(szoveg).setAsString(t(szoveg).asString());
-    m("AVKOD").setAsString(munkasor_vevokodja());
-    m("AFA").setAsFloat(Formats::roundHalfEven(t("AFA").asFloat()));
-    m("EGYSEGAR").setAsFloat(t("EGYSEGAR").asFloat());
-    m("KESZLET").setAsFloat(t("KESZLET").asFloat());
-    m("DATUM").setAsDate(fej(QStringLiteral("DATUM")).asDate());
+    szamlaadat::Tetel t = szamlaadat::tetelOlvasas(*m_tetel, szamlaadat::tetelTarolo(m_fajta.deviza));
+    t.avkod = munkasor_vevokodja();
+    t.afa = Formats::roundHalfEven(t.afa);
+    t.datum = szamlaadat::datumSzoveg(fej(szamlaadat::oszlop::DATUM).value());
+    szamlaadat::tetelIras(munka, szamlaadat::Tarolo::Munkafajl, t);
 }
 
 void SzamlaMuveletek::tetelek_kiirasa(DbfTable &munka)
@@ -380,16 +377,11 @@ void SzamlaMuveletek::tetelek_irasa(DbfTable &munka)
 
 void SzamlaMuveletek::tetelsor_kiirasa(DbfTable &munka)
 {
-    auto t = [this](const char *nev) { return m_tetel->fieldByName(QString::fromLatin1(nev)); };
-    auto m = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
-    for (const char *szoveg : {"NEV", "ITJ", "CIKKSZAM", "MEGYSEG"})
-        t(szoveg).setAsString(m(szoveg).asString());
-    // The header's number: it may have moved on while saving.
-    t("KOD").setAsString(fej(QStringLiteral("KOD")).asString());
-    t("AFA").setAsFloat(m("AFA").asFloat());
-    t("AVKOD").setAsString(fej(QStringLiteral("AVKOD")).asString());
-    t("EGYSEGAR").setAsFloat(m("EGYSEGAR").asFloat());
-    t("KESZLET").setAsFloat(m("KESZLET").asFloat());
+    szamlaadat::Tetel t = szamlaadat::tetelOlvasas(munka, szamlaadat::Tarolo::Munkafajl);
+    // The header's number (it may have moved on while saving) and customer.
+    t.kod = fej(szamlaadat::oszlop::KOD).asString();
+    t.avkod = fej(szamlaadat::oszlop::AVKOD).asString();
+    szamlaadat::tetelIras(*m_tetel, szamlaadat::tetelTarolo(m_fajta.deviza), t);
     tetelsor_datuma(munka);
 }
 

@@ -29,7 +29,23 @@ QStringList startupAdditions()
         // The browsers' search by name walks these.
         QStringLiteral("CREATE INDEX IF NOT EXISTS ix_cikktorzs_nev ON cikktorzs (\"NEV\");"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ugyfelek_nev1 ON ugyfelek (\"NEV1\");"),
+        // The tax exports choose a period's headers by these.
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_mszkifej_datum ON mszkifej (\"DATUM\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_mszkifej_datum_szokatlan ON mszkifej (\"DATUM\") WHERE %1;")
+            .arg(unusualDate(QStringLiteral("DATUM"))),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_mszkifej_deviza_datum ON mszkifej_deviza (\"DATUM\");"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_mszkifej_deviza_datum_szokatlan ON mszkifej_deviza (\"DATUM\")"
+                       " WHERE %1;")
+            .arg(unusualDate(QStringLiteral("DATUM"))),
     };
+}
+
+QString unusualDate(const QString &column)
+{
+    const QString c = quoteId(column);
+    return QStringLiteral("NOT (typeof(%1) = 'text' AND %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'"
+                          " AND substr(%1, 1, 4) <> '0000' AND date(substr(%1, 1, 10), '+0 days') = substr(%1, 1, 10))")
+        .arg(c);
 }
 
 void createDatabase(const QString &path)

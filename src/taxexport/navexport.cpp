@@ -1,37 +1,31 @@
 #include "navexport.h"
 
+#include "batchpipeline.h"
 #include "connection.h"
 #include "datasetbase.h"
 #include "diskio.h"
 #include "errors.h"
 #include "formats.h"
+#include "idoszak.h"
 #include "oszloplista.h"
 #include "penz.h"
 #include "uszamla.h"
 
 #include <QBuffer>
-
-#include <libxml/parser.h>
-#include <sqlite3.h>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
+#include <libxml/parser.h>
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <string>
-#include <atomic>
-#include <string>
-#include <deque>
-#include <future>
-#include <memory>
-#include <thread>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
 
 namespace navexport {
 
@@ -141,7 +135,7 @@ double arfolyamSzorzo(double arfolyam) { return (arfolyam == 0 || arfolyam == 1)
 Osszesites osszesit(const Szamla &szamla)
 {
     Osszesites o;
-    const double arfolyam = arfolyamSzorzo(szamla.arfolyam);
+    const double arfolyam = arfolyamSzorzo(szamla.arfolyam.value_or(0));
     for (const Tetel &t : szamla.tetelek) {
         const double n = t.keszlet * t.egysegar * arfolyam;
         if (t.afa == 0) {
@@ -381,7 +375,7 @@ void Iro::szamla(const Szamla &sz)
     h.kezdet = m_iro.sor();
     m_helyek.push_back(h);
     szamlafej(sz);
-    const double arfolyam = arfolyamSzorzo(sz.arfolyam);
+    const double arfolyam = arfolyamSzorzo(sz.arfolyam.value_or(0));
     m_helyek.back().tetelek = m_iro.sor();
     if (m_tipus == QLatin1String("DEV")) {
         // In forint, as the invoice prints them, from the same computation.
@@ -445,123 +439,17 @@ namespace {
 
 using oszloplista::oszlopok;
 
-// The "yyyy.mm.dd" text of a stored date; an unset one gives 1899.12.30, a
-// value that is no date at all is handed on as it is (the check names it).
-QString datumSzoveg(const QVariant &v)
-{
-    // The usual stored form, "yyyy-MM-dd" with or without a time, read
-    // without the general parser.
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        const QChar *c = s.constData();
-        auto jegy = [&](int i) { return c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'); };
-        if (s.size() >= 10 && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && jegy(0) && jegy(1) && jegy(2)
-            && jegy(3) && jegy(5) && jegy(6) && jegy(8) && jegy(9) && (s.size() == 10 || c[10] == QLatin1Char(' ') || c[10] == QLatin1Char('T'))) {
-            const QDate d(s.left(4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
-            if (d.isValid())
-                return Formats::dateToStr(d);
-        }
-    }
-    bool ok = false;
-    const QDateTime dt = DatasetBase::storedDateTime(v, &ok);
-    if (ok)
-        return Formats::dateToStr(dt.date());
-    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
-        return Formats::dateToStr(Formats::unsetDate());
-    return v.toString();
-}
+using szamlaadat::datumSzoveg;
+namespace o = szamlaadat::oszlop;
 
-// One value of a header row as the database holds it, kept by the reading
-// thread for a worker: its type, its number, and its text (as sqlite gives
-// it) in the batch's text buffer.
-struct NyersErtek {
-    int tipus = SQLITE_NULL;
-    qint64 egesz = 0;
-    double valos = 0;
-    size_t hol = 0, hossz = 0;
-};
-
-NyersErtek nyersErtek(sqlite3_stmt *st, int k, std::string &szoveg)
-{
-    NyersErtek e;
-    e.tipus = sqlite3_column_type(st, k);
-    if (e.tipus == SQLITE_INTEGER)
-        e.egesz = sqlite3_column_int64(st, k);
-    else if (e.tipus == SQLITE_FLOAT)
-        e.valos = sqlite3_column_double(st, k);
-    if (e.tipus != SQLITE_NULL) {
-        const char *t = e.tipus == SQLITE_BLOB ? static_cast<const char *>(sqlite3_column_blob(st, k))
-                                               : reinterpret_cast<const char *>(sqlite3_column_text(st, k));
-        e.hossz = t ? size_t(sqlite3_column_bytes(st, k)) : 0;
-        e.hol = szoveg.size();
-        if (t)
-            szoveg.append(t, e.hossz);
-    }
-    return e;
-}
-
-QString szovegkent(const NyersErtek &e, const std::string &szoveg)
-{
-    if (e.tipus == SQLITE_NULL)
-        return {};
-    return QString::fromUtf8(szoveg.data() + e.hol, qsizetype(e.hossz));
-}
-
-// The value as Statement::value() gives it.
-QVariant ertekkent(const NyersErtek &e, const std::string &szoveg)
-{
-    switch (e.tipus) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(e.egesz));
-    case SQLITE_FLOAT:
-        return QVariant(e.valos);
-    case SQLITE_TEXT:
-        return QVariant(szovegkent(e, szoveg));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(szoveg.data() + e.hol, qsizetype(e.hossz)));
-    default:
-        return QVariant();
-    }
-}
-
-// datumSzoveg() of a value: the stored "yyyy-MM-dd" form is turned into
-// "yyyy.mm.dd" from its bytes; any other form takes the general way.
-QString datumErtek(const NyersErtek &e, const std::string &szoveg)
-{
-    if (e.tipus == SQLITE_TEXT) {
-        const char *p = szoveg.data() + e.hol;
-        const size_t n = e.hossz;
-        auto jegy = [&](int i) { return p[i] >= '0' && p[i] <= '9'; };
-        auto szam = [&](int i, int db) {
-            int v = 0;
-            for (int j = 0; j < db; ++j)
-                v = v * 10 + (p[i + j] - '0');
-            return v;
-        };
-        if (n >= 10 && p[4] == '-' && p[7] == '-' && jegy(0) && jegy(1) && jegy(2) && jegy(3) && jegy(5) && jegy(6)
-            && jegy(8) && jegy(9) && (n == 10 || p[10] == ' ' || p[10] == 'T')
-            && QDate::isValid(szam(0, 4), szam(5, 2), szam(8, 2))) {
-            const char b[10] = {p[0], p[1], p[2], p[3], '.', p[5], p[6], '.', p[8], p[9]};
-            return QString::fromLatin1(b, 10);
-        }
-    }
-    return datumSzoveg(ertekkent(e, szoveg));
-}
-
-QString datumOszlop(const Statement &s, int k)
-{
-    std::string szoveg;
-    return datumErtek(nyersErtek(s.handle(), k, szoveg), szoveg);
-}
-
+// What the export reads of a header, and of a line.
 const QStringList kFejOszlopok = {
-    QStringLiteral("KOD"),       QStringLiteral("kod_hosszu"), QStringLiteral("STORNO"),    QStringLiteral("DATUM"),
-    QStringLiteral("TELJ_DAT"),  QStringLiteral("FIZ_HAT"),    QStringLiteral("FIZMOD"),    QStringLiteral("ARFOLYAM"),
-    QStringLiteral("AVKOD"),     QStringLiteral("AVNEV1"),     QStringLiteral("AVNEV2"),    QStringLiteral("AVIRSZAM"),
-    QStringLiteral("AVVAROS"),   QStringLiteral("AVADOSZAM"),  QStringLiteral("r_kerulet"), QStringLiteral("r_cimnev"),
-    QStringLiteral("r_jelleg"),  QStringLiteral("r_hazszam"),  QStringLiteral("r_epulet"),  QStringLiteral("r_lepcsohaz"),
-    QStringLiteral("r_szint"),   QStringLiteral("r_ajto"),
+    o::KOD,       o::kod_hosszu, o::STORNO,    o::DATUM,    o::TELJ_DAT,  o::FIZ_HAT,      o::FIZMOD,
+    o::ARFOLYAM,  o::AVKOD,      o::AVNEV1,    o::AVNEV2,   o::AVIRSZAM,  o::AVVAROS,      o::AVADOSZAM,
+    o::r_kerulet, o::r_cimnev,   o::r_jelleg,  o::r_hazszam, o::r_epulet, o::r_lepcsohaz, o::r_szint,
+    o::r_ajto,
 };
+const QStringList kTetelOszlopok = {o::NEV, o::KESZLET, o::MEGYSEG, o::EGYSEGAR, o::AFA};
 const QStringList kCimOszlopok = {
     QStringLiteral("IRSZAM"),   QStringLiteral("VAROS"),     QStringLiteral("r_kerulet"),
     QStringLiteral("r_cimnev"), QStringLiteral("r_jelleg"),  QStringLiteral("r_hazszam"),
@@ -569,7 +457,7 @@ const QStringList kCimOszlopok = {
     QStringLiteral("r_ajto"),
 };
 
-Cim cimOlvas(Statement &s, int elso)
+Cim cimOlvas(const Statement &s, int elso)
 {
     Cim c;
     QString *mezok[] = {&c.iranyitoszam, &c.telepules, &c.kerulet,   &c.kozterulet_neve, &c.kozterulet_jellege,
@@ -600,415 +488,333 @@ Kibocsato kibocsatoOlvas(Connection &c, const Parameterek &p)
     return k;
 }
 
-// Every customer by its code, case ignored; the first of a code wins.
-QHash<QString, Vevo> vevokOlvas(Connection &c)
-{
-    const QSet<QString> van = oszlopok(c, QStringLiteral("ugyfelek"));
-    QStringList kell = {QStringLiteral("KOD"), QStringLiteral("ADOSZAM"), QStringLiteral("NEV1"), QStringLiteral("NEV2")};
-    kell += kCimOszlopok;
-    Statement s(c, QStringLiteral("SELECT %1 FROM ugyfelek ORDER BY rowid").arg(oszloplista::lista(van, kell)));
-    QHash<QString, Vevo> h;
-    while (s.step()) {
-        const QString kod = s.text(0).toUpper();
-        if (h.contains(kod))
-            continue;
+// The buyers by code, case ignored; the first of a code (in table order)
+// wins. A code of digits is looked up by the index on the code, as each
+// invoice asks for it, so that the cost follows the invoices exported; any
+// other code has every customer read once.
+class Vevok {
+public:
+    explicit Vevok(Connection &c) : m_c(c)
+    {
+        const QSet<QString> van = oszlopok(c, QStringLiteral("ugyfelek"));
+        QStringList kell = {QStringLiteral("KOD"), QStringLiteral("ADOSZAM"), QStringLiteral("NEV1"), QStringLiteral("NEV2")};
+        kell += kCimOszlopok;
+        m_lista = oszloplista::lista(van, kell);
+        if (!van.contains(QStringLiteral("KOD")))
+            mind();
+    }
+
+    // nullptr when no customer has the code.
+    const Vevo *keres(const QString &kod)
+    {
+        const QString kulcs = kod.toUpper();
+        if (!m_mind && !csakSzamjegy(kulcs))
+            mind();
+        const auto it = m_index.constFind(kulcs);
+        if (it != m_index.constEnd())
+            return *it < 0 ? nullptr : &m_vevok[size_t(*it)];
+        if (m_mind)
+            return nullptr;
+        // Only the code itself is upper-cased to a code of digits.
+        if (!m_egy)
+            m_egy = std::make_unique<Statement>(
+                m_c, QStringLiteral("SELECT %1 FROM ugyfelek WHERE \"KOD\" = ? ORDER BY rowid LIMIT 1").arg(m_lista));
+        m_egy->reset();
+        m_egy->bind(1, kulcs);
+        int hol = -1;
+        if (m_egy->step()) {
+            hol = int(m_vevok.size());
+            m_vevok.push_back(olvas(*m_egy));
+        }
+        m_egy->reset();
+        m_index.insert(kulcs, hol);
+        return hol < 0 ? nullptr : &m_vevok[size_t(hol)];
+    }
+
+private:
+    static bool csakSzamjegy(const QString &s)
+    {
+        if (s.isEmpty())
+            return false;
+        for (const QChar ch : s)
+            if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+                return false;
+        return true;
+    }
+
+    static Vevo olvas(const Statement &s)
+    {
         Vevo v;
         v.adoszam = s.text(1);
         v.nev1 = s.text(2);
         v.nev2 = s.text(3);
         v.cim = cimOlvas(s, 4);
-        h.insert(kod, v);
+        return v;
     }
-    return h;
-}
 
-struct Kivalasztas {
-    std::vector<qint64> sorok;   // rowids, in table order
-    Fej fej;
+    void mind()
+    {
+        m_mind = true;
+        m_index.clear();
+        m_vevok.clear();
+        Statement s(m_c, QStringLiteral("SELECT %1 FROM ugyfelek ORDER BY rowid").arg(m_lista));
+        while (s.step()) {
+            const QString kod = s.text(0).toUpper();
+            if (!m_index.contains(kod)) {
+                m_index.insert(kod, int(m_vevok.size()));
+                m_vevok.push_back(olvas(s));
+            }
+        }
+    }
+
+    Connection &m_c;
+    QString m_lista;
+    bool m_mind = false;
+    // Each customer once; the index gives its place, -1 for a code of none.
+    std::deque<Vevo> m_vevok;
+    QHash<QString, int> m_index;
+    std::unique_ptr<Statement> m_egy;
 };
 
-Kivalasztas kivalaszt(Connection &c, const Parameterek &p)
-{
-    const QSet<QString> van = oszlopok(c, p.tablak.fej);
-    Statement s(c, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                       .arg(oszloplista::lista(van, {QStringLiteral("KOD"), QStringLiteral("DATUM"), QStringLiteral("kod_hosszu")}),
-                            quoteId(p.tablak.fej)));
-    Kivalasztas k;
-    k.fej.kezdo_ido = k.fej.zaro_ido = Formats::dateToStr(Formats::unsetDate());
-    const QByteArray kezdo = p.kezdo.toUtf8(), zaro = p.zaro.toUtf8();
-    bool elso = true;
-    while (s.step()) {
-        const QString datum = datumOszlop(s, 2);
-        const QByteArray kulcs = (p.mod == Mod::Sorszam ? s.text(1) : datum).toUtf8();
-        if (kulcs < kezdo || kulcs > zaro)
-            continue;
-        k.sorok.push_back(s.int64(0));
-        if (elso) {
-            k.fej.kezdo_ido = datum;
-            k.fej.kezdo_szla_szam = s.text(3);
-            elso = false;
-        }
-        k.fej.zaro_ido = datum;
-        k.fej.zaro_szla_szam = s.text(3);
-    }
-    k.fej.darab = qint64(k.sorok.size());
-    return k;
-}
-}
-
-namespace {
-// One read transaction around the run's many queries: one snapshot, and
-// no lock taken and dropped for every statement.
-class OlvasoTranzakcio {
+// The headers of the selection, in table order, as their table's reader
+// gives them: the period's by the index on the issue date, a number
+// range's from the whole table. Each row is checked against the bounds
+// exactly as the form compares them.
+class FejOlvaso {
 public:
-    explicit OlvasoTranzakcio(Connection &c) : m_c(c)
+    FejOlvaso(Connection &c, const Parameterek &p, const QSet<QString> &van, const QStringList &oszlopLista)
+        : m_p(p), m_kezdo(p.kezdo.toUtf8()), m_zaro(p.zaro.toUtf8()),
+          m_olvaso(szamlaadat::fejTarolo(p.tablak.fej == QLatin1String("mszkifej_deviza")), oszlopLista)
     {
-        if (c.handle() && sqlite3_get_autocommit(c.handle()) && sqlite3_exec(c.handle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK)
-            m_sajat = true;
+        QVariantList ertekek;
+        QString hol;
+        if (p.mod == Mod::Datum && van.contains(o::DATUM.toUpper()))
+            hol = QStringLiteral(" WHERE ") + idoszak::feltetel(p.tablak.fej, o::DATUM, p.kezdo, p.zaro, &ertekek);
+        m_s = std::make_unique<Statement>(c, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
+                                                 .arg(oszloplista::lista(van, oszlopLista), quoteId(p.tablak.fej), hol));
+        m_s->bindAll(ertekek);
+        m_kodOszlop = int(oszlopLista.indexOf(o::KOD));
     }
-    ~OlvasoTranzakcio()
+
+    // The next selected header.
+    bool kovetkezo(szamlaadat::Szamla *ki)
     {
-        if (m_sajat)
-            sqlite3_exec(m_c.handle(), "COMMIT", nullptr, nullptr, nullptr);
+        while (m_s->step()) {
+            *ki = m_olvaso.fej(*m_s);
+            const QByteArray kulcs = (m_p.mod == Mod::Sorszam ? ki->kod : ki->datum).toUtf8();
+            if (kulcs >= m_kezdo && kulcs <= m_zaro)
+                return true;
+        }
+        return false;
+    }
+    // The stored number of the current header, as it is (no line belongs to
+    // a header without one).
+    std::optional<QByteArray> kod() const
+    {
+        return m_s->isNull(m_kodOszlop) ? std::nullopt : std::optional<QByteArray>(m_s->bytes(m_kodOszlop));
     }
 
 private:
-    Connection &m_c;
-    bool m_sajat = false;
+    const Parameterek &m_p;
+    QByteArray m_kezdo, m_zaro;
+    szamlaadat::SorOlvaso m_olvaso;
+    std::unique_ptr<Statement> m_s;
+    int m_kodOszlop = 0;
+};
+
+Fej kivalaszt(Connection &c, const Parameterek &p, const QSet<QString> &van)
+{
+    FejOlvaso olvaso(c, p, van, {o::KOD, o::DATUM, o::kod_hosszu});
+    Fej f;
+    f.kezdo_ido = f.zaro_ido = Formats::dateToStr(Formats::unsetDate());
+    szamlaadat::Szamla sz;
+    while (olvaso.kovetkezo(&sz)) {
+        if (f.darab++ == 0) {
+            f.kezdo_ido = sz.datum;
+            f.kezdo_szla_szam = sz.kod_hosszu;
+        }
+        f.zaro_ido = sz.datum;
+        f.zaro_szla_szam = sz.kod_hosszu;
+    }
+    return f;
+}
+
+// The lines of one invoice, in table order, as the detail dataset has them,
+// through their table's reader.
+class TetelOlvaso {
+public:
+    TetelOlvaso(Connection &c, const QString &sql, bool deviza)
+        : m_s(c, sql), m_olvaso(szamlaadat::tetelTarolo(deviza), kTetelOszlopok)
+    {
+    }
+    void olvas(const QByteArray &kod, std::vector<Tetel> *ki)
+    {
+        m_s.reset();
+        m_s.bindText(1, kod);
+        while (m_s.step())
+            ki->push_back(m_olvaso.tetel(m_s));
+        m_s.reset();
+    }
+
+private:
+    Statement m_s;
+    szamlaadat::SorOlvaso m_olvaso;
+};
+
+// Invoices go through the pipeline in batches; each batch is written into
+// memory by a worker and delivered into the file in order.
+struct Csomag {
+    std::vector<Szamla> szamlak;
+    std::vector<QByteArray> kodok;   // each invoice's number as stored; empty: no lines to read
+    std::vector<char> vanKod;
+    std::string ki;
+    std::vector<SzamlaHely> helyek;
+    qint64 sorok = 0;
+    void clear()
+    {
+        szamlak.clear();
+        kodok.clear();
+        vanKod.clear();
+        ki.clear();
+        helyek.clear();
+        sorok = 0;
+    }
 };
 }
 
-qint64 szamoldmeg(Connection &c, const Parameterek &p) { return kivalaszt(c, p).fej.darab; }
+qint64 szamoldmeg(Connection &c, const Parameterek &p)
+{
+    ReadTransaction olvaso(c);
+    return kivalaszt(c, p, oszlopok(c, p.tablak.fej)).darab;
+}
 
 Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(int)> &halad)
 {
     xmlInitParser();   // libxml2's globals, before any thread uses it
-    const Kibocsato kibocsato = kibocsatoOlvas(c, p);
-    const QHash<QString, Vevo> vevok = vevokOlvas(c);
-    Kivalasztas kiv = kivalaszt(c, p);
-    kiv.fej.export_datuma = p.exportDatum;
-
+    // One snapshot for the whole run: the count, the head and every invoice
+    // agree, and the workers' own connections see the same.
+    ReadTransaction olvaso(c);
     const QSet<QString> fejVan = oszlopok(c, p.tablak.fej);
     const QSet<QString> tetelVan = oszlopok(c, p.tablak.tetel);
-    // The workers may read the lines on connections of their own. Only in
-    // rollback-journal mode: there the open read transaction below keeps
-    // every writer out until the run ends, so all connections read the same
-    // data. (In WAL mode a writer could commit between them.) And not inside
-    // a transaction of the caller: its changes are not seen from outside.
-    const char *fajlnev = c.handle() ? sqlite3_db_filename(c.handle(), "main") : nullptr;
-    const QByteArray dbFajl = fajlnev ? QByteArray(fajlnev) : QByteArray();
-    bool kulonOlvas = p.kulonOlvasok && !dbFajl.isEmpty() && sqlite3_get_autocommit(c.handle());
-    if (kulonOlvas) {
-        Statement naplo(c, QStringLiteral("PRAGMA journal_mode"));
-        kulonOlvas = naplo.step() && naplo.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;
-    }
+    const Kibocsato kibocsato = kibocsatoOlvas(c, p);
+    Fej fej = kivalaszt(c, p, fejVan);
+    fej.export_datuma = p.exportDatum;
+    Vevok vevok(c);
 
-    OlvasoTranzakcio olvaso(c);
-    // The headers in one pass in table order; the selected ones are those
-    // whose rowids the selection kept.
-    Statement fejS(c, QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                          .arg(oszloplista::lista(fejVan, kFejOszlopok), quoteId(p.tablak.fej)));
-    // The lines of a header in table order, as the detail dataset has them.
+    const bool deviza = p.tablak.tetel == QLatin1String("mktet_deviza");
     const QString tetelSql = QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
-                                 .arg(oszloplista::lista(tetelVan, {QStringLiteral("NEV"), QStringLiteral("KESZLET"),
-                                                             QStringLiteral("MEGYSEG"), QStringLiteral("EGYSEGAR"),
-                                                             QStringLiteral("AFA")}),
-                                      quoteId(p.tablak.tetel));
-    Statement tetelS(c, tetelSql);
+                                 .arg(oszloplista::lista(tetelVan, kTetelOszlopok), quoteId(p.tablak.tetel));
+    TetelOlvaso helybenOlvas(c, tetelSql, deviza);
 
     DiskIo::AtomicFile fajl(p.utvonal);
     fajl.create();
     Iro iro(&fajl, p.tipus, kibocsato);
-    iro.fej_export(kiv.fej);
+    iro.fej_export(fej);
     iro.kiurit();
 
-    // Invoices are read here, in order, and written in batches by worker
-    // threads. The reading thread keeps each batch's header values as the
-    // database holds them; a worker reads the lines of the batch on its own
-    // connection (or takes them from the batch, read here, when it has
-    // none), makes the strings, writes the batch into memory with a writer
-    // of its own and puts it into the file after the previous batch, so the
-    // batches go in their order. Batches are used again, so their buffers
-    // are allocated once.
-    struct NyersTetel {
-        size_t szamla;   // index in the batch
-        NyersErtek nev, megyseg;
-        double keszlet, egysegar, afa;
-    };
-    constexpr int kFejErtekek = 22;   // header columns 1 to 22 of fejS
-    struct Csomag {
-        std::vector<NyersErtek> fejek;   // kFejErtekek for each invoice
-        std::vector<double> arfolyamok;
-        std::vector<NyersTetel> tetelek; // only when read here
-        std::string szoveg;
-        std::string ki;
-        std::vector<SzamlaHely> helyek;
-        qint64 sorok = 0;
-        bool hibas = false;
-        std::promise<void> kesz;         // written into the file
-        std::shared_future<void> keszF = kesz.get_future().share();
-        std::shared_future<void> elozo;  // the previous batch written
-        void urit()
-        {
-            fejek.clear();
-            arfolyamok.clear();
-            tetelek.clear();
-            szoveg.clear();
-            ki.clear();
-            helyek.clear();
-            sorok = 0;
-            hibas = false;
-            kesz = std::promise<void>();
-            keszF = kesz.get_future().share();
-            elozo = {};
+    // Workers read the lines on connections of their own where the
+    // database allows it; otherwise the lines are read here.
+    // A run of one batch is written here: threads and their connections
+    // would cost more than they save.
+    const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
+    const int szalak = fej.darab > qint64(csomagMeret) ? qBound(1, int(std::thread::hardware_concurrency()) - 1, 3) : 0;
+    std::vector<std::unique_ptr<Connection>> kapcsolatok;
+    std::vector<std::unique_ptr<TetelOlvaso>> olvasok;
+    if (p.kulonOlvasok && szalak > 0) {
+        for (int i = 0; i < szalak; ++i) {
+            std::unique_ptr<Connection> k = olvaso.sameSnapshot();
+            if (!k)
+                break;
+            olvasok.push_back(std::make_unique<TetelOlvaso>(*k, tetelSql, deviza));
+            kapcsolatok.push_back(std::move(k));
         }
-    };
-    // A worker's own read-only connection and its prepared line query.
-    struct Olvaso {
-        sqlite3 *db = nullptr;
-        sqlite3_stmt *st = nullptr;
-        ~Olvaso()
-        {
-            sqlite3_finalize(st);
-            if (db)
-                sqlite3_close_v2(db);
+        if (int(olvasok.size()) < szalak) {
+            olvasok.clear();
+            kapcsolatok.clear();
         }
-        [[noreturn]] void hiba() const
-        {
-            throw DatabaseError(QStringLiteral("Adatbázis hiba: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))),
-                                sqlite3_extended_errcode(db));
-        }
-    };
-    const int szalak = qBound(1, int(std::thread::hardware_concurrency()) - 1, 3);
-    std::vector<std::unique_ptr<Olvaso>> olvasok;
-    if (kulonOlvas) {
-        const QByteArray sql = tetelSql.toUtf8();
-        for (int i = 0; i < szalak && kulonOlvas; ++i) {
-            auto o = std::make_unique<Olvaso>();
-            kulonOlvas = sqlite3_open_v2(dbFajl.constData(), &o->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
-                         && sqlite3_busy_timeout(o->db, 3000) == SQLITE_OK
-                         && sqlite3_prepare_v2(o->db, sql.constData(), int(sql.size()), &o->st, nullptr) == SQLITE_OK
-                         // One read transaction for the run: the lock is taken once,
-                         // not for every invoice's query.
-                         && sqlite3_exec(o->db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
-            olvasok.push_back(std::move(o));
-        }
-        if (!kulonOlvas)
-            olvasok.clear();   // the lines are read here after all
     }
+    const bool kulon = !olvasok.empty();
 
-    std::atomic<bool> irasHiba{false};
     const QString tipus = p.tipus;
-    auto ir = [&tipus, &kibocsato, &vevok, &fajl, &irasHiba](Csomag *cs, Olvaso *olv) {
-        {
-            Iro csIro(&cs->ki, tipus, kibocsato);
-            const std::string &sz_ = cs->szoveg;
-            size_t t = 0;
-            for (size_t i = 0; i < cs->arfolyamok.size(); ++i) {
-                const NyersErtek *f = cs->fejek.data() + i * kFejErtekek;
-                auto oszlop = [&](int k) { return szovegkent(f[k - 1], sz_); };
-                Szamla sz;
-                sz.kod = oszlop(1);
-                sz.kod_hosszu = oszlop(2);
-                sz.storno = oszlop(3);
-                sz.datum = datumErtek(f[3], sz_);
-                sz.telj_dat = datumErtek(f[4], sz_);
-                sz.fiz_hat = datumErtek(f[5], sz_);
-                sz.fizmod = oszlop(7);
-                sz.arfolyam = cs->arfolyamok[i];
-                const auto vevo = vevok.constFind(oszlop(9).toUpper());
-                if (vevo != vevok.constEnd()) {
-                    sz.vevo = *vevo;
-                } else {
-                    // A customer deleted since: the copy the invoice holds.
-                    sz.vevo.nev1 = oszlop(10);
-                    sz.vevo.nev2 = oszlop(11);
-                    sz.vevo.adoszam = oszlop(14);
-                    Cim &ci = sz.vevo.cim;
-                    ci.iranyitoszam = oszlop(12);
-                    ci.telepules = oszlop(13);
-                    ci.kerulet = oszlop(15);
-                    ci.kozterulet_neve = oszlop(16);
-                    ci.kozterulet_jellege = oszlop(17);
-                    ci.hazszam = oszlop(18);
-                    ci.epulet = oszlop(19);
-                    ci.lepcsohaz = oszlop(20);
-                    ci.szint = oszlop(21);
-                    ci.ajto = oszlop(22);
-                }
-                if (olv) {
-                    if (f[0].tipus != SQLITE_NULL) {
-                        sqlite3_stmt *st = olv->st;
-                        sqlite3_reset(st);
-                        sqlite3_bind_text(st, 1, sz_.data() + f[0].hol, int(f[0].hossz), SQLITE_STATIC);
-                        auto szovegO = [st](int k) {
-                            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(st, k));
-                            return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, k)) : QString();
-                        };
-                        int rc;
-                        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-                            sz.tetelek.push_back({szovegO(0), sqlite3_column_double(st, 1), szovegO(2),
-                                                  sqlite3_column_double(st, 3), sqlite3_column_double(st, 4)});
-                        if (rc != SQLITE_DONE)
-                            olv->hiba();
-                        sqlite3_reset(st);
-                    }
-                } else {
-                    size_t vege = t;
-                    while (vege < cs->tetelek.size() && cs->tetelek[vege].szamla == i)
-                        ++vege;
-                    sz.tetelek.reserve(vege - t);
-                    for (; t < vege; ++t) {
-                        const NyersTetel &nt = cs->tetelek[t];
-                        sz.tetelek.push_back(
-                            {szovegkent(nt.nev, sz_), nt.keszlet, szovegkent(nt.megyseg, sz_), nt.egysegar, nt.afa});
-                    }
-                }
-                csIro.szamla(sz);
-            }
-            cs->helyek = csIro.helyek();
-            cs->sorok = csIro.sor() - 1;
-            cs->hibas = csIro.hibas();
-        }
-        if (cs->elozo.valid())
-            cs->elozo.wait();
-        if (!irasHiba && (cs->hibas || fajl.write(cs->ki.data(), qint64(cs->ki.size())) != qint64(cs->ki.size())))
-            irasHiba = true;
-    };
-
-    // The workers take the batches in their order from one queue.
-    std::mutex sorZar;
-    std::condition_variable sorJelez;
-    std::deque<Csomag *> sor;
-    bool sorVege = false;
-    auto dolgozik = [&](Olvaso *olv) {
-        for (;;) {
-            Csomag *cs = nullptr;
-            {
-                std::unique_lock<std::mutex> l(sorZar);
-                sorJelez.wait(l, [&] { return sorVege || !sor.empty(); });
-                if (sor.empty())
-                    return;
-                cs = sor.front();
-                sor.pop_front();
-            }
-            try {
-                ir(cs, olv);
-                cs->kesz.set_value();
-            } catch (...) {
-                irasHiba = true;
-                cs->kesz.set_exception(std::current_exception());
-            }
-        }
-    };
-
-    std::deque<std::unique_ptr<Csomag>> folyamatban;
-    std::vector<std::unique_ptr<Csomag>> szabad;
-    auto cs = std::make_unique<Csomag>();
-    // Whatever ends the run, the workers finish the queue and stop before
-    // the batches and the file go.
-    struct Szalak {
-        std::vector<std::thread> t;
-        std::mutex &m;
-        std::condition_variable &cv;
-        bool &vege;
-        ~Szalak()
-        {
-            {
-                std::lock_guard<std::mutex> l(m);
-                vege = true;
-            }
-            cv.notify_all();
-            for (std::thread &x : t)
-                x.join();
-        }
-    } munkasok{{}, sorZar, sorJelez, sorVege};
-    for (int i = 0; i < szalak; ++i)
-        munkasok.t.emplace_back(dolgozik, olvasok.empty() ? nullptr : olvasok[size_t(i)].get());
-
     std::vector<SzamlaHely> helyek;
     qint64 eltolas = iro.sor() - 1;   // lines before the batch
-    auto beir = [&] {
-        std::unique_ptr<Csomag> &kesz = folyamatban.front();
-        kesz->keszF.get();
-        for (SzamlaHely h : kesz->helyek) {
+    auto munka = [&](Csomag &cs, int munkas) {
+        if (kulon)
+            for (size_t i = 0; i < cs.szamlak.size(); ++i)
+                if (cs.vanKod[i])
+                    olvasok[size_t(munkas)]->olvas(cs.kodok[i], &cs.szamlak[i].tetelek);
+        Iro csIro(&cs.ki, tipus, kibocsato);
+        for (const Szamla &sz : cs.szamlak)
+            csIro.szamla(sz);
+        if (csIro.hibas())
+            throw PlatformError(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
+        cs.helyek = csIro.helyek();
+        cs.sorok = csIro.sor() - 1;
+    };
+    auto atad = [&](Csomag &cs) {
+        if (fajl.write(cs.ki.data(), qint64(cs.ki.size())) != qint64(cs.ki.size()))
+            throw PlatformError(fajl.writeFailure().isEmpty()
+                                    ? QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal)
+                                    : fajl.writeFailure());
+        for (SzamlaHely h : cs.helyek) {
             for (qint64 *s : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
                 *s += eltolas;
             helyek.push_back(std::move(h));
         }
-        eltolas += kesz->sorok;
-        kesz->urit();
-        szabad.push_back(std::move(kesz));
-        folyamatban.pop_front();
+        eltolas += cs.sorok;
     };
-    const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
-    auto indit = [&] {
-        if (!folyamatban.empty())
-            cs->elozo = folyamatban.back()->keszF;
-        {
-            std::lock_guard<std::mutex> l(sorZar);
-            sor.push_back(cs.get());
-        }
-        sorJelez.notify_one();
-        folyamatban.push_back(std::move(cs));
-        // One batch waits in the queue while every worker has one.
-        if (int(folyamatban.size()) > szalak + 1)
-            beir();
-        if (szabad.empty()) {
-            cs = std::make_unique<Csomag>();
-        } else {
-            cs = std::move(szabad.back());
-            szabad.pop_back();
-        }
-    };
+    BatchPipeline<Csomag> csatorna(szalak, munka, atad);
 
-    sqlite3_stmt *const fs = fejS.handle();
-    sqlite3_stmt *const ts = tetelS.handle();
-    const qint64 n = kiv.fej.darab;
-    for (qint64 i = 0; i < n && !irasHiba; ++i) {
+    FejOlvaso fejek(c, p, fejVan, kFejOszlopok);
+    const qint64 n = fej.darab;
+    szamlaadat::Szamla fejSor;
+    for (qint64 i = 0; i < n; ++i) {
         if (halad)
             halad(int(i * 100 / n));
-        const qint64 keresett = kiv.sorok[size_t(i)];
-        bool megvan = false;
-        while (fejS.step())
-            if (fejS.int64(0) == keresett) {
-                megvan = true;
-                break;
-            }
-        if (!megvan)
+        if (!fejek.kovetkezo(&fejSor))
             throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
-        const size_t sorszam = cs->arfolyamok.size();
-        for (int k = 1; k <= kFejErtekek; ++k)
-            cs->fejek.push_back(nyersErtek(fs, k, cs->szoveg));
-        cs->arfolyamok.push_back(sqlite3_column_double(fs, 8));
-        const NyersErtek &kod = cs->fejek[sorszam * kFejErtekek];
-        if (olvasok.empty() && kod.tipus != SQLITE_NULL) {
-            // The lines of this header, found by the stored code itself.
-            tetelS.reset();
-            sqlite3_bind_text(ts, 1, cs->szoveg.data() + kod.hol, int(kod.hossz), SQLITE_TRANSIENT);
-            while (tetelS.step()) {
-                NyersTetel t;
-                t.szamla = sorszam;
-                t.nev = nyersErtek(ts, 0, cs->szoveg);
-                t.keszlet = sqlite3_column_double(ts, 1);
-                t.megyseg = nyersErtek(ts, 2, cs->szoveg);
-                t.egysegar = sqlite3_column_double(ts, 3);
-                t.afa = sqlite3_column_double(ts, 4);
-                cs->tetelek.push_back(t);
-            }
+        Csomag &cs = csatorna.current();
+        cs.szamlak.emplace_back();
+        Szamla &sz = cs.szamlak.back();
+        static_cast<szamlaadat::Szamla &>(sz) = std::move(fejSor);
+        if (const Vevo *v = vevok.keres(sz.avkod)) {
+            sz.vevo = *v;
+        } else {
+            // A customer deleted since: the copy the invoice holds.
+            sz.vevo.nev1 = sz.avnev1;
+            sz.vevo.nev2 = sz.avnev2;
+            sz.vevo.adoszam = sz.avadoszam;
+            Cim &ci = sz.vevo.cim;
+            ci.iranyitoszam = sz.avirszam;
+            ci.telepules = sz.avvaros;
+            ci.kerulet = sz.r_kerulet;
+            ci.kozterulet_neve = sz.r_cimnev;
+            ci.kozterulet_jellege = sz.r_jelleg;
+            ci.hazszam = sz.r_hazszam;
+            ci.epulet = sz.r_epulet;
+            ci.lepcsohaz = sz.r_lepcsohaz;
+            ci.szint = sz.r_szint;
+            ci.ajto = sz.r_ajto;
         }
-        if (cs->arfolyamok.size() >= csomagMeret)
-            indit();
+        const std::optional<QByteArray> kod = fejek.kod();
+        if (!kulon) {
+            if (kod)
+                helybenOlvas.olvas(*kod, &sz.tetelek);
+        } else {
+            cs.kodok.push_back(kod.value_or(QByteArray()));
+            cs.vanKod.push_back(kod.has_value());
+        }
+        if (cs.szamlak.size() >= csomagMeret)
+            csatorna.submit();
     }
-    if (!cs->arfolyamok.empty())
-        indit();
-    while (!folyamatban.empty())
-        beir();
+    if (!csatorna.current().szamlak.empty())
+        csatorna.submit();
+    csatorna.finish();
     iro.zaras();
     iro.kiurit();
     if (!fajl.writeFailure().isEmpty())
         throw PlatformError(fajl.writeFailure());
-    if (irasHiba || iro.hibas())
+    if (iro.hibas())
         throw PlatformError(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
     fajl.commit();
 

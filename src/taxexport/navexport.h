@@ -5,6 +5,7 @@
 // file and checks it against the schema. No widgets: the form only gathers
 // the choices and shows the outcome.
 
+#include "szamlaadat.h"
 #include "uszamla.h"
 #include "xmliras.h"
 
@@ -42,24 +43,13 @@ struct Vevo {
     Cim cim;
 };
 
-struct Tetel {
-    QString nev;
-    double keszlet = 0;
-    QString megyseg;
-    double egysegar = 0;
-    double afa = 0;
-};
+// A line as every storage of lines gives it.
+using Tetel = szamlaadat::Tetel;
 
-// Dates are "yyyy.mm.dd" texts, as the program shows them.
-struct Szamla {
-    QString kod;          // the short number, for messages
-    QString kod_hosszu;
-    QString storno;       // number of the cancelled invoice, or empty
-    QString datum, telj_dat, fiz_hat;
-    QString fizmod;
-    double arfolyam = 0;  // as stored; 0 and 1 both mean unconverted
+// An invoice as its header table gives it, with the buyer the export
+// writes. Dates are "yyyy.mm.dd" texts, as the program shows them.
+struct Szamla : szamlaadat::Szamla {
     Vevo vevo;
-    std::vector<Tetel> tetelek;
 };
 
 struct Fej {

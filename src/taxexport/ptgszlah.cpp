@@ -5,7 +5,9 @@
 #include "diskio.h"
 #include "errors.h"
 #include "formats.h"
+#include "idoszak.h"
 #include "oszloplista.h"
+#include "szamlaadat.h"
 #include "urutinok.h"
 #include "xmliras.h"
 
@@ -169,6 +171,12 @@ void tablak_ellenorzese(Connection &c)
 
 // ---------------------------------------------------------------- choice
 
+bool idoszakos(const Szuro &sz)
+{
+    const QString &m = sz.fizmod;
+    return m.startsWith(QLatin1String("Nem")) || m.startsWith(QLatin1Char('K')) || m.mid(1, 3) == QLatin1String("tut");
+}
+
 bool elfogad(const Szuro &sz, const QString &datum, const QString &fizmod)
 {
     const QByteArray d = datum.toUtf8();
@@ -241,40 +249,49 @@ QVariant taroltDatum(const QString &datum)
 void tabla_atvetel(Connection &c, const QString &tabla, const Szuro &sz, Statement &be,
                    const std::function<void(const QString &)> &soronkent, int &db)
 {
+    namespace o = szamlaadat::oszlop;
     const QSet<QString> van = oszloplista::oszlopok(c, tabla);
-    const QStringList kell = {QStringLiteral("KOD"),       QStringLiteral("DATUM"),    QStringLiteral("FIZMOD"),
-                              QStringLiteral("AVKOD"),     QStringLiteral("devizakod"), QStringLiteral("arfolyam"),
-                              QStringLiteral("kod_hosszu"), QStringLiteral("STORNO"),  QStringLiteral("SZAMLFT"),
-                              QStringLiteral("AFA_ERTEK"), QStringLiteral("AVNEV1"),   QStringLiteral("AVNEV2"),
-                              QStringLiteral("AVIRSZAM"),  QStringLiteral("AVCIM"),    QStringLiteral("r_varos")};
-    Statement s(c, QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, rowid")
-                       .arg(oszloplista::lista(van, kell), quoteId(tabla), van.contains(QStringLiteral("KOD")) ? QStringLiteral("\"KOD\"") : QStringLiteral("rowid")));
+    const QStringList kell = {o::KOD,    o::DATUM,     o::FIZMOD, o::AVKOD,    o::DEVIZAKOD,
+                              o::ARFOLYAM, o::kod_hosszu, o::STORNO, o::SZAMLFT,  o::AFA_ERTEK,
+                              o::AVNEV1, o::AVNEV2,    o::AVIRSZAM, o::AVCIM,  o::r_varos};
+    const szamlaadat::SorOlvaso olvaso(szamlaadat::fejTarolo(tabla == QLatin1String("mszkifej_deviza")), kell);
+    // A period's headers are found by the index on the issue date; the
+    // rows it gives are checked below all the same.
+    QString hol;
+    QVariantList ertekek;
+    if (idoszakos(sz) && van.contains(o::DATUM.toUpper()))
+        hol = QStringLiteral(" WHERE ") + idoszak::feltetel(tabla, o::DATUM, sz.kezdo, sz.zaro, &ertekek);
+    Statement s(c, QStringLiteral("SELECT %1 FROM %2%4 ORDER BY %3, rowid")
+                       .arg(oszloplista::lista(van, kell), quoteId(tabla),
+                            van.contains(o::KOD) ? quoteId(o::KOD) : QStringLiteral("rowid"), hol));
+    s.bindAll(ertekek);
     while (s.step()) {
+        // This supply counts any stored value that is no date as unset.
         const QString datum = datumSzoveg(s.value(1));
-        if (!elfogad(sz, datum, s.text(2)))
+        const szamlaadat::Szamla f = olvaso.fej(s);
+        if (!elfogad(sz, datum, f.fizmod))
             continue;
-        const QString kod = s.text(0);
         if (soronkent)
-            soronkent(kod);
-        const double arfolyam = s.real(5);
+            soronkent(f.kod);
+        const double arfolyam = f.arfolyam.value_or(0);
         const double szorzo = (arfolyam == 0 || arfolyam == 1) ? 1.0 : arfolyam;
-        const QString deviza = s.text(4).isEmpty() ? QStringLiteral("HUF") : s.text(4);
+        const QString deviza = f.devizakod.isEmpty() ? QStringLiteral("HUF") : f.devizakod;
         be.reset();
         be.bindAll({
-            szoveg(kod, "kod"),
-            szoveg(datum + kod, "datumkod"),
+            szoveg(f.kod, "kod"),
+            szoveg(datum + f.kod, "datumkod"),
             taroltDatum(datum),
-            szoveg(s.text(3), "avkod"),
+            szoveg(f.avkod, "avkod"),
             szoveg(deviza, "devizakod"),
-            s.isNull(5) ? QVariant() : QVariant(arfolyam),
-            szoveg(s.text(6), "kod_hosszu"),
-            szoveg(s.text(7), "storno"),
-            s.real(8) * szorzo,
-            s.real(9) * szorzo,
-            szoveg(s.text(10) + QLatin1Char(' ') + s.text(11), "avnev"),
-            szoveg(s.text(12), "avirszam"),
-            szoveg(s.text(13), "avcim"),
-            szoveg(s.text(14), "r_varos"),
+            f.arfolyam ? QVariant(*f.arfolyam) : QVariant(),
+            szoveg(f.kod_hosszu, "kod_hosszu"),
+            szoveg(f.storno, "storno"),
+            f.szamlft * szorzo,
+            f.afa_ertek * szorzo,
+            szoveg(f.avnev1 + QLatin1Char(' ') + f.avnev2, "avnev"),
+            szoveg(f.avirszam, "avirszam"),
+            szoveg(f.avcim, "avcim"),
+            szoveg(f.r_varos, "r_varos"),
         });
         be.run();
         ++db;

@@ -53,6 +53,9 @@ struct Szuro {
 // "Nem..." takes every mode, "K..." cash, "?tut..." transfer, any other
 // text every header of every date.
 bool elfogad(const Szuro &sz, const QString &datum, const QString &fizmod);
+// Does the payment-mode box keep to the period? (Any other text takes every
+// header of every date.)
+bool idoszakos(const Szuro &sz);
 
 // The first `hossz` characters of a text; never splits a character.
 QString vag(const QString &szoveg, int hossz);

@@ -3,10 +3,13 @@
 
 #include "dataset.h"
 #include "errors.h"
+#include "formats.h"
 #include "platformfixture.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <ctime>
+#include <sqlite3.h>
 
 namespace {
 class DatasetTest : public PlatformFixture {
@@ -550,4 +553,143 @@ TEST_F(DatasetTest, TruthFromTextIsReadAndWrittenTheSameWay)
     ds.fieldByName("EGYEDIVEVO").setAsString("Y");
     ds.post();
     EXPECT_EQ(scalar("SELECT EGYEDIVEVO FROM mszkifej").toInt(), 1);
+}
+
+// New rows of different shapes (which columns got a value) in an ordered
+// view: the columns left out keep the table's defaults, shape after shape
+// and back again, and the posted row is the current one, in its place.
+TEST_F(DatasetTest, NewRowsOfEveryShapeKeepTheDefaultsAndStandWhereTheOrderPutsThem)
+{
+    sql("CREATE TABLE alak (id INTEGER PRIMARY KEY AUTOINCREMENT, KOD VARCHAR(5), NEV VARCHAR(20) DEFAULT 'névtelen',"
+        " DB INTEGER DEFAULT 7)");
+    Dataset ds(&conn, QStringLiteral("alak"));
+    ds.addField(QStringLiteral("KOD"), FieldKind::String, 5);
+    ds.addField(QStringLiteral("NEV"), FieldKind::String, 20);
+    ds.addField(QStringLiteral("DB"), FieldKind::Integer);
+    ds.setOrder(QStringLiteral("KOD Asc"));
+    ds.open();
+    const struct {
+        const char *kod;
+        const char *nev;   // null: not set
+        int db;            // -1: not set
+    } rows[] = {{"00005", nullptr, -1}, {"00002", "Anna", -1}, {"00009", nullptr, 3},
+                {"00001", nullptr, -1}, {"00007", "Béla", 4},  {"00003", "Cili", -1}};
+    for (const auto &r : rows) {
+        ds.append();
+        ds.fieldByName("KOD").setAsString(QString::fromLatin1(r.kod));
+        if (r.nev)
+            ds.fieldByName("NEV").setAsString(QString::fromUtf8(r.nev));
+        if (r.db >= 0)
+            ds.fieldByName("DB").setAsInteger(r.db);
+        ds.post();
+        EXPECT_EQ(ds.fieldByName("KOD").asString(), QString::fromLatin1(r.kod));
+        EXPECT_EQ(ds.fieldByName("NEV").asString(), r.nev ? QString::fromUtf8(r.nev) : QStringLiteral("névtelen"));
+        EXPECT_EQ(ds.fieldByName("DB").asInteger(), r.db >= 0 ? r.db : 7);
+        // The cursor stands on the row where the order put it.
+        const int at = ds.recNo();
+        ds.prior();
+        if (at > 1) {
+            EXPECT_LT(ds.fieldByName("KOD").asString(), QString::fromLatin1(r.kod));
+        }
+    }
+    EXPECT_EQ(column(ds, "KOD"), QStringList({"00001", "00002", "00003", "00005", "00007", "00009"}));
+    EXPECT_EQ(scalar("SELECT group_concat(NEV || ':' || DB, ',') FROM (SELECT * FROM alak ORDER BY id)").toString(),
+              "névtelen:7,Anna:7,névtelen:3,névtelen:7,Béla:4,Cili:7");
+}
+
+// While a reader holds the read lock (a report's run), every change made
+// meanwhile is committed at once, a failed one leaves the reading going,
+// and the hold ends with its last holder or with the connection.
+TEST_F(DatasetTest, ReadHoldKeepsEveryWriteCommittedAtOnce)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
+    ds.open();
+    Connection other;
+    other.Database = conn.Database;
+    {
+        const auto hold = ds.holdReads();
+        const auto inner = ds.holdReads();
+        ds.first();
+        EXPECT_FALSE(sqlite3_get_autocommit(conn.handle()));   // one read transaction
+        ds.append();
+        ds.fieldByName("KOD").setAsString("7400");
+        ds.fieldByName("NEV").setAsString("Kaposvár");
+        ds.post();
+        EXPECT_EQ(other.scalar("SELECT NEV FROM varosok WHERE KOD='7400'").toString(), QStringLiteral("Kaposvár"));
+        conn.executeDirect("UPDATE varosok SET NEV = 'Kaposvár MJV' WHERE KOD = '7400'");
+        EXPECT_EQ(other.scalar("SELECT NEV FROM varosok WHERE KOD='7400'").toString(), QStringLiteral("Kaposvár MJV"));
+        conn.transaction([&] { conn.exec("DELETE FROM varosok WHERE KOD = ?", {"8000"}); });
+        EXPECT_EQ(other.scalar("SELECT count(*) FROM varosok").toInt(), 5);
+
+        // Another program holds the write lock: the post fails, reading goes on.
+        other.executeDirect("BEGIN IMMEDIATE");
+        sqlite3_busy_timeout(conn.handle(), 50);
+        ds.append();
+        ds.fieldByName("KOD").setAsString("7100");
+        EXPECT_THROW(ds.post(), DatabaseError);
+        ds.cancel();
+        other.executeDirect("ROLLBACK");
+        ds.refresh();
+        EXPECT_EQ(ds.recordCount(), 5);
+        ds.append();
+        ds.fieldByName("KOD").setAsString("7100");
+        ds.post();
+        EXPECT_EQ(other.scalar("SELECT count(*) FROM varosok WHERE KOD='7100'").toInt(), 1);
+    }
+    EXPECT_TRUE(sqlite3_get_autocommit(conn.handle()));
+    // A hold that outlives its connection's session ends quietly.
+    {
+        const auto hold = ds.holdReads();
+        ds.first();
+        conn.disconnect();
+    }
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 6);
+    EXPECT_TRUE(sqlite3_get_autocommit(conn.handle()));
+}
+
+// Dates are civil dates: a day whose midnight the local clock skips (São
+// Paulo went from 00:00 to 01:00 on 2018.11.04) is stored and read as that
+// day at 00:00, a stored day count with a time of day keeps its day.
+TEST_F(DatasetTest, DatesIgnoreTheLocalClocksGaps)
+{
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    Dataset ds(&conn, QStringLiteral("mszkifej"));
+    TestSchema::declareAll(ds, QStringLiteral("mszkifej"));
+    ds.open();
+    ds.append();
+    ds.fieldByName("KOD").setAsString("2018-00001");
+    ds.fieldByName("DATUM").setAsDate(QDate(2018, 11, 4));        // date and time
+    ds.fieldByName("TELJESITVE").setAsDate(QDate(2018, 11, 4));   // date
+    ds.fieldByName("FIZ_HAT").setAsString("2018.11.04");
+    ds.post();
+    EXPECT_EQ(scalar("SELECT DATUM FROM mszkifej").toString(), "2018-11-04 00:00:00");
+    EXPECT_EQ(scalar("SELECT TELJESITVE FROM mszkifej").toString(), "2018-11-04");
+    EXPECT_EQ(ds.fieldByName("DATUM").asDate(), QDate(2018, 11, 4));
+    EXPECT_EQ(ds.fieldByName("FIZ_HAT").asString(), "2018.11.04");
+    // Day counts from 1899.12.30: noon of that day, and a hair before
+    // midnight that rounds to the next day.
+    const struct {
+        const char *stored;
+        QDate date;
+    } cases[] = {{"43408.5", QDate(2018, 11, 4)},
+                 {"43408.99999999999", QDate(2018, 11, 5)},
+                 {"0", QDate(1899, 12, 30)},
+                 {"'2018-11-04T13:45:10'", QDate(2018, 11, 4)},
+                 {"'2018-11-04 junk'", QDate(2018, 11, 4)},
+                 {"' 2018.11.04 '", QDate(2018, 11, 4)}};
+    for (const auto &c : cases) {
+        sql(QStringLiteral("UPDATE mszkifej SET DATUM = %1").arg(QLatin1String(c.stored)));
+        ds.refresh();
+        EXPECT_EQ(ds.fieldByName("DATUM").asDate(), c.date) << c.stored;
+        EXPECT_EQ(ds.fieldByName("DATUM").asString().left(10), Formats::dateToStr(c.date)) << c.stored;
+    }
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
 }

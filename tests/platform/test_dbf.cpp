@@ -1218,3 +1218,35 @@ TEST_F(DbfTest, AppendAfterAnotherWriterKeepsItsRecords)
     EXPECT_EQ(column(a, "KOD"), QStringList({"1", "2", "3"}));
     EXPECT_EQ(headerCount(fileBytes(prog("proba.dbf"))), 3u);
 }
+
+// Date fields as older editions wrote them: eight digits of a real day,
+// blanks or zeros for none; a day that does not exist or a field that is
+// not eight digits reads as none, as dbfread would refuse it.
+TEST_F(DbfTest, DateFieldsReadOnlyRealDays)
+{
+    const struct {
+        const char *stored;
+        QDate read;   // invalid: NULL
+    } cases[] = {{"20190315", QDate(2019, 3, 15)}, {"00010101", QDate(1, 1, 1)}, {"99991231", QDate(9999, 12, 31)},
+                 {"20000229", QDate(2000, 2, 29)}, {"19000229", QDate()},          {"20190230", QDate()},
+                 {"20191301", QDate()},            {"        ", QDate()},          {"00000000", QDate()},
+                 {"2019 315", QDate()},            {"2019031x", QDate()}};
+    QList<QByteArray> records;
+    for (const auto &c : cases)
+        records << QByteArray(" ") + QByteArray(c.stored);
+    writeFile(prog("datumok.dbf"), rawTable(0x03, 0x64, {{"DATUM", 'D', 8, 0}}, records));
+    DbfTable t;
+    t.TableName = "datumok.dbf";
+    t.ReadOnly = true;
+    t.addField("DATUM", FieldKind::Date);
+    t.open();
+    for (const auto &c : cases) {
+        ASSERT_FALSE(t.eof());
+        if (c.read.isValid()) {
+            EXPECT_EQ(t.fieldByName("DATUM").asDate(), c.read) << c.stored;
+        } else {
+            EXPECT_TRUE(t.fieldByName("DATUM").isNull()) << c.stored;
+        }
+        t.next();
+    }
+}

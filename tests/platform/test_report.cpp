@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPainter>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -695,4 +696,88 @@ TEST_F(ReportTest, PreviewKeepsTheKeyboardAfterASaveAndItsMessage)
     EXPECT_EQ(QApplication::activeWindow(), w.data());
     Seam::install(&seam);
     delete w;
+}
+
+// Texts that recur are laid out once and drawn again from the layout: the
+// page must come out as one drawText per text would draw it, whatever the
+// alignment, font or trailing blanks, first sighting or not.
+TEST(ReportRender, RecurringTextsDrawAsDrawTextDrawsThem)
+{
+    ReportPageData page;
+    page.size = QSizeF(100, 60);
+    const ReportFont plain;
+    ReportFont bold;
+    bold.bold = true;
+    bold.size = 11;
+    const struct {
+        const char *text;
+        int align;
+        const ReportFont *font;
+    } cells[] = {{"2019.03.15", Qt::AlignLeft, &plain},    {"1 270,00 Ft", Qt::AlignRight, &plain},
+                 {"Átutalás", Qt::AlignHCenter, &plain},  {"Összesen: ", Qt::AlignRight, &bold},
+                 {"Vevő Kft. 7", 0, &bold},               {"ÁFA érték", Qt::AlignLeft, &bold},
+                 {"Fiz.\tmódja", Qt::AlignRight, &plain}};
+    // Each cell three times, on lines of their own.
+    double y = 2;
+    for (int round = 0; round < 3; ++round)
+        for (const auto &c : cells) {
+            ReportOp op;
+            op.kind = ReportOp::Text;
+            op.rect = QRectF(5 + round * 0.3, y, 60, 4.5);
+            op.text = QString::fromUtf8(c.text);
+            op.font = *c.font;
+            op.align = c.align;
+            page.ops.push_back(op);
+            y += 3;
+        }
+    ReportDocument doc;
+    doc.appendPage(page);
+    const QImage drawn = doc.pageImage(0, 150);
+
+    QImage expected(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.setDotsPerMeterX(drawn.dotsPerMeterX());
+    expected.setDotsPerMeterY(drawn.dotsPerMeterY());
+    expected.fill(Qt::white);
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        const double k = 150 / 25.4;
+        for (const ReportOp &op : page.ops) {
+            p.setFont(ReportFonts::font(op.font));
+            p.setPen(Qt::black);
+            p.drawText(QRectF(op.rect.x() * k, op.rect.y() * k, op.rect.width() * k, op.rect.height() * k),
+                       op.align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, op.text);
+        }
+    }
+    int differ = 0;
+    for (int yy = 0; yy < drawn.height(); ++yy)
+        for (int xx = 0; xx < drawn.width(); ++xx)
+            if (drawn.pixel(xx, yy) != expected.pixel(xx, yy))
+                ++differ;
+    EXPECT_EQ(differ, 0);
+}
+
+// Amounts recur down a list: each is printed through the mask of its own
+// object, the same value through two masks twice over, zero through a
+// mask's zero section, whatever was formatted before it.
+TEST_F(ReportTest, RecurringAmountsGoThroughTheirOwnMasks)
+{
+    sql("INSERT INTO cikktorzs (KOD, ELADAR) VALUES ('00001', 1234.5), ('00002', 0), ('00003', 1234.5), "
+        "('00004', -1234.5), ('00005', 0), ('00006', 1234.5)");
+    auto ds = table("cikktorzs");
+    Report r("Árak");
+    auto &d = r.addBand(BandType::MasterData, 5, "frDBDataSet1");
+    d.addField({0, 0, 20, 5}, "frDBDataSet1.KOD");
+    d.addField({20, 0, 40, 5}, "frDBDataSet1.ELADAR", "### ##0.00");
+    // Masks of one length, lest only a different length keep them apart.
+    d.addField({60, 0, 40, 5}, "frDBDataSet1.ELADAR", "0;(0);üres");
+    r.bindDataset("frDBDataSet1", ds.get());
+    for (int run = 0; run < 2; ++run) {
+        const ReportDocument doc = r.prepare();
+        EXPECT_EQ(doc.pageText(0), QStringList({"00001", "1 234.50", "1235", "00002", "0.00", "üres", "00003", "1 234.50",
+                                                "1235", "00004", "-1 234.50", "(1235)", "00005", "0.00", "üres",
+                                                "00006", "1 234.50", "1235"}))
+            << run;
+    }
 }

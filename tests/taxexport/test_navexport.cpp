@@ -215,6 +215,32 @@ TEST_F(NavExportTest, SelectionIsByTextInTableOrderAndTheBarMovesPerInvoice)
                              "<zaro_szla_szam>2019-00004/BSZ</zaro_szla_szam>"));
 }
 
+TEST_F(NavExportTest, APeriodFindsItsHeadersWhateverFormTheirDatesAreStoredIn)
+{
+    using navexport::Mod;
+    // The day of 2019-00004 (2019.03.05) in every form a file may hold it,
+    // and the near misses around it.
+    const QVariant esetek[] = {"2019-03-05", "2019-03-05T08:30", " 2019-03-05", 43529.0, 43529, "2019.03.05",
+                               "2019-03-04 23:59:59", "2019-03-06", "2019-02-30", QVariant(), "", "hétfő"};
+    int i = 20;
+    for (const QVariant &d : esetek) {
+        const QString kod = QString("2019-%1").arg(i++, 5, 10, QChar('0'));
+        conn.exec("INSERT INTO mszkifej (KOD, kod_hosszu, AVKOD, DATUM) VALUES (?, ?, 'K0001', ?)", {kod, kod + "/BSZ", d});
+    }
+    const auto nap = param("BSZ", Mod::Datum, "2019.03.05", "2019.03.05");
+    EXPECT_EQ(navexport::szamoldmeg(conn, nap), 7);
+    const auto e = navexport::futtatas(conn, nap);
+    EXPECT_EQ(e.darab, 7);
+    const QByteArray doc = olvas(nap.utvonal);
+    EXPECT_EQ(doc.count("<szladatum>2019-03-05</szladatum>"), 7);
+    EXPECT_TRUE(doc.contains("<kezdo_szla_szam>2019-00004/BSZ</kezdo_szla_szam>\n"
+                             "<zaro_szla_szam>2019-00025/BSZ</zaro_szla_szam>"));
+    // A value that is no date is compared as the text it is.
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Datum, "2019-02-30", "2019-02-30")), 1);
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Datum, "h", "i")), 1);
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Datum, "1899.12.30", "1899.12.30")), 2);
+}
+
 TEST_F(NavExportTest, InsideACallersTransactionItsUncommittedLinesAreExported)
 {
     // The workers' own connections would not see them: the lines are then

@@ -112,6 +112,12 @@ void Statement::bind(int index, const QVariant &value)
         m_connection.raise(m_sql);
 }
 
+void Statement::bindText(int index, const QByteArray &utf8)
+{
+    if (sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        m_connection.raise(m_sql);
+}
+
 void Statement::bindAll(const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
@@ -120,9 +126,15 @@ void Statement::bindAll(const QVariantList &values)
 
 bool Statement::step()
 {
+    // A change must not wait in a read transaction for its commit.
+    const bool writes = m_connection.m_readDepth > 0 && !sqlite3_stmt_readonly(m_stmt);
+    if (writes)
+        m_connection.beforeWrite();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
+    if (writes)
+        m_connection.afterWrite();
     if (rc == SQLITE_DONE)
         return false;
     sqlite3_reset(m_stmt);
@@ -299,6 +311,43 @@ void Connection::disconnect()
         m_db = nullptr;
     }
     m_txDepth = 0;
+    m_readOpen = false;
+}
+
+Connection::ReadTransaction::ReadTransaction(Connection *c) : m_c(c)
+{
+    if (!c)
+        return;
+    if (++c->m_readDepth == 1)
+        c->resumeRead();
+}
+
+Connection::ReadTransaction::~ReadTransaction()
+{
+    if (!m_c)
+        return;
+    if (--m_c->m_readDepth == 0)
+        m_c->pauseRead();
+}
+
+// Ends the read transaction; it only read, so nothing is lost if the
+// commit cannot be made.
+void Connection::pauseRead()
+{
+    if (!m_readOpen)
+        return;
+    m_readOpen = false;
+    if (m_db && !sqlite3_get_autocommit(m_db) && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// Starts it when nothing else runs a transaction; reading goes on without
+// one when it cannot start.
+void Connection::resumeRead()
+{
+    if (m_readOpen || !m_db || m_txDepth > 0 || !sqlite3_get_autocommit(m_db))
+        return;
+    m_readOpen = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 void Connection::raise(const QString &what) const
@@ -334,8 +383,16 @@ void Connection::executeDirect(const QString &sql)
     if (!m_db)
         connect();
     checkFailure(sql);
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-        raise(sql);
+    beforeWrite();
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const DatabaseError e = errorOf(m_db, sqlite3_extended_errcode(m_db), sql, Database);
+        if (m_txDepth == 0)
+            afterWrite();
+        throw e;
+    }
+    if (m_txDepth == 0)
+        afterWrite();
 }
 
 void Connection::exec(const QString &sql, const QVariantList &params)
@@ -357,6 +414,8 @@ void Connection::transaction(const std::function<void()> &body)
     if (!m_db)
         connect();
     const QString sp = QStringLiteral("sp%1").arg(m_txDepth);
+    if (m_txDepth == 0)
+        beforeWrite();
     executeDirect(m_txDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT ") + sp);
     ++m_txDepth;
     try {
@@ -370,6 +429,8 @@ void Connection::transaction(const std::function<void()> &body)
                 sqlite3_exec(m_db, (QStringLiteral("ROLLBACK TO ") + sp + QStringLiteral("; RELEASE ") + sp)
                                        .toUtf8().constData(), nullptr, nullptr, nullptr);
         }
+        if (m_txDepth == 0 && m_db)
+            afterWrite();
         throw;
     }
     --m_txDepth;
@@ -377,8 +438,10 @@ void Connection::transaction(const std::function<void()> &body)
         if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
             const DatabaseError e = errorOf(m_db, sqlite3_extended_errcode(m_db), QStringLiteral("COMMIT"), Database);
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            afterWrite();
             throw e;
         }
+        afterWrite();
     } else {
         executeDirect(QStringLiteral("RELEASE ") + sp);
     }
@@ -435,4 +498,64 @@ QString quoteId(const QString &name)
     QString n = name;
     n.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// ------------------------------------------------------------ ReadTransaction
+
+ReadTransaction::ReadTransaction(Connection &connection) : m_connection(connection)
+{
+    if (!connection.handle())
+        connection.connect();
+    sqlite3 *db = connection.handle();
+    if (!sqlite3_get_autocommit(db))
+        return;   // the caller's transaction
+    // The read right away takes the file's shared lock: from here on no
+    // writer can commit until the transaction ends (rollback journal).
+    if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        connection.raise(QStringLiteral("BEGIN"));
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        try {
+            connection.raise(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (...) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    m_own = true;
+}
+
+ReadTransaction::~ReadTransaction()
+{
+    if (m_own && m_connection.handle() && !sqlite3_get_autocommit(m_connection.handle()))
+        sqlite3_exec(m_connection.handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
+std::unique_ptr<Connection> ReadTransaction::sameSnapshot() const
+{
+    if (!m_own || !m_connection.handle())
+        return nullptr;
+    sqlite3 *db = m_connection.handle();
+    const char *file = sqlite3_db_filename(db, "main");
+    if (!file || !*file)
+        return nullptr;
+    bool shareable = false;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const char *mode = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+        shareable = mode && sqlite3_stricmp(mode, "wal") != 0 && sqlite3_stricmp(mode, "memory") != 0;
+    }
+    sqlite3_finalize(st);
+    if (!shareable)
+        return nullptr;
+    auto c = std::make_unique<Connection>();
+    c->Database = QString::fromUtf8(sqlite3_db_filename(m_connection.handle(), "main"));
+    c->setOpenReadOnly(true);
+    c->setBusyTimeout(m_connection.busyTimeout());
+    try {
+        c->connect();
+        c->executeDirect(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master;"));
+    } catch (const DatabaseError &) {
+        return nullptr;
+    }
+    return c;
 }

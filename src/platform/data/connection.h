@@ -4,6 +4,7 @@
 // statements in transaction(). All values travel as bound parameters.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include "errors.h"
@@ -26,6 +27,8 @@ public:
     Statement &operator=(const Statement &) = delete;
 
     void bind(int index, const QVariant &value);
+    // Binds text given as UTF-8 bytes, as they are.
+    void bindText(int index, const QByteArray &utf8);
     void bindAll(const QVariantList &values);
     bool step();          // true while a row is available; throws on error
     void reset();
@@ -48,6 +51,7 @@ private:
 
 class Connection : public QObject {
     Q_OBJECT
+    friend class Statement;
 public:
     Connection();
     ~Connection() override;
@@ -73,6 +77,32 @@ public:
     void transaction(const std::function<void()> &body);
     bool inTransaction() const { return m_txDepth > 0; }
 
+    // Holds one read transaction while it lives (nested holds share it), so
+    // that reading many rows takes the file's lock once instead of once a
+    // statement. A write meanwhile ends it first and starts it again after,
+    // so every change is still committed at once.
+    class ReadTransaction {
+    public:
+        explicit ReadTransaction(Connection *c);
+        ~ReadTransaction();
+        ReadTransaction(const ReadTransaction &) = delete;
+        ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+    private:
+        QPointer<Connection> m_c;
+    };
+    // A statement that writes is about to run / has run (see ReadTransaction).
+    void beforeWrite()
+    {
+        if (m_readOpen)
+            pauseRead();
+    }
+    void afterWrite()
+    {
+        if (m_readDepth > 0 && !m_readOpen)
+            resumeRead();
+    }
+
     // Statements kept prepared for the life of the connection.
     Statement &cached(const QString &sql);
 
@@ -94,6 +124,7 @@ public:
     // Milliseconds a statement waits for another connection's lock before
     // it fails; set before connecting.
     void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+    int busyTimeout() const { return m_busyTimeoutMs; }
     // The file or its folder cannot be written: no change can be saved.
     bool readOnly() const;
     // Opens the file without write access, as a file the system will not
@@ -120,6 +151,10 @@ private:
 
     sqlite3 *m_db = nullptr;
     int m_txDepth = 0;
+    int m_readDepth = 0;     // ReadTransaction holds
+    bool m_readOpen = false; // their transaction is open now
+    void pauseRead();
+    void resumeRead();
     static int s_busyTimeoutMs;
     static bool s_openReadOnly;
     int m_busyTimeoutMs = s_busyTimeoutMs;
@@ -137,6 +172,28 @@ private:
     };
     Recent m_recent[4];
     void forgetStatements();
+};
+
+// One read transaction around many statements: one view of the data, and
+// the file's lock taken once instead of for every statement. Inside a
+// transaction already open it adds nothing.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection &connection);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction &) = delete;
+    ReadTransaction &operator=(const ReadTransaction &) = delete;
+
+    // A read-only connection of its own, for another thread, that sees the
+    // same data as this transaction for as long as it lasts. nullptr where
+    // that cannot be promised: the caller's own transaction is open (its
+    // changes are not seen from outside), the database is not a file, or it
+    // is in WAL mode (a writer may commit between the two).
+    std::unique_ptr<Connection> sameSnapshot() const;
+
+private:
+    Connection &m_connection;
+    bool m_own = false;
 };
 
 // A table or column name quoted for SQL ("a""b" for a"b).

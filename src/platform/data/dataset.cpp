@@ -152,6 +152,7 @@ void Dataset::open()
     for (size_t i = 0; i < m_defs.size(); ++i)
         if (!m_defs[i].calculated)
             m_stored.push_back(int(i));
+    m_insertSql.clear();
     m_loadSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(), quoteId(m_realTable));
     if (m_stored.empty())
         m_loadSql = QStringLiteral("SELECT rowid FROM %1 WHERE rowid = ?").arg(quoteId(m_realTable));
@@ -841,6 +842,18 @@ qint64 Dataset::dataStamp() const
     return qint64(sqlite3_total_changes64(m_conn->handle()));
 }
 
+bool Dataset::takeFresh(qint64 rowid, Row &row)
+{
+    if (m_fresh.first == 0)
+        return false;
+    const bool same = m_fresh.first == rowid && m_freshStamp == dataStamp() && m_freshDb == m_conn->handle()
+                      && m_fresh.second.size() == m_defs.size();
+    if (same)
+        row = std::move(m_fresh.second);
+    m_fresh = {};
+    return same;
+}
+
 bool Dataset::fetchRow(qint64 rowid, Row &row, int at, bool take)
 {
     if (!m_rowsRead.empty()) {
@@ -861,6 +874,8 @@ bool Dataset::fetchRow(qint64 rowid, Row &row, int at, bool take)
             m_rowsRead.clear();
         }
     }
+    if (takeFresh(rowid, row))
+        return true;
     Statement &st = m_conn->cached(m_loadSql);
     st.bind(1, rowid);
     const bool found = st.step();
@@ -953,9 +968,16 @@ void Dataset::loadCurrent(Row *read)
     if (m_cur >= 0 && m_cur < int(m_view.size())) {
         const int elozo = m_lastLoaded;
         m_lastLoaded = m_cur;
-        if (read)
+        bool megvan = false;
+        if (read) {
+            m_fresh = {};
             m_orig = std::move(*read);
-        const bool megvan = read || (m_rowsRead.empty() && m_state == Browse && stepRow(m_cur, elozo, m_orig));
+            megvan = true;
+        } else {
+            // A row just posted is in hand already.
+            megvan = takeFresh(m_view[size_t(m_cur)], m_orig)
+                     || (m_rowsRead.empty() && m_state == Browse && stepRow(m_cur, elozo, m_orig));
+        }
         if (!megvan && !fetchRow(m_view[size_t(m_cur)], m_orig, m_cur)) {
             // Shown as an empty row it would pass for real data.
             m_orig.assign(m_defs.size(), QVariant());
@@ -975,16 +997,20 @@ void Dataset::loadCurrent(Row *read)
 
 // ----------------------------------------------------------------- editing
 
-void Dataset::placeRow(qint64 rowid)
+int Dataset::placeRow(qint64 rowid)
 {
     dropSpareView();
     m_sqlOrder = false;
     if (m_sort.empty()) {
         m_view.push_back(rowid);
-        return;
+        return int(m_view.size()) - 1;
     }
     Row row;
     fetchRow(rowid, row);
+    // The post reads the row back at once: it may take this one.
+    m_fresh = {rowid, row};
+    m_freshStamp = dataStamp();
+    m_freshDb = m_conn->handle();
     if (m_textKeysOk) {
         // By the key bytes, then the row number.
         const QVariant &v = row[size_t(m_sort[0].column)];
@@ -996,7 +1022,7 @@ void Dataset::placeRow(qint64 rowid)
             m_view.insert(m_view.begin() + qptrdiff(lo), rowid);
             if (m_keysValid)
                 m_viewKeys.insert(m_viewKeys.begin() + qptrdiff(lo), sortKeysOf(row));
-            return;
+            return int(lo);
         }
         dropTextKeys();
     }
@@ -1010,6 +1036,7 @@ void Dataset::placeRow(qint64 rowid)
     const auto pos = it - m_viewKeys.begin();
     m_viewKeys.insert(it, std::move(keys));
     m_view.insert(m_view.begin() + pos, rowid);
+    return int(pos);
 }
 
 void Dataset::removeFromView(qint64 rowid)
@@ -1030,37 +1057,74 @@ void Dataset::post()
 {
     if (!postPending())
         return;
-    const QString table = quoteId(m_realTable);
     if (m_state == Insert) {
-        QStringList cols, marks;
-        QVariantList values;
-        for (int i : m_stored) {
-            const QVariant &v = m_buf[size_t(i)];
-            if (!v.isValid() || v.isNull())
-                continue;
-            cols << quoteId(m_defs[size_t(i)].column);
-            marks << QStringLiteral("?");
-            values << v;
+        // The columns that get a value (the others keep the table's
+        // defaults): one INSERT per such shape, prepared once and kept, as an
+        // import posts thousands of rows of the same shape.
+        QByteArray shape(qsizetype(m_stored.size()), '0');
+        for (size_t j = 0; j < m_stored.size(); ++j) {
+            const QVariant &v = m_buf[size_t(m_stored[j])];
+            if (v.isValid() && !v.isNull())
+                shape[qsizetype(j)] = '1';
         }
-        const QString sql = cols.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
-        m_conn->checkFailure(sql);
+        const QString *sql = nullptr;
+        for (const auto &[sh, text] : m_insertSql)
+            if (sh == shape) {
+                sql = &text;
+                break;
+            }
+        if (!sql) {
+            QStringList cols, marks;
+            for (size_t j = 0; j < m_stored.size(); ++j) {
+                if (shape[qsizetype(j)] != '1')
+                    continue;
+                cols << quoteId(m_defs[size_t(m_stored[j])].column);
+                marks << QStringLiteral("?");
+            }
+            if (m_insertSql.size() >= 16)
+                m_insertSql.clear();
+            const QString table = quoteId(m_realTable);
+            QString text = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                .arg(table, cols.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+            // The row as stored (defaults and all) comes back with the
+            // insert, so the post need not read it again.
+            if (!m_stored.empty() && sqlite3_libversion_number() >= 3035000)
+                text += QStringLiteral(" RETURNING ") + selectList();
+            m_insertSql.emplace_back(shape, text);
+            sql = &m_insertSql.back().second;
+        }
+        m_conn->checkFailure(*sql);
         const qint64 before = dataStamp();
         {
-            Statement st(*m_conn, sql);
-            st.bindAll(values);
-            st.run();
+            Statement &st = m_conn->cached(*sql);
+            int k = 0;
+            for (size_t j = 0; j < m_stored.size(); ++j)
+                if (shape[qsizetype(j)] == '1')
+                    st.bind(++k, m_buf[size_t(m_stored[j])]);
+            // Checked as a statement's run checks it, besides the check above.
+            m_conn->checkFailure(*sql);
+            Row stored;
+            if (st.step() && st.columnCount() == int(m_stored.size())) {
+                stored.assign(m_defs.size(), QVariant());
+                for (size_t j = 0; j < m_stored.size(); ++j)
+                    stored[size_t(m_stored[j])] = st.value(int(j));
+            }
+            while (st.step()) {
+            }
+            if (!stored.empty()) {
+                m_fresh = {m_conn->lastInsertRowid(), std::move(stored)};
+                m_freshStamp = dataStamp();
+                m_freshDb = m_conn->handle();
+            }
         }
         const qint64 rowid = m_conn->lastInsertRowid();
         m_state = Browse;
         invalidateCache();
-        placeRow(rowid);
+        m_cur = placeRow(rowid);
         // Our own new row, placed in the view: the view still matches the data.
         if (before >= 0 && m_viewStamp == before && dataStamp() == before + 1)
             m_viewStamp = before + 1;
-        m_cur = int(std::find(m_view.begin(), m_view.end(), rowid) - m_view.begin());
     } else {
         QStringList sets;
         QVariantList values;
@@ -1078,7 +1142,7 @@ void Dataset::post()
         }
         const qint64 rowid = m_view[size_t(m_cur)];
         if (!sets.isEmpty()) {
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, sets.join(QLatin1String(", ")));
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteId(m_realTable), sets.join(QLatin1String(", ")));
             m_conn->checkFailure(sql);
             const qint64 before = dataStamp();
             Statement st(*m_conn, sql);
@@ -1099,11 +1163,17 @@ void Dataset::post()
         invalidateCache();
         if (keyChanged) {
             removeFromView(rowid);
-            placeRow(rowid);
-            m_cur = int(std::find(m_view.begin(), m_view.end(), rowid) - m_view.begin());
+            m_cur = placeRow(rowid);
         }
     }
     postDone();
+}
+
+std::shared_ptr<void> Dataset::holdReads()
+{
+    if (!m_conn || !m_conn->handle())
+        return {};
+    return std::make_shared<Connection::ReadTransaction>(m_conn.data());
 }
 
 void Dataset::refresh()

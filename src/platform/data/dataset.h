@@ -95,6 +95,7 @@ public:
 
     // A miss leaves the cursor where it was.
     bool locate(const QString &fieldName, const QVariant &value, LocateOptions options) override;
+    std::shared_ptr<void> holdReads() override;
     // The row a locate would find with the view in `order`, made current
     // while the view keeps its own order (the cursor's row is the same
     // either way; only what the grid shows meanwhile differs).
@@ -151,7 +152,8 @@ private:
     // `at`: the row's view index when known (rows read with the view are
     // found there); `take`: the caller keeps the row, the copy can go.
     bool fetchRow(qint64 rowid, Row &row, int at = -1, bool take = false);
-    void placeRow(qint64 rowid);
+    // Puts a new row into the view where the order wants it; its index.
+    int placeRow(qint64 rowid);
     void removeFromView(qint64 rowid);
     Keys sortKeysOf(const Row &row) const;
     bool keyLess(const Keys &a, const Keys &b) const;
@@ -263,6 +265,14 @@ private:
     }
 
     QString m_loadSql;
+    // The row placeRow read, for the read-back right after (while no
+    // write came between); rowid 0 when none.
+    std::pair<qint64, Row> m_fresh{0, {}};
+    bool takeFresh(qint64 rowid, Row &row);
+    qint64 m_freshStamp = -1;
+    const void *m_freshDb = nullptr;
+    // The INSERT for each set of columns a new row gave values to.
+    std::vector<std::pair<QByteArray, QString>> m_insertSql;
     QSet<QString> m_textColumns;    // lower-case names of text-affinity columns
 };
 

@@ -15,51 +15,138 @@ bool textIsTrue(const QString &text)
            || t == QLatin1String("IGEN");
 }
 
-// A stored date or date-time: ISO text, "yyyy.mm.dd" text, or a day count
-// from 1899.12.30.
-QDateTime DatasetBase::storedDateTime(const QVariant &v, bool *ok)
+namespace {
+// Two digits at p, or -1.
+int twoDigits(const QChar *p)
 {
-    *ok = true;
-    if (!v.isValid() || v.isNull()) {
-        *ok = false;
-        return {};
+    const char16_t a = p[0].unicode(), b = p[1].unicode();
+    if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+        return -1;
+    return (a - u'0') * 10 + (b - u'0');
+}
+
+// "yyyy-mm-dd", optionally followed by " hh:mm" or "Thh:mm" and ":ss";
+// anything after that is ignored. Read by hand: a list reads one per row.
+bool isoParts(const QString &s, QDate *d, QTime *t)
+{
+    if (s.size() < 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-'))
+        return false;
+    const QChar *p = s.constData();
+    const int y1 = twoDigits(p), y2 = twoDigits(p + 2), m = twoDigits(p + 5), day = twoDigits(p + 8);
+    if (y1 < 0 || y2 < 0 || m < 0 || day < 0)
+        return false;
+    const QDate date(y1 * 100 + y2, m, day);
+    if (!date.isValid())
+        return false;
+    QTime time(0, 0);
+    if (s.size() >= 16 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')) && s.at(13) == QLatin1Char(':')) {
+        const int hh = twoDigits(p + 11), mm = twoDigits(p + 14);
+        if (hh >= 0 && mm >= 0) {
+            int ss = 0;
+            if (s.size() >= 19 && s.at(16) == QLatin1Char(':')) {
+                const int v = twoDigits(p + 17);
+                ss = v >= 0 ? v : 0;
+            }
+            const QTime read(hh, mm, ss);
+            if (read.isValid())
+                time = read;
+        }
     }
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+    *d = date;
+    *t = time;
+    return true;
+}
+}
+
+// A stored date or date-time: ISO text, "yyyy.mm.dd" text, or a day count
+// from 1899.12.30. Civil dates throughout: nothing here goes through the
+// local time zone.
+bool DatasetBase::storedDateParts(const QVariant &v, QDate *date, QTime *time)
+{
+    if (!v.isValid() || v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        *date = dt.date();
+        *time = dt.time();
+        return dt.isValid();
+    }
+    case QMetaType::QDate:
+        *date = v.toDate();
+        *time = QTime(0, 0);
+        return true;
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
         const double d = v.toDouble();
         // Days from 1899.12.30; beyond the years 0001-9999 it is no date.
-        if (!std::isfinite(d) || d < -693593.0 || d > 2958466.0) {
-            *ok = false;
-            return {};
-        }
+        if (!std::isfinite(d) || d < -693593.0 || d > 2958466.0)
+            return false;
         const double days = std::floor(d);
-        QDateTime dt(Formats::unsetDate().addDays(qint64(days)), QTime(0, 0));
-        return dt.addMSecs(qint64(std::llround((d - days) * 86400000.0)));
+        qint64 ms = std::llround((d - days) * 86400000.0);
+        qint64 whole = qint64(days);
+        if (ms >= 86400000) {
+            ms -= 86400000;
+            ++whole;
+        }
+        *date = Formats::unsetDate().addDays(whole);
+        *time = QTime::fromMSecsSinceStartOfDay(int(ms));
+        return true;
     }
-    const QString s = v.toString().trimmed();
-    if (s.isEmpty()) {
-        *ok = false;
-        return {};
+    default:
+        break;
     }
-    static const QRegularExpression iso(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?"));
-    const auto m = iso.match(s);
-    if (m.hasMatch()) {
-        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-        const QTime t = m.captured(4).isEmpty()
-                            ? QTime(0, 0)
-                            : QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-        if (d.isValid())
-            return QDateTime(d, t.isValid() ? t : QTime(0, 0));
+    const QString raw = v.toString();
+    if (isoParts(raw, date, time))
+        return true;
+    const QString s = raw.trimmed();
+    if (s.isEmpty())
+        return false;
+    if (isoParts(s, date, time))
+        return true;
+    QDate d;
+    if (Formats::tryStrToDate(s.section(QLatin1Char(' '), 0, 0), &d)) {
+        *date = d;
+        *time = QTime(0, 0);
+        return true;
+    }
+    return false;
+}
+
+QDateTime DatasetBase::storedDateTime(const QVariant &v, bool *ok)
+{
+    if (v.typeId() == QMetaType::QDateTime) {
+        *ok = true;
+        return v.toDateTime();
     }
     QDate d;
-    if (Formats::tryStrToDate(s.section(QLatin1Char(' '), 0, 0), &d))
-        return QDateTime(d, QTime(0, 0));
-    *ok = false;
-    return {};
+    QTime t;
+    *ok = storedDateParts(v, &d, &t);
+    if (!*ok)
+        return {};
+    return QDateTime(d, t);
+}
+
+QString DatasetBase::isoDate(const QDate &d)
+{
+    const int y = d.year();
+    if (!d.isValid() || y < 1 || y > 9999)
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    QString s(10, Qt::Uninitialized);
+    QChar *p = s.data();
+    const int m = d.month(), day = d.day();
+    p[0] = QChar(u'0' + y / 1000);
+    p[1] = QChar(u'0' + y / 100 % 10);
+    p[2] = QChar(u'0' + y / 10 % 10);
+    p[3] = QChar(u'0' + y % 10);
+    p[4] = QLatin1Char('-');
+    p[5] = QChar(u'0' + m / 10);
+    p[6] = QChar(u'0' + m % 10);
+    p[7] = QLatin1Char('-');
+    p[8] = QChar(u'0' + day / 10);
+    p[9] = QChar(u'0' + day % 10);
+    return s;
 }
 
 // ===================================================================== Field
@@ -122,7 +209,17 @@ double Field::asFloat() const
     return v.toDouble();
 }
 
-QDate Field::asDate() const { return asDateTime().date(); }
+QDate Field::asDate() const
+{
+    const QVariant v = m_ds->rawValue(m_index);
+    QDate d;
+    QTime t;
+    if (DatasetBase::storedDateParts(v, &d, &t))
+        return d;
+    if (v.isValid() && !v.isNull() && !v.toString().trimmed().isEmpty())
+        throw ConvertError(QStringLiteral("„%1” nem érvényes dátum.").arg(v.toString()));
+    return Formats::unsetDate();
+}
 
 QDateTime Field::asDateTime() const
 {
@@ -180,7 +277,7 @@ void Field::setAsString(const QString &text)
         break;
     case FieldKind::Date:
     case FieldKind::DateTime:
-        m_ds->setRawValue(m_index, QDateTime(Formats::strToDate(text.section(QLatin1Char(' '), 0, 0)), QTime(0, 0)));
+        m_ds->setRawValue(m_index, Formats::strToDate(text.section(QLatin1Char(' '), 0, 0)));
         break;
     default:
         m_ds->setRawValue(m_index, text);
@@ -209,7 +306,7 @@ void Field::setAsDate(const QDate &d)
         m_ds->setRawValue(m_index, Formats::dateToStr(d));
         return;
     }
-    m_ds->setRawValue(m_index, Formats::isUnset(d) ? QVariant() : QVariant(QDateTime(d, QTime(0, 0))));
+    m_ds->setRawValue(m_index, Formats::isUnset(d) ? QVariant() : QVariant(d));
 }
 
 void Field::setAsDateTime(const QDateTime &dt)
@@ -487,10 +584,17 @@ QVariant DatasetBase::storageValue(int i, const QVariant &v) const
         const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
         if (Formats::isUnset(d))
             return QVariant();
-        return d.toString(QStringLiteral("yyyy-MM-dd"));
+        return isoDate(d);
     }
     case FieldKind::DateTime: {
-        const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        // A date alone is that day at 00:00, whatever the local clock did then.
+        if (v.typeId() == QMetaType::QDate) {
+            const QDate d = v.toDate();
+            if (Formats::isUnset(d))
+                return QVariant();
+            return isoDate(d) + QLatin1String(" 00:00:00");
+        }
+        const QDateTime dt = v.toDateTime();
         if (!dt.isValid() || Formats::isUnset(dt.date()))
             return QVariant();
         return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -565,16 +669,16 @@ QString DatasetBase::textOf(int i, const QVariant &v, bool display) const
                                                                             : QStringLiteral("False");
     case FieldKind::Date:
     case FieldKind::DateTime: {
-        bool ok = false;
-        const QDateTime dt = storedDateTime(v, &ok);
-        if (!ok) {
+        QDate d;
+        QTime t;
+        if (!storedDateParts(v, &d, &t)) {
             if (!null && !v.toString().trimmed().isEmpty())
                 return v.toString();
             return display ? QString() : Formats::dateToStr(Formats::unsetDate());
         }
-        if (display && Formats::isUnset(dt.date()))
+        if (display && Formats::isUnset(d))
             return {};
-        return def.kind == FieldKind::Date ? Formats::dateToStr(dt.date()) : Formats::dateTimeToStr(dt);
+        return def.kind == FieldKind::Date ? Formats::dateToStr(d) : Formats::dateTimeToStr(d, t);
     }
     }
     return {};

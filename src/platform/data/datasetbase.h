@@ -18,6 +18,7 @@
 #include <functional>
 #include <deque>
 #include <list>
+#include <memory>
 #include <vector>
 
 enum class FieldKind { String, Memo, SmallInt, Integer, LargeInt, Float, Currency, Boolean, Date, DateTime };
@@ -146,6 +147,9 @@ public:
     void checkBrowseMode();                    // posts a pending row
     virtual void refresh() = 0;
     virtual bool locate(const QString &fieldName, const QVariant &value, LocateOptions options) = 0;
+    // Many rows are about to be read one after another (a report's run):
+    // the store may keep its read lock while the returned hold lives.
+    virtual std::shared_ptr<void> holdReads() { return {}; }
 
     void setOnCalcFields(std::function<void(DatasetBase &)> handler) { m_onCalc = std::move(handler); }
 
@@ -167,6 +171,10 @@ public:
 
     static QString cutToBytes(const QString &text, int maxBytes);
     static QDateTime storedDateTime(const QVariant &v, bool *ok);
+    // The same as a civil date and time of day; false when it is no date.
+    static bool storedDateParts(const QVariant &v, QDate *date, QTime *time);
+    // "yyyy-mm-dd", as dates are stored.
+    static QString isoDate(const QDate &d);
 
 signals:
     void stateChanged();

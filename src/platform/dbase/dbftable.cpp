@@ -289,7 +289,20 @@ QVariant DbfTable::decodeField(int defIndex, const char *rec) const
         const QByteArray t = QByteArray(p, 8);
         if (t.trimmed().isEmpty() || t == "00000000")
             return QVariant();
-        const QDate d = QDate::fromString(QString::fromLatin1(t), QStringLiteral("yyyyMMdd"));
+        // Eight digits read by hand (every dated row has some); anything
+        // else goes to the general parser.
+        QDate d;
+        if (std::all_of(p, p + 8, [](char c) { return c >= '0' && c <= '9'; })) {
+            const auto num = [&](int at, int n) {
+                int v = 0;
+                for (int i = 0; i < n; ++i)
+                    v = v * 10 + (p[at + i] - '0');
+                return v;
+            };
+            d = QDate(num(0, 4), num(4, 2), num(6, 2));
+        } else {
+            d = QDate::fromString(QString::fromLatin1(t), QStringLiteral("yyyyMMdd"));
+        }
         if (!d.isValid())
             return QVariant();
         natural = d;

@@ -23,6 +23,24 @@ bool isUnset(const QDate &d) { return !d.isValid() || d == unsetDate(); }
 QString dateToStr(const QDate &d)
 {
     const QDate v = d.isValid() ? d : unsetDate();
+    const int y = v.year();
+    if (y >= 0 && y <= 9999) {
+        // Written by hand: a list prints a date on every line.
+        const int m = v.month(), day = v.day();
+        QString s(10, Qt::Uninitialized);
+        QChar *p = s.data();
+        p[0] = QChar(u'0' + y / 1000);
+        p[1] = QChar(u'0' + y / 100 % 10);
+        p[2] = QChar(u'0' + y / 10 % 10);
+        p[3] = QChar(u'0' + y % 10);
+        p[4] = QLatin1Char('.');
+        p[5] = QChar(u'0' + m / 10);
+        p[6] = QChar(u'0' + m % 10);
+        p[7] = QLatin1Char('.');
+        p[8] = QChar(u'0' + day / 10);
+        p[9] = QChar(u'0' + day % 10);
+        return s;
+    }
     return QStringLiteral("%1.%2.%3")
         .arg(v.year(), 4, 10, QLatin1Char('0'))
         .arg(v.month(), 2, 10, QLatin1Char('0'))
@@ -55,13 +73,15 @@ QDate strToDate(const QString &text)
     return d;
 }
 
-QString dateTimeToStr(const QDateTime &dt)
+QString dateTimeToStr(const QDateTime &dt) { return dateTimeToStr(dt.date(), dt.time()); }
+
+QString dateTimeToStr(const QDate &d, const QTime &t)
 {
     // The long time format is the date format too, so a time of day prints
     // as the date once more.
-    QString s = dateToStr(dt.date());
-    if (dt.time().isValid() && dt.time() != QTime(0, 0))
-        s += QLatin1Char(' ') + dateToStr(dt.date());
+    QString s = dateToStr(d);
+    if (t.isValid() && t != QTime(0, 0))
+        s += QLatin1Char(' ') + dateToStr(d);
     return s;
 }
 

@@ -27,6 +27,7 @@ QString dateToStr(const QDate &d); // "yyyy.mm.dd"; an unset date gives "1899.12
 QDate strToDate(const QString &text);             // throws ConvertError
 bool tryStrToDate(const QString &text, QDate *out);
 QString dateTimeToStr(const QDateTime &dt);
+QString dateTimeToStr(const QDate &d, const QTime &t);
 
 qint64 strToInt(const QString &text);             // throws ConvertError
 bool tryStrToInt(const QString &text, qint64 *out);

@@ -13,7 +13,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextLayout>
 #include <algorithm>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 ReportDocument::PrintTargetHook g_printTargetHook;
@@ -107,7 +112,119 @@ QStringList ReportDocument::pageText(int page) const
     return out;
 }
 
+// A text of one line laid out as drawText lays it out (left-aligned, the
+// line as wide as it needs), kept for a font: a list repeats its dates,
+// amounts and payment modes on every line, and shaping dominates drawing.
+class ReportDocument::TextCache {
+public:
+    struct Shaped {
+        QString text;
+        QTextLayout layout;
+        double width = 0;     // natural width
+        double advance = 0;   // with trailing blanks
+        double height = 0;    // ascent and descent
+    };
+
+    // The layout of a text in the painter's current font, whose ReportFont
+    // is `font`; null when the text is to go the ordinary way.
+    const Shaped *get(QPainter &p, const ReportFont &font, const QString &text)
+    {
+        if (p.device() != m_device) {
+            m_fonts.clear();
+            m_device = p.device();
+        }
+        PerFont *pf = nullptr;
+        for (PerFont &f : m_fonts)
+            if (f.font == font) {
+                pf = &f;
+                break;
+            }
+        if (!pf) {
+            pf = &m_fonts.emplace_back();
+            pf->font = font;
+            pf->qfont = p.font();
+        }
+        // Keyed by the text's hash, asked once; the text itself is kept to
+        // tell a collision, which is drawn the ordinary way.
+        const size_t h = qHash(text);
+        auto it = pf->young.find(h);
+        if (it != pf->young.end())
+            return it->second->text == text ? it->second.get() : nullptr;
+        // Control characters (tabs, breaks) are drawText's to handle.
+        for (const QChar c : text)
+            if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                return nullptr;
+        std::unique_ptr<Shaped> s;
+        auto old = pf->old.find(h);
+        if (old != pf->old.end()) {
+            if (old->second->text != text)
+                return nullptr;
+            s = std::move(old->second);
+            pf->old.erase(old);
+        } else {
+            // A text seen for the first time is drawn the ordinary way: most
+            // never come again (numbers, names), and keeping costs more.
+            if (!pf->seen.contains(h) && !pf->seenBefore.contains(h)) {
+                if (pf->seen.size() >= kSeen) {
+                    pf->seenBefore = std::move(pf->seen);
+                    pf->seen.clear();
+                }
+                pf->seen.insert(h);
+                return nullptr;
+            }
+            s = shape(pf->qfont, text);
+        }
+        // Two generations bound the memory: texts not seen for a while go.
+        if (pf->young.size() >= kGeneration) {
+            pf->old = std::move(pf->young);
+            pf->young.clear();
+        }
+        return pf->young.emplace(h, std::move(s)).first->second.get();
+    }
+
+private:
+    static constexpr size_t kGeneration = 4096;
+    static constexpr size_t kSeen = 65536;
+    struct PerFont {
+        ReportFont font;
+        QFont qfont;
+        std::unordered_map<size_t, std::unique_ptr<Shaped>> young, old;
+        std::unordered_set<size_t> seen, seenBefore;
+    };
+    static std::unique_ptr<Shaped> shape(const QFont &f, const QString &text)
+    {
+        auto s = std::make_unique<Shaped>();
+        s->text = text;
+        s->layout.setText(text);
+        s->layout.setFont(f);
+        s->layout.setCacheEnabled(true);
+        QTextOption o;
+        o.setAlignment(Qt::AlignLeft);
+        o.setFlags(QTextOption::IncludeTrailingSpaces);
+        s->layout.setTextOption(o);
+        s->layout.beginLayout();
+        QTextLine line = s->layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(0x01000000);
+            line.setPosition(QPointF(0, 0));
+            s->width = line.naturalTextWidth();
+            s->advance = line.horizontalAdvance();
+            s->height = line.ascent() + line.descent();
+        }
+        s->layout.endLayout();
+        return s;
+    }
+    const QPaintDevice *m_device = nullptr;
+    std::deque<PerFont> m_fonts;
+};
+
 void ReportDocument::render(QPainter &p, int page) const
+{
+    TextCache cache;
+    render(p, page, cache);
+}
+
+void ReportDocument::render(QPainter &p, int page, TextCache &cache) const
 {
     QPaintDevice *dev = p.device();
     const double kx = dev->logicalDpiX() / 25.4;
@@ -135,7 +252,28 @@ void ReportDocument::render(QPainter &p, int page) const
                 fontSet = true;
             }
             p.setPen(op.color.isValid() ? op.color : QColor(Qt::black));
-            p.drawText(px(op.rect), op.align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, op.text);
+            if (op.text.isEmpty())
+                break;
+            if (const int h = op.align & Qt::AlignHorizontal_Mask;
+                h == 0 || h == Qt::AlignLeft || h == Qt::AlignRight || h == Qt::AlignHCenter) {
+                // Placed as drawText places one line: centred upright, the
+                // natural width aligned, the right edge with its blanks.
+                const TextCache::Shaped *s = cache.get(p, current, op.text);
+                if (!s) {
+                    p.drawText(px(op.rect), op.align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, op.text);
+                    break;
+                }
+                const QRectF r = px(op.rect);
+                const double y = r.y() + (r.height() - s->height) / 2;
+                double x = r.x();
+                if (h == Qt::AlignRight)
+                    x = r.x() + r.width() - s->advance;
+                else if (h == Qt::AlignHCenter)
+                    x = r.x() + (r.width() - s->advance) / 2;
+                s->layout.draw(&p, QPointF(x, y));
+            } else {
+                p.drawText(px(op.rect), op.align | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, op.text);
+            }
             break;
         case ReportOp::Line:
             if (op.penWidth <= 0)
@@ -178,12 +316,13 @@ QImage ReportDocument::pageImage(int page, double dpi) const
 
 void ReportDocument::paintAll(QPagedPaintDevice &device, QPainter &painter) const
 {
+    TextCache cache;
     for (int i = 0; i < pageCount(); ++i) {
         if (i > 0) {
             device.setPageLayout(layoutOf(m_pages->at(size_t(i))));
             device.newPage();
         }
-        render(painter, i);
+        render(painter, i, cache);
     }
 }
 

@@ -76,6 +76,9 @@ public:
 
     // Draws a page onto a painter whose device starts at the paper corner.
     void render(QPainter &painter, int page) const;
+    // Texts laid out once for a device and drawn again wherever they recur.
+    class TextCache;
+    void render(QPainter &painter, int page, TextCache &cache) const;
     QImage pageImage(int page, double dpi) const;
 
     // Writes every page into a PDF file; throws PlatformError.

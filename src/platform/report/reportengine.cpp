@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <algorithm>
+#include <deque>
 #include <set>
 
 namespace {
@@ -29,15 +30,41 @@ QPaintDevice *measureDevice()
     return &image;
 }
 
-const QFontMetricsF &metrics(const ReportFont &f)
+struct FontMeasure {
+    ReportFont font;
+    QFontMetricsF metrics;
+    // Advances of the characters up to Latin Extended-A, read when first asked.
+    mutable std::vector<double> advances;
+    double advance(char16_t c) const
+    {
+        if (advances.empty())
+            advances.assign(kAdvanced, -1.0);
+        double &a = advances[c];
+        if (a < 0)
+            a = metrics.horizontalAdvance(QChar(c));
+        return a;
+    }
+    static constexpr char16_t kAdvanced = 0x180;
+};
+
+const FontMeasure &measure(const ReportFont &f)
 {
-    static QHash<QString, QFontMetricsF> cache;
-    const QString key = QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, QFontMetricsF(ReportFonts::font(f), measureDevice()));
-    return it.value();
+    // A report uses a handful of fonts, asked for at every text object.
+    static std::deque<FontMeasure> cache;
+    static const FontMeasure *last = nullptr;
+    if (last && last->font == f)
+        return *last;
+    for (const FontMeasure &e : cache)
+        if (e.font == f) {
+            last = &e;
+            return e;
+        }
+    cache.push_back({f, QFontMetricsF(ReportFonts::font(f), measureDevice()), {}});
+    last = &cache.back();
+    return *last;
 }
+
+const QFontMetricsF &metrics(const ReportFont &f) { return measure(f).metrics; }
 
 double pxToMm(double px) { return px * 25.4 / kMeasureDpi; }
 double mmToPx(double mm) { return mm * kMeasureDpi / 25.4; }
@@ -92,9 +119,22 @@ void translate(ReportOp &op, double dx, double dy)
 
 QStringList ReportEngine::wrapText(const QString &text, const ReportFont &font, double widthMm)
 {
-    const QFontMetricsF &fm = metrics(font);
+    const FontMeasure &m = measure(font);
+    const QFontMetricsF &fm = m.metrics;
     const double width = mmToPx(widthMm) + 0.5;
-    auto fits = [&](QStringView s) { return fm.horizontalAdvance(s.toString()) <= width; };
+    // A text whose letters' own widths add up to well under the line fits
+    // without shaping it: kerning never wins back a tenth of a line.
+    auto surelyFits = [&](QStringView s) {
+        double sum = 0;
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u < 0x20 || u >= FontMeasure::kAdvanced)
+                return false;
+            sum += m.advance(u);
+        }
+        return sum <= width * 0.9;
+    };
+    auto fits = [&](QStringView s) { return surelyFits(s) || fm.horizontalAdvance(s.toString()) <= width; };
     // The longest start of s that fits the line, at least one character and
     // never half of a surrogate pair. Measured from an estimate made of the
     // characters' own widths and then corrected, so a long text without
@@ -458,8 +498,14 @@ ReportDocument ReportEngine::run()
     collect();
     m_today = Seam::today();
     m_time = Seam::now().time();
+    // Every row is read under one read lock, not one lock per row.
+    std::vector<std::shared_ptr<void>> holds;
+    const ReportExprEval::FormatMemoScope memo;
     try {
         openDatasets();
+        for (const QString &n : std::as_const(m_datasetNames))
+            if (DatasetBase *ds = boundDataset(n))
+                holds.push_back(ds->holdReads());
         for (const auto &f : m_formulas)
             checkFields(*f);
         startPage();

@@ -1,9 +1,12 @@
 #include "reportexpr.h"
 
+#include <cstring>
+
 #include "errors.h"
 #include "formats.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 bool isNumericKind(FieldKind k)
@@ -517,12 +520,65 @@ ReportValue evaluate(const ReportExpr &e, ReportExprContext &ctx)
     return {};
 }
 
+// Masked amounts repeat down a list. While a memo is in place (a report's
+// preparation, when the number formats cannot change) each mask and value
+// is formatted once.
+struct FormatMemo {
+    struct Slot {
+        QString mask;
+        double value = 0;
+        QString text;
+        bool used = false;
+    };
+    Slot slot[256];
+};
+
+namespace {
+thread_local FormatMemo *t_memo = nullptr;
+
+QString formatNumber(const QString &mask, double value)
+{
+    if (!t_memo)
+        return Formats::formatFloat(mask, value);
+    quint64 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const size_t h = size_t((bits * 0x9E3779B97F4A7C15ull) >> 56) ^ (size_t(mask.size()) & 0xFF);
+    FormatMemo::Slot &s = t_memo->slot[h & 0xFF];
+    // The same bits: -0.0 and 0.0 stay apart, as a mask may tell them apart.
+    quint64 had = 0;
+    std::memcpy(&had, &s.value, sizeof had);
+    if (s.used && had == bits && s.mask == mask)
+        return s.text;
+    s.text = Formats::formatFloat(mask, value);
+    s.mask = mask;
+    s.value = value;
+    s.used = true;
+    return s.text;
+}
+}
+
+FormatMemoScope::FormatMemoScope()
+{
+    if (!t_memo) {
+        m_memo = new FormatMemo;
+        t_memo = m_memo;
+    }
+}
+
+FormatMemoScope::~FormatMemoScope()
+{
+    if (m_memo) {
+        t_memo = nullptr;
+        delete m_memo;
+    }
+}
+
 QString format(const ReportValue &v, const QString &mask)
 {
     if (!mask.isEmpty() && v.isNumeric() && !(v.field.isValid() && v.field.kind() == FieldKind::Boolean)) {
         if (v.field.isValid() && v.field.isNull())
             return {};   // nothing stored prints as nothing, mask or not
-        return Formats::formatFloat(mask, v.toNumber());
+        return formatNumber(mask, v.toNumber());
     }
     return v.toText();
 }

@@ -85,6 +85,18 @@ ReportValue evaluate(const ReportExpr &e, ReportExprContext &ctx);
 // The printed form of a value: through the mask when it is a number and a
 // mask is given, else the field's own display text, else plain.
 QString format(const ReportValue &v, const QString &mask);
+// While one lives on this thread, format() remembers the numbers it wrote.
+struct FormatMemo;
+class FormatMemoScope {
+public:
+    FormatMemoScope();
+    ~FormatMemoScope();
+    FormatMemoScope(const FormatMemoScope &) = delete;
+    FormatMemoScope &operator=(const FormatMemoScope &) = delete;
+
+private:
+    FormatMemo *m_memo = nullptr;
+};
 }
 
 // The character that stands for the page count until it is known.

@@ -1,0 +1,316 @@
+// The two tax exports on a decade of data (100,000 domestic invoices with
+// 1,000,000 lines spread over ten years, 5,000 foreign-currency invoices,
+// 20,000 customers): their cost must follow the period, not the file.
+//
+//  - PTGSZLAH for one day beside plain SQLite doing the same work: reading
+//    that day's headers of both tables by the index on the date, copying
+//    them into the work table in one transaction, reading them back in
+//    order and writing the same bytes.
+//  - The audit export for one day, and for one year, beside plain SQLite
+//    reading the same headers by the date index, their customers and lines
+//    by the code indexes, and plain stdio writing the same bytes.
+//
+// Processor time (the machine may be shared): of the measuring thread where
+// the work runs on it alone, of the whole process where the export's worker
+// threads share it. Program and plain rounds alternate; the medians of the
+// rounds decide. Each ratio must stay within 2.
+
+#include "benchdata.h"
+#include "benchtimer.h"
+#include "connection.h"
+#include "navexport.h"
+#include "ptgszlah.h"
+#include "schema.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <sqlite3.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kSzamlak = 100000;
+constexpr int kSoronkent = 10;
+constexpr int kDevizas = 5000;
+constexpr int kVevok = 20000;
+
+double ido(clockid_t ora, const std::function<void()> &f)
+{
+    timespec a{}, b{};
+    clock_gettime(ora, &a);
+    f();
+    clock_gettime(ora, &b);
+    return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+}
+
+QDate napja(int i, int db) { return QDate(2010, 1, 1).addDays(qint64(i) * 3652 / db); }
+
+void general(Connection &c)
+{
+    c.exec("INSERT INTO system (AKTEV, TULAJDONOS, TULAJDON1, ADOSZAM, euadoszam, IRSZAM, VAROS, r_cimnev, r_jelleg,"
+           " r_hazszam) VALUES ('2019', 'Demó KFT', 'Bemutató', '12345678-1-11', 'HU12345678', '9999', 'Üveghegy',"
+           " 'Seholsincs', 'utca', '3')");
+    c.transaction([&] {
+        Statement u(c, "INSERT INTO ugyfelek (KOD, NEV1, NEV2, ADOSZAM, IRSZAM, VAROS, r_cimnev, r_jelleg, r_hazszam)"
+                       " VALUES (?, ?, 'Kft.', '11111111-2-41', '1111', 'Budapest', 'Fő', 'utca', ?)");
+        for (int i = 0; i < kVevok; ++i) {
+            u.reset();
+            u.bindAll({benchdata::customerCode(i), benchdata::customerName(i), QString::number(i % 200 + 1)});
+            u.run();
+        }
+        Statement h(c, "INSERT INTO mszkifej (KOD, kod_hosszu, AVKOD, AVNEV1, AVNEV2, AVIRSZAM, AVCIM, r_varos, FIZMOD,"
+                       " DATUM, TELJ_DAT, FIZ_HAT, STORNO, SZAMLFT, AFA_ERTEK) VALUES (?,?,?,?,'Kft.','1111','Fő utca 1.',"
+                       "'Budapest',?,?,?,?,?,?,?)");
+        Statement l(c, "INSERT INTO mktet (KOD, NEV, KESZLET, MEGYSEG, EGYSEGAR, AFA, CIKKSZAM) VALUES (?,?,?,?,?,?,?)");
+        static const double kulcsok[] = {27, 5, 18, 0, 27, 25, 27, 5, 27, 12};
+        for (int i = 0; i < kSzamlak; ++i) {
+            const QDate d = napja(i, kSzamlak);
+            const QString kod = QStringLiteral("%1-%2").arg(d.year()).arg(i % 10000 + 1, 5, 10, QLatin1Char('0'));
+            const QString datum = d.toString("yyyy-MM-dd") + " 00:00:00";
+            const int vevo = int((quint32(i) * 2654435761u) % kVevok);
+            h.reset();
+            h.bindAll({kod, kod + "/BSZ", benchdata::customerCode(vevo), benchdata::customerName(vevo),
+                       i % 3 ? "Átutalás" : "Készpénz", datum, datum, d.addDays(8).toString("yyyy-MM-dd") + " 00:00:00",
+                       i % 50 == 0 ? QVariant(kod) : QVariant(), 1000.0 + i % 77, 270.0});
+            h.run();
+            for (int j = 0; j < kSoronkent; ++j) {
+                l.reset();
+                l.bindAll({kod, QStringLiteral("Termék %1 & társai").arg((i * 7 + j) % 5000), double(1 + j % 4), "db",
+                           10.125 + (i + j) % 997, kulcsok[j], QStringLiteral("%1").arg(j, 5, 10, QChar('0'))});
+                l.run();
+            }
+        }
+        Statement hd(c, "INSERT INTO mszkifej_deviza (KOD, kod_hosszu, AVKOD, AVNEV1, FIZMOD, DATUM, SZAMLFT, AFA_ERTEK,"
+                        " ARFOLYAM, DEVIZAKOD) VALUES (?,?,?,?,?,?,10,2.7,400,'EUR')");
+        Statement ld(c, "INSERT INTO mktet_deviza (KOD, NEV, KESZLET, EGYSEGAR, AFA, MEGYSEG) VALUES (?,?,1,12.5,27,'db')");
+        for (int i = 0; i < kDevizas; ++i) {
+            const QDate d = napja(i, kDevizas);
+            const QString kod = QStringLiteral("%1-%2").arg(d.year()).arg(i % 500 + 1, 5, 10, QLatin1Char('0'));
+            const int vevo = int((quint32(i) * 40503u) % kVevok);
+            hd.reset();
+            hd.bindAll({kod, kod + "/DEV", benchdata::customerCode(vevo), benchdata::customerName(vevo),
+                        i % 2 ? "Átutalás" : "Készpénz", d.toString("yyyy-MM-dd") + " 00:00:00"});
+            hd.run();
+            for (int j = 0; j < 5; ++j) {
+                ld.reset();
+                ld.bindAll({kod, QStringLiteral("Szolgáltatás %1").arg(j)});
+                ld.run();
+            }
+        }
+    });
+}
+
+// Steps a plain statement to its end, touching every value as a reader
+// would; returns a checksum so that nothing is optimized away.
+double jarj(sqlite3_stmt *st)
+{
+    double osszeg = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int k = 0; k < n; ++k) {
+            if (sqlite3_column_type(st, k) == SQLITE_TEXT)
+                osszeg += sqlite3_column_bytes(st, k) + (sqlite3_column_text(st, k) ? 1 : 0);
+            else
+                osszeg += sqlite3_column_double(st, k);
+        }
+    return osszeg;
+}
+
+void simaIras(const QByteArray &adat, const QString &utvonal)
+{
+    FILE *f = std::fopen(QFile::encodeName(utvonal).constData(), "wb");
+    std::fwrite(adat.constData(), 1, size_t(adat.size()), f);
+    std::fflush(f);
+    ::fsync(fileno(f));
+    std::fclose(f);
+}
+
+QByteArray beolvas(const QString &utvonal)
+{
+    QFile f(utvonal);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QByteArray iso(const QString &pontos) { return QByteArray(pontos.toLatin1()).replace('.', '-'); }
+
+// Plain SQLite: a period's audit data by the indexes, and the bytes written.
+double g_ellenorzo = 0;
+void simaAudit(Connection &c, const QString &tol, const QString &ig, const QByteArray &bajtok, const QString &cel)
+{
+    sqlite3 *db = c.handle();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt *rs = nullptr, *fs = nullptr, *vs = nullptr, *ts = nullptr;
+    sqlite3_prepare_v2(db, "SELECT ADOSZAM, euadoszam, TULAJDONOS, TULAJDON1, IRSZAM, VAROS, r_kerulet, r_cimnev,"
+                           " r_jelleg, r_hazszam, r_epulet, r_lepcsohaz, r_szint, r_ajto FROM system LIMIT 1",
+                       -1, &rs, nullptr);
+    g_ellenorzo += jarj(rs);
+    sqlite3_prepare_v2(db, "SELECT KOD, kod_hosszu, STORNO, DATUM, TELJ_DAT, FIZ_HAT, FIZMOD, ARFOLYAM, AVKOD, AVNEV1,"
+                           " AVNEV2, AVIRSZAM, AVVAROS, AVADOSZAM, r_kerulet, r_cimnev, r_jelleg, r_hazszam, r_epulet,"
+                           " r_lepcsohaz, r_szint, r_ajto FROM mszkifej WHERE DATUM >= ? AND DATUM < ? ORDER BY rowid",
+                       -1, &fs, nullptr);
+    sqlite3_prepare_v2(db, "SELECT KOD, ADOSZAM, NEV1, NEV2, IRSZAM, VAROS, r_kerulet, r_cimnev, r_jelleg, r_hazszam,"
+                           " r_epulet, r_lepcsohaz, r_szint, r_ajto FROM ugyfelek WHERE KOD = ? LIMIT 1",
+                       -1, &vs, nullptr);
+    sqlite3_prepare_v2(db, "SELECT NEV, KESZLET, MEGYSEG, EGYSEGAR, AFA FROM mktet WHERE KOD = ? ORDER BY rowid", -1, &ts,
+                       nullptr);
+    const QByteArray a = iso(tol), f = iso(QDate::fromString(ig, "yyyy.MM.dd").addDays(1).toString("yyyy.MM.dd"));
+    sqlite3_bind_text(fs, 1, a.constData(), int(a.size()), SQLITE_STATIC);
+    sqlite3_bind_text(fs, 2, f.constData(), int(f.size()), SQLITE_STATIC);
+    while (sqlite3_step(fs) == SQLITE_ROW) {
+        for (int k = 0; k < 22; ++k)
+            g_ellenorzo += sqlite3_column_type(fs, k) == SQLITE_TEXT ? sqlite3_column_bytes(fs, k)
+                                                                     : sqlite3_column_double(fs, k);
+        sqlite3_bind_text(vs, 1, reinterpret_cast<const char *>(sqlite3_column_text(fs, 8)),
+                          sqlite3_column_bytes(fs, 8), SQLITE_STATIC);
+        g_ellenorzo += jarj(vs);
+        sqlite3_reset(vs);
+        sqlite3_bind_text(ts, 1, reinterpret_cast<const char *>(sqlite3_column_text(fs, 0)),
+                          sqlite3_column_bytes(fs, 0), SQLITE_STATIC);
+        g_ellenorzo += jarj(ts);
+        sqlite3_reset(ts);
+    }
+    for (sqlite3_stmt *s : {rs, fs, vs, ts})
+        sqlite3_finalize(s);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    simaIras(bajtok, cel);
+}
+
+// Plain SQLite: a day's headers of both tables into the work table and
+// back, and the bytes written.
+void simaPtgszlah(Connection &c, const QString &nap, const QByteArray &bajtok, const QString &cel)
+{
+    sqlite3 *db = c.handle();
+    sqlite3_exec(db, "BEGIN; DELETE FROM bizfej_work;", nullptr, nullptr, nullptr);
+    sqlite3_stmt *be = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO bizfej_work (kod, datumkod, datum, avkod, devizakod, arfolyam, kod_hosszu, storno,"
+                           " szamlft, afa_ertek, avnev, avirszam, avcim, r_varos, egyedivevo, potl_nkell, f_kod, szuro)"
+                           " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)",
+                       -1, &be, nullptr);
+    const QByteArray a = iso(nap), f = iso(QDate::fromString(nap, "yyyy.MM.dd").addDays(1).toString("yyyy.MM.dd"));
+    for (const char *tabla : {"mszkifej", "mszkifej_deviza"}) {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = QByteArray("SELECT KOD, DATUM, FIZMOD, AVKOD, devizakod, arfolyam, kod_hosszu, STORNO,"
+                                          " SZAMLFT, AFA_ERTEK, AVNEV1, AVNEV2, AVIRSZAM, AVCIM, r_varos FROM ")
+                               + tabla + " WHERE DATUM >= ? AND DATUM < ? ORDER BY KOD, rowid";
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, f.constData(), int(f.size()), SQLITE_STATIC);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sqlite3_reset(be);
+            const QByteArray kod(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            const QByteArray datumkod = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), 10) + kod;
+            const QByteArray nev = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 10))) + ' '
+                                   + reinterpret_cast<const char *>(sqlite3_column_text(st, 11));
+            sqlite3_bind_text(be, 1, kod.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(be, 2, datumkod.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(be, 3, reinterpret_cast<const char *>(sqlite3_column_text(st, 1)), 10, SQLITE_TRANSIENT);
+            for (int k = 3; k <= 7; ++k)
+                sqlite3_bind_value(be, k + 1, sqlite3_column_value(st, k));
+            sqlite3_bind_double(be, 9, sqlite3_column_double(st, 8));
+            sqlite3_bind_double(be, 10, sqlite3_column_double(st, 9));
+            sqlite3_bind_text(be, 11, nev.constData(), -1, SQLITE_TRANSIENT);
+            for (int k = 12; k <= 14; ++k)
+                sqlite3_bind_value(be, k, sqlite3_column_value(st, k));
+            sqlite3_step(be);
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_finalize(be);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_stmt *vissza = nullptr;
+    sqlite3_prepare_v2(db, "SELECT datum, kod_hosszu, storno, avnev, avirszam, r_varos, avcim, szamlft, afa_ertek"
+                           " FROM bizfej_work ORDER BY datumkod, id",
+                       -1, &vissza, nullptr);
+    g_ellenorzo += jarj(vissza);
+    sqlite3_finalize(vissza);
+    simaIras(bajtok, cel);
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    Connection c;
+    benchdata::freshDatabase(c, dir.path());
+    ptgszlah::tablak_elkeszitese(c);
+    std::printf("Tax exports by period: %d invoices with %d lines over ten years, %d foreign, %d customers\n", kSzamlak,
+                kSzamlak * kSoronkent, kDevizas, kVevok);
+    std::printf("generating ... %.0f ms\n", ido(CLOCK_MONOTONIC, [&] { general(c); }));
+
+    const QString nap = QStringLiteral("2015.06.10");
+    const int korok = qMax(11, qEnvironmentVariableIntValue("SZAMLA_BENCH_KOROK"));
+
+    ptgszlah::Futas pf;
+    pf.szuro = {nap, nap, QStringLiteral("Nem érdekes")};
+    pf.utvonal = dir.filePath("ptgszlah.xml");
+    auto audit = [&](const QString &tol, const QString &ig) {
+        navexport::Parameterek p;
+        p.mod = navexport::Mod::Datum;
+        p.kezdo = tol;
+        p.zaro = ig;
+        p.utvonal = dir.filePath("nav_export_BSZ.xml");
+        p.exportDatum = "2019.12.31";
+        return p;
+    };
+    const navexport::Parameterek napi = audit(nap, nap), eves = audit("2015.01.01", "2015.12.31");
+
+    // One run of each first: the bytes the plain side writes, and a warm cache.
+    int ptgDb = ptgszlah::futtatas(c, pf);
+    const QByteArray ptgBajtok = beolvas(pf.utvonal);
+    const qint64 napiDb = navexport::futtatas(c, napi).darab;
+    const QByteArray napiBajtok = beolvas(napi.utvonal);
+    const qint64 evesDb = navexport::futtatas(c, eves).darab;
+    const QByteArray evesBajtok = beolvas(eves.utvonal);
+    std::printf("one day: %d PTGSZLAH rows (%lld bytes), %lld audit invoices (%lld bytes); one year: %lld invoices"
+                " (%lld bytes)\n",
+                ptgDb, static_cast<long long>(ptgBajtok.size()), static_cast<long long>(napiDb),
+                static_cast<long long>(napiBajtok.size()), static_cast<long long>(evesDb),
+                static_cast<long long>(evesBajtok.size()));
+
+    // For a profiler: only the program's side of one measurement, many times.
+    if (qEnvironmentVariableIsSet("SZAMLA_BENCH_CSAK")) {
+        const int mi = qEnvironmentVariableIntValue("SZAMLA_BENCH_CSAK");
+        for (int k = 0; k < (mi == 2 ? 60 : 2000); ++k) {
+            if (mi == 0)
+                ptgszlah::futtatas(c, pf);
+            else
+                navexport::futtatas(c, mi == 1 ? napi : eves);
+        }
+        return 0;
+    }
+
+    const QString sima = dir.filePath("sima.xml");
+    // Each measurement on its own, program and plain rounds alternating.
+    benchtimer::Targets t("bench_idoszak");
+    std::printf("medians of %d rounds, processor time:\n", korok);
+    {
+        benchtimer::Options o;
+        o.rounds = korok;
+        t.row("PTGSZLAH, one day (thread)",
+              benchtimer::alternate([&] { ptgDb = ptgszlah::futtatas(c, pf); },
+                                    [&] { simaPtgszlah(c, nap, ptgBajtok, sima); }, o),
+              2.0, 0);
+        t.row("audit export, one day (thread)",
+              benchtimer::alternate([&] { navexport::futtatas(c, napi); },
+                                    [&] { simaAudit(c, nap, nap, napiBajtok, sima); }, o),
+              2.0, 0);
+        // The export's workers share the work: every thread's time.
+        o.clock = benchtimer::Clock::Process;
+        t.row("audit export, one year (process, all threads)",
+              benchtimer::alternate([&] { navexport::futtatas(c, eves); },
+                                    [&] { simaAudit(c, "2015.01.01", "2015.12.31", evesBajtok, sima); }, o),
+              2.0, 0);
+    }
+    std::printf("(checksum %.0f)\n", g_ellenorzo);
+    return t.finish();
+}

@@ -1,0 +1,357 @@
+#include "szamlaadat.h"
+
+#include "connection.h"
+#include "datasetbase.h"
+#include "formats.h"
+
+#include <QDate>
+#include <QHash>
+#include <array>
+
+namespace szamlaadat {
+
+namespace {
+
+enum class Fajta { Szoveg, Szam, Datum, OpcSzam, OpcSzoveg };
+
+// Which storages keep a column.
+enum Hol : unsigned {
+    BF = 1u << int(Tarolo::BelfoldiFej),
+    DF = 1u << int(Tarolo::DevizaFej),
+    BT = 1u << int(Tarolo::BelfoldiTetel),
+    DT = 1u << int(Tarolo::DevizaTetel),
+    MF = 1u << int(Tarolo::Munkafajl),
+    FEJ = BF | DF,
+    TET = BT | DT | MF,
+};
+
+template <class S>
+struct Mezo {
+    const QString *nev;
+    Fajta fajta;
+    unsigned hol;           // the storages that keep it
+    unsigned irhato = ~0u;  // of those, the ones its writer sets
+    QString S::*szoveg = nullptr;
+    double S::*szam = nullptr;
+    std::optional<double> S::*opcSzam = nullptr;
+    std::optional<QString> S::*opcSzoveg = nullptr;
+};
+
+template <class S>
+Mezo<S> sz(const QString &n, QString S::*m, unsigned hol, Fajta f = Fajta::Szoveg)
+{
+    Mezo<S> x{&n, f, hol};
+    x.szoveg = m;
+    return x;
+}
+template <class S>
+Mezo<S> szam(const QString &n, double S::*m, unsigned hol)
+{
+    Mezo<S> x{&n, Fajta::Szam, hol};
+    x.szam = m;
+    return x;
+}
+template <class S>
+Mezo<S> opc(const QString &n, std::optional<QString> S::*m, unsigned hol)
+{
+    Mezo<S> x{&n, Fajta::OpcSzoveg, hol};
+    x.opcSzoveg = m;
+    return x;
+}
+
+using namespace oszlop;
+
+const std::vector<Mezo<Szamla>> &fejMezok()
+{
+    static const std::vector<Mezo<Szamla>> m = [] {
+        std::vector<Mezo<Szamla>> v = {
+            sz(KOD, &Szamla::kod, FEJ),
+            sz(kod_hosszu, &Szamla::kod_hosszu, FEJ),
+            sz(STORNO, &Szamla::storno, FEJ),
+            sz(AVKOD, &Szamla::avkod, FEJ),
+            sz(AVNEV1, &Szamla::avnev1, FEJ),
+            sz(AVNEV2, &Szamla::avnev2, FEJ),
+            sz(AVCIM, &Szamla::avcim, FEJ),
+            sz(AVIRSZAM, &Szamla::avirszam, FEJ),
+            sz(AVVAROS, &Szamla::avvaros, FEJ),
+            sz(AVADOSZAM, &Szamla::avadoszam, FEJ),
+            sz(r_irszam, &Szamla::r_irszam, FEJ),
+            sz(r_varos, &Szamla::r_varos, FEJ),
+            sz(r_kerulet, &Szamla::r_kerulet, FEJ),
+            sz(r_cimnev, &Szamla::r_cimnev, FEJ),
+            sz(r_jelleg, &Szamla::r_jelleg, FEJ),
+            sz(r_hazszam, &Szamla::r_hazszam, FEJ),
+            sz(r_epulet, &Szamla::r_epulet, FEJ),
+            sz(r_lepcsohaz, &Szamla::r_lepcsohaz, FEJ),
+            sz(r_szint, &Szamla::r_szint, FEJ),
+            sz(r_ajto, &Szamla::r_ajto, FEJ),
+            sz(DATUM, &Szamla::datum, FEJ, Fajta::Datum),
+            sz(TELJ_DAT, &Szamla::telj_dat, FEJ, Fajta::Datum),
+            sz(FIZ_HAT, &Szamla::fiz_hat, FEJ, Fajta::Datum),
+            sz(TELJESITVE, &Szamla::teljesitve, FEJ, Fajta::Datum),
+            sz(FIZMOD, &Szamla::fizmod, FEJ),
+            sz(RENDMOD, &Szamla::rendmod, FEJ),
+            sz(LEZARVA, &Szamla::lezarva, FEJ),
+            sz(MEGJEGYZES, &Szamla::megjegyzes, FEJ),
+            szam(SZAMLFT, &Szamla::szamlft, FEJ),
+            szam(AFA_ERTEK, &Szamla::afa_ertek, FEJ),
+            szam(MINDOSSZESEN, &Szamla::mindosszesen, FEJ),
+            szam(ALAP0, &Szamla::alap0, FEJ),
+            szam(ALAP5, &Szamla::alap5, FEJ),
+            szam(ALAP18, &Szamla::alap18, FEJ),
+            szam(ALAP27, &Szamla::alap27, FEJ),
+            szam(POTL_FT, &Szamla::potl_ft, FEJ),
+            sz(DEVIZAKOD, &Szamla::devizakod, FEJ),
+            sz(BANK, &Szamla::bank, FEJ),
+            opc(STELJESITVE, &Szamla::steljesitve, BF),
+            opc(NYELV, &Szamla::nyelv, DF),
+        };
+        Mezo<Szamla> a{&ARFOLYAM, Fajta::OpcSzam, FEJ};
+        a.opcSzam = &Szamla::arfolyam;
+        v.push_back(a);
+        return v;
+    }();
+    return m;
+}
+
+const std::vector<Mezo<Tetel>> &tetelMezok()
+{
+    static const std::vector<Mezo<Tetel>> m = {
+        sz(NEV, &Tetel::nev, TET),
+        szam(KESZLET, &Tetel::keszlet, TET),
+        sz(MEGYSEG, &Tetel::megyseg, TET),
+        szam(EGYSEGAR, &Tetel::egysegar, TET),
+        szam(AFA, &Tetel::afa, TET),
+        sz(KOD, &Tetel::kod, TET),
+        sz(ITJ, &Tetel::itj, TET),
+        sz(AVKOD, &Tetel::avkod, TET),
+        sz(CIKKSZAM, &Tetel::cikkszam, TET),
+        // Read from the line tables into the work file; a written line
+        // leaves it empty.
+        [] {
+            Mezo<Tetel> m = sz(SORSZAM, &Tetel::sorszam, TET);
+            m.irhato = MF;
+            return m;
+        }(),
+        sz(DATUM, &Tetel::datum, TET, Fajta::Datum),
+        opc(cafa, &Tetel::cafa, DT),
+    };
+    return m;
+}
+
+bool fejTarolo_(Tarolo t) { return t == Tarolo::BelfoldiFej || t == Tarolo::DevizaFej; }
+
+template <class S>
+const std::vector<Mezo<S>> &mezok();
+template <>
+const std::vector<Mezo<Szamla>> &mezok<Szamla>() { return fejMezok(); }
+template <>
+const std::vector<Mezo<Tetel>> &mezok<Tetel>() { return tetelMezok(); }
+
+template <class S>
+S olvasas(DatasetBase &ds, Tarolo t)
+{
+    S cel;
+    for (const Mezo<S> &m : mezok<S>()) {
+        if (!(m.hol & (1u << int(t))))
+            continue;
+        const Field f = ds.findField(*m.nev);
+        if (!f.isValid())
+            continue;
+        switch (m.fajta) {
+        case Fajta::Szoveg:
+            cel.*m.szoveg = f.asString();
+            break;
+        case Fajta::Szam:
+            cel.*m.szam = f.asFloat();
+            break;
+        case Fajta::OpcSzam:
+            cel.*m.opcSzam = f.isNull() ? std::nullopt : std::optional<double>(f.asFloat());
+            break;
+        case Fajta::OpcSzoveg:
+            cel.*m.opcSzoveg = f.asString();
+            break;
+        case Fajta::Datum:
+            cel.*m.szoveg = datumSzoveg(f.value());
+            break;
+        }
+    }
+    return cel;
+}
+
+template <class S>
+void iras(DatasetBase &ds, Tarolo t, const S &forras)
+{
+    for (const Mezo<S> &m : mezok<S>()) {
+        if (!(m.hol & (1u << int(t))))
+            continue;
+        if (!(m.irhato & (1u << int(t))))
+            continue;
+        Field f = ds.findField(*m.nev);
+        if (!f.isValid() || f.isCalculated())
+            continue;
+        switch (m.fajta) {
+        case Fajta::Szoveg:
+            f.setAsString(forras.*m.szoveg);
+            break;
+        case Fajta::Datum: {
+            const QString &d = forras.*m.szoveg;
+            if (f.kind() != FieldKind::Date && f.kind() != FieldKind::DateTime) {
+                f.setAsString(d);   // a date kept as text
+                break;
+            }
+            const QDate nap = QDate::fromString(d, QStringLiteral("yyyy.MM.dd"));
+            if (d.isEmpty() || (nap.isValid() && Formats::isUnset(nap)))
+                f.setAsDate(Formats::unsetDate());
+            else if (nap.isValid())
+                f.setAsDate(nap);
+            else
+                f.setAsString(d);   // no date: the field says so
+            break;
+        }
+        case Fajta::Szam:
+            f.setAsFloat(forras.*m.szam);
+            break;
+        case Fajta::OpcSzam:
+            if ((forras.*m.opcSzam).has_value())
+                f.setAsFloat(*(forras.*m.opcSzam));
+            else
+                f.clear();
+            break;
+        case Fajta::OpcSzoveg:
+            if ((forras.*m.opcSzoveg).has_value())
+                f.setAsString(*(forras.*m.opcSzoveg));
+            else
+                f.clear();
+            break;
+        }
+    }
+}
+}
+
+Tarolo fejTarolo(bool deviza) { return deviza ? Tarolo::DevizaFej : Tarolo::BelfoldiFej; }
+Tarolo tetelTarolo(bool deviza) { return deviza ? Tarolo::DevizaTetel : Tarolo::BelfoldiTetel; }
+
+const QStringList &oszlopok(Tarolo t)
+{
+    static const std::array<QStringList, 5> lista = [] {
+        std::array<QStringList, 5> l;
+        for (int i = 0; i < 5; ++i) {
+            if (fejTarolo_(Tarolo(i))) {
+                for (const auto &m : fejMezok())
+                    if (m.hol & (1u << i))
+                        l[size_t(i)] << *m.nev;
+            } else {
+                for (const auto &m : tetelMezok())
+                    if (m.hol & (1u << i))
+                        l[size_t(i)] << *m.nev;
+            }
+        }
+        return l;
+    }();
+    return lista[size_t(t)];
+}
+
+QString datumSzoveg(const QVariant &v)
+{
+    // The usual stored form, "yyyy-MM-dd" with or without a time, read
+    // without the general parser.
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        const QChar *c = s.constData();
+        auto jegy = [&](int i) { return c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'); };
+        if (s.size() >= 10 && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && jegy(0) && jegy(1) && jegy(2)
+            && jegy(3) && jegy(5) && jegy(6) && jegy(8) && jegy(9)
+            && (s.size() == 10 || c[10] == QLatin1Char(' ') || c[10] == QLatin1Char('T'))) {
+            auto szam = [&](int i, int db) {
+                int e = 0;
+                for (int j = 0; j < db; ++j)
+                    e = e * 10 + (c[i + j].unicode() - '0');
+                return e;
+            };
+            // Its own digits with points between: the text dateToStr() gives.
+            if (szam(0, 4) > 0 && QDate::isValid(szam(0, 4), szam(5, 2), szam(8, 2))) {
+                QString t = s.left(10);
+                t[4] = t[7] = QLatin1Char('.');
+                return t;
+            }
+        }
+    }
+    bool ok = false;
+    const QDateTime dt = DatasetBase::storedDateTime(v, &ok);
+    if (ok)
+        return Formats::dateToStr(dt.date());
+    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
+        return Formats::dateToStr(Formats::unsetDate());
+    return v.toString();
+}
+
+SorOlvaso::SorOlvaso(Tarolo t, const QStringList &nevek, int elso) : m_elso(elso), m_fej(fejTarolo_(t))
+{
+    for (const QString &n : nevek) {
+        int hol = -1;
+        if (m_fej) {
+            const auto &m = fejMezok();
+            for (size_t i = 0; i < m.size() && hol < 0; ++i)
+                if ((m[i].hol & (1u << int(t))) && m[i].nev->compare(n, Qt::CaseInsensitive) == 0)
+                    hol = int(i);
+        } else {
+            const auto &m = tetelMezok();
+            for (size_t i = 0; i < m.size() && hol < 0; ++i)
+                if ((m[i].hol & (1u << int(t))) && m[i].nev->compare(n, Qt::CaseInsensitive) == 0)
+                    hol = int(i);
+        }
+        m_mezok.push_back(hol);
+    }
+}
+
+namespace {
+template <class S>
+void sorbol(S &cel, const std::vector<Mezo<S>> &mezok, const std::vector<int> &hol, const Statement &s, int elso)
+{
+    for (size_t k = 0; k < hol.size(); ++k) {
+        if (hol[k] < 0)
+            continue;
+        const Mezo<S> &m = mezok[size_t(hol[k])];
+        const int o = elso + int(k);
+        switch (m.fajta) {
+        case Fajta::Szoveg:
+            cel.*m.szoveg = s.text(o);
+            break;
+        case Fajta::Szam:
+            cel.*m.szam = s.real(o);
+            break;
+        case Fajta::OpcSzam:
+            cel.*m.opcSzam = s.isNull(o) ? std::nullopt : std::optional<double>(s.real(o));
+            break;
+        case Fajta::OpcSzoveg:
+            cel.*m.opcSzoveg = s.text(o);
+            break;
+        case Fajta::Datum:
+            cel.*m.szoveg = datumSzoveg(s.value(o));
+            break;
+        }
+    }
+}
+}
+
+Szamla SorOlvaso::fej(const Statement &s) const
+{
+    Szamla sz;
+    sorbol(sz, fejMezok(), m_mezok, s, m_elso);
+    return sz;
+}
+
+Tetel SorOlvaso::tetel(const Statement &s) const
+{
+    Tetel t;
+    sorbol(t, tetelMezok(), m_mezok, s, m_elso);
+    return t;
+}
+
+Szamla fejOlvasas(DatasetBase &ds, Tarolo t) { return olvasas<Szamla>(ds, t); }
+Tetel tetelOlvasas(DatasetBase &ds, Tarolo t) { return olvasas<Tetel>(ds, t); }
+void fejIras(DatasetBase &ds, Tarolo t, const Szamla &sz) { iras(ds, t, sz); }
+void tetelIras(DatasetBase &ds, Tarolo t, const Tetel &tt) { iras(ds, t, tt); }
+
+}

@@ -1,0 +1,193 @@
+// The typed invoice: every storage's reader gives back what its writer
+// wrote, domestic and foreign alike, a query's row reads as the dataset's
+// does, and every column name the readers use is a column of the storage.
+
+#include "fixture.h"
+
+#include "connection.h"
+#include "dataset.h"
+#include "dbftable.h"
+#include "schema.h"
+#include "szamlaadat.h"
+#include "szamlamuveletek.h"
+#include "umunkafajl.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace szamlaadat;
+
+Szamla peldaFej(bool deviza)
+{
+    Szamla sz;
+    sz.kod = "2019-00042";
+    sz.kod_hosszu = deviza ? "2019-00042/DEV/02" : "2019-00042/BSZ/02";
+    sz.storno = "2019-00007";
+    sz.avkod = "K0001";
+    sz.avnev1 = "Kovács & Társa";
+    sz.avnev2 = "Kft.";
+    sz.avcim = "Fő utca 1.";
+    sz.avirszam = "1111";
+    sz.avvaros = "Budapest";
+    sz.avadoszam = "11111111-2-41";
+    sz.r_irszam = "1111";
+    sz.r_varos = "Budapest";
+    sz.r_kerulet = "XI.";
+    sz.r_cimnev = "Fő";
+    sz.r_jelleg = "utca";
+    sz.r_hazszam = "1";
+    sz.r_epulet = "A";
+    sz.r_lepcsohaz = "2";
+    sz.r_szint = "3";
+    sz.r_ajto = "4";
+    sz.datum = "2019.03.05";
+    sz.telj_dat = "2019.03.04";
+    sz.fiz_hat = "2019.03.13";
+    sz.teljesitve = "1899.12.30";
+    sz.fizmod = "Átutalás";
+    sz.rendmod = "REND-1";
+    sz.lezarva = "L";
+    sz.megjegyzes = "két\nsoros";
+    sz.szamlft = -2000;
+    sz.afa_ertek = -540;
+    sz.mindosszesen = -2540;
+    sz.alap0 = 1;
+    sz.alap5 = 2;
+    sz.alap18 = 3;
+    sz.alap27 = -2006;
+    sz.potl_ft = 2;
+    sz.bank = "11111111-22222222";
+    if (deviza) {
+        sz.arfolyam = 400.5;
+        sz.devizakod = "EUR";
+        sz.nyelv = "Angol";
+    } else {
+        sz.steljesitve = "";
+    }
+    return sz;
+}
+
+Tetel peldaTetel(bool deviza, bool munkafajl)
+{
+    Tetel t{"Kenyér & kifli", -2.5, "db", 10.125, 27};
+    t.kod = "2019-00042";
+    t.itj = "10.71";
+    t.avkod = "K0001";
+    t.cikkszam = "00001";
+    t.sorszam = "00003";
+    t.datum = "2019.03.05";
+    if (deviza && !munkafajl)
+        t.cafa = "27%";
+    return t;
+}
+
+class SzamlaAdatTest : public DbFixture {};
+
+TEST_F(SzamlaAdatTest, EachTablesReaderGivesBackWhatItsWriterWrote)
+{
+    for (const bool deviza : {false, true}) {
+        const QString fejTabla = deviza ? "mszkifej_deviza" : "mszkifej";
+        const QString tetelTabla = deviza ? "mktet_deviza" : "mktet";
+        {
+            Dataset fej(&conn, fejTabla);
+            Schema::declareAll(fej, fejTabla);
+            fej.open();
+            fej.append();
+            fejIras(fej, fejTarolo(deviza), peldaFej(deviza));
+            fej.post();
+            Dataset tetel(&conn, tetelTabla);
+            Schema::declareAll(tetel, tetelTabla);
+            tetel.open();
+            tetel.append();
+            tetelIras(tetel, tetelTarolo(deviza), peldaTetel(deviza, false));
+            tetel.post();
+        }
+        Dataset fej(&conn, fejTabla);
+        Schema::declareAll(fej, fejTabla);
+        fej.open();
+        EXPECT_EQ(fejOlvasas(fej, fejTarolo(deviza)), peldaFej(deviza)) << fejTabla.toStdString();
+        Dataset tetel(&conn, tetelTabla);
+        Schema::declareAll(tetel, tetelTabla);
+        tetel.open();
+        // SORSZAM goes from a line into the work file, never back.
+        Tetel vartTetel = peldaTetel(deviza, false);
+        vartTetel.sorszam.clear();
+        EXPECT_EQ(tetelOlvasas(tetel, tetelTarolo(deviza)), vartTetel) << tetelTabla.toStdString();
+        EXPECT_TRUE(scalar("SELECT SORSZAM IS NULL FROM " + tetelTabla).toBool());
+
+        // Stored as each table keeps it: a date in the domestic line, its
+        // text in the foreign one; an unset payment date as no value.
+        const QString datum = scalar("SELECT DATUM FROM " + tetelTabla).toString();
+        EXPECT_EQ(datum.left(10), deviza ? "2019.03.05" : "2019-03-05");
+        EXPECT_TRUE(scalar("SELECT TELJESITVE IS NULL FROM " + fejTabla).toBool());
+        EXPECT_EQ(scalar("SELECT ARFOLYAM IS NULL FROM " + fejTabla).toBool(), !deviza);
+
+        // A query's row, in an order of its own and with a column the table
+        // lacks read as NULL, gives the same.
+        QStringList nevek = oszlopok(fejTarolo(deviza));
+        std::reverse(nevek.begin(), nevek.end());
+        QStringList lista;
+        for (const QString &n : nevek)
+            lista << (n == "RENDMOD" ? QStringLiteral("NULL") : quoteId(n));
+        Statement s(conn, "SELECT rowid, " + lista.join(", ") + " FROM " + fejTabla);
+        ASSERT_TRUE(s.step());
+        Szamla vart = peldaFej(deviza);
+        vart.rendmod.clear();
+        EXPECT_EQ(SorOlvaso(fejTarolo(deviza), nevek, 1).fej(s), vart);
+    }
+}
+
+TEST_F(SzamlaAdatTest, TheWorkFilesReaderGivesBackWhatItsWriterWrote)
+{
+    munkafajl::letrehozas(path(munkafajl::fajlnev));
+    DbfTable munka;
+    SzamlaMuveletek::munkatabla_beallitasa(munka);
+    munka.open();
+    munka.append();
+    tetelIras(munka, Tarolo::Munkafajl, peldaTetel(false, true));
+    munka.post();
+    munka.close();
+    munka.open();
+    munka.first();
+    EXPECT_EQ(tetelOlvasas(munka, Tarolo::Munkafajl), peldaTetel(false, true));
+    munka.close();
+}
+
+TEST_F(SzamlaAdatTest, EveryColumnNameIsAColumnOfItsStorage)
+{
+    for (const Tarolo t : {Tarolo::BelfoldiFej, Tarolo::DevizaFej, Tarolo::BelfoldiTetel, Tarolo::DevizaTetel}) {
+        const QString tabla = t == Tarolo::BelfoldiFej   ? "mszkifej"
+                              : t == Tarolo::DevizaFej   ? "mszkifej_deviza"
+                              : t == Tarolo::BelfoldiTetel ? "mktet"
+                                                           : "mktet_deviza";
+        for (const QString &n : oszlopok(t))
+            EXPECT_NO_THROW(Schema::column(tabla, n)) << tabla.toStdString() << "." << n.toStdString();
+    }
+    munkafajl::letrehozas(path(munkafajl::fajlnev));
+    DbfTable munka;
+    SzamlaMuveletek::munkatabla_beallitasa(munka);
+    munka.open();
+    for (const QString &n : oszlopok(Tarolo::Munkafajl))
+        EXPECT_TRUE(munka.findField(n).isValid()) << n.toStdString();
+    munka.close();
+}
+
+TEST(SzamlaAdatDatum, StoredDatesReadAsTheProgramsText)
+{
+    const struct {
+        QVariant tarolt;
+        const char *szoveg;
+    } esetek[] = {
+        {"2019-03-05", "2019.03.05"},          {"2019-03-05 00:00:00", "2019.03.05"},
+        {"2019-03-05T08:30", "2019.03.05"},     {" 2019-03-05", "2019.03.05"},
+        {43529.0, "2019.03.05"},                {"2019.03.05", "2019.03.05"},
+        {QVariant(), "1899.12.30"},             {"", "1899.12.30"},
+        {"2019-02-30", "2019-02-30"},           {"hétfő", "hétfő"},
+        {QDate(2020, 2, 29), "2020.02.29"},
+    };
+    for (const auto &e : esetek)
+        EXPECT_EQ(datumSzoveg(e.tarolt), QString::fromUtf8(e.szoveg)) << e.tarolt.toString().toStdString();
+}
+
+}
