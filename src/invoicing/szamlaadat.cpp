@@ -180,10 +180,12 @@ S olvasas(DatasetBase &ds, Tarolo t)
 }
 
 template <class S>
-void iras(DatasetBase &ds, Tarolo t, const S &forras)
+void iras(DatasetBase &ds, Tarolo t, const S &forras, const QStringList *csak = nullptr)
 {
     for (const Mezo<S> &m : mezok<S>()) {
         if (!(m.hol & (1u << int(t))))
+            continue;
+        if (csak && !csak->contains(*m.nev, Qt::CaseInsensitive))
             continue;
         if (!(m.irhato & (1u << int(t))))
             continue;
@@ -352,6 +354,7 @@ Tetel SorOlvaso::tetel(const Statement &s) const
 Szamla fejOlvasas(DatasetBase &ds, Tarolo t) { return olvasas<Szamla>(ds, t); }
 Tetel tetelOlvasas(DatasetBase &ds, Tarolo t) { return olvasas<Tetel>(ds, t); }
 void fejIras(DatasetBase &ds, Tarolo t, const Szamla &sz) { iras(ds, t, sz); }
+void fejIras(DatasetBase &ds, Tarolo t, const Szamla &sz, const QStringList &csak) { iras(ds, t, sz, &csak); }
 void tetelIras(DatasetBase &ds, Tarolo t, const Tetel &tt) { iras(ds, t, tt); }
 
 }

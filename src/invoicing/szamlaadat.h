@@ -65,6 +65,8 @@ inline const QString DEVIZAKOD = QStringLiteral("DEVIZAKOD");
 inline const QString BANK = QStringLiteral("BANK");
 inline const QString STELJESITVE = QStringLiteral("STELJESITVE");   // domestic
 inline const QString NYELV = QStringLiteral("NYELV");               // foreign
+// Header column the struct does not carry: a new invoice sets it.
+inline const QString EGYEDIVEVO = QStringLiteral("EGYEDIVEVO");
 // Lines.
 inline const QString NEV = QStringLiteral("NEV");
 inline const QString ITJ = QStringLiteral("ITJ");
@@ -150,6 +152,9 @@ Tetel tetelOlvasas(DatasetBase &ds, Tarolo t);
 // storage that the dataset declares and does not calculate (a line table's
 // SORSZAM is read, never written).
 void fejIras(DatasetBase &ds, Tarolo t, const Szamla &sz);
+// Sets only the named columns: a step that changes a few of a header's
+// values leaves the others as they are (a column never set stays NULL).
+void fejIras(DatasetBase &ds, Tarolo t, const Szamla &sz, const QStringList &csak);
 void tetelIras(DatasetBase &ds, Tarolo t, const Tetel &tt);
 
 }

@@ -15,6 +15,8 @@
 #include <QScopeGuard>
 #include <algorithm>
 
+namespace oszlop = szamlaadat::oszlop;
+
 const QString kLezartSzamla = QStringLiteral("A számla lezárva, nem módosítható.");
 const QString kIsmeretlenVonalkod = QStringLiteral("Ismeretlen vonalkód.");
 
@@ -70,7 +72,7 @@ public:
     double cikk_egysegar(double eladar, double eddigi) const override
     {
         double ar = eddigi;
-        szamla::deviza_egysegar(eladar, fej(QStringLiteral("ARFOLYAM")).asFloat(), &ar);
+        szamla::deviza_egysegar(eladar, fej(oszlop::ARFOLYAM).asFloat(), &ar);
         return ar;
     }
 
@@ -81,28 +83,31 @@ protected:
 
     void uj_fej_alapertekei() override
     {
-        fej(QStringLiteral("NYELV")).setAsString(QStringLiteral("Angol"));
-        fej(QStringLiteral("ARFOLYAM")).setAsFloat(1.0);
-        fej(QStringLiteral("BANK")).setAsString(rendszeradatok.eubank);
-        fej(QStringLiteral("DEVIZAKOD")).setAsString(QStringLiteral("EUR"));
+        szamlaadat::Szamla sz;
+        sz.nyelv = QStringLiteral("Angol");
+        sz.arfolyam = 1.0;
+        sz.bank = rendszeradatok.eubank;
+        sz.devizakod = QStringLiteral("EUR");
+        szamlaadat::fejIras(fejek(), szamlaadat::Tarolo::DevizaFej, sz,
+                            {oszlop::NYELV, oszlop::ARFOLYAM, oszlop::BANK, oszlop::DEVIZAKOD});
     }
 
     QStringList megtartott_mezok() const override
     {
-        return {QStringLiteral("ARFOLYAM"), QStringLiteral("DEVIZAKOD"), QStringLiteral("BANK")};
+        return {oszlop::ARFOLYAM, oszlop::DEVIZAKOD, oszlop::BANK};
     }
 
     // The work row's customer is the header's.
-    QString munkasor_vevokodja() const override { return fej(QStringLiteral("AVKOD")).asString(); }
+    QString munkasor_vevokodja() const override { return fej(oszlop::AVKOD).asString(); }
 
     // The line keeps its date as text and its VAT label stored.
     void tetelsor_datuma(DbfTable &munka) override
     {
-        tetelek().fieldByName(QStringLiteral("DATUM"))
-            .setAsString(Formats::dateToStr(fej(QStringLiteral("DATUM")).asDate()));
-        Field cafa = tetelek().findField(QStringLiteral("cafa"));
+        tetelek().fieldByName(oszlop::DATUM)
+            .setAsString(Formats::dateToStr(fej(oszlop::DATUM).asDate()));
+        Field cafa = tetelek().findField(oszlop::cafa);
         if (cafa.isValid() && !cafa.isCalculated())
-            cafa.setAsString(szamla::afa_cimke(munka.fieldByName(QStringLiteral("AFA")).asFloat()));
+            cafa.setAsString(szamla::afa_cimke(munka.fieldByName(oszlop::AFA).asFloat()));
     }
 };
 }
@@ -113,7 +118,7 @@ SzamlaFajta belfoldi_szamlak()
     f.fejTabla = QStringLiteral("mszkifej");
     f.tetelTabla = QStringLiteral("mktet");
     f.jel = QStringLiteral("/BSZ");
-    f.fizetesSzoveg = QStringLiteral("STELJESITVE");
+    f.fizetesSzoveg = oszlop::STELJESITVE;
     f.deviza = false;
     // The VAT breakdown's row of the rates without a column, as printed.
     f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
@@ -123,7 +128,7 @@ SzamlaFajta belfoldi_szamlak()
                       {QStringLiteral("cimke_egyeb"), FieldKind::String, 8}};
     f.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
                         {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
-                        {QStringLiteral("cafa"), FieldKind::String, 3}};
+                        {oszlop::cafa, FieldKind::String, 3}};
     return f;
 }
 
@@ -174,7 +179,7 @@ SzamlaMuveletek::SzamlaMuveletek(const SzamlaFajta &fajta, Connection *kapcsolat
     deklaralas(*m_fej, m_fajta.fejTabla, m_fajta.fejSzamitott);
     m_tetel = new Dataset(kapcsolat, m_fajta.tetelTabla, szulo);
     deklaralas(*m_tetel, m_fajta.tetelTabla, m_fajta.tetelSzamitott);
-    m_tetel->setMaster(m_fej, QStringLiteral("KOD"), QStringLiteral("KOD"));
+    m_tetel->setMaster(m_fej, oszlop::KOD, oszlop::KOD);
     m_tetel->setOrder(QStringLiteral("kod Asc;id Asc"));
 }
 
@@ -199,19 +204,19 @@ void SzamlaMuveletek::szarmaztatott_ertekek() { fej_szarmaztatott(*m_fej); }
 void SzamlaMuveletek::uj_fej(const QString &szam)
 {
     m_fej->append();
-    fej(QStringLiteral("KOD")).setAsString(szam);
-    fej(QStringLiteral("EGYEDIVEVO")).setAsBoolean(true);
+    fej(oszlop::KOD).setAsString(szam);
+    fej(oszlop::EGYEDIVEVO).setAsBoolean(true);
     const QDateTime ma = napja(Seam::today());
-    fej(QStringLiteral("DATUM")).setAsDateTime(ma);
-    fej(QStringLiteral("FIZ_HAT")).setAsDateTime(ma);
-    fej(QStringLiteral("TELJ_DAT")).setAsDateTime(ma);
-    fej(QStringLiteral("kod_hosszu")).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+    fej(oszlop::DATUM).setAsDateTime(ma);
+    fej(oszlop::FIZ_HAT).setAsDateTime(ma);
+    fej(oszlop::TELJ_DAT).setAsDateTime(ma);
+    fej(oszlop::kod_hosszu).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
 }
 
 void SzamlaMuveletek::uj_szamla()
 {
     uj_fej(szamla::kovetkezo_szam(*m_fej, true));
-    fej(QStringLiteral("FIZMOD")).setAsString(QStringLiteral("Készpénz"));
+    fej(oszlop::FIZMOD).setAsString(QStringLiteral("Készpénz"));
     uj_fej_alapertekei();
 }
 
@@ -219,10 +224,10 @@ QString SzamlaMuveletek::masolat_szama() { return szamla::kovetkezo_szam(*m_fej,
 
 void SzamlaMuveletek::masolat(DbfTable &munka, bool storno)
 {
-    const QStringList vevo = {QStringLiteral("AVKOD"),  QStringLiteral("FIZMOD"), QStringLiteral("AVNEV1"),
-                              QStringLiteral("AVNEV2"), QStringLiteral("AVCIM"),  QStringLiteral("AVIRSZAM"),
-                              QStringLiteral("AVVAROS")};
-    const QString eredetiKod = fej(QStringLiteral("KOD")).asString();
+    const QStringList vevo = {oszlop::AVKOD,  oszlop::FIZMOD, oszlop::AVNEV1,
+                              oszlop::AVNEV2, oszlop::AVCIM,  oszlop::AVIRSZAM,
+                              oszlop::AVVAROS};
+    const QString eredetiKod = fej(oszlop::KOD).asString();
     QList<QPair<QString, QVariant>> megtartott;
     for (const QString &m : vevo + megtartott_mezok())
         megtartott.append({m, fej(m).value()});
@@ -235,7 +240,9 @@ void SzamlaMuveletek::masolat(DbfTable &munka, bool storno)
     uj_fej(masolat_szama());
     for (const auto &[mezo, ertek] : megtartott)
         fej(mezo).setValue(ertek);
-    fej(QStringLiteral("STORNO")).setAsString(storno ? eredetiKod : QString());
+    szamlaadat::Szamla sz;
+    sz.storno = storno ? eredetiKod : QString();
+    szamlaadat::fejIras(*m_fej, szamlaadat::fejTarolo(m_fajta.deviza), sz, {oszlop::STORNO});
 }
 
 void SzamlaMuveletek::storno_negalas(DbfTable &munka)
@@ -244,7 +251,7 @@ void SzamlaMuveletek::storno_negalas(DbfTable &munka)
     Engedes engedes(munka);
     for (munka.first(); !munka.eof(); munka.next()) {
         munka.edit();
-        Field k = munka.fieldByName(QStringLiteral("KESZLET"));
+        Field k = munka.fieldByName(oszlop::KESZLET);
         k.setAsFloat(k.asFloat() * -1);
         munka.post();
     }
@@ -272,8 +279,8 @@ void SzamlaMuveletek::munkasor_szamitott(DatasetBase &ds)
     // beyond counting shows empty; the totals then report it.
     Field szertek = ds.fieldByName(QStringLiteral("szertek"));
     try {
-        szertek.setAsFloat(Penz::sorertek(ds.fieldByName(QStringLiteral("KESZLET")).asFloat(),
-                                          ds.fieldByName(QStringLiteral("EGYSEGAR")).asFloat()));
+        szertek.setAsFloat(Penz::sorertek(ds.fieldByName(oszlop::KESZLET).asFloat(),
+                                          ds.fieldByName(oszlop::EGYSEGAR).asFloat()));
     } catch (const ConvertError &) {
         szertek.setValue(QVariant());
     }
@@ -287,7 +294,7 @@ void SzamlaMuveletek::nullas_sorok_torlese(DbfTable &munka)
     Engedes engedes(munka);
     munka.first();
     while (!munka.isEmpty() && !munka.eof()) {
-        if (munka.fieldByName(QStringLiteral("KESZLET")).asFloat() == 0)
+        if (munka.fieldByName(oszlop::KESZLET).asFloat() == 0)
             munka.del();
         else
             munka.next();
@@ -305,7 +312,7 @@ void SzamlaMuveletek::ures_sorok_potlasa(DbfTable &munka, const QString &kod)
         Engedes engedes(munka);
         for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
             munka.append();
-            munka.fieldByName(QStringLiteral("KOD")).setAsString(kod);
+            munka.fieldByName(oszlop::KOD).setAsString(kod);
             munka.post();
         }
     }
@@ -322,9 +329,9 @@ void SzamlaMuveletek::tetelek_betoltese(DbfTable &munka)
 
     munka.disableControls();
     Engedes engedes(munka);
-    const QString fejKod = fej(QStringLiteral("KOD")).asString();
+    const QString fejKod = fej(oszlop::KOD).asString();
     m_tetel->first();
-    while (!m_tetel->eof() && m_tetel->fieldByName(QStringLiteral("KOD")).asString() == fejKod) {
+    while (!m_tetel->eof() && m_tetel->fieldByName(oszlop::KOD).asString() == fejKod) {
         munka.append();
         munkasor_beolvasasa(munka);
         munka.post();
@@ -332,7 +339,7 @@ void SzamlaMuveletek::tetelek_betoltese(DbfTable &munka)
     }
     for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
         munka.append();
-        munka.fieldByName(QStringLiteral("KOD")).setAsString(fejKod);
+        munka.fieldByName(oszlop::KOD).setAsString(fejKod);
         munka.post();
     }
     munka.first();
@@ -343,7 +350,7 @@ void SzamlaMuveletek::munkasor_beolvasasa(DbfTable &munka)
     szamlaadat::Tetel t = szamlaadat::tetelOlvasas(*m_tetel, szamlaadat::tetelTarolo(m_fajta.deviza));
     t.avkod = munkasor_vevokodja();
     t.afa = Formats::roundHalfEven(t.afa);
-    t.datum = szamlaadat::datumSzoveg(fej(szamlaadat::oszlop::DATUM).value());
+    t.datum = szamlaadat::datumSzoveg(fej(oszlop::DATUM).value());
     szamlaadat::tetelIras(munka, szamlaadat::Tarolo::Munkafajl, t);
 }
 
@@ -355,7 +362,7 @@ void SzamlaMuveletek::tetelek_kiirasa(DbfTable &munka)
 
 void SzamlaMuveletek::tetelek_irasa(DbfTable &munka)
 {
-    const QString fejKod = fej(QStringLiteral("KOD")).asString();
+    const QString fejKod = fej(oszlop::KOD).asString();
     // The number goes in as a value: it matches its own lines and nothing else.
     m_fej->connection()->exec(QStringLiteral("DELETE FROM %1 WHERE \"KOD\" = ?").arg(quoteId(m_fajta.tetelTabla)), {fejKod});
     m_tetel->close();
@@ -379,18 +386,18 @@ void SzamlaMuveletek::tetelsor_kiirasa(DbfTable &munka)
 {
     szamlaadat::Tetel t = szamlaadat::tetelOlvasas(munka, szamlaadat::Tarolo::Munkafajl);
     // The header's number (it may have moved on while saving) and customer.
-    t.kod = fej(szamlaadat::oszlop::KOD).asString();
-    t.avkod = fej(szamlaadat::oszlop::AVKOD).asString();
+    t.kod = fej(oszlop::KOD).asString();
+    t.avkod = fej(oszlop::AVKOD).asString();
     szamlaadat::tetelIras(*m_tetel, szamlaadat::tetelTarolo(m_fajta.deviza), t);
     tetelsor_datuma(munka);
 }
 
-QString SzamlaMuveletek::munkasor_vevokodja() const { return m_tetel->fieldByName(QStringLiteral("AVKOD")).asString(); }
+QString SzamlaMuveletek::munkasor_vevokodja() const { return m_tetel->fieldByName(oszlop::AVKOD).asString(); }
 
 void SzamlaMuveletek::tetelsor_datuma(DbfTable &munka)
 {
     Q_UNUSED(munka);
-    m_tetel->fieldByName(QStringLiteral("DATUM")).setAsDate(fej(QStringLiteral("DATUM")).asDate());
+    m_tetel->fieldByName(oszlop::DATUM).setAsDate(fej(oszlop::DATUM).asDate());
 }
 
 // -------------------------------------------------------------------- saving
@@ -399,8 +406,8 @@ std::optional<SzamlaMuveletek::SorHiba> SzamlaMuveletek::sorertekek_ellenorzese(
 {
     munkafajl::megnyitas(munka);
     for (munka.first(); !munka.eof(); munka.next()) {
-        const QString hiba = szamla::sorertek_hiba(munka.fieldByName(QStringLiteral("KESZLET")).asFloat(),
-                                                   munka.fieldByName(QStringLiteral("EGYSEGAR")).asFloat());
+        const QString hiba = szamla::sorertek_hiba(munka.fieldByName(oszlop::KESZLET).asFloat(),
+                                                   munka.fieldByName(oszlop::EGYSEGAR).asFloat());
         if (!hiba.isEmpty())
             return SorHiba{munka.recNo(), QStringLiteral("a(z) %1. sorban %2").arg(munka.recNo()).arg(hiba)};
     }
@@ -411,7 +418,7 @@ std::optional<SzamlaMuveletek::SorHiba> SzamlaMuveletek::sorertekek_ellenorzese(
 MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
 {
     MentesEredmenye e;
-    e.szam = fej(QStringLiteral("KOD")).asString();
+    e.szam = fej(oszlop::KOD).asString();
     if (const auto hiba = sorertekek_ellenorzese(munka)) {
         e.kimenet = MentesEredmenye::HibasSor;
         e.sor = hiba->sor;
@@ -426,12 +433,12 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
     bool tetelekIrva = false;
     QString szam = e.szam;
     try {
-        if (szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString())) {
-            const QDate kelt = fej(QStringLiteral("DATUM")).asDate();
-            fej(QStringLiteral("TELJESITVE")).setAsDate(kelt);
+        if (szamla::keszpenzes(fej(oszlop::FIZMOD).asString())) {
+            const QDate kelt = fej(oszlop::DATUM).asDate();
+            fej(oszlop::TELJESITVE).setAsDate(kelt);
             fej(m_fajta.fizetesSzoveg).setAsString(Formats::dateToStr(kelt));
             if (modositas)
-                fej(QStringLiteral("kod_hosszu")).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+                fej(oszlop::kod_hosszu).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
         }
         szarmaztatott_ertekek();
         // Header and lines together or not at all.
@@ -441,8 +448,8 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
                 // the editor opened; checked while no one else can write.
                 szam = szamla::szabad_szam_innen(*m_fej->connection(), m_fajta.fejTabla, e.szam);
                 if (szam != e.szam) {
-                    fej(QStringLiteral("KOD")).setAsString(szam);
-                    fej(QStringLiteral("kod_hosszu")).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+                    fej(oszlop::KOD).setAsString(szam);
+                    fej(oszlop::kod_hosszu).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
                 }
             } else if (m_fej->connection()
                            ->scalar(QStringLiteral("SELECT LEZARVA FROM %1 WHERE rowid = ?").arg(quoteId(m_fajta.fejTabla)),
@@ -561,12 +568,14 @@ void SzamlaMuveletek::fej_mentese()
 
 void SzamlaMuveletek::nyomtatas_utan()
 {
-    const QString kod = fej(QStringLiteral("KOD")).asString();
+    const QString kod = fej(oszlop::KOD).asString();
     try {
         m_fej->edit();
-        Field potl = fej(QStringLiteral("POTL_FT"));
-        potl.setAsFloat(potl.asFloat() + 1);
-        fej(QStringLiteral("LEZARVA")).setAsString(QStringLiteral("L"));
+        const szamlaadat::Tarolo t = szamlaadat::fejTarolo(m_fajta.deviza);
+        szamlaadat::Szamla sz = szamlaadat::fejOlvasas(*m_fej, t);
+        sz.potl_ft += 1;
+        sz.lezarva = QStringLiteral("L");
+        szamlaadat::fejIras(*m_fej, t, sz, {oszlop::POTL_FT, oszlop::LEZARVA});
         fej_mentese();
     } catch (const PlatformError &e) {
         throw PlatformError(QStringLiteral("A(z) %1 számla kinyomtatva, de a nyomtatás számlálása és a számla "
@@ -580,26 +589,43 @@ void SzamlaMuveletek::vevo_atvetele(DatasetBase &vevo, bool cimmel)
 {
     if (!m_fej->editing())
         m_fej->edit();
-    static const char *const parok[][2] = {{"KOD", "AVKOD"},       {"NEV1", "AVNEV1"},     {"NEV2", "AVNEV2"},
-                                           {"CIM", "AVCIM"},       {"IRSZAM", "AVIRSZAM"}, {"VAROS", "AVVAROS"},
-                                           {"ADOSZAM", "AVADOSZAM"}};
-    for (const auto &p : parok)
-        fej(QString::fromLatin1(p[1])).setAsString(vevo.fieldByName(QString::fromLatin1(p[0])).asString());
-    if (!cimmel)
-        return;
-    for (const char *m : {"r_irszam", "r_varos", "r_kerulet", "r_cimnev", "r_jelleg", "r_hazszam", "r_epulet",
-                          "r_lepcsohaz", "r_szint", "r_ajto"})
-        fej(QString::fromLatin1(m)).setAsString(vevo.fieldByName(QString::fromLatin1(m)).asString());
+    auto v = [&vevo](const char *nev) { return vevo.fieldByName(QString::fromLatin1(nev)).asString(); };
+    szamlaadat::Szamla sz;
+    sz.avkod = v("KOD");
+    sz.avnev1 = v("NEV1");
+    sz.avnev2 = v("NEV2");
+    sz.avcim = v("CIM");
+    sz.avirszam = v("IRSZAM");
+    sz.avvaros = v("VAROS");
+    sz.avadoszam = v("ADOSZAM");
+    QStringList csak = {oszlop::AVKOD,    oszlop::AVNEV1,  oszlop::AVNEV2,   oszlop::AVCIM,
+                        oszlop::AVIRSZAM, oszlop::AVVAROS, oszlop::AVADOSZAM};
+    if (cimmel) {
+        // The customer file names its address columns as the header does.
+        sz.r_irszam = vevo.fieldByName(oszlop::r_irszam).asString();
+        sz.r_varos = vevo.fieldByName(oszlop::r_varos).asString();
+        sz.r_kerulet = vevo.fieldByName(oszlop::r_kerulet).asString();
+        sz.r_cimnev = vevo.fieldByName(oszlop::r_cimnev).asString();
+        sz.r_jelleg = vevo.fieldByName(oszlop::r_jelleg).asString();
+        sz.r_hazszam = vevo.fieldByName(oszlop::r_hazszam).asString();
+        sz.r_epulet = vevo.fieldByName(oszlop::r_epulet).asString();
+        sz.r_lepcsohaz = vevo.fieldByName(oszlop::r_lepcsohaz).asString();
+        sz.r_szint = vevo.fieldByName(oszlop::r_szint).asString();
+        sz.r_ajto = vevo.fieldByName(oszlop::r_ajto).asString();
+        csak << oszlop::r_irszam << oszlop::r_varos << oszlop::r_kerulet << oszlop::r_cimnev << oszlop::r_jelleg
+             << oszlop::r_hazszam << oszlop::r_epulet << oszlop::r_lepcsohaz << oszlop::r_szint << oszlop::r_ajto;
+    }
+    szamlaadat::fejIras(*m_fej, szamlaadat::fejTarolo(m_fajta.deviza), sz, csak);
 }
 
 void SzamlaMuveletek::fizetes(const QDate &datum)
 {
     m_fej->edit();
     if (datum.isValid()) {
-        fej(QStringLiteral("TELJESITVE")).setAsDate(datum);
+        fej(oszlop::TELJESITVE).setAsDate(datum);
         fej(m_fajta.fizetesSzoveg).setAsString(Formats::dateToStr(datum));
     } else {
-        fej(QStringLiteral("TELJESITVE")).setAsDate(QDate(1900, 1, 1));
+        fej(oszlop::TELJESITVE).setAsDate(QDate(1900, 1, 1));
         fej(m_fajta.fizetesSzoveg).setAsString(QString());
     }
     fej_mentese();
@@ -609,21 +635,21 @@ void SzamlaMuveletek::fizetes(const QDate &datum)
 
 szamla::Osszesito SzamlaMuveletek::osszesites(DbfTable &munka)
 {
-    const QString kod = fej(QStringLiteral("KOD")).asString();
+    const QString kod = fej(oszlop::KOD).asString();
     szamla::Osszesito o;
     const int hely = munka.recNo();
     munka.disableControls();
     Engedes engedes(munka);
     for (munka.first(); !munka.eof(); munka.next()) {
-        Field k = munka.fieldByName(QStringLiteral("KOD"));
+        Field k = munka.fieldByName(oszlop::KOD);
         if (k.asString() != kod) {
             munka.edit();
             k.setAsString(kod);
             munka.post();
         }
-        o.hozzaad(munka.fieldByName(QStringLiteral("AFA")).asFloat(),
-                  munka.fieldByName(QStringLiteral("KESZLET")).asFloat()
-                      * munka.fieldByName(QStringLiteral("EGYSEGAR")).asFloat());
+        o.hozzaad(munka.fieldByName(oszlop::AFA).asFloat(),
+                  munka.fieldByName(oszlop::KESZLET).asFloat()
+                      * munka.fieldByName(oszlop::EGYSEGAR).asFloat());
     }
     if (hely > 0)
         munka.setRecNo(hely);
@@ -633,7 +659,7 @@ szamla::Osszesito SzamlaMuveletek::osszesites(DbfTable &munka)
 double SzamlaMuveletek::fizetendo(const szamla::Osszesito &o) const
 {
     const double brutto = o.brutto;
-    if (rendszeradatok.logika4 && szamla::keszpenzes(fej(QStringLiteral("FIZMOD")).asString()))
+    if (rendszeradatok.logika4 && szamla::keszpenzes(fej(oszlop::FIZMOD).asString()))
         return rutinok::otrekerekites(brutto);
     return brutto;
 }
@@ -642,13 +668,17 @@ void SzamlaMuveletek::osszegek_beirasa(const szamla::Osszesito &o)
 {
     if (!m_fej->editing())
         m_fej->edit();
-    fej(QStringLiteral("SZAMLFT")).setAsFloat(o.netto);
-    fej(QStringLiteral("AFA_ERTEK")).setAsFloat(o.afa);
-    fej(QStringLiteral("MINDOSSZESEN")).setAsFloat(fizetendo(o));
-    fej(QStringLiteral("ALAP0")).setAsFloat(o.alap0);
-    fej(QStringLiteral("ALAP5")).setAsFloat(o.alap5);
-    fej(QStringLiteral("ALAP18")).setAsFloat(o.alap18);
-    fej(QStringLiteral("ALAP27")).setAsFloat(o.alap27);
+    szamlaadat::Szamla sz;
+    sz.szamlft = o.netto;
+    sz.afa_ertek = o.afa;
+    sz.mindosszesen = fizetendo(o);
+    sz.alap0 = o.alap0;
+    sz.alap5 = o.alap5;
+    sz.alap18 = o.alap18;
+    sz.alap27 = o.alap27;
+    szamlaadat::fejIras(*m_fej, szamlaadat::fejTarolo(m_fajta.deviza), sz,
+                        {oszlop::SZAMLFT, oszlop::AFA_ERTEK, oszlop::MINDOSSZESEN, oszlop::ALAP0, oszlop::ALAP5,
+                         oszlop::ALAP18, oszlop::ALAP27});
 }
 
 double SzamlaMuveletek::cikk_egysegar(double eladar, double eddigi) const
@@ -669,17 +699,17 @@ bool SzamlaMuveletek::sor_kitoltese(DbfTable &munka, DatasetBase &cikk, QString 
                         .arg(c("KOD").asString(), afaSzoveg);
         return false;
     }
-    auto w = [&munka](const char *nev) { return munka.fieldByName(QString::fromLatin1(nev)); };
+    auto w = [&munka](const QString &nev) { return munka.fieldByName(nev); };
     munka.edit();
     try {
-        w("NEV").setAsString(c("NEV").asString());
-        w("ITJ").setAsString(c("ITJSZTJ").asString());
-        w("AFA").setAsFloat(double(afa));
-        w("KESZLET").setAsFloat(1);
-        w("MEGYSEG").setAsString(c("MEGYSEG").asString());
-        w("CIKKSZAM").setAsString(c("KOD").asString());
-        w("KOD").setAsString(fej(QStringLiteral("KOD")).asString());
-        w("EGYSEGAR").setAsFloat(cikk_egysegar(c("ELADAR").asFloat(), w("EGYSEGAR").asFloat()));
+        w(oszlop::NEV).setAsString(c("NEV").asString());
+        w(oszlop::ITJ).setAsString(c("ITJSZTJ").asString());
+        w(oszlop::AFA).setAsFloat(double(afa));
+        w(oszlop::KESZLET).setAsFloat(1);
+        w(oszlop::MEGYSEG).setAsString(c("MEGYSEG").asString());
+        w(oszlop::CIKKSZAM).setAsString(c("KOD").asString());
+        w(oszlop::KOD).setAsString(fej(oszlop::KOD).asString());
+        w(oszlop::EGYSEGAR).setAsFloat(cikk_egysegar(c("ELADAR").asFloat(), w(oszlop::EGYSEGAR).asFloat()));
         munka.post();
     } catch (...) {
         munka.cancel();
@@ -717,9 +747,9 @@ SzamlaMuveletek::Vonalkod SzamlaMuveletek::vonalkod_felvetele(DbfTable &munka, D
         munka.disableControls();
         Engedes engedes(munka);
         for (munka.first(); !munka.eof(); munka.next()) {
-            if (munka.fieldByName(QStringLiteral("CIKKSZAM")).asString().trimmed().isEmpty()
-                && munka.fieldByName(QStringLiteral("NEV")).asString().trimmed().isEmpty()
-                && munka.fieldByName(QStringLiteral("KESZLET")).asFloat() == 0) {
+            if (munka.fieldByName(oszlop::CIKKSZAM).asString().trimmed().isEmpty()
+                && munka.fieldByName(oszlop::NEV).asString().trimmed().isEmpty()
+                && munka.fieldByName(oszlop::KESZLET).asFloat() == 0) {
                 van = true;
                 break;
             }

@@ -1,12 +1,14 @@
 #include "ujkodok.h"
 
 #include "connection.h"
+#include "textkeys.h"
 #include "formats.h"
 #include "urutinok.h"
 
 #include <QHash>
 #include <QScopeGuard>
 #include <QStringList>
+#include <array>
 
 LegnagyobbKod legnagyobb_kod(Connection &kapcsolat, const QString &tabla)
 {
@@ -86,7 +88,7 @@ private:
                                .arg(5 + hatarok.size());
             hatarok << eleje << vege;
         }
-        if (m_mod.caseInsensitive || elso >= 128)
+        if (elso >= 128 || (m_mod.caseInsensitive && idegen_parja(elso)))
             tartomanyok << QStringLiteral("\"KOD\" >= CAST(x'C280' AS TEXT)");
         if (tartomanyok.isEmpty())
             return false;
@@ -101,6 +103,20 @@ private:
         for (int i = 0; i < hatarok.size(); ++i)
             st.bind(4 + i, hatarok.at(i));
         return lepes(st);
+    }
+
+    // Whether a character outside ASCII folds like this ASCII one (the
+    // Kelvin sign like k): only then may a code of several bytes match it.
+    static bool idegen_parja(char32_t c)
+    {
+        static const std::array<bool, 128> van = [] {
+            std::array<bool, 128> t{};
+            for (char32_t a = 0; a < 128; ++a)
+                for (const char32_t b : textkeys::foldClass(a))
+                    t[a] = t[a] || b >= 128;
+            return t;
+        }();
+        return van[c];
     }
 
     static bool lepes(Statement &st)

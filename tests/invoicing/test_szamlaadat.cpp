@@ -138,6 +138,34 @@ TEST_F(SzamlaAdatTest, EachTablesReaderGivesBackWhatItsWriterWrote)
     }
 }
 
+TEST_F(SzamlaAdatTest, WritingNamedColumnsLeavesTheOthersAsTheyAre)
+{
+    for (const bool deviza : {false, true}) {
+        const QString fejTabla = deviza ? "mszkifej_deviza" : "mszkifej";
+        Dataset fej(&conn, fejTabla);
+        Schema::declareAll(fej, fejTabla);
+        fej.open();
+        fej.append();
+        fej.fieldByName("KOD").setAsString("2019-00042");
+        fej.fieldByName("AVNEV1").setAsString("Marad Kft.");
+        fej.post();
+        fej.edit();
+        Szamla sz = peldaFej(deviza);
+        sz.szamlft = 123.5;
+        sz.avkod = "K0002";
+        // Names as any case spells them.
+        fejIras(fej, fejTarolo(deviza), sz, {"SZAMLFT", "avkod"});
+        fej.post();
+        EXPECT_EQ(scalar("SELECT SZAMLFT FROM " + fejTabla).toDouble(), 123.5);
+        EXPECT_EQ(scalar("SELECT AVKOD FROM " + fejTabla).toString(), "K0002");
+        EXPECT_EQ(scalar("SELECT AVNEV1 FROM " + fejTabla).toString(), "Marad Kft.");
+        EXPECT_EQ(scalar("SELECT KOD FROM " + fejTabla).toString(), "2019-00042");
+        for (const char *ures : {"AVNEV2", "MEGJEGYZES", "BANK", "r_varos", "DATUM", "ALAP27", "ARFOLYAM"})
+            EXPECT_TRUE(scalar("SELECT " + QString::fromLatin1(ures) + " IS NULL FROM " + fejTabla).toBool())
+                << fejTabla.toStdString() << "." << ures;
+    }
+}
+
 TEST_F(SzamlaAdatTest, TheWorkFilesReaderGivesBackWhatItsWriterWrote)
 {
     munkafajl::letrehozas(path(munkafajl::fajlnev));

@@ -233,6 +233,11 @@ TEST_F(FastPaths, LocateInAnotherOrderKeepsTheViewAndLandsOnTheSameRow)
         plain.setOrder(QStringLiteral("KOD"));
         EXPECT_EQ(found, plainFound) << qPrintable(key);
         EXPECT_EQ(fast.bookmark(), plain.bookmark()) << qPrintable(key);
+        // The row found is the one the fields show.
+        EXPECT_EQ(fast.fieldByName(QStringLiteral("KOD")).asString(), plain.fieldByName(QStringLiteral("KOD")).asString())
+            << qPrintable(key);
+        EXPECT_EQ(fast.fieldByName(QStringLiteral("NEV")).asString(), plain.fieldByName(QStringLiteral("NEV")).asString())
+            << qPrintable(key);
         EXPECT_EQ(fast.order(), "KOD");
     }
     EXPECT_EQ(bookmarks(fast), kodOrder);

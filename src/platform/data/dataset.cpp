@@ -284,6 +284,23 @@ std::vector<Dataset::SortKey> Dataset::parsedOrder(const QString &order) const
     std::vector<SortKey> sort;
     if (order.trimmed().isEmpty())
         return sort;
+    // One column name alone (the browsers' search asks for one at every key).
+    bool oneWord = true;
+    for (const QChar c : order)
+        if (c == QLatin1Char(';') || c == QLatin1Char(',') || c.isSpace()) {
+            oneWord = false;
+            break;
+        }
+    if (oneWord) {
+        const int fi = fieldIndex(order);
+        if (fi < 0 || m_defs[size_t(fi)].calculated)
+            throw DatabaseError(QStringLiteral("A(z) „%1” mező szerinti rendezés nem lehetséges (%2).").arg(order, m_table));
+        SortKey key;
+        key.kind = m_defs[size_t(fi)].kind;
+        key.column = fi;
+        sort.push_back(key);
+        return sort;
+    }
     // Built once: the browsers' search sets the order at every key.
     static const QRegularExpression separators(QStringLiteral("[;,]"));
     const QStringList parts = order.split(separators, Qt::SkipEmptyParts);
@@ -944,14 +961,23 @@ bool Dataset::stepRow(int at, int previous, Row &row)
     return found;
 }
 
-void Dataset::loadCurrent()
+void Dataset::loadCurrent() { loadCurrent(nullptr); }
+
+void Dataset::loadCurrent(Row *read)
 {
     if (m_cur >= 0 && m_cur < int(m_view.size())) {
         const int elozo = m_lastLoaded;
         m_lastLoaded = m_cur;
-        // A row just posted is in hand already.
-        const bool megvan = takeFresh(m_view[size_t(m_cur)], m_orig)
-                            || (m_rowsRead.empty() && m_state == Browse && stepRow(m_cur, elozo, m_orig));
+        bool megvan = false;
+        if (read) {
+            m_fresh = {};
+            m_orig = std::move(*read);
+            megvan = true;
+        } else {
+            // A row just posted is in hand already.
+            megvan = takeFresh(m_view[size_t(m_cur)], m_orig)
+                     || (m_rowsRead.empty() && m_state == Browse && stepRow(m_cur, elozo, m_orig));
+        }
         if (!megvan && !fetchRow(m_view[size_t(m_cur)], m_orig, m_cur)) {
             // Shown as an empty row it would pass for real data.
             m_orig.assign(m_defs.size(), QVariant());
@@ -1611,6 +1637,15 @@ void Dataset::setFiltered(bool on)
 
 // ------------------------------------------------------------------ locate
 
+void Dataset::locatedAt(int index)
+{
+    // A row found is no step of the cursor: the rows after it are not read
+    // ahead (the next key of a search lands anywhere).
+    m_lastLoaded = -1;
+    moveTo(index);
+    m_bof = m_eof = false;
+}
+
 bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOptions options)
 {
     requireActive();
@@ -1626,8 +1661,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
                                  ? t.startsWith(key, options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive)
                                  : t.compare(key, options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
             if (hit) {
-                moveTo(i);
-                m_bof = m_eof = false;
+                locatedAt(i);
                 return true;
             }
         }
@@ -1643,8 +1677,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
                                                options.caseInsensitive, options.partialKey);
             if (i < 0)
                 return false;
-            moveTo(i);
-            m_bof = m_eof = false;
+            locatedAt(i);
             return true;
         }
     }
@@ -1683,8 +1716,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
             const qint64 rowid = st->int64(0);
             const auto it = std::lower_bound(m_view.begin(), m_view.end(), rowid);
             if (it != m_view.end() && *it == rowid) {
-                moveTo(int(it - m_view.begin()));
-                m_bof = m_eof = false;
+                locatedAt(int(it - m_view.begin()));
                 return true;
             }
         }
@@ -1698,8 +1730,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
         while (ordered->step()) {
             const int i = indexOfRow(ordered->int64(0));
             if (i >= 0) {
-                moveTo(i);
-                m_bof = m_eof = false;
+                locatedAt(i);
                 return true;
             }
         }
@@ -1713,8 +1744,7 @@ bool Dataset::locate(const QString &fieldName, const QVariant &value, LocateOpti
         return false;
     for (int i = 0; i < int(m_view.size()); ++i) {
         if (hits.contains(m_view[size_t(i)])) {
-            moveTo(i);
-            m_bof = m_eof = false;
+            locatedAt(i);
             return true;
         }
     }
@@ -1727,11 +1757,13 @@ bool Dataset::locateInOrder(const QString &order, const QString &fieldName, cons
     requireActive();
     checkBrowseMode();
     const QString previous = m_orderText;
-    const std::vector<SortKey> current = m_sort;
     const std::vector<SortKey> wanted = parsedOrder(order);
-    const QString key = orderKeyOf(wanted);
-    if (key == orderKeyOf(current))
+    bool same = wanted.size() == m_sort.size();
+    for (size_t i = 0; same && i < wanted.size(); ++i)
+        same = wanted[i].column == m_sort[i].column && wanted[i].descending == m_sort[i].descending;
+    if (same)
         return locate(fieldName, value, options);
+    const QString key = orderKeyOf(wanted);
     // A spare view of that order over the same rows answers by itself.
     const int fi = fieldIndex(fieldName);
     const qint64 stamp = dataStamp();
@@ -1747,11 +1779,22 @@ bool Dataset::locateInOrder(const QString &order, const QString &fieldName, cons
                                                options.caseInsensitive, options.partialKey);
             if (i < 0)
                 return false;
-            const int at = indexOfRowByKey(sv.view[size_t(i)]);
+            const qint64 rowid = sv.view[size_t(i)];
+            // The row is read once: its key in this view's order places it.
+            Row row;
+            const int placed = placedByOwnKey(rowid, row);
+            if (placed >= 0) {
+                m_cur = placed;
+                m_lastLoaded = -1;
+                loadCurrent(&row);
+                emitRecord();
+                m_bof = m_eof = false;
+                return true;
+            }
+            const int at = indexOfRowByKey(rowid);
             if (at < 0)
                 break;
-            moveTo(at);
-            m_bof = m_eof = false;
+            locatedAt(at);
             return true;
         }
     }
@@ -1784,6 +1827,19 @@ size_t Dataset::textKeyPosition(const std::string &key, qint64 rowid) const
             hi = mid;
     }
     return lo;
+}
+
+int Dataset::placedByOwnKey(qint64 rowid, Row &row)
+{
+    if (!m_textKeysOk || m_sort.size() != 1 || !m_rowsRead.empty() || m_viewStamp < 0 || m_viewStamp != dataStamp()
+        || m_viewDb != m_conn->handle() || !fetchRow(rowid, row))
+        return -1;
+    const QVariant &v = row[size_t(m_sort[0].column)];
+    if (!v.isNull() && v.typeId() != QMetaType::QString)
+        return -1;
+    const QByteArray b = v.isNull() ? QByteArray() : v.toString().toUtf8();
+    const size_t lo = textKeyPosition(std::string(b.constData(), size_t(b.size())), rowid);
+    return lo < m_view.size() && m_view[lo] == rowid ? int(lo) : -1;
 }
 
 int Dataset::indexOfRowByKey(qint64 rowid)

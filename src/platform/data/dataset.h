@@ -141,6 +141,13 @@ private:
     QVariant masterValue() const;
     bool masterEmpty() const;
     void loadCurrent() override;
+    // `read`: the current row, read already by the caller (taken).
+    void loadCurrent(Row *read);
+    // A locate's hit: the row at `index` becomes current.
+    void locatedAt(int index);
+    // Reads the row and finds it in the view by its own key (a view in one
+    // text column's order); -1 when that way does not serve.
+    int placedByOwnKey(qint64 rowid, Row &row);
     int viewSize() const override { return int(m_view.size()); }
     // `at`: the row's view index when known (rows read with the view are
     // found there); `take`: the caller keeps the row, the copy can go.

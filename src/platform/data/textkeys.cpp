@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -89,6 +90,21 @@ std::vector<char32_t> foldClass(char32_t b)
 
 namespace {
 
+// The fold classes of the first code points (Latin, Greek, Cyrillic), worked
+// out once: the search asks for one at every typed character.
+constexpr char32_t kKeptClasses = 0x800;
+
+const std::vector<char32_t> &keptFoldClass(char32_t b)
+{
+    static const std::vector<std::vector<char32_t>> classes = [] {
+        std::vector<std::vector<char32_t>> v(kKeptClasses);
+        for (char32_t cp = 0; cp < kKeptClasses; ++cp)
+            v[cp] = foldClass(cp);
+        return v;
+    }();
+    return classes[b];
+}
+
 // Keys [lo, hi) all begin with the same `depth` bytes, which match the key
 // up to byte `j`: the first of them that matches the rest.
 int search(const KeyList &keys, size_t lo, size_t hi, size_t depth, const unsigned char *key, int keyLen, int j,
@@ -103,11 +119,30 @@ int search(const KeyList &keys, size_t lo, size_t hi, size_t depth, const unsign
         return keys[lo].size() == depth ? int(lo) : -1;
     }
     const char32_t b = nextCodePoint(key, keyLen, j);
-    const std::vector<char32_t> candidates = ci ? foldClass(b) : std::vector<char32_t>{b};
+    std::vector<char32_t> own;
+    std::span<const char32_t> candidates(&b, 1);
+    if (ci && b < kKeptClasses) {
+        candidates = keptFoldClass(b);
+    } else if (ci) {
+        own = foldClass(b);
+        candidates = own;
+    }
     for (const char32_t a : candidates) {
         char bytes[4];
         const size_t n = size_t(encode(a, bytes));
-        auto cmp = [&](size_t i) { return keys[i].compare(depth, n, bytes, n); };
+        // The `n` bytes after `depth` against those of `a` (a shorter rest
+        // comes first).
+        auto cmp = [&](size_t i) {
+            const std::string_view k = keys[i];
+            const size_t rest = k.size() - depth;
+            const size_t m = rest < n ? rest : n;
+            for (size_t x = 0; x < m; ++x) {
+                const auto p = static_cast<unsigned char>(k[depth + x]), q = static_cast<unsigned char>(bytes[x]);
+                if (p != q)
+                    return p < q ? -1 : 1;
+            }
+            return rest < n ? -1 : 0;
+        };
         // The range of the keys whose next bytes are those of `a`.
         size_t l = lo, h = hi;
         while (l < h) {
