@@ -5,6 +5,7 @@
 #include "billentyuk.h"
 #include "dataset.h"
 #include "diskio.h"
+#include "elonezet.h"
 #include "errors.h"
 #include "platformfixture.h"
 #include "report.h"
@@ -29,24 +30,7 @@
 #include <memory>
 
 namespace {
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << p.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QStringList allText(const ReportDocument &doc)
-{
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        out << doc.pageText(p);
-    return out;
-}
+using elonezet_teszt::program_kimenete;
 
 ReportOp text(double x, double y, const QString &s, ReportFont font = {})
 {
@@ -264,13 +248,13 @@ TEST_F(PreviewTest, SavedPagesLoadBackDrawnPrintedAndTurnedIntoPdfAlike)
     ReportPagesFile::save(list, path("lista.nyk"));
     const ReportDocument listBack = ReportPagesFile::load(path("lista.nyk"));
     expectSameDocument(list, listBack);
-    EXPECT_EQ(allText(listBack), allText(list));
+    EXPECT_EQ(elonezet_teszt::szovegek(listBack), elonezet_teszt::szovegek(list));
 
     // Both turn into PDF files of the same pages and texts.
     list.exportPdf(path("eredeti.pdf"), "Cikklista");
     listBack.exportPdf(path("betoltott.pdf"), "Cikklista");
-    const QString a = runTool("pdftotext", {"-layout", path("eredeti.pdf"), "-"});
-    const QString b = runTool("pdftotext", {"-layout", path("betoltott.pdf"), "-"});
+    const QString a = program_kimenete("pdftotext", {"-layout", path("eredeti.pdf"), "-"});
+    const QString b = program_kimenete("pdftotext", {"-layout", path("betoltott.pdf"), "-"});
     EXPECT_EQ(a.count(QChar('\f')), list.pageCount());
     EXPECT_EQ(a, b);
     EXPECT_TRUE(b.contains(QStringLiteral("Tétel ő120")));
@@ -436,7 +420,7 @@ TEST_F(PreviewTest, PdfIsNamedAndTitledAfterWhatIsShown)
     billentyuk::leut(Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(seam.fileDialogs.value(0), QDir::current().filePath("szamla_2026-00001.pdf"));
     ASSERT_TRUE(QFile::exists(path("kimenet.pdf")));
-    EXPECT_TRUE(runTool("pdfinfo", {path("kimenet.pdf")}).contains(QRegularExpression("Title: +Számla 2026-00001\n")));
+    EXPECT_TRUE(program_kimenete("pdfinfo", {path("kimenet.pdf")}).contains(QRegularExpression("Title: +Számla 2026-00001\n")));
     // A document with no name of its own is what its window says.
     ReportPreview *v = show(ReportDocument(), "Kifizetetlen számlák");
     EXPECT_EQ(v->fileBaseName(), "kifizetetlen_szamlak");

@@ -4,6 +4,7 @@
 // wrapping, expressions, and the output to PDF, printers and the preview.
 
 #include "dataset.h"
+#include "elonezet.h"
 #include "errors.h"
 #include "platformfixture.h"
 #include "formats.h"
@@ -25,22 +26,7 @@
 #include <memory>
 
 namespace {
-QString runTool(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QStringList allText(const ReportDocument &doc)
-{
-    QStringList out;
-    for (int p = 0; p < doc.pageCount(); ++p)
-        out << doc.pageText(p);
-    return out;
-}
+using elonezet_teszt::program_kimenete;
 
 class ReportTest : public PlatformFixture {
 protected:
@@ -220,7 +206,7 @@ TEST_F(ReportTest, MasterDetailPrintsEachMastersLinesWithItsOwnSums)
     r.bindDataset("frDBDataSet1", head.get());
     r.bindDataset("frDBDataSet2", lines.get());
 
-    EXPECT_EQ(allText(r.prepare()),
+    EXPECT_EQ(elonezet_teszt::szovegek(r.prepare()),
               QStringList({"2019-00001", "tételek:", "1. a1", "10", "2. a2", "7", "2 tétel", "17.00",   //
                            "2019-00002",                                                             // no lines
                            "2019-00003", "tételek:", "1. c1", "10", "2. c2", "20", "3. c3", "3", "3 tétel", "33.00",
@@ -231,7 +217,7 @@ TEST_F(ReportTest, MasterDetailPrintsEachMastersLinesWithItsOwnSums)
     // Bound to its current row only, the master prints one invoice: the invoice print.
     head->setRecNo(3);
     r.bindDataset("frDBDataSet1", head.get(), DatasetRange::Current);
-    const QStringList t = allText(r.prepare());
+    const QStringList t = elonezet_teszt::szovegek(r.prepare());
     EXPECT_EQ(t.first(), "2019-00003");
     EXPECT_EQ(t.filter("tétel").size(), 2);
     EXPECT_EQ(t.mid(t.size() - 2), QStringList({"300", "33.00"}));
@@ -249,7 +235,7 @@ TEST_F(ReportTest, GroupsPrintHeadersAndSubtotalsWithTheGroupsLastRowCurrent)
     r.addBand(BandType::GroupFooter, 5).addFormula({0, 0, 80, 4}, "[frDBDataSet1.AVNEV1]: [SUM(frDBDataSet1.MINDOSSZESEN)]");
     r.addBand(BandType::Summary, 5).addSum({0, 0, 80, 4}, "frDBDataSet1.MINDOSSZESEN");
     r.bindDataset("frDBDataSet1", head.get());
-    EXPECT_EQ(allText(r.prepare()), QStringList({"Vevő: 00001", "2019-00002", "Anna: 200",               //
+    EXPECT_EQ(elonezet_teszt::szovegek(r.prepare()), QStringList({"Vevő: 00001", "2019-00002", "Anna: 200",               //
                                                  "Vevő: 00002", "2019-00001", "2019-00003", "Béla: 400", //
                                                  "Vevő: 00003", "2019-00004", "Cecil: 50", "650"}));
 }
@@ -531,12 +517,12 @@ TEST_F(ReportTest, PdfPrinterWritesIntoNyomtatasTellsThePathAndKeepsHungarianLet
     EXPECT_EQ(seam.messages(), QStringList(QStringLiteral("A nyomtatás a következő fájlba készült: %1").arg(file)));
     EXPECT_TRUE(files.first().startsWith("Cikklista_"));
 
-    const QString text = runTool("pdftotext", {"-layout", file, "-"});
+    const QString text = program_kimenete("pdftotext", {"-layout", file, "-"});
     EXPECT_TRUE(text.contains("Árvíztűrő tükörfúrógép ŐŰőű")) << text.left(300).toStdString();
     EXPECT_TRUE(text.contains("1/3"));
     EXPECT_TRUE(text.contains("3/3"));
     EXPECT_EQ(text.count(QChar('\f')), 3);
-    const QString fonts = runTool("pdffonts", {file});
+    const QString fonts = program_kimenete("pdffonts", {file});
     EXPECT_TRUE(fonts.contains("LiberationSans")) << fonts.toStdString();
     EXPECT_FALSE(fonts.contains(QRegularExpression(" no +(yes|no) +(yes|no) +\\d+ +\\d+\\n"))) << fonts.toStdString();
 }
@@ -628,7 +614,7 @@ TEST_F(ReportTest, PreviewOutlivesTheReportAndItsDataAndPrintsAndSaves)
     seam.files.push_back(path("mentett"));
     w->saveAsPdf();
     EXPECT_TRUE(QFile::exists(path("mentett.pdf")));
-    EXPECT_EQ(runTool("pdftotext", {path("mentett.pdf"), "-"}).count(QChar('\f')), 3);
+    EXPECT_EQ(program_kimenete("pdftotext", {path("mentett.pdf"), "-"}).count(QChar('\f')), 3);
     seam.printers.push_back(0);
     w->printDocument();
     EXPECT_EQ(QDir(path("nyomtatas")).entryList({"*.pdf"}, QDir::Files).size(), 1);

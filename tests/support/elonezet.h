@@ -52,17 +52,23 @@ inline QStringList szovegek(const ReportDocument &doc)
     return out;
 }
 
-// The layout text of a PDF.
-inline QString pdftotext(const QString &pdf)
+// What a tool of the system printed (pdftotext, pdfinfo, ...). The README's
+// commands install these tools: a missing one is a failure, not a skip.
+inline QString program_kimenete(const QString &program, const QStringList &args)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    // The README's commands install the tool: a missing one is a failure, not a skip.
+    p.start(program, args);
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed: " << p.errorString().toStdString()
+        ADD_FAILURE() << program.toStdString() << " failed: " << p.errorString().toStdString()
                       << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The layout text of a PDF.
+inline QString pdftotext(const QString &pdf)
+{
+    return program_kimenete(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 }
