@@ -41,15 +41,6 @@ constexpr int kSoronkent = 10;
 constexpr int kDevizas = 5000;
 constexpr int kVevok = 20000;
 
-double ido(clockid_t ora, const std::function<void()> &f)
-{
-    timespec a{}, b{};
-    clock_gettime(ora, &a);
-    f();
-    clock_gettime(ora, &b);
-    return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
-}
-
 QDate napja(int i, int db) { return QDate(2010, 1, 1).addDays(qint64(i) * 3652 / db); }
 
 void general(Connection &c)
@@ -245,7 +236,7 @@ int main(int argc, char **argv)
     ptgszlah::tablak_elkeszitese(c);
     std::printf("Tax exports by period: %d invoices with %d lines over ten years, %d foreign, %d customers\n", kSzamlak,
                 kSzamlak * kSoronkent, kDevizas, kVevok);
-    std::printf("generating ... %.0f ms\n", ido(CLOCK_MONOTONIC, [&] { general(c); }));
+    std::printf("generating ... %.0f ms\n", benchtimer::timeMs([&] { general(c); }, benchtimer::Clock::Wall));
 
     const QString nap = QStringLiteral("2015.06.10");
     const int korok = qMax(11, qEnvironmentVariableIntValue("SZAMLA_BENCH_KOROK"));

@@ -8,12 +8,12 @@
 // program is a separate step: timed on its own, not in the export's time.
 
 #include "benchdata.h"
+#include "benchtimer.h"
 #include "connection.h"
 #include "navexport.h"
 #include "schema.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -22,7 +22,6 @@
 #include <functional>
 #include <vector>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #ifndef SZAMLA_BENCH_SZAMLAK
@@ -32,21 +31,12 @@
 namespace {
 double g_cpu = 0;   // processor time of the last ms() call, all threads
 
-double cpuMs()
-{
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
-}
-
 double ms(const std::function<void()> &f)
 {
-    QElapsedTimer t;
-    const double c = cpuMs();
-    t.start();
-    f();
-    g_cpu = cpuMs() - c;
-    return t.nsecsElapsed() / 1e6;
+    const double c = benchtimer::nowMs(benchtimer::Clock::Process);
+    const double w = benchtimer::timeMs(f, benchtimer::Clock::Wall);
+    g_cpu = benchtimer::nowMs(benchtimer::Clock::Process) - c;
+    return w;
 }
 
 constexpr int kSzamlak = SZAMLA_BENCH_SZAMLAK;

@@ -144,24 +144,6 @@ double wallMs(const std::function<void()> &f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-double cpuMs(const std::function<void()> &f)
-{
-    timespec a{}, b{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
-    f();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
-    return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
-}
-
-double medianMs(int runs, const std::function<void()> &f)
-{
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i)
-        t.push_back(cpuMs(f));
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
 void Report::row(const QString &what, double ours, double plain, double maxRatio, double maxMs)
 {
     const double ratio = plain > 0 ? ours / plain : 0.0;

@@ -36,12 +36,6 @@ void freshDatabase(Connection &c, const QString &folder, bool startupAdditions =
 // Wall time of one run, in milliseconds: for the targets a user feels.
 double wallMs(const std::function<void()> &f);
 
-// Processor time of one run, in milliseconds (the machine may be busy:
-// wall time would measure the neighbours).
-double cpuMs(const std::function<void()> &f);
-// The median processor time of `runs` runs.
-double medianMs(int runs, const std::function<void()> &f);
-
 // Collects the measurements and prints the verdict.
 class Report {
 public:
