@@ -268,6 +268,34 @@ int main(int argc, char **argv)
                 static_cast<long long>(napiBajtok.size()), static_cast<long long>(evesDb),
                 static_cast<long long>(evesBajtok.size()));
 
+    // The files kept for a comparison between builds.
+    if (qEnvironmentVariableIsSet("SZAMLA_BENCH_MENTES")) {
+        const QString hova = qEnvironmentVariable("SZAMLA_BENCH_MENTES") + QLatin1Char('/');
+        for (const auto &[nev, bajtok] : {std::pair{"ptgszlah.xml", &ptgBajtok}, std::pair{"napi.xml", &napiBajtok},
+                                          std::pair{"eves.xml", &evesBajtok}}) {
+            QFile f(hova + QLatin1String(nev));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(*bajtok);
+        }
+        navexport::Parameterek dev = eves;
+        dev.tipus = "DEV";
+        navexport::tablak("DEV", &dev.tablak);
+        navexport::futtatas(c, dev);
+        QFile::copy(dev.utvonal, hova + "deviza.xml");
+        dev.mod = navexport::Mod::Sorszam;
+        dev.kezdo = "2012-00001";
+        dev.zaro = "2012-00300";
+        navexport::futtatas(c, dev);
+        QFile::copy(dev.utvonal, hova + "deviza_sorszam.xml");
+        navexport::Parameterek sorszam = eves;
+        sorszam.mod = navexport::Mod::Sorszam;
+        sorszam.kezdo = "2013-00100";
+        sorszam.zaro = "2013-00400";
+        navexport::futtatas(c, sorszam);
+        QFile::copy(sorszam.utvonal, hova + "sorszam.xml");
+        return 0;
+    }
+
     // For a profiler: only the program's side of one measurement, many times.
     if (qEnvironmentVariableIsSet("SZAMLA_BENCH_CSAK")) {
         const int mi = qEnvironmentVariableIntValue("SZAMLA_BENCH_CSAK");

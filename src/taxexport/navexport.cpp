@@ -1,6 +1,5 @@
 #include "navexport.h"
 
-#include "batchpipeline.h"
 #include "connection.h"
 #include "datasetbase.h"
 #include "diskio.h"
@@ -12,6 +11,7 @@
 #include "uszamla.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -25,22 +25,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
+#include <sqlite3.h>
+#include <unordered_map>
 
 namespace navexport {
 
 namespace {
 // Two decimals, a half to the even neighbour.
 double ket_tizedes(double v) { return Penz::filler_parosra(v); }
-
-// Empty or blanks only (checked without making a trimmed copy).
-bool ures(const QString &s)
-{
-    for (const QChar c : s)
-        if (!c.isSpace())
-            return false;
-    return true;
-}
 
 // The rate as the shortest decimal text, into a buffer of kSzamHely bytes.
 const char *kulcsBe(double afa, char *buf)
@@ -99,7 +91,8 @@ int ketTizedes(double v, char *ki)
     return k;
 }
 
-const char *nckBe(double ertek, char *buf)
+// Returns the length of the text.
+int nckBe(double ertek, char *buf)
 {
     if (ertek == 0)
         ertek = 0;   // no "-0.00"
@@ -115,14 +108,14 @@ const char *nckBe(double ertek, char *buf)
     std::memset(buf, ' ', size_t(elotte));
     std::memcpy(buf + elotte, szam, size_t(n));
     buf[elotte + n] = '\0';
-    return buf;
+    return elotte + n;
 }
 }
 
 QString nck(double ertek)
 {
     char buf[kSzamHely];
-    return QString::fromLatin1(nckBe(ertek, buf));
+    return QString::fromLatin1(buf, nckBe(ertek, buf));
 }
 
 QString dtc(const QString &datum)
@@ -132,32 +125,50 @@ QString dtc(const QString &datum)
 
 double arfolyamSzorzo(double arfolyam) { return (arfolyam == 0 || arfolyam == 1) ? 1.0 : arfolyam; }
 
-Osszesites osszesit(const Szamla &szamla)
-{
-    Osszesites o;
-    const double arfolyam = arfolyamSzorzo(szamla.arfolyam.value_or(0));
-    for (const Tetel &t : szamla.tetelek) {
-        const double n = t.keszlet * t.egysegar * arfolyam;
-        if (t.afa == 0) {
-            o.netto[0] += n;
-            o.brutto[0] += n;
-            continue;
+namespace {
+// The summary of an invoice, line by line.
+class Gyujto {
+public:
+    explicit Gyujto(double arfolyam) : m_arfolyam(arfolyam) {}
+    void hozzaad(double keszlet, double egysegar, double afa)
+    {
+        const double n = keszlet * egysegar * m_arfolyam;
+        if (afa == 0) {
+            m_o.netto[0] += n;
+            m_o.brutto[0] += n;
+            return;
         }
         for (int i = 1; i < 5; ++i) {
             const double r = Osszesites::kKulcsok[i];
-            if (t.afa == r) {
-                o.netto[i] += n;
-                o.afa[i] += r * (n / 100.0);
-                o.brutto[i] += (r / 100.0 + 1.0) * n;
+            if (afa == r) {
+                m_o.netto[i] += n;
+                m_o.afa[i] += r * (n / 100.0);
+                m_o.brutto[i] += (r / 100.0 + 1.0) * n;
             }
         }
         // Any other rate (25 % among them) is in no group and in no total.
     }
-    auto osszeg = [](const double (&v)[5]) { return ket_tizedes(v[0] + v[1] + v[2] + v[3] + v[4]); };
-    o.nettoOssz = osszeg(o.netto);
-    o.afaOssz = osszeg(o.afa);
-    o.bruttoOssz = osszeg(o.brutto);
-    return o;
+    const Osszesites &vege()
+    {
+        auto osszeg = [](const double (&v)[5]) { return ket_tizedes(v[0] + v[1] + v[2] + v[3] + v[4]); };
+        m_o.nettoOssz = osszeg(m_o.netto);
+        m_o.afaOssz = osszeg(m_o.afa);
+        m_o.bruttoOssz = osszeg(m_o.brutto);
+        return m_o;
+    }
+
+private:
+    double m_arfolyam;
+    Osszesites m_o;
+};
+}
+
+Osszesites osszesit(const Szamla &szamla)
+{
+    Gyujto gy(arfolyamSzorzo(szamla.arfolyam.value_or(0)));
+    for (const Tetel &t : szamla.tetelek)
+        gy.hozzaad(t.keszlet, t.egysegar, t.afa);
+    return gy.vege();
 }
 
 Osszesites osszesit(szamla::ForintTetelek &ft)
@@ -191,22 +202,132 @@ QString kibocsatoNeve(const Kibocsato &k) { return k.tulajdonos.trimmed() + QLat
 
 // ------------------------------------------------------------------ Iro
 
-Iro::Iro(QIODevice *eszkoz, const QString &tipus, const Kibocsato &kibocsato)
-    : m_iro(eszkoz), m_tipus(tipus), m_kibocsato(kibocsato), m_kibocsatoNev(xmliras::tiszta(kibocsatoNeve(kibocsato)))
+namespace {
+using xmliras::Utf8;
+
+QString qs(const QString &s) { return s; }
+QString qs(Utf8 s) { return QString::fromUtf8(s.p, qsizetype(s.n)); }
+
+// A column of the current row as the database gives it.
+Utf8 utf8(const Statement &s, int i)
 {
+    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s.handle(), i));
+    return {p, p ? size_t(sqlite3_column_bytes(s.handle(), i)) : 0};
+}
+
+// An invoice as the typed reader gives it.
+struct TipusosFej {
+    const Szamla &sz;
+    const QString &kod() const { return sz.kod; }
+    const QString &kodHosszu() const { return sz.kod_hosszu; }
+    const QString &storno() const { return sz.storno; }
+    const QString &datum() const { return sz.datum; }
+    const QString &teljDat() const { return sz.telj_dat; }
+    const QString &fizHat() const { return sz.fiz_hat; }
+    const QString &fizmod() const { return sz.fizmod; }
+    double arfolyam() const { return sz.arfolyam.value_or(0); }
+};
+
+// Lines as the typed reader gives them.
+class TipusosTetelek {
+public:
+    explicit TipusosTetelek(const std::vector<Tetel> &v) : m_v(v) {}
+    bool kovetkezo() { return ++m_i < m_v.size(); }
+    const QString &nev() const { return m_v[m_i].nev; }
+    const QString &megyseg() const { return m_v[m_i].megyseg; }
+    double keszlet() const { return m_v[m_i].keszlet; }
+    double egysegar() const { return m_v[m_i].egysegar; }
+    double afa() const { return m_v[m_i].afa; }
+
+private:
+    const std::vector<Tetel> &m_v;
+    size_t m_i = size_t(-1);
+};
+}
+
+// A date column of a query's current row.
+struct NyersDatum {
+    const Statement &s;
+    int i;
+};
+
+namespace {
+// The first ten characters of a date in its usual stored form, "yyyy-mm-dd"
+// with or without a time (the form szamlaadat::datumSzoveg() reads without
+// its general parser); nullptr for any other value.
+const char *szokasosDatum(const Statement &s, int i)
+{
+    if (sqlite3_column_type(s.handle(), i) != SQLITE_TEXT)
+        return nullptr;
+    const Utf8 t = utf8(s, i);
+    const char *c = t.p;
+    auto jegy = [&](int k) { return c[k] >= '0' && c[k] <= '9'; };
+    if (t.n < 10 || c[4] != '-' || c[7] != '-' || !jegy(0) || !jegy(1) || !jegy(2) || !jegy(3) || !jegy(5) || !jegy(6)
+        || !jegy(8) || !jegy(9) || (t.n > 10 && c[10] != ' ' && c[10] != 'T'))
+        return nullptr;
+    auto szam = [&](int k, int db) {
+        int e = 0;
+        for (int j = 0; j < db; ++j)
+            e = e * 10 + (c[k + j] - '0');
+        return e;
+    };
+    return szam(0, 4) > 0 && QDate::isValid(szam(0, 4), szam(5, 2), szam(8, 2)) ? c : nullptr;
+}
+
+// The "yyyy.mm.dd" text of a stored date, as the typed reader gives it.
+QString datumSzoveg(const NyersDatum &d)
+{
+    if (const char *c = szokasosDatum(d.s, d.i)) {
+        const char b[10] = {c[0], c[1], c[2], c[3], '.', c[5], c[6], '.', c[8], c[9]};
+        return QString::fromLatin1(b, 10);
+    }
+    return szamlaadat::datumSzoveg(d.s.value(d.i));
+}
+}
+
+Iro::Iro(QIODevice *eszkoz, const QString &tipus, const Kibocsato &kibocsato)
+    : m_iro(eszkoz), m_tipus(tipus), m_fad(tipus == QLatin1String("FAD")), m_dev(tipus == QLatin1String("DEV")),
+      m_kibocsato(kibocsato)
+{
+    kibocsatoBlokk();
 }
 
 Iro::Iro(std::string *cel, const QString &tipus, const Kibocsato &kibocsato)
-    : m_iro(cel), m_tipus(tipus), m_kibocsato(kibocsato), m_kibocsatoNev(xmliras::tiszta(kibocsatoNeve(kibocsato)))
+    : m_iro(cel), m_tipus(tipus), m_fad(tipus == QLatin1String("FAD")), m_dev(tipus == QLatin1String("DEV")),
+      m_kibocsato(kibocsato)
 {
+    kibocsatoBlokk();
 }
 
-// The writer leaves out the characters XML cannot hold, as tiszta() does, so
-// values go to it as they are.
-void Iro::opcionalis(const char *nev, const QString &ertek)
+// The issuer's block is the same in every invoice: made once.
+void Iro::kibocsatoBlokk()
 {
-    // Optional elements of the schema take no empty value: left out.
-    if (!ures(ertek))
+    xmliras::BajtIro b(&m_kibocsatoBlokk.bajtok);
+    const Kibocsato &k = m_kibocsato;
+    const QString nev = xmliras::tiszta(kibocsatoNeve(k));
+    b.nyit("szamlakibocsato");
+    b.elem("adoszam", k.adoszam);
+    if (!xmliras::ures(k.kozadoszam))
+        b.elem("kozadoszam", k.kozadoszam);
+    b.elemNyers("kisadozo", k.kisadozo ? "true" : "false");
+    b.elem("nev", nev);
+    cim(b, k.cim);
+    if (k.vallalkozo) {
+        b.elemNyers("egyeni_vallalkozo", "true");
+        if (!xmliras::ures(k.nyilv_szam))
+            b.elem("ev_nyilv_tart_szam", k.nyilv_szam);
+        if (!xmliras::ures(nev))
+            b.elem("ev_neve", nev);
+    }
+    b.zar("szamlakibocsato");
+    b.kiurit();
+    m_kibocsatoBlokk.sorok = b.sor() - 1;
+}
+
+// Optional elements of the schema take no empty value: left out.
+template <class E> void Iro::opcionalis(const char *nev, const E &ertek)
+{
+    if (!xmliras::ures(ertek))
         m_iro.elem(nev, ertek);
 }
 
@@ -218,15 +339,32 @@ void Iro::datum(const char *nev, const QString &d)
         const char16_t *u = reinterpret_cast<const char16_t *>(d.constData());
         bool egyszeru = true;
         for (int i = 0; i < 10; ++i)
-            egyszeru = egyszeru && u[i] >= 0x20 && u[i] < 0x7F;
+            egyszeru = egyszeru && u[i] >= 0x20 && u[i] < 0x7F && u[i] != '<' && u[i] != '>' && u[i] != '&'
+                       && u[i] != '"';
         if (egyszeru) {
-            const char b[11] = {char(u[0]), char(u[1]), char(u[2]), char(u[3]), '-', char(u[5]),
-                                char(u[6]),  '-',        char(u[8]), char(u[9]), '\0'};
-            m_iro.elem(nev, b);
+            const char b[10] = {char(u[0]), char(u[1]), char(u[2]), char(u[3]), '-',
+                                char(u[5]), char(u[6]), '-',        char(u[8]), char(u[9])};
+            m_iro.elemNyers(nev, b, 10);
             return;
         }
     }
     m_iro.elem(nev, dtc(xmliras::tiszta(d)));
+}
+
+// A stored date in its usual form is written from its own bytes.
+void Iro::datum(const char *nev, const NyersDatum &d)
+{
+    if (const char *c = szokasosDatum(d.s, d.i)) {
+        m_iro.elemNyers(nev, c, 10);
+        return;
+    }
+    datum(nev, szamlaadat::datumSzoveg(d.s.value(d.i)));
+}
+
+void Iro::nck(const char *nev, double ertek)
+{
+    char buf[kSzamHely];
+    m_iro.elemNyers(nev, buf, size_t(nckBe(ertek, buf)));
 }
 
 void Iro::fej_export(const Fej &fej)
@@ -241,105 +379,119 @@ void Iro::fej_export(const Fej &fej)
     m_iro.elem("zaro_szla_szam", fej.zaro_szla_szam);
 }
 
-void Iro::cim(const Cim &c)
+void Iro::cim(xmliras::BajtIro &b, const Cim &c)
 {
-    m_iro.nyit("cim");
-    m_iro.elem("iranyitoszam", c.iranyitoszam);
-    m_iro.elem("telepules", c.telepules);
-    opcionalis("kerulet", c.kerulet);
+    auto opc = [&b](const char *nev, const QString &e) {
+        if (!xmliras::ures(e))
+            b.elem(nev, e);
+    };
+    b.nyit("cim");
+    b.elem("iranyitoszam", c.iranyitoszam);
+    b.elem("telepules", c.telepules);
+    opc("kerulet", c.kerulet);
     // Required by the schema: written even when empty, and then reported.
-    m_iro.elem("kozterulet_neve", c.kozterulet_neve);
-    opcionalis("kozterulet_jellege", c.kozterulet_jellege);
-    opcionalis("hazszam", c.hazszam);
-    opcionalis("epulet", c.epulet);
-    opcionalis("lepcsohaz", c.lepcsohaz);
-    opcionalis("szint", c.szint);
-    opcionalis("ajto", c.ajto);
-    m_iro.zar();
+    b.elem("kozterulet_neve", c.kozterulet_neve);
+    opc("kozterulet_jellege", c.kozterulet_jellege);
+    opc("hazszam", c.hazszam);
+    opc("epulet", c.epulet);
+    opc("lepcsohaz", c.lepcsohaz);
+    opc("szint", c.szint);
+    opc("ajto", c.ajto);
+    b.zar("cim");
 }
 
-void Iro::szamlafej(const Szamla &sz)
+VevoBlokk Iro::vevoBlokk(const Vevo &v)
 {
-    const Kibocsato &k = m_kibocsato;
+    VevoBlokk vb;
+    xmliras::BajtIro b(&vb.bajtok);
+    b.nyit("vevo");
+    if (!xmliras::ures(v.adoszam))
+        b.elem("adoszam", v.adoszam);
+    b.elem("nev", vevoNeve(v));
+    cim(b, v.cim);
+    b.zar("vevo");
+    b.kiurit();
+    vb.sorok = b.sor() - 1;
+    return vb;
+}
+
+void Iro::kezdet(const QString &kod, const QString &kodHosszu)
+{
+    SzamlaHely h;
+    h.szamla = xmliras::ures(kodHosszu) ? kod : kodHosszu;
+    h.kezdet = m_iro.sor();
+    m_helyek.push_back(std::move(h));
+}
+
+template <class F> void Iro::szamlafej(const F &f, const VevoBlokk &vevo)
+{
     m_iro.nyit("szamla");
-    m_iro.nyit("fejlec", {}, " ");
-    m_iro.elem("szlasorszam", sz.kod_hosszu);
-    m_iro.elem("szlatipus", ures(sz.storno) ? "1" : "3");
-    datum("szladatum", sz.datum);
-    datum("teljdatum", sz.telj_dat);
-    m_iro.zar();
+    m_iro.nyit("fejlec", " ");
+    m_iro.elem("szlasorszam", f.kodHosszu());
+    m_iro.elemNyers("szlatipus", xmliras::ures(f.storno()) ? "1" : "3", 1);
+    datum("szladatum", f.datum());
+    datum("teljdatum", f.teljDat());
+    m_iro.zar("fejlec");
 
     m_helyek.back().kibocsato = m_iro.sor();
-    m_iro.nyit("szamlakibocsato");
-    m_iro.elem("adoszam", k.adoszam);
-    opcionalis("kozadoszam", k.kozadoszam);
-    m_iro.elem("kisadozo", k.kisadozo ? "true" : "false");
-    m_iro.elem("nev", m_kibocsatoNev);
-    cim(k.cim);
-    if (k.vallalkozo) {
-        m_iro.elem("egyeni_vallalkozo", "true");
-        opcionalis("ev_nyilv_tart_szam", k.nyilv_szam);
-        opcionalis("ev_neve", m_kibocsatoNev);
-    }
-    m_iro.zar();
+    m_iro.blokk(m_kibocsatoBlokk.bajtok, m_kibocsatoBlokk.sorok);
 
     m_helyek.back().vevo = m_iro.sor();
-    m_iro.nyit("vevo");
-    opcionalis("adoszam", sz.vevo.adoszam);
-    m_iro.elem("nev", vevoNeve(sz.vevo));
-    cim(sz.vevo.cim);
-    m_iro.zar();
+    m_iro.blokk(vevo.bajtok, vevo.sorok);
 }
 
-void Iro::szamlatetelek(const Tetel &t, double arfolyam)
+template <class T> void Iro::szamlatetelek(const T &t, double arfolyam)
 {
-    const double p = ket_tizedes(t.egysegar);
+    const double keszlet = t.keszlet(), egysegar = t.egysegar(), afa = t.afa();
+    const double p = ket_tizedes(egysegar);
+    char buf[kSzamHely];
     m_iro.nyit("termek_szolgaltatas_tetelek");
-    m_iro.elem("termeknev", t.nev);
-    m_iro.elem("menny", nckBe(t.keszlet, m_szam));
-    m_iro.elem("mertekegys", t.megyseg);
-    m_iro.elem("nettoar", nckBe(t.keszlet * (p * arfolyam), m_szam));
-    m_iro.elem("nettoegysar", nckBe(p * arfolyam, m_szam));
-    m_iro.elem("adokulcs", kulcsBe(t.afa, m_szam));
-    m_iro.elem("adoertek", nckBe(t.afa * (t.keszlet * p / 100.0) * arfolyam, m_szam));
-    m_iro.elem("bruttoar", nckBe((t.afa + 100.0) * (t.keszlet * p / 100.0) * arfolyam, m_szam));
-    m_iro.zar();
+    m_iro.elem("termeknev", t.nev());
+    nck("menny", keszlet);
+    m_iro.elem("mertekegys", t.megyseg());
+    nck("nettoar", keszlet * (p * arfolyam));
+    nck("nettoegysar", p * arfolyam);
+    m_iro.elemNyers("adokulcs", kulcsBe(afa, buf));
+    nck("adoertek", afa * (keszlet * p / 100.0) * arfolyam);
+    nck("bruttoar", (afa + 100.0) * (keszlet * p / 100.0) * arfolyam);
+    m_iro.zar("termek_szolgaltatas_tetelek");
 }
 
 void Iro::szamlatetelek(const Tetel &t, const szamla::ForintTetelek::Sor &ft)
 {
+    char buf[kSzamHely];
     m_iro.nyit("termek_szolgaltatas_tetelek");
     m_iro.elem("termeknev", t.nev);
-    m_iro.elem("menny", nckBe(t.keszlet, m_szam));
+    nck("menny", t.keszlet);
     m_iro.elem("mertekegys", t.megyseg);
-    m_iro.elem("nettoar", nckBe(ft.netto, m_szam));
-    m_iro.elem("nettoegysar", nckBe(ft.egysegar, m_szam));
-    m_iro.elem("adokulcs", kulcsBe(t.afa, m_szam));
-    m_iro.elem("adoertek", nckBe(ft.afa, m_szam));
-    m_iro.elem("bruttoar", nckBe(ft.brutto, m_szam));
-    m_iro.zar();
+    nck("nettoar", ft.netto);
+    nck("nettoegysar", ft.egysegar);
+    m_iro.elemNyers("adokulcs", kulcsBe(t.afa, buf));
+    nck("adoertek", ft.afa);
+    nck("bruttoar", ft.brutto);
+    m_iro.zar("termek_szolgaltatas_tetelek");
 }
 
-void Iro::szamlafejpenzugy(const Szamla &sz, const Osszesites &o)
+template <class F> void Iro::szamlafejpenzugy(const F &f, const Osszesites &o)
 {
-    if (!ures(sz.storno)) {
+    if (!xmliras::ures(f.storno())) {
         m_iro.uresSor();
         m_iro.nyit("modosito_szla");
-        m_iro.elem("eredeti_sorszam", sz.storno);
-        m_iro.zar();
+        m_iro.elem("eredeti_sorszam", f.storno());
+        m_iro.zar("modosito_szla");
     }
     m_iro.uresSor();
     m_iro.nyit("zaradekok");
-    if (m_tipus == QLatin1String("FAD"))
-        m_iro.elem("ford_ado", "true");
-    m_iro.zar();
+    if (m_fad)
+        m_iro.elemNyers("ford_ado", "true");
+    m_iro.zar("zaradekok");
     m_iro.uresSor();
     m_iro.nyit("nem_kotelezo");
-    datum("fiz_hatarido", sz.fiz_hat);
-    opcionalis("fiz_mod", sz.fizmod);
-    m_iro.elem("penznem", "HUF");
-    m_iro.elem("szla_forma", "papír alapon továbbított számla");
-    m_iro.zar();
+    datum("fiz_hatarido", f.fizHat());
+    opcionalis("fiz_mod", f.fizmod());
+    m_iro.elemNyers("penznem", "HUF");
+    m_iro.elemNyers("szla_forma", "papír alapon továbbított számla");
+    m_iro.zar("nem_kotelezo");
     m_iro.uresSor();
     m_iro.nyit("osszesites");
     m_iro.uresSor();
@@ -349,53 +501,64 @@ void Iro::szamlafejpenzugy(const Szamla &sz, const Osszesites &o)
         if (i > 0)
             m_iro.uresSor();
         m_iro.nyit("afarovat");
-        m_iro.elem("nettoar", nckBe(o.netto[i], m_szam));
+        nck("nettoar", o.netto[i]);
         static const char *const kKulcsSzoveg[5] = {"0", "5", "12", "18", "27"};
-        m_iro.elem("adokulcs", kKulcsSzoveg[i]);
-        m_iro.elem("adoertek", nckBe(o.afa[i], m_szam));
-        m_iro.elem("bruttoar", nckBe(o.brutto[i], m_szam));
-        m_iro.zar();
+        m_iro.elemNyers("adokulcs", kKulcsSzoveg[i]);
+        nck("adoertek", o.afa[i]);
+        nck("bruttoar", o.brutto[i]);
+        m_iro.zar("afarovat");
     }
     m_iro.uresSor();
     m_iro.nyit("vegosszeg");
-    m_iro.elem("nettoarossz", nckBe(o.nettoOssz, m_szam));
-    m_iro.elem("afaertekossz", nckBe(o.afaOssz, m_szam));
-    m_iro.elem("bruttoarossz", nckBe(o.bruttoOssz, m_szam));
-    m_iro.elem("afa_tartalom", "0");
-    m_iro.zar();
+    nck("nettoarossz", o.nettoOssz);
+    nck("afaertekossz", o.afaOssz);
+    nck("bruttoarossz", o.bruttoOssz);
+    m_iro.elemNyers("afa_tartalom", "0");
+    m_iro.zar("vegosszeg");
     m_iro.uresSor();
-    m_iro.zar();   // osszesites
-    m_iro.zar();   // szamla
+    m_iro.zar("osszesites");
+    m_iro.zar("szamla");
+}
+
+template <class F, class T> void Iro::szamlaSorokbol(const F &f, const VevoBlokk &vevo, T &tetelek)
+{
+    kezdet(qs(f.kod()), qs(f.kodHosszu()));
+    szamlafej(f, vevo);
+    const double arfolyam = arfolyamSzorzo(f.arfolyam());
+    m_helyek.back().tetelek = m_iro.sor();
+    Gyujto gy(arfolyam);
+    while (tetelek.kovetkezo()) {
+        szamlatetelek(tetelek, arfolyam);
+        gy.hozzaad(tetelek.keszlet(), tetelek.egysegar(), tetelek.afa());
+    }
+    m_helyek.back().zaras = m_iro.sor();
+    szamlafejpenzugy(f, gy.vege());
+    m_helyek.back().vege = m_iro.sor();
 }
 
 void Iro::szamla(const Szamla &sz)
 {
-    SzamlaHely h;
-    h.szamla = ures(sz.kod_hosszu) ? sz.kod : sz.kod_hosszu;
-    h.kezdet = m_iro.sor();
-    m_helyek.push_back(h);
-    szamlafej(sz);
-    const double arfolyam = arfolyamSzorzo(sz.arfolyam.value_or(0));
-    m_helyek.back().tetelek = m_iro.sor();
-    if (m_tipus == QLatin1String("DEV")) {
-        // In forint, as the invoice prints them, from the same computation.
-        szamla::ForintTetelek ft(arfolyam);
-        for (const Tetel &t : sz.tetelek)
-            ft.hozzaad(t.afa, t.keszlet, t.egysegar);
-        for (const Tetel &t : sz.tetelek)
-            szamlatetelek(t, ft.tetel(t.afa, t.keszlet, t.egysegar));
-        m_helyek.back().zaras = m_iro.sor();
-        szamlafejpenzugy(sz, osszesit(ft));
-    } else {
-        for (const Tetel &t : sz.tetelek)
-            szamlatetelek(t, arfolyam);
-        m_helyek.back().zaras = m_iro.sor();
-        szamlafejpenzugy(sz, osszesit(sz));
+    const TipusosFej f{sz};
+    if (!m_dev) {
+        TipusosTetelek t(sz.tetelek);
+        szamlaSorokbol(f, vevoBlokk(sz.vevo), t);
+        return;
     }
+    // In forint, as the invoice prints them, from the same computation.
+    kezdet(sz.kod, sz.kod_hosszu);
+    szamlafej(f, vevoBlokk(sz.vevo));
+    m_helyek.back().tetelek = m_iro.sor();
+    szamla::ForintTetelek ft(arfolyamSzorzo(sz.arfolyam.value_or(0)));
+    for (const Tetel &t : sz.tetelek)
+        ft.hozzaad(t.afa, t.keszlet, t.egysegar);
+    for (const Tetel &t : sz.tetelek)
+        szamlatetelek(t, ft.tetel(t.afa, t.keszlet, t.egysegar));
+    m_helyek.back().zaras = m_iro.sor();
+    szamlafejpenzugy(f, osszesit(ft));
     m_helyek.back().vege = m_iro.sor();
 }
 
-void Iro::zaras() { m_iro.zar(); }
+void Iro::zaras() { m_iro.zar("szamlak"); }
 
 QByteArray dokumentum(const QString &tipus, const Kibocsato &kibocsato, const Fej &fej,
                       const std::vector<Szamla> &szamlak)
@@ -438,11 +601,10 @@ bool kivalasztott(const QString &ertek, const QString &kezdo, const QString &zar
 namespace {
 
 using oszloplista::oszlopok;
-
-using szamlaadat::datumSzoveg;
 namespace o = szamlaadat::oszlop;
 
-// What the export reads of a header, and of a line.
+// What the export reads of a header, and of a line (NyersFej and
+// NyersTetelek below read them by these places).
 const QStringList kFejOszlopok = {
     o::KOD,       o::kod_hosszu, o::STORNO,    o::DATUM,    o::TELJ_DAT,  o::FIZ_HAT,      o::FIZMOD,
     o::ARFOLYAM,  o::AVKOD,      o::AVNEV1,    o::AVNEV2,   o::AVIRSZAM,  o::AVVAROS,      o::AVADOSZAM,
@@ -457,6 +619,44 @@ const QStringList kCimOszlopok = {
     QStringLiteral("r_ajto"),
 };
 
+// A query over named columns of a table. Where the table has them all (the
+// usual case) its text does not depend on the table's layout: it is
+// prepared once for the connection and the table's columns are not looked
+// up. Otherwise the columns the table lacks are read as NULL.
+class Lekerdezes {
+public:
+    // `sql` makes the text from the select list and the table's columns
+    // (nullptr: all of them).
+    using Szoveg = std::function<QString(const QString &lista, const QSet<QString> *van)>;
+    Lekerdezes(Connection &c, const QString &tabla, const QStringList &kell, const Szoveg &sql)
+    {
+        QStringList l;
+        for (const QString &k : kell)
+            l << quoteId(k);
+        try {
+            m_s = &c.cached(sql(l.join(QStringLiteral(", ")), nullptr));
+        } catch (const DatabaseError &) {
+            const QSet<QString> van = oszlopok(c, tabla);
+            m_sajat = std::make_unique<Statement>(c, sql(oszloplista::lista(van, kell), &van));
+            m_s = m_sajat.get();
+        }
+    }
+    // A kept statement must not go on reading after the run.
+    ~Lekerdezes()
+    {
+        if (!m_sajat)
+            m_s->reset();
+    }
+    Lekerdezes(const Lekerdezes &) = delete;
+    Lekerdezes &operator=(const Lekerdezes &) = delete;
+    Statement &operator*() const { return *m_s; }
+    Statement *operator->() const { return m_s; }
+
+private:
+    Statement *m_s = nullptr;
+    std::unique_ptr<Statement> m_sajat;
+};
+
 Cim cimOlvas(const Statement &s, int elso)
 {
     Cim c;
@@ -469,18 +669,19 @@ Cim cimOlvas(const Statement &s, int elso)
 
 Kibocsato kibocsatoOlvas(Connection &c, const Parameterek &p)
 {
-    const QSet<QString> van = oszlopok(c, QStringLiteral("system"));
     QStringList kell = {QStringLiteral("ADOSZAM"), QStringLiteral("euadoszam"), QStringLiteral("TULAJDONOS"),
                         QStringLiteral("TULAJDON1")};
     kell += kCimOszlopok;
-    Statement s(c, QStringLiteral("SELECT %1 FROM system ORDER BY rowid LIMIT 1").arg(oszloplista::lista(van, kell)));
+    Lekerdezes s(c, QStringLiteral("system"), kell, [](const QString &lista, const QSet<QString> *) {
+        return QStringLiteral("SELECT ") + lista + QStringLiteral(" FROM system ORDER BY rowid LIMIT 1");
+    });
     Kibocsato k;
-    if (s.step()) {
-        k.adoszam = s.text(0);
-        k.kozadoszam = s.text(1);
-        k.tulajdonos = s.text(2);
-        k.tulajdon1 = s.text(3);
-        k.cim = cimOlvas(s, 4);
+    if (s->step()) {
+        k.adoszam = s->text(0);
+        k.kozadoszam = s->text(1);
+        k.tulajdonos = s->text(2);
+        k.tulajdon1 = s->text(3);
+        k.cim = cimOlvas(*s, 4);
     }
     k.kisadozo = p.kisadozo;
     k.vallalkozo = p.vallalkozo;
@@ -496,12 +697,10 @@ class Vevok {
 public:
     explicit Vevok(Connection &c) : m_c(c)
     {
-        const QSet<QString> van = oszlopok(c, QStringLiteral("ugyfelek"));
-        QStringList kell = {QStringLiteral("KOD"), QStringLiteral("ADOSZAM"), QStringLiteral("NEV1"), QStringLiteral("NEV2")};
+        QStringList kell = {QStringLiteral("KOD"), QStringLiteral("ADOSZAM"), QStringLiteral("NEV1"),
+                            QStringLiteral("NEV2")};
         kell += kCimOszlopok;
-        m_lista = oszloplista::lista(van, kell);
-        if (!van.contains(QStringLiteral("KOD")))
-            mind();
+        m_kell = kell;
     }
 
     // nullptr when no customer has the code.
@@ -516,17 +715,30 @@ public:
         if (m_mind)
             return nullptr;
         // Only the code itself is upper-cased to a code of digits.
-        if (!m_egy)
-            m_egy = std::make_unique<Statement>(
-                m_c, QStringLiteral("SELECT %1 FROM ugyfelek WHERE \"KOD\" = ? ORDER BY rowid LIMIT 1").arg(m_lista));
-        m_egy->reset();
-        m_egy->bind(1, kulcs);
-        int hol = -1;
-        if (m_egy->step()) {
-            hol = int(m_vevok.size());
-            m_vevok.push_back(olvas(*m_egy));
+        if (!m_egy) {
+            bool vanKod = true;
+            m_egy = std::make_unique<Lekerdezes>(m_c, QStringLiteral("ugyfelek"), m_kell,
+                                                 [&](const QString &lista, const QSet<QString> *van) {
+                                                     vanKod = !van || van->contains(QStringLiteral("KOD"));
+                                                     return QStringLiteral("SELECT ") + lista
+                                                            + QStringLiteral(" FROM ugyfelek WHERE \"KOD\" = ?"
+                                                                             " ORDER BY rowid LIMIT 1");
+                                                 });
+            if (!vanKod) {
+                m_egy.reset();
+                mind();
+                return keres(kod);
+            }
         }
-        m_egy->reset();
+        Statement &s = **m_egy;
+        s.reset();
+        s.bind(1, kulcs);
+        int hol = -1;
+        if (s.step()) {
+            hol = int(m_vevok.size());
+            m_vevok.push_back(olvas(s));
+        }
+        s.reset();
         m_index.insert(kulcs, hol);
         return hol < 0 ? nullptr : &m_vevok[size_t(hol)];
     }
@@ -557,7 +769,8 @@ private:
         m_mind = true;
         m_index.clear();
         m_vevok.clear();
-        Statement s(m_c, QStringLiteral("SELECT %1 FROM ugyfelek ORDER BY rowid").arg(m_lista));
+        Statement s(m_c, QStringLiteral("SELECT %1 FROM ugyfelek ORDER BY rowid")
+                             .arg(oszloplista::lista(oszlopok(m_c, QStringLiteral("ugyfelek")), m_kell)));
         while (s.step()) {
             const QString kod = s.text(0).toUpper();
             if (!m_index.contains(kod)) {
@@ -568,259 +781,281 @@ private:
     }
 
     Connection &m_c;
-    QString m_lista;
+    QStringList m_kell;
     bool m_mind = false;
     // Each customer once; the index gives its place, -1 for a code of none.
     std::deque<Vevo> m_vevok;
     QHash<QString, int> m_index;
-    std::unique_ptr<Statement> m_egy;
+    std::unique_ptr<Lekerdezes> m_egy;
 };
 
-// The headers of the selection, in table order, as their table's reader
-// gives them: the period's by the index on the issue date, a number
-// range's from the whole table. Each row is checked against the bounds
-// exactly as the form compares them.
+// Byte by byte, as QByteArray compares.
+int hasonlit(const char *a, size_t an, const QByteArray &b)
+{
+    const size_t bn = size_t(b.size());
+    const int r = std::memcmp(a, b.constData(), std::min(an, bn));
+    return r != 0 ? r : an < bn ? -1 : an > bn ? 1 : 0;
+}
+
+bool ascii(xmliras::Utf8 s)
+{
+    for (size_t i = 0; i < s.n; ++i)
+        if (static_cast<unsigned char>(s.p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// The headers of the selection, in table order: the period's by the index
+// on the issue date, a number range's from the whole table. Each row is
+// checked against the bounds exactly as the form compares its number or
+// the "yyyy.mm.dd" text of its issue date.
 class FejOlvaso {
 public:
-    FejOlvaso(Connection &c, const Parameterek &p, const QSet<QString> &van, const QStringList &oszlopLista)
-        : m_p(p), m_kezdo(p.kezdo.toUtf8()), m_zaro(p.zaro.toUtf8()),
-          m_olvaso(szamlaadat::fejTarolo(p.tablak.fej == QLatin1String("mszkifej_deviza")), oszlopLista)
+    FejOlvaso(Connection &c, const Parameterek &p, const QStringList &oszlopLista)
+        : m_mod(p.mod), m_kezdo(p.kezdo.toUtf8()), m_zaro(p.zaro.toUtf8()),
+          m_kulcs(int(oszlopLista.indexOf(p.mod == Mod::Sorszam ? o::KOD : o::DATUM))),
+          m_q(c, p.tablak.fej, oszlopLista, [&](const QString &lista, const QSet<QString> *van) {
+              QString hol;
+              m_ertekek.clear();
+              if (p.mod == Mod::Datum && (!van || van->contains(o::DATUM.toUpper())))
+                  hol = QStringLiteral(" WHERE ")
+                        + idoszak::feltetel(p.tablak.fej, o::DATUM, p.kezdo, p.zaro, &m_ertekek);
+              return QStringLiteral("SELECT ") + lista + QStringLiteral(" FROM ") + quoteId(p.tablak.fej) + hol
+                     + QStringLiteral(" ORDER BY rowid");
+          })
     {
-        QVariantList ertekek;
-        QString hol;
-        if (p.mod == Mod::Datum && van.contains(o::DATUM.toUpper()))
-            hol = QStringLiteral(" WHERE ") + idoszak::feltetel(p.tablak.fej, o::DATUM, p.kezdo, p.zaro, &ertekek);
-        m_s = std::make_unique<Statement>(c, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
-                                                 .arg(oszloplista::lista(van, oszlopLista), quoteId(p.tablak.fej), hol));
-        m_s->bindAll(ertekek);
-        m_kodOszlop = int(oszlopLista.indexOf(o::KOD));
+        m_q->bindAll(m_ertekek);
     }
 
-    // The next selected header.
-    bool kovetkezo(szamlaadat::Szamla *ki)
+    // On to the next selected header.
+    bool kovetkezo()
     {
-        while (m_s->step()) {
-            *ki = m_olvaso.fej(*m_s);
-            const QByteArray kulcs = (m_p.mod == Mod::Sorszam ? ki->kod : ki->datum).toUtf8();
-            if (kulcs >= m_kezdo && kulcs <= m_zaro)
+        while (m_q->step())
+            if (kivalasztva())
                 return true;
-        }
         return false;
     }
-    // The stored number of the current header, as it is (no line belongs to
-    // a header without one).
-    std::optional<QByteArray> kod() const
-    {
-        return m_s->isNull(m_kodOszlop) ? std::nullopt : std::optional<QByteArray>(m_s->bytes(m_kodOszlop));
-    }
+    Statement &s() const { return *m_q; }
 
 private:
-    const Parameterek &m_p;
+    QString kulcsBajtok() const
+    {
+        if (m_mod == Mod::Sorszam)
+            return m_kulcs < 0 ? QString() : qs(utf8(*m_q, m_kulcs));
+        return m_kulcs < 0 ? QString() : datumSzoveg(NyersDatum{*m_q, m_kulcs});
+    }
+
+    bool kivalasztva() const
+    {
+        if (m_kulcs < 0)
+            return hasonlit("", 0, m_kezdo) >= 0 && hasonlit("", 0, m_zaro) <= 0;
+        if (m_mod == Mod::Sorszam) {
+            const xmliras::Utf8 k = utf8(*m_q, m_kulcs);
+            if (ascii(k))
+                return hasonlit(k.p ? k.p : "", k.n, m_kezdo) >= 0 && hasonlit(k.p ? k.p : "", k.n, m_zaro) <= 0;
+        } else if (const char *c = szokasosDatum(*m_q, m_kulcs)) {
+            const char b[10] = {c[0], c[1], c[2], c[3], '.', c[5], c[6], '.', c[8], c[9]};
+            return hasonlit(b, 10, m_kezdo) >= 0 && hasonlit(b, 10, m_zaro) <= 0;
+        }
+        const QByteArray k = kulcsBajtok().toUtf8();
+        return k >= m_kezdo && k <= m_zaro;
+    }
+
+    Mod m_mod;
     QByteArray m_kezdo, m_zaro;
-    szamlaadat::SorOlvaso m_olvaso;
-    std::unique_ptr<Statement> m_s;
-    int m_kodOszlop = 0;
+    int m_kulcs;
+    QVariantList m_ertekek;
+    Lekerdezes m_q;
 };
 
-Fej kivalaszt(Connection &c, const Parameterek &p, const QSet<QString> &van)
+Fej kivalaszt(Connection &c, const Parameterek &p)
 {
-    FejOlvaso olvaso(c, p, van, {o::KOD, o::DATUM, o::kod_hosszu});
+    FejOlvaso olvaso(c, p, {o::KOD, o::DATUM, o::kod_hosszu});
     Fej f;
     f.kezdo_ido = f.zaro_ido = Formats::dateToStr(Formats::unsetDate());
-    szamlaadat::Szamla sz;
-    while (olvaso.kovetkezo(&sz)) {
+    std::string utolsoDatum, utolsoSzam;
+    while (olvaso.kovetkezo()) {
+        const Statement &s = olvaso.s();
+        const xmliras::Utf8 szam = utf8(s, 2);
         if (f.darab++ == 0) {
-            f.kezdo_ido = sz.datum;
-            f.kezdo_szla_szam = sz.kod_hosszu;
+            f.kezdo_ido = datumSzoveg(NyersDatum{s, 1});
+            f.kezdo_szla_szam = qs(szam);
         }
-        f.zaro_ido = sz.datum;
-        f.zaro_szla_szam = sz.kod_hosszu;
+        if (const char *d = szokasosDatum(s, 1)) {
+            const char b[10] = {d[0], d[1], d[2], d[3], '.', d[5], d[6], '.', d[8], d[9]};
+            utolsoDatum.assign(b, 10);
+        } else {
+            const QByteArray d8 = datumSzoveg(NyersDatum{s, 1}).toUtf8();
+            utolsoDatum.assign(d8.constData(), size_t(d8.size()));
+        }
+        utolsoSzam.assign(szam.p ? szam.p : "", szam.n);
+    }
+    if (f.darab > 0) {
+        f.zaro_ido = QString::fromUtf8(utolsoDatum.data(), qsizetype(utolsoDatum.size()));
+        f.zaro_szla_szam = QString::fromUtf8(utolsoSzam.data(), qsizetype(utolsoSzam.size()));
     }
     return f;
 }
 
-// The lines of one invoice, in table order, as the detail dataset has them,
-// through their table's reader.
-class TetelOlvaso {
-public:
-    TetelOlvaso(Connection &c, const QString &sql, bool deviza)
-        : m_s(c, sql), m_olvaso(szamlaadat::tetelTarolo(deviza), kTetelOszlopok)
-    {
-    }
-    void olvas(const QByteArray &kod, std::vector<Tetel> *ki)
-    {
-        m_s.reset();
-        m_s.bindText(1, kod);
-        while (m_s.step())
-            ki->push_back(m_olvaso.tetel(m_s));
-        m_s.reset();
-    }
-
-private:
-    Statement m_s;
-    szamlaadat::SorOlvaso m_olvaso;
+// A header straight from the query's current row (columns of kFejOszlopok).
+struct NyersFej {
+    const Statement &s;
+    xmliras::Utf8 kod() const { return utf8(s, 0); }
+    xmliras::Utf8 kodHosszu() const { return utf8(s, 1); }
+    xmliras::Utf8 storno() const { return utf8(s, 2); }
+    NyersDatum datum() const { return {s, 3}; }
+    NyersDatum teljDat() const { return {s, 4}; }
+    NyersDatum fizHat() const { return {s, 5}; }
+    xmliras::Utf8 fizmod() const { return utf8(s, 6); }
+    double arfolyam() const { return s.isNull(7) ? 0 : s.real(7); }
 };
 
-// Invoices go through the pipeline in batches; each batch is written into
-// memory by a worker and delivered into the file in order.
-struct Csomag {
-    std::vector<Szamla> szamlak;
-    std::vector<QByteArray> kodok;   // each invoice's number as stored; empty: no lines to read
-    std::vector<char> vanKod;
-    std::string ki;
-    std::vector<SzamlaHely> helyek;
-    qint64 sorok = 0;
-    void clear()
-    {
-        szamlak.clear();
-        kodok.clear();
-        vanKod.clear();
-        ki.clear();
-        helyek.clear();
-        sorok = 0;
-    }
+// The lines of one invoice straight from their query (kTetelOszlopok).
+struct NyersTetelek {
+    Statement &s;
+    bool van;   // false: the header has no number, so no lines
+    bool kovetkezo() { return van && s.step(); }
+    xmliras::Utf8 nev() const { return utf8(s, 0); }
+    double keszlet() const { return s.real(1); }
+    xmliras::Utf8 megyseg() const { return utf8(s, 2); }
+    double egysegar() const { return s.real(3); }
+    double afa() const { return s.real(4); }
 };
+
+// A customer deleted since: the copy the invoice holds.
+Vevo vevoAFejbol(const Statement &s)
+{
+    Vevo v;
+    v.nev1 = s.text(9);
+    v.nev2 = s.text(10);
+    v.adoszam = s.text(13);
+    Cim &ci = v.cim;
+    ci.iranyitoszam = s.text(11);
+    ci.telepules = s.text(12);
+    ci.kerulet = s.text(14);
+    ci.kozterulet_neve = s.text(15);
+    ci.kozterulet_jellege = s.text(16);
+    ci.hazszam = s.text(17);
+    ci.epulet = s.text(18);
+    ci.lepcsohaz = s.text(19);
+    ci.szint = s.text(20);
+    ci.ajto = s.text(21);
+    return v;
+}
 }
 
 qint64 szamoldmeg(Connection &c, const Parameterek &p)
 {
     ReadTransaction olvaso(c);
-    return kivalaszt(c, p, oszlopok(c, p.tablak.fej)).darab;
+    return kivalaszt(c, p).darab;
 }
 
 Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(int)> &halad)
 {
-    xmlInitParser();   // libxml2's globals, before any thread uses it
+    if (!p.sema.isEmpty())
+        xmlInitParser();
     // One snapshot for the whole run: the count, the head and every invoice
-    // agree, and the workers' own connections see the same.
+    // agree.
     ReadTransaction olvaso(c);
-    const QSet<QString> fejVan = oszlopok(c, p.tablak.fej);
-    const QSet<QString> tetelVan = oszlopok(c, p.tablak.tetel);
     const Kibocsato kibocsato = kibocsatoOlvas(c, p);
-    Fej fej = kivalaszt(c, p, fejVan);
+    Fej fej = kivalaszt(c, p);
     fej.export_datuma = p.exportDatum;
     Vevok vevok(c);
-
-    const bool deviza = p.tablak.tetel == QLatin1String("mktet_deviza");
-    const QString tetelSql = QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
-                                 .arg(oszloplista::lista(tetelVan, kTetelOszlopok), quoteId(p.tablak.tetel));
-    TetelOlvaso helybenOlvas(c, tetelSql, deviza);
 
     DiskIo::AtomicFile fajl(p.utvonal);
     fajl.create();
     Iro iro(&fajl, p.tipus, kibocsato);
     iro.fej_export(fej);
-    iro.kiurit();
 
-    // Workers read the lines on connections of their own where the
-    // database allows it; otherwise the lines are read here.
-    // A run of one batch is written here: threads and their connections
-    // would cost more than they save.
-    const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
-    const int szalak = fej.darab > qint64(csomagMeret) ? qBound(1, int(std::thread::hardware_concurrency()) - 1, 3) : 0;
-    std::vector<std::unique_ptr<Connection>> kapcsolatok;
-    std::vector<std::unique_ptr<TetelOlvaso>> olvasok;
-    if (p.kulonOlvasok && szalak > 0) {
-        for (int i = 0; i < szalak; ++i) {
-            std::unique_ptr<Connection> k = olvaso.sameSnapshot();
-            if (!k)
-                break;
-            olvasok.push_back(std::make_unique<TetelOlvaso>(*k, tetelSql, deviza));
-            kapcsolatok.push_back(std::move(k));
-        }
-        if (int(olvasok.size()) < szalak) {
-            olvasok.clear();
-            kapcsolatok.clear();
-        }
-    }
-    const bool kulon = !olvasok.empty();
+    // One thread reads and writes: the work is the bytes, and threads would
+    // cost more processor time than they save. Values go from the rows into
+    // the file's buffer without being made into strings; a foreign-currency
+    // invoice, whose lines are priced together, is read through the typed
+    // invoice's readers.
+    const bool tipusos = p.tipus == QLatin1String("DEV");
+    const bool deviza = p.tablak.tetel == QLatin1String("mktet_deviza");
+    Lekerdezes tetelek(c, p.tablak.tetel, kTetelOszlopok, [&](const QString &lista, const QSet<QString> *) {
+        return QStringLiteral("SELECT ") + lista + QStringLiteral(" FROM ") + quoteId(p.tablak.tetel)
+               + QStringLiteral(" WHERE \"KOD\" = ? ORDER BY rowid");
+    });
+    const szamlaadat::SorOlvaso fejTipusos(szamlaadat::fejTarolo(p.tablak.fej == QLatin1String("mszkifej_deviza")),
+                                           kFejOszlopok);
+    const szamlaadat::SorOlvaso tetelTipusos(szamlaadat::tetelTarolo(deviza), kTetelOszlopok);
 
-    const QString tipus = p.tipus;
-    std::vector<SzamlaHely> helyek;
-    qint64 eltolas = iro.sor() - 1;   // lines before the batch
-    auto munka = [&](Csomag &cs, int munkas) {
-        if (kulon)
-            for (size_t i = 0; i < cs.szamlak.size(); ++i)
-                if (cs.vanKod[i])
-                    olvasok[size_t(munkas)]->olvas(cs.kodok[i], &cs.szamlak[i].tetelek);
-        Iro csIro(&cs.ki, tipus, kibocsato);
-        for (const Szamla &sz : cs.szamlak)
-            csIro.szamla(sz);
-        if (csIro.hibas())
-            throw PlatformError(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
-        cs.helyek = csIro.helyek();
-        cs.sorok = csIro.sor() - 1;
+    // Each buyer's block once, by the code as the header holds it; -1: no
+    // such customer.
+    std::unordered_map<std::string, int> vevoHely;
+    std::deque<VevoBlokk> blokkok;
+
+    auto hiba = [&]() {
+        return PlatformError(fajl.writeFailure().isEmpty()
+                                 ? QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal)
+                                 : fajl.writeFailure());
     };
-    auto atad = [&](Csomag &cs) {
-        if (fajl.write(cs.ki.data(), qint64(cs.ki.size())) != qint64(cs.ki.size()))
-            throw PlatformError(fajl.writeFailure().isEmpty()
-                                    ? QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal)
-                                    : fajl.writeFailure());
-        for (SzamlaHely h : cs.helyek) {
-            for (qint64 *s : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
-                *s += eltolas;
-            helyek.push_back(std::move(h));
-        }
-        eltolas += cs.sorok;
-    };
-    BatchPipeline<Csomag> csatorna(szalak, munka, atad);
 
-    FejOlvaso fejek(c, p, fejVan, kFejOszlopok);
+    FejOlvaso fejek(c, p, kFejOszlopok);
     const qint64 n = fej.darab;
-    szamlaadat::Szamla fejSor;
     for (qint64 i = 0; i < n; ++i) {
         if (halad)
             halad(int(i * 100 / n));
-        if (!fejek.kovetkezo(&fejSor))
+        if (!fejek.kovetkezo())
             throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
-        Csomag &cs = csatorna.current();
-        cs.szamlak.emplace_back();
-        Szamla &sz = cs.szamlak.back();
-        static_cast<szamlaadat::Szamla &>(sz) = std::move(fejSor);
-        if (const Vevo *v = vevok.keres(sz.avkod)) {
-            sz.vevo = *v;
-        } else {
-            // A customer deleted since: the copy the invoice holds.
-            sz.vevo.nev1 = sz.avnev1;
-            sz.vevo.nev2 = sz.avnev2;
-            sz.vevo.adoszam = sz.avadoszam;
-            Cim &ci = sz.vevo.cim;
-            ci.iranyitoszam = sz.avirszam;
-            ci.telepules = sz.avvaros;
-            ci.kerulet = sz.r_kerulet;
-            ci.kozterulet_neve = sz.r_cimnev;
-            ci.kozterulet_jellege = sz.r_jelleg;
-            ci.hazszam = sz.r_hazszam;
-            ci.epulet = sz.r_epulet;
-            ci.lepcsohaz = sz.r_lepcsohaz;
-            ci.szint = sz.r_szint;
-            ci.ajto = sz.r_ajto;
+        const Statement &s = fejek.s();
+
+        // The lines belong by the number as stored; a header without one
+        // (or with an empty one) has none.
+        const xmliras::Utf8 kod = utf8(s, 0);
+        const bool vanTetel = kod.p && kod.n > 0;
+        if (vanTetel) {
+            tetelek->reset();
+            if (sqlite3_bind_text(tetelek->handle(), 1, kod.p, int(kod.n), SQLITE_TRANSIENT) != SQLITE_OK)
+                throw DatabaseError(QStringLiteral("Egy számla tételei nem olvashatók a(z) „%1” táblából.").arg(p.tablak.tetel));
         }
-        const std::optional<QByteArray> kod = fejek.kod();
-        if (!kulon) {
-            if (kod)
-                helybenOlvas.olvas(*kod, &sz.tetelek);
+
+        if (tipusos) {
+            Szamla sz;
+            static_cast<szamlaadat::Szamla &>(sz) = fejTipusos.fej(s);
+            if (const Vevo *v = vevok.keres(sz.avkod))
+                sz.vevo = *v;
+            else
+                sz.vevo = vevoAFejbol(s);
+            if (vanTetel)
+                while (tetelek->step())
+                    sz.tetelek.push_back(tetelTipusos.tetel(*tetelek));
+            iro.szamla(sz);
         } else {
-            cs.kodok.push_back(kod.value_or(QByteArray()));
-            cs.vanKod.push_back(kod.has_value());
+            const xmliras::Utf8 avkod = utf8(s, 8);
+            std::string kulcs(avkod.p ? avkod.p : "", avkod.n);
+            auto it = vevoHely.find(kulcs);
+            if (it == vevoHely.end()) {
+                int hol = -1;
+                if (const Vevo *v = vevok.keres(qs(avkod))) {
+                    hol = int(blokkok.size());
+                    blokkok.push_back(Iro::vevoBlokk(*v));
+                }
+                it = vevoHely.emplace(std::move(kulcs), hol).first;
+            }
+            const NyersFej f{s};
+            NyersTetelek t{*tetelek, vanTetel};
+            if (it->second >= 0)
+                iro.szamlaSorokbol(f, blokkok[size_t(it->second)], t);
+            else
+                iro.szamlaSorokbol(f, Iro::vevoBlokk(vevoAFejbol(s)), t);
         }
-        if (cs.szamlak.size() >= csomagMeret)
-            csatorna.submit();
+        if (vanTetel)
+            tetelek->reset();
+        if (iro.hibas())
+            throw hiba();
     }
-    if (!csatorna.current().szamlak.empty())
-        csatorna.submit();
-    csatorna.finish();
     iro.zaras();
     iro.kiurit();
-    if (!fajl.writeFailure().isEmpty())
-        throw PlatformError(fajl.writeFailure());
-    if (iro.hibas())
-        throw PlatformError(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
+    if (!fajl.writeFailure().isEmpty() || iro.hibas())
+        throw hiba();
     fajl.commit();
 
     Eredmeny e;
     e.darab = n;
-    e.helyek = std::move(helyek);
+    e.helyek = iro.helyek();
     if (!p.sema.isEmpty()) {
         if (QFileInfo::exists(p.sema))
             e.hibak = xmliras::semaEllenorzes(p.utvonal, p.sema, &e.semaHiba);

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
 
 class Connection;
@@ -91,6 +92,15 @@ struct SzamlaHely {
     qint64 kibocsato = 0, vevo = 0, tetelek = 0, zaras = 0, vege = 0;
 };
 
+// A date column of a query's current row.
+struct NyersDatum;
+
+// A buyer's block as the file carries it, made once for each customer.
+struct VevoBlokk {
+    std::string bajtok;
+    qint64 sorok = 0;
+};
+
 // Writes the document onto a device, one invoice at a time.
 class Iro {
 public:
@@ -106,21 +116,29 @@ public:
     qint64 sor() const { return m_iro.sor(); }
     const std::vector<SzamlaHely> &helyek() const { return m_helyek; }
 
-private:
-    void cim(const Cim &c);
-    void szamlafej(const Szamla &sz);
-    void szamlatetelek(const Tetel &t, double arfolyam);
-    void szamlatetelek(const Tetel &t, const szamla::ForintTetelek::Sor &ft);
-    void szamlafejpenzugy(const Szamla &sz, const Osszesites &o);
-    void opcionalis(const char *nev, const QString &ertek);
-    void datum(const char *nev, const QString &d);
+    static VevoBlokk vevoBlokk(const Vevo &v);
+    // An invoice straight from the rows of a query (see navexport.cpp).
+    template <class F, class T> void szamlaSorokbol(const F &fej, const VevoBlokk &vevo, T &tetelek);
 
-    xmliras::SorosIro m_iro;
+private:
+    template <class F> void szamlafej(const F &f, const VevoBlokk &vevo);
+    template <class T> void szamlatetelek(const T &t, double arfolyam);
+    void szamlatetelek(const Tetel &t, const szamla::ForintTetelek::Sor &ft);
+    template <class F> void szamlafejpenzugy(const F &f, const Osszesites &o);
+    template <class E> void opcionalis(const char *nev, const E &ertek);
+    void datum(const char *nev, const QString &d);
+    void datum(const char *nev, const NyersDatum &d);
+    void nck(const char *nev, double ertek);
+    static void cim(xmliras::BajtIro &iro, const Cim &c);
+    void kezdet(const QString &kod, const QString &kodHosszu);
+    void kibocsatoBlokk();
+
+    xmliras::BajtIro m_iro;
     QString m_tipus;
+    bool m_fad = false, m_dev = false;
     Kibocsato m_kibocsato;
-    QString m_kibocsatoNev;
+    VevoBlokk m_kibocsatoBlokk;
     std::vector<SzamlaHely> m_helyek;
-    char m_szam[kSzamHely];
 };
 
 // The whole document from plain data.
@@ -148,10 +166,6 @@ struct Parameterek {
     bool kisadozo = false, vallalkozo = false;
     QString nyilv_szam;
     QString sema;             // schema file; empty: not checked
-    int csomagMeret = 100;    // invoices written by one worker at a time
-    // The workers read the lines on connections of their own where the
-    // database allows it (tests turn it off to cover the other way).
-    bool kulonOlvasok = true;
 };
 
 struct Eredmeny {

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,71 @@ private:
     qint64 m_sor = 1;
     bool m_hiba = false;
 };
+
+// Text as the database holds it: UTF-8 bytes, not necessarily valid.
+struct Utf8 {
+    const char *p = nullptr;
+    size_t n = 0;
+};
+
+// The same lines as SorosIro, for documents of many thousand elements:
+// values go from the database's UTF-8 bytes straight into one growing
+// buffer, escaped as SorosIro escapes them; only a value that is not plain
+// valid UTF-8 takes the way through QString. Callers name the end tags
+// themselves (no stack of open elements).
+class BajtIro {
+public:
+    explicit BajtIro(QIODevice *eszkoz);
+    // Appends to the string instead, for a document made in pieces.
+    explicit BajtIro(std::string *cel);
+    ~BajtIro();
+    BajtIro(const BajtIro &) = delete;
+    BajtIro &operator=(const BajtIro &) = delete;
+
+    // A fixed line written as it is.
+    void nyersSor(const char *sor) { sorIr(sor, std::strlen(sor)); }
+    // A start tag alone on its line, after the given blanks.
+    void nyit(const char *nev, const char *elotte = nullptr);
+    // A start tag with attributes (escaped as SorosIro escapes them).
+    void nyit(const char *nev, const std::vector<std::pair<const char *, QString>> &attr);
+    void zar(const char *nev);
+    void elem(const char *nev, const QString &ertek);
+    void elem(const char *nev, Utf8 ertek);
+    // A value that needs no escaping (numbers, fixed ASCII texts).
+    void elemNyers(const char *nev, const char *ertek, size_t n);
+    void elemNyers(const char *nev, const char *ertek) { elemNyers(nev, ertek, std::strlen(ertek)); }
+    void uresSor() { sorIr("", 0); }
+    // Lines made apart by another BajtIro.
+    void blokk(const std::string &b, qint64 sorok);
+    // Hands everything written so far to the device (or the string).
+    void kiurit();
+
+    qint64 sor() const { return m_sor; }
+    bool hibas() const { return m_hiba; }
+
+private:
+    void sorIr(const char *p, size_t n);
+    // Room for n more bytes at m_poz.
+    char *hely(size_t n)
+    {
+        if (m_buf.size() - m_poz < n)
+            tagit(n);
+        return m_buf.data() + m_poz;
+    }
+    void tagit(size_t n);
+    char *cimke(char *p, const char *nev, size_t n, bool zaro);
+
+    QIODevice *m_eszkoz = nullptr;
+    std::string *m_cel = nullptr;
+    std::string m_buf;
+    size_t m_poz = 0;
+    qint64 m_sor = 1;
+    bool m_hiba = false;
+};
+
+// Is the text empty or blanks only (as QChar::isSpace() sees blanks)?
+bool ures(const QString &s);
+bool ures(Utf8 s);
 
 // One complaint of the XML checks: the line, the element and its value as
 // libxml2 names them, the reason in Hungarian, and libxml2's own text.

@@ -127,14 +127,6 @@ protected:
 TEST_F(NavExportTest, DocumentsEqualTheGoldenFilesAndTheSchemaTakesThem)
 {
     golden(param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_BSZ.xml");
-    // Written in batches by several writers, with the lines read on the
-    // workers' own connections or by the reading thread, the file is the same.
-    for (const bool kulon : {true, false}) {
-        auto kicsiben = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
-        kicsiben.csomagMeret = 2;
-        kicsiben.kulonOlvasok = kulon;
-        golden(kicsiben, "nav_export_BSZ.xml");
-    }
     golden(param("DEV", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_DEV.xml");
     rendszeradatok.kisadozo = true;
     rendszeradatok.vallalkozo = false;
@@ -243,12 +235,9 @@ TEST_F(NavExportTest, APeriodFindsItsHeadersWhateverFormTheirDatesAreStoredIn)
 
 TEST_F(NavExportTest, InsideACallersTransactionItsUncommittedLinesAreExported)
 {
-    // The workers' own connections would not see them: the lines are then
-    // read on the caller's connection.
     conn.transaction([&] {
         tetel("mktet", "2019-00005", "Még nem véglegesített", 1, 5, 27, "db");
         auto p = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
-        p.csomagMeret = 1;
         navexport::futtatas(conn, p);
         EXPECT_TRUE(olvas(p.utvonal).contains("<termeknev>Még nem véglegesített</termeknev>"));
     });
