@@ -52,58 +52,55 @@ const char *kulcsBe(double afa, char *buf)
 namespace {
 // The amount text into a buffer of kSzamHely bytes: fixed notation, two
 // decimals, correctly rounded (as printf does), a decimal point whatever the
-// locale, right-aligned in nine characters. Returns the buffer.
-// The two-decimal text of a value of less than 2^52 hundredths, from the
-// whole number of hundredths. v × 100 is rounded once as a double; the exact
-// product differs from it by less than half a unit in its last place, so only
-// a product ending in exactly .5 can round the other way: the exact rest
-// (fma) decides it, and an exact half goes to the even neighbour, as printf
-// rounds. Gives what to_chars gives, at a fraction of its cost.
-int ketTizedes(double v, char *ki)
-{
-    const double p = v * 100.0;
-    const double egesz = std::floor(p);
-    const double tort = p - egesz;
-    double r;
-    if (tort != 0.5) {
-        r = tort < 0.5 ? egesz : egesz + 1;
-    } else {
-        const double maradek = std::fma(v, 100.0, -p);
-        r = maradek > 0 ? egesz + 1 : maradek < 0 ? egesz : (std::fmod(egesz, 2.0) == 0 ? egesz : egesz + 1);
-    }
-    unsigned long long f = static_cast<unsigned long long>(std::fabs(r));
-    char t[24];
-    int n = 0;
-    t[n++] = char('0' + f % 10);
-    f /= 10;
-    t[n++] = char('0' + f % 10);
-    f /= 10;
-    t[n++] = '.';
-    do {
-        t[n++] = char('0' + f % 10);
-        f /= 10;
-    } while (f);
-    int k = 0;
-    if (std::signbit(v))
-        ki[k++] = '-';
-    while (n)
-        ki[k++] = t[--n];
-    return k;
-}
-
-// Returns the length of the text.
+// locale, right-aligned in nine characters. Returns its length.
+// A value of less than 2^52 hundredths is written from the whole number of
+// hundredths. v × 100 is rounded once as a double; the exact product differs
+// from it by less than half a unit in its last place, so only a product
+// ending in exactly .5 can round the other way: the exact rest (fma) decides
+// it, and an exact half goes to the even neighbour, as printf rounds. Gives
+// what to_chars gives, at a fraction of its cost.
 int nckBe(double ertek, char *buf)
 {
     if (ertek == 0)
         ertek = 0;   // no "-0.00"
-    char szam[kSzamHely];
-    int n;
     if (std::fabs(ertek * 100.0) < 4503599627370496.0) {   // 2^52
-        n = ketTizedes(ertek, szam);
-    } else {
-        const auto r = std::to_chars(szam, szam + sizeof szam - 1, ertek, std::chars_format::fixed, 2);
-        n = r.ec == std::errc() ? int(r.ptr - szam) : 0;
+        const double p = ertek * 100.0;
+        const double egesz = std::floor(p);
+        const double tort = p - egesz;
+        double r;
+        if (tort != 0.5) {
+            r = tort < 0.5 ? egesz : egesz + 1;
+        } else {
+            const double maradek = std::fma(ertek, 100.0, -p);
+            r = maradek > 0 ? egesz + 1 : maradek < 0 ? egesz : (std::fmod(egesz, 2.0) == 0 ? egesz : egesz + 1);
+        }
+        unsigned long long f = static_cast<unsigned long long>(std::fabs(r));
+        char t[24];
+        int n = 0;
+        t[n++] = char('0' + f % 10);
+        f /= 10;
+        t[n++] = char('0' + f % 10);
+        f /= 10;
+        t[n++] = '.';
+        do {
+            t[n++] = char('0' + f % 10);
+            f /= 10;
+        } while (f);
+        const bool negativ = std::signbit(ertek);
+        const int hossz = n + (negativ ? 1 : 0);
+        char *q = buf;
+        for (int i = hossz; i < 9; ++i)
+            *q++ = ' ';
+        if (negativ)
+            *q++ = '-';
+        while (n)
+            *q++ = t[--n];
+        *q = '\0';
+        return int(q - buf);
     }
+    char szam[kSzamHely];
+    const auto r = std::to_chars(szam, szam + sizeof szam - 1, ertek, std::chars_format::fixed, 2);
+    const int n = r.ec == std::errc() ? int(r.ptr - szam) : 0;
     const int elotte = n < 9 ? 9 - n : 0;
     std::memset(buf, ' ', size_t(elotte));
     std::memcpy(buf + elotte, szam, size_t(n));
@@ -285,6 +282,50 @@ QString datumSzoveg(const NyersDatum &d)
 }
 }
 
+namespace {
+// The tags of the elements written for every invoice.
+#define CIMKE(nev) constexpr xmliras::Cimke k_##nev{#nev}
+CIMKE(adoertek);
+CIMKE(adokulcs);
+CIMKE(afa_tartalom);
+CIMKE(afaertekossz);
+CIMKE(afarovat);
+CIMKE(bruttoar);
+CIMKE(bruttoarossz);
+CIMKE(eredeti_sorszam);
+CIMKE(export_datuma);
+CIMKE(export_szla_db);
+CIMKE(fejlec);
+CIMKE(fiz_hatarido);
+CIMKE(fiz_mod);
+CIMKE(ford_ado);
+CIMKE(kezdo_ido);
+CIMKE(kezdo_szla_szam);
+CIMKE(menny);
+CIMKE(mertekegys);
+CIMKE(modosito_szla);
+CIMKE(nem_kotelezo);
+CIMKE(nettoar);
+CIMKE(nettoarossz);
+CIMKE(nettoegysar);
+CIMKE(osszesites);
+CIMKE(penznem);
+CIMKE(szamla);
+CIMKE(szamlak);
+CIMKE(szla_forma);
+CIMKE(szladatum);
+CIMKE(szlasorszam);
+CIMKE(szlatipus);
+CIMKE(teljdatum);
+CIMKE(termek_szolgaltatas_tetelek);
+CIMKE(termeknev);
+CIMKE(vegosszeg);
+CIMKE(zaradekok);
+CIMKE(zaro_ido);
+CIMKE(zaro_szla_szam);
+#undef CIMKE
+}
+
 Iro::Iro(QIODevice *eszkoz, const QString &tipus, const Kibocsato &kibocsato)
     : m_iro(eszkoz), m_tipus(tipus), m_fad(tipus == QLatin1String("FAD")), m_dev(tipus == QLatin1String("DEV")),
       m_kibocsato(kibocsato)
@@ -325,15 +366,15 @@ void Iro::kibocsatoBlokk()
 }
 
 // Optional elements of the schema take no empty value: left out.
-template <class E> void Iro::opcionalis(const char *nev, const E &ertek)
+template <class E> void Iro::opcionalis(const xmliras::Cimke &c, const E &ertek)
 {
     if (!xmliras::ures(ertek))
-        m_iro.elem(nev, ertek);
+        m_iro.elem(c, ertek);
 }
 
 // dtc() of the cleaned text. The usual ten printable ASCII characters are
 // cut in place, without a copy.
-void Iro::datum(const char *nev, const QString &d)
+void Iro::datum(const xmliras::Cimke &nev, const QString &d)
 {
     if (d.size() == 10) {
         const char16_t *u = reinterpret_cast<const char16_t *>(d.constData());
@@ -352,7 +393,7 @@ void Iro::datum(const char *nev, const QString &d)
 }
 
 // A stored date in its usual form is written from its own bytes.
-void Iro::datum(const char *nev, const NyersDatum &d)
+void Iro::datum(const xmliras::Cimke &nev, const NyersDatum &d)
 {
     if (const char *c = szokasosDatum(d.s, d.i)) {
         m_iro.elemNyers(nev, c, 10);
@@ -361,22 +402,22 @@ void Iro::datum(const char *nev, const NyersDatum &d)
     datum(nev, szamlaadat::datumSzoveg(d.s.value(d.i)));
 }
 
-void Iro::nck(const char *nev, double ertek)
+void Iro::nck(const xmliras::Cimke &c, double ertek)
 {
-    char buf[kSzamHely];
-    m_iro.elemNyers(nev, buf, size_t(nckBe(ertek, buf)));
+    char *p = m_iro.kezd(c, kSzamHely);
+    m_iro.vegez(c, p + nckBe(ertek, p));
 }
 
 void Iro::fej_export(const Fej &fej)
 {
     m_iro.nyersSor("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
     m_iro.nyit("szamlak", {{"xmlns", kNevter}, {"xmlns:xsi", kXsiNevter}});
-    m_iro.elem("export_datuma", dtc(fej.export_datuma));
-    m_iro.elem("export_szla_db", QString::number(fej.darab));
-    datum("kezdo_ido", fej.kezdo_ido);
-    datum("zaro_ido", fej.zaro_ido);
-    m_iro.elem("kezdo_szla_szam", fej.kezdo_szla_szam);
-    m_iro.elem("zaro_szla_szam", fej.zaro_szla_szam);
+    m_iro.elem(k_export_datuma, dtc(fej.export_datuma));
+    m_iro.elem(k_export_szla_db, QString::number(fej.darab));
+    datum(k_kezdo_ido, fej.kezdo_ido);
+    datum(k_zaro_ido, fej.zaro_ido);
+    m_iro.elem(k_kezdo_szla_szam, fej.kezdo_szla_szam);
+    m_iro.elem(k_zaro_szla_szam, fej.zaro_szla_szam);
 }
 
 void Iro::cim(xmliras::BajtIro &b, const Cim &c)
@@ -425,13 +466,13 @@ void Iro::kezdet(const QString &kod, const QString &kodHosszu)
 
 template <class F> void Iro::szamlafej(const F &f, const VevoBlokk &vevo)
 {
-    m_iro.nyit("szamla");
-    m_iro.nyit("fejlec", " ");
-    m_iro.elem("szlasorszam", f.kodHosszu());
-    m_iro.elemNyers("szlatipus", xmliras::ures(f.storno()) ? "1" : "3", 1);
-    datum("szladatum", f.datum());
-    datum("teljdatum", f.teljDat());
-    m_iro.zar("fejlec");
+    m_iro.nyit(k_szamla);
+    m_iro.nyit(k_fejlec, " ");
+    m_iro.elem(k_szlasorszam, f.kodHosszu());
+    m_iro.elemNyers(k_szlatipus, xmliras::ures(f.storno()) ? "1" : "3", 1);
+    datum(k_szladatum, f.datum());
+    datum(k_teljdatum, f.teljDat());
+    m_iro.zar(k_fejlec);
 
     m_helyek.back().kibocsato = m_iro.sor();
     m_iro.blokk(m_kibocsatoBlokk.bajtok, m_kibocsatoBlokk.sorok);
@@ -445,79 +486,79 @@ template <class T> void Iro::szamlatetelek(const T &t, double arfolyam)
     const double keszlet = t.keszlet(), egysegar = t.egysegar(), afa = t.afa();
     const double p = ket_tizedes(egysegar);
     char buf[kSzamHely];
-    m_iro.nyit("termek_szolgaltatas_tetelek");
-    m_iro.elem("termeknev", t.nev());
-    nck("menny", keszlet);
-    m_iro.elem("mertekegys", t.megyseg());
-    nck("nettoar", keszlet * (p * arfolyam));
-    nck("nettoegysar", p * arfolyam);
-    m_iro.elemNyers("adokulcs", kulcsBe(afa, buf));
-    nck("adoertek", afa * (keszlet * p / 100.0) * arfolyam);
-    nck("bruttoar", (afa + 100.0) * (keszlet * p / 100.0) * arfolyam);
-    m_iro.zar("termek_szolgaltatas_tetelek");
+    m_iro.nyit(k_termek_szolgaltatas_tetelek);
+    m_iro.elem(k_termeknev, t.nev());
+    nck(k_menny, keszlet);
+    m_iro.elem(k_mertekegys, t.megyseg());
+    nck(k_nettoar, keszlet * (p * arfolyam));
+    nck(k_nettoegysar, p * arfolyam);
+    m_iro.elemNyers(k_adokulcs, kulcsBe(afa, buf));
+    nck(k_adoertek, afa * (keszlet * p / 100.0) * arfolyam);
+    nck(k_bruttoar, (afa + 100.0) * (keszlet * p / 100.0) * arfolyam);
+    m_iro.zar(k_termek_szolgaltatas_tetelek);
 }
 
 void Iro::szamlatetelek(const Tetel &t, const szamla::ForintTetelek::Sor &ft)
 {
     char buf[kSzamHely];
-    m_iro.nyit("termek_szolgaltatas_tetelek");
-    m_iro.elem("termeknev", t.nev);
-    nck("menny", t.keszlet);
-    m_iro.elem("mertekegys", t.megyseg);
-    nck("nettoar", ft.netto);
-    nck("nettoegysar", ft.egysegar);
-    m_iro.elemNyers("adokulcs", kulcsBe(t.afa, buf));
-    nck("adoertek", ft.afa);
-    nck("bruttoar", ft.brutto);
-    m_iro.zar("termek_szolgaltatas_tetelek");
+    m_iro.nyit(k_termek_szolgaltatas_tetelek);
+    m_iro.elem(k_termeknev, t.nev);
+    nck(k_menny, t.keszlet);
+    m_iro.elem(k_mertekegys, t.megyseg);
+    nck(k_nettoar, ft.netto);
+    nck(k_nettoegysar, ft.egysegar);
+    m_iro.elemNyers(k_adokulcs, kulcsBe(t.afa, buf));
+    nck(k_adoertek, ft.afa);
+    nck(k_bruttoar, ft.brutto);
+    m_iro.zar(k_termek_szolgaltatas_tetelek);
 }
 
 template <class F> void Iro::szamlafejpenzugy(const F &f, const Osszesites &o)
 {
     if (!xmliras::ures(f.storno())) {
         m_iro.uresSor();
-        m_iro.nyit("modosito_szla");
-        m_iro.elem("eredeti_sorszam", f.storno());
-        m_iro.zar("modosito_szla");
+        m_iro.nyit(k_modosito_szla);
+        m_iro.elem(k_eredeti_sorszam, f.storno());
+        m_iro.zar(k_modosito_szla);
     }
     m_iro.uresSor();
-    m_iro.nyit("zaradekok");
+    m_iro.nyit(k_zaradekok);
     if (m_fad)
-        m_iro.elemNyers("ford_ado", "true");
-    m_iro.zar("zaradekok");
+        m_iro.elemNyers(k_ford_ado, "true");
+    m_iro.zar(k_zaradekok);
     m_iro.uresSor();
-    m_iro.nyit("nem_kotelezo");
-    datum("fiz_hatarido", f.fizHat());
-    opcionalis("fiz_mod", f.fizmod());
-    m_iro.elemNyers("penznem", "HUF");
-    m_iro.elemNyers("szla_forma", "papír alapon továbbított számla");
-    m_iro.zar("nem_kotelezo");
+    m_iro.nyit(k_nem_kotelezo);
+    datum(k_fiz_hatarido, f.fizHat());
+    opcionalis(k_fiz_mod, f.fizmod());
+    m_iro.elemNyers(k_penznem, "HUF");
+    m_iro.elemNyers(k_szla_forma, "papír alapon továbbított számla");
+    m_iro.zar(k_nem_kotelezo);
     m_iro.uresSor();
-    m_iro.nyit("osszesites");
+    m_iro.nyit(k_osszesites);
     m_iro.uresSor();
     for (int i = 0; i < 5; ++i) {
         if (o.netto[i] == 0)
             continue;
         if (i > 0)
             m_iro.uresSor();
-        m_iro.nyit("afarovat");
-        nck("nettoar", o.netto[i]);
+        m_iro.nyit(k_afarovat);
+        nck(k_nettoar, o.netto[i]);
         static const char *const kKulcsSzoveg[5] = {"0", "5", "12", "18", "27"};
-        m_iro.elemNyers("adokulcs", kKulcsSzoveg[i]);
-        nck("adoertek", o.afa[i]);
-        nck("bruttoar", o.brutto[i]);
-        m_iro.zar("afarovat");
+        m_iro.elemNyers(k_adokulcs, kKulcsSzoveg[i]);
+        nck(k_adoertek, o.afa[i]);
+        nck(k_bruttoar, o.brutto[i]);
+        m_iro.zar(k_afarovat);
     }
     m_iro.uresSor();
-    m_iro.nyit("vegosszeg");
-    nck("nettoarossz", o.nettoOssz);
-    nck("afaertekossz", o.afaOssz);
-    nck("bruttoarossz", o.bruttoOssz);
-    m_iro.elemNyers("afa_tartalom", "0");
-    m_iro.zar("vegosszeg");
+    m_iro.nyit(k_vegosszeg);
+    nck(k_nettoarossz, o.nettoOssz);
+    nck(k_afaertekossz, o.afaOssz);
+    nck(k_bruttoarossz, o.bruttoOssz);
+    m_iro.elemNyers(k_afa_tartalom, "0");
+    m_iro.zar(k_vegosszeg);
     m_iro.uresSor();
-    m_iro.zar("osszesites");
-    m_iro.zar("szamla");
+    m_iro.zar(k_osszesites);
+    m_iro.zar(k_szamla);
 }
 
 template <class F, class T> void Iro::szamlaSorokbol(const F &f, const VevoBlokk &vevo, T &tetelek)
@@ -558,7 +599,7 @@ void Iro::szamla(const Szamla &sz)
     m_helyek.back().vege = m_iro.sor();
 }
 
-void Iro::zaras() { m_iro.zar("szamlak"); }
+void Iro::zaras() { m_iro.zar(k_szamlak); }
 
 QByteArray dokumentum(const QString &tipus, const Kibocsato &kibocsato, const Fej &fej,
                       const std::vector<Szamla> &szamlak)

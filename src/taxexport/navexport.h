@@ -125,10 +125,10 @@ private:
     template <class T> void szamlatetelek(const T &t, double arfolyam);
     void szamlatetelek(const Tetel &t, const szamla::ForintTetelek::Sor &ft);
     template <class F> void szamlafejpenzugy(const F &f, const Osszesites &o);
-    template <class E> void opcionalis(const char *nev, const E &ertek);
-    void datum(const char *nev, const QString &d);
-    void datum(const char *nev, const NyersDatum &d);
-    void nck(const char *nev, double ertek);
+    template <class E> void opcionalis(const xmliras::Cimke &c, const E &ertek);
+    void datum(const xmliras::Cimke &c, const QString &d);
+    void datum(const xmliras::Cimke &c, const NyersDatum &d);
+    void nck(const xmliras::Cimke &c, double ertek);
     static void cim(xmliras::BajtIro &iro, const Cim &c);
     void kezdet(const QString &kod, const QString &kodHosszu);
     void kibocsatoBlokk();

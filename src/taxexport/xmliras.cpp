@@ -391,7 +391,10 @@ void SorosIro::kiurit()
 // --------------------------------------------------------------- BajtIro
 
 namespace {
+// Handed to the device in pieces of at least this size, so that the file
+// takes them without copying them into a buffer of its own.
 constexpr size_t kBajtPuffer = 1 << 20;
+constexpr size_t kBajtTartalek = 1 << 16;
 }
 
 bool ures(const QString &s)
@@ -416,7 +419,7 @@ bool ures(Utf8 s)
 
 BajtIro::BajtIro(QIODevice *eszkoz) : m_eszkoz(eszkoz)
 {
-    m_buf.resize(kBajtPuffer);
+    m_buf.resize(kBajtPuffer + kBajtTartalek);
     m_hiba = m_eszkoz == nullptr;
 }
 
@@ -448,21 +451,8 @@ void BajtIro::kiurit()
     m_poz = 0;
 }
 
-inline char *BajtIro::cimke(char *p, const char *nev, size_t n, bool zaro)
-{
-    *p++ = '<';
-    if (zaro)
-        *p++ = '/';
-    std::memcpy(p, nev, n);
-    p += n;
-    *p++ = '>';
-    return p;
-}
-
 void BajtIro::sorIr(const char *s, size_t n)
 {
-    if (m_hiba)
-        return;
     char *p = hely(n + 1);
     std::memcpy(p, s, n);
     p[n] = '\n';
@@ -470,17 +460,15 @@ void BajtIro::sorIr(const char *s, size_t n)
     ++m_sor;
 }
 
-void BajtIro::nyit(const char *nev, const char *elotte)
+void BajtIro::nyit(const Cimke &c, const char *elotte)
 {
-    if (m_hiba)
-        return;
-    const size_t e = elotte ? std::strlen(elotte) : 0, n = std::strlen(nev);
-    char *const eleje = hely(e + n + 3);
-    char *p = eleje;
-    std::memcpy(p, elotte, e);
-    p = cimke(p + e, nev, n, false);
-    *p++ = '\n';
-    m_poz += size_t(p - eleje);
+    const size_t e = elotte ? std::strlen(elotte) : 0;
+    char *p = hely(e + Cimke::kHely + 1);
+    if (e)
+        std::memcpy(p, elotte, e);
+    std::memcpy(p + e, c.nyito, Cimke::kHely);
+    p[e + c.nyitoN] = '\n';
+    m_poz += e + c.nyitoN + 1;
     ++m_sor;
 }
 
@@ -499,68 +487,32 @@ void BajtIro::nyit(const char *nev, const std::vector<std::pair<const char *, QS
     sorIr(sor.data(), sor.size());
 }
 
-void BajtIro::zar(const char *nev)
+void BajtIro::zar(const Cimke &c)
 {
-    if (m_hiba)
-        return;
-    const size_t n = std::strlen(nev);
-    char *const eleje = hely(n + 4);
-    char *p = cimke(eleje, nev, n, true);
-    *p++ = '\n';
-    m_poz += size_t(p - eleje);
+    char *p = hely(Cimke::kHely);
+    std::memcpy(p, c.zaro, Cimke::kHely);
+    m_poz += c.zaroN;
     ++m_sor;
 }
 
-void BajtIro::elem(const char *nev, const QString &ertek)
+void BajtIro::elem(const Cimke &c, const QString &ertek)
 {
-    if (m_hiba)
-        return;
-    const size_t n = std::strlen(nev);
-    char *const eleje = hely(2 * n + 6 + size_t(ertek.size()) * 6);
-    char *p = cimke(eleje, nev, n, false);
-    p = qstringBe(p, reinterpret_cast<const char16_t *>(ertek.constData()), ertek.size());
-    p = cimke(p, nev, n, true);
-    *p++ = '\n';
-    m_poz += size_t(p - eleje);
-    ++m_sor;
+    char *p = kezd(c, size_t(ertek.size()) * 6);
+    vegez(c, qstringBe(p, reinterpret_cast<const char16_t *>(ertek.constData()), ertek.size()));
 }
 
-void BajtIro::elem(const char *nev, Utf8 ertek)
+void BajtIro::elem(const Cimke &c, Utf8 ertek)
 {
-    if (m_hiba)
-        return;
-    const size_t n = std::strlen(nev);
-    char *const eleje = hely(2 * n + 6 + ertek.n * 6);
-    char *p = cimke(eleje, nev, n, false);
-    p = utf8Be(p, reinterpret_cast<const unsigned char *>(ertek.p), ertek.n);
+    char *p = utf8Be(kezd(c, ertek.n * 6), reinterpret_cast<const unsigned char *>(ertek.p), ertek.n);
     if (!p) {
-        elem(nev, QString::fromUtf8(ertek.p, qsizetype(ertek.n)));
+        elem(c, QString::fromUtf8(ertek.p, qsizetype(ertek.n)));
         return;
     }
-    p = cimke(p, nev, n, true);
-    *p++ = '\n';
-    m_poz += size_t(p - eleje);
-    ++m_sor;
-}
-
-void BajtIro::elemNyers(const char *nev, const char *ertek, size_t m)
-{
-    if (m_hiba)
-        return;
-    const size_t n = std::strlen(nev);
-    char *const eleje = hely(2 * n + 6 + m);
-    char *p = cimke(eleje, nev, n, false);
-    std::memcpy(p, ertek, m);
-    p = cimke(p + m, nev, n, true);
-    *p++ = '\n';
-    m_poz += size_t(p - eleje);
-    ++m_sor;
+    vegez(c, p);
 }
 
 void BajtIro::blokk(const std::string &b, qint64 sorok)
 {
-    if (m_hiba)
-        return;
     char *p = hely(b.size());
     std::memcpy(p, b.data(), b.size());
     m_poz += b.size();
