@@ -456,6 +456,41 @@ VevoBlokk Iro::vevoBlokk(const Vevo &v)
     return vb;
 }
 
+VevoBlokk Iro::vevoBlokk(const Statement &s)
+{
+    VevoBlokk vb;
+    xmliras::BajtIro b(&vb.bajtok);
+    b.nyit("vevo");
+    const Utf8 adoszam = utf8(s, 1);
+    if (!xmliras::ures(adoszam))
+        b.elem("adoszam", adoszam);
+    Vevo v;
+    v.nev1 = s.text(2);
+    v.nev2 = s.text(3);
+    b.elem("nev", vevoNeve(v));
+    auto opc = [&](const char *nev, int i) {
+        const Utf8 e = utf8(s, i);
+        if (!xmliras::ures(e))
+            b.elem(nev, e);
+    };
+    b.nyit("cim");
+    b.elem("iranyitoszam", utf8(s, 4));
+    b.elem("telepules", utf8(s, 5));
+    opc("kerulet", 6);
+    b.elem("kozterulet_neve", utf8(s, 7));
+    opc("kozterulet_jellege", 8);
+    opc("hazszam", 9);
+    opc("epulet", 10);
+    opc("lepcsohaz", 11);
+    opc("szint", 12);
+    opc("ajto", 13);
+    b.zar("cim");
+    b.zar("vevo");
+    b.kiurit();
+    vb.sorok = b.sor() - 1;
+    return vb;
+}
+
 void Iro::kezdet(const QString &kod, const QString &kodHosszu)
 {
     SzamlaHely h;
@@ -756,21 +791,8 @@ public:
         if (m_mind)
             return nullptr;
         // Only the code itself is upper-cased to a code of digits.
-        if (!m_egy) {
-            bool vanKod = true;
-            m_egy = std::make_unique<Lekerdezes>(m_c, QStringLiteral("ugyfelek"), m_kell,
-                                                 [&](const QString &lista, const QSet<QString> *van) {
-                                                     vanKod = !van || van->contains(QStringLiteral("KOD"));
-                                                     return QStringLiteral("SELECT ") + lista
-                                                            + QStringLiteral(" FROM ugyfelek WHERE \"KOD\" = ?"
-                                                                             " ORDER BY rowid LIMIT 1");
-                                                 });
-            if (!vanKod) {
-                m_egy.reset();
-                mind();
-                return keres(kod);
-            }
-        }
+        if (!egyKesz())
+            return keres(kod);
         Statement &s = **m_egy;
         s.reset();
         s.bind(1, kulcs);
@@ -784,7 +806,51 @@ public:
         return hol < 0 ? nullptr : &m_vevok[size_t(hol)];
     }
 
+    // The block of the buyer of a code of digits, straight from the
+    // customer's row, as keres() would find it; nullopt for any other code
+    // (keres() then), false when no customer has the code.
+    std::optional<bool> blokk(xmliras::Utf8 kod, VevoBlokk *ki)
+    {
+        if (m_mind || kod.n == 0)
+            return std::nullopt;
+        for (size_t i = 0; i < kod.n; ++i)
+            if (kod.p[i] < '0' || kod.p[i] > '9')
+                return std::nullopt;
+        if (!egyKesz())
+            return std::nullopt;
+        Statement &s = **m_egy;
+        s.reset();
+        s.bindText(1, QByteArray::fromRawData(kod.p, qsizetype(kod.n)));
+        const bool van = s.step();
+        if (van)
+            *ki = Iro::vevoBlokk(s);
+        s.reset();
+        return van;
+    }
+
 private:
+    // The lookup by code, prepared once; false when the table has no code
+    // column, and every customer has been read instead.
+    bool egyKesz()
+    {
+        if (m_egy)
+            return true;
+        bool vanKod = true;
+        m_egy = std::make_unique<Lekerdezes>(m_c, QStringLiteral("ugyfelek"), m_kell,
+                                             [&](const QString &lista, const QSet<QString> *van) {
+                                                 vanKod = !van || van->contains(QStringLiteral("KOD"));
+                                                 return QStringLiteral("SELECT ") + lista
+                                                        + QStringLiteral(" FROM ugyfelek WHERE \"KOD\" = ?"
+                                                                         " ORDER BY rowid LIMIT 1");
+                                             });
+        if (!vanKod) {
+            m_egy.reset();
+            mind();
+            return false;
+        }
+        return true;
+    }
+
     static bool csakSzamjegy(const QString &s)
     {
         if (s.isEmpty())
@@ -1070,7 +1136,14 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
             auto it = vevoHely.find(kulcs);
             if (it == vevoHely.end()) {
                 int hol = -1;
-                if (const Vevo *v = vevok.keres(qs(avkod))) {
+                VevoBlokk b;
+                const std::optional<bool> kozvetlen = vevok.blokk(avkod, &b);
+                if (kozvetlen) {
+                    if (*kozvetlen) {
+                        hol = int(blokkok.size());
+                        blokkok.push_back(std::move(b));
+                    }
+                } else if (const Vevo *v = vevok.keres(qs(avkod))) {
                     hol = int(blokkok.size());
                     blokkok.push_back(Iro::vevoBlokk(*v));
                 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Connection;
+class Statement;
 
 namespace navexport {
 
@@ -117,6 +118,8 @@ public:
     const std::vector<SzamlaHely> &helyek() const { return m_helyek; }
 
     static VevoBlokk vevoBlokk(const Vevo &v);
+    // From a customer's row: code, ADOSZAM, NEV1, NEV2 and the address.
+    static VevoBlokk vevoBlokk(const Statement &s);
     // An invoice straight from the rows of a query (see navexport.cpp).
     template <class F, class T> void szamlaSorokbol(const F &fej, const VevoBlokk &vevo, T &tetelek);
 

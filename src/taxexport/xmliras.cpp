@@ -395,6 +395,8 @@ namespace {
 // takes them without copying them into a buffer of its own.
 constexpr size_t kBajtPuffer = 1 << 20;
 constexpr size_t kBajtTartalek = 1 << 16;
+// A small document stays in a smaller buffer.
+constexpr size_t kBajtKezdo = 1 << 18;
 }
 
 bool ures(const QString &s)
@@ -419,14 +421,24 @@ bool ures(Utf8 s)
 
 BajtIro::BajtIro(QIODevice *eszkoz) : m_eszkoz(eszkoz)
 {
-    m_buf.resize(kBajtPuffer + kBajtTartalek);
+    meret(kBajtKezdo);
     m_hiba = m_eszkoz == nullptr;
 }
 
 BajtIro::BajtIro(std::string *cel) : m_cel(cel)
 {
-    m_buf.resize(4096);
+    meret(4096);
     m_hiba = m_cel == nullptr;
+}
+
+// The buffer is not cleared: every byte handed on was written first.
+void BajtIro::meret(size_t n)
+{
+    std::unique_ptr<char[]> uj(new char[n]);
+    if (m_poz)
+        std::memcpy(uj.get(), m_buf.get(), m_poz);
+    m_buf = std::move(uj);
+    m_meret = n;
 }
 
 // What is still unwritten is dropped: the device may be gone by now.
@@ -434,9 +446,15 @@ BajtIro::~BajtIro() = default;
 
 void BajtIro::tagit(size_t n)
 {
+    // A device gets pieces of a megabyte or more; until the buffer holds
+    // one it grows.
+    if (m_eszkoz && m_meret < kBajtPuffer + kBajtTartalek && m_poz + n <= kBajtPuffer + kBajtTartalek) {
+        meret(kBajtPuffer + kBajtTartalek);
+        return;
+    }
     kiurit();
-    if (m_buf.size() - m_poz < n)
-        m_buf.resize(m_poz + n + m_buf.size());
+    if (m_meret - m_poz < n)
+        meret(m_poz + n + m_meret);
 }
 
 void BajtIro::kiurit()
@@ -444,8 +462,8 @@ void BajtIro::kiurit()
     if (m_poz == 0)
         return;
     if (m_cel) {
-        m_cel->append(m_buf.data(), m_poz);
-    } else if (m_eszkoz && !m_hiba && m_eszkoz->write(m_buf.data(), qint64(m_poz)) != qint64(m_poz)) {
+        m_cel->append(m_buf.get(), m_poz);
+    } else if (m_eszkoz && !m_hiba && m_eszkoz->write(m_buf.get(), qint64(m_poz)) != qint64(m_poz)) {
         m_hiba = true;
     }
     m_poz = 0;

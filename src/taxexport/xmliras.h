@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QString>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -175,7 +176,7 @@ public:
     void vegez(const Cimke &c, char *p)
     {
         std::memcpy(p, c.zaro, Cimke::kHely);
-        m_poz = size_t(p + c.zaroN - m_buf.data());
+        m_poz = size_t(p + c.zaroN - m_buf.get());
         ++m_sor;
     }
     void uresSor() { sorIr("", 0); }
@@ -193,15 +194,17 @@ private:
     // the bytes go nowhere.
     char *hely(size_t n)
     {
-        if (m_buf.size() - m_poz < n)
+        if (m_meret - m_poz < n)
             tagit(n);
-        return m_buf.data() + m_poz;
+        return m_buf.get() + m_poz;
     }
     void tagit(size_t n);
+    void meret(size_t n);
 
     QIODevice *m_eszkoz = nullptr;
     std::string *m_cel = nullptr;
-    std::string m_buf;
+    std::unique_ptr<char[]> m_buf;
+    size_t m_meret = 0;
     size_t m_poz = 0;
     qint64 m_sor = 1;
     bool m_hiba = false;
