@@ -695,43 +695,7 @@ const QStringList kCimOszlopok = {
     QStringLiteral("r_ajto"),
 };
 
-// A query over named columns of a table. Where the table has them all (the
-// usual case) its text does not depend on the table's layout: it is
-// prepared once for the connection and the table's columns are not looked
-// up. Otherwise the columns the table lacks are read as NULL.
-class Lekerdezes {
-public:
-    // `sql` makes the text from the select list and the table's columns
-    // (nullptr: all of them).
-    using Szoveg = std::function<QString(const QString &lista, const QSet<QString> *van)>;
-    Lekerdezes(Connection &c, const QString &tabla, const QStringList &kell, const Szoveg &sql)
-    {
-        QStringList l;
-        for (const QString &k : kell)
-            l << quoteId(k);
-        try {
-            m_s = &c.cached(sql(l.join(QStringLiteral(", ")), nullptr));
-        } catch (const DatabaseError &) {
-            const QSet<QString> van = oszlopok(c, tabla);
-            m_sajat = std::make_unique<Statement>(c, sql(oszloplista::lista(van, kell), &van));
-            m_s = m_sajat.get();
-        }
-    }
-    // A kept statement must not go on reading after the run.
-    ~Lekerdezes()
-    {
-        if (!m_sajat)
-            m_s->reset();
-    }
-    Lekerdezes(const Lekerdezes &) = delete;
-    Lekerdezes &operator=(const Lekerdezes &) = delete;
-    Statement &operator*() const { return *m_s; }
-    Statement *operator->() const { return m_s; }
-
-private:
-    Statement *m_s = nullptr;
-    std::unique_ptr<Statement> m_sajat;
-};
+using oszloplista::Lekerdezes;
 
 Cim cimOlvas(const Statement &s, int elso)
 {

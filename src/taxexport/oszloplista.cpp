@@ -25,4 +25,24 @@ QString lista(const QSet<QString> &van, const QStringList &kell)
     return l.join(QStringLiteral(", "));
 }
 
+Lekerdezes::Lekerdezes(Connection &c, const QString &tabla, const QStringList &kell, const Szoveg &sql)
+{
+    QStringList l;
+    for (const QString &k : kell)
+        l << quoteId(k);
+    try {
+        m_s = &c.cached(sql(l.join(QStringLiteral(", ")), nullptr));
+    } catch (const DatabaseError &) {
+        const QSet<QString> van = oszlopok(c, tabla);
+        m_sajat = std::make_unique<Statement>(c, sql(lista(van, kell), &van));
+        m_s = m_sajat.get();
+    }
+}
+
+Lekerdezes::~Lekerdezes()
+{
+    if (!m_sajat)
+        m_s->reset();
+}
+
 }

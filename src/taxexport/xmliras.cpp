@@ -519,6 +519,14 @@ void BajtIro::elem(const Cimke &c, const QString &ertek)
     vegez(c, qstringBe(p, reinterpret_cast<const char16_t *>(ertek.constData()), ertek.size()));
 }
 
+void BajtIro::elem(std::string_view nyito, const Cimke &c, const QString &ertek)
+{
+    char *p = hely(nyito.size() + size_t(ertek.size()) * 6 + Cimke::kHely);
+    std::memcpy(p, nyito.data(), nyito.size());
+    p = qstringBe(p + nyito.size(), reinterpret_cast<const char16_t *>(ertek.constData()), ertek.size());
+    vegez(c, p);
+}
+
 void BajtIro::elem(const Cimke &c, Utf8 ertek)
 {
     char *p = utf8Be(kezd(c, ertek.n * 6), reinterpret_cast<const unsigned char *>(ertek.p), ertek.n);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -155,6 +156,8 @@ public:
     void elem(const Cimke &c, const QString &ertek);
     void elem(const Cimke &c, Utf8 ertek);
     void elem(const char *nev, const QString &ertek) { elem(Cimke(nev), ertek); }
+    // A leaf whose start tag, attributes included, is given whole.
+    void elem(std::string_view nyito, const Cimke &c, const QString &ertek);
     void elem(const char *nev, Utf8 ertek) { elem(Cimke(nev), ertek); }
     // A value that needs no escaping (numbers, fixed ASCII texts).
     void elemNyers(const Cimke &c, const char *ertek, size_t n)
