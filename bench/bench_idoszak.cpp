@@ -10,10 +10,10 @@
 //    reading the same headers by the date index, their customers and lines
 //    by the code indexes, and plain stdio writing the same bytes.
 //
-// Processor time (the machine may be shared): of the measuring thread where
-// the work runs on it alone, of the whole process where the export's worker
-// threads share it. Program and plain rounds alternate; the medians of the
-// rounds decide. Each ratio must stay within 2.
+// Processor time (the machine may be shared): of the measuring thread for a
+// day, of the whole process for the year, so that a thread the export might
+// start would count too. Program and plain rounds alternate; the medians of
+// the rounds decide. Each ratio must stay within 2.
 
 #include "benchdata.h"
 #include "benchtimer.h"
@@ -323,7 +323,7 @@ int main(int argc, char **argv)
               benchtimer::alternate([&] { navexport::futtatas(c, napi); },
                                     [&] { simaAudit(c, nap, nap, napiBajtok, sima); }, o),
               2.0, 0);
-        // The export's workers share the work: every thread's time.
+        // Every thread's time.
         o.clock = benchtimer::Clock::Process;
         t.row("audit export, one year (process, all threads)",
               benchtimer::alternate([&] { navexport::futtatas(c, eves); },

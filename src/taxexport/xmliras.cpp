@@ -397,6 +397,11 @@ constexpr size_t kBajtPuffer = 1 << 20;
 constexpr size_t kBajtTartalek = 1 << 16;
 // A small document stays in a smaller buffer.
 constexpr size_t kBajtKezdo = 1 << 18;
+
+// The buffer of the last document written on this thread, kept for the
+// next one: memory written once needs no fresh pages from the system.
+thread_local std::unique_ptr<char[]> t_tartalek;
+thread_local size_t t_tartalekMeret = 0;
 }
 
 bool ures(const QString &s)
@@ -421,7 +426,13 @@ bool ures(Utf8 s)
 
 BajtIro::BajtIro(QIODevice *eszkoz) : m_eszkoz(eszkoz)
 {
-    meret(kBajtKezdo);
+    if (t_tartalek) {
+        m_buf = std::move(t_tartalek);
+        m_meret = t_tartalekMeret;
+        t_tartalekMeret = 0;
+    } else {
+        meret(kBajtKezdo);
+    }
     m_hiba = m_eszkoz == nullptr;
 }
 
@@ -442,7 +453,13 @@ void BajtIro::meret(size_t n)
 }
 
 // What is still unwritten is dropped: the device may be gone by now.
-BajtIro::~BajtIro() = default;
+BajtIro::~BajtIro()
+{
+    if (m_eszkoz && m_meret <= kBajtPuffer + kBajtTartalek && m_meret > t_tartalekMeret) {
+        t_tartalek = std::move(m_buf);
+        t_tartalekMeret = m_meret;
+    }
+}
 
 void BajtIro::tagit(size_t n)
 {
