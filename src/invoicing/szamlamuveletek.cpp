@@ -36,8 +36,6 @@ void deklaralas(Dataset &ds, const QString &tabla, const QList<SzamitottMezo> &s
         ds.addCalcField(m.nev, m.fajta, m.hossz);
 }
 
-QDateTime napja(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
-
 // The controls of a work table follow it again on the way out, a failure's
 // too; what they then fail to show must not replace that failure.
 class Engedes {
@@ -72,7 +70,7 @@ public:
     double cikk_egysegar(double eladar, double eddigi) const override
     {
         double ar = eddigi;
-        szamla::deviza_egysegar(eladar, fej(oszlop::ARFOLYAM).asFloat(), &ar);
+        szamla::deviza_egysegar(eladar, fejadatok().arfolyam.value_or(0), &ar);
         return ar;
     }
 
@@ -81,33 +79,36 @@ protected:
     // number must be a number: no fall-back to an empty table.
     QString masolat_szama() override { return szamla::kovetkezo_szam(fejek(), false); }
 
-    void uj_fej_alapertekei() override
+    void uj_fej_alapertekei(szamlaadat::Szamla &sz, QStringList &oszlopok) const override
     {
-        szamlaadat::Szamla sz;
         sz.nyelv = QStringLiteral("Angol");
         sz.arfolyam = 1.0;
         sz.bank = rendszeradatok.eubank;
         sz.devizakod = QStringLiteral("EUR");
-        szamlaadat::fejIras(fejek(), szamlaadat::Tarolo::DevizaFej, sz,
-                            {oszlop::NYELV, oszlop::ARFOLYAM, oszlop::BANK, oszlop::DEVIZAKOD});
+        oszlopok << oszlop::NYELV << oszlop::ARFOLYAM << oszlop::BANK << oszlop::DEVIZAKOD;
     }
 
-    QStringList megtartott_mezok() const override
+    void megtartott_ertekek(const szamlaadat::Szamla &eredeti, szamlaadat::Szamla &sz,
+                            QStringList &oszlopok) const override
     {
-        return {oszlop::ARFOLYAM, oszlop::DEVIZAKOD, oszlop::BANK};
+        sz.arfolyam = eredeti.arfolyam;
+        sz.devizakod = eredeti.devizakod;
+        sz.bank = eredeti.bank;
+        oszlopok << oszlop::ARFOLYAM << oszlop::DEVIZAKOD << oszlop::BANK;
     }
 
     // The work row's customer is the header's.
-    QString munkasor_vevokodja() const override { return fej(oszlop::AVKOD).asString(); }
-
-    // The line keeps its date as text and its VAT label stored.
-    void tetelsor_datuma(DbfTable &munka) override
+    QString munkasor_vevokodja(const szamlaadat::Tetel &, const szamlaadat::Szamla &fej) const override
     {
-        tetelek().fieldByName(oszlop::DATUM)
-            .setAsString(Formats::dateToStr(fej(oszlop::DATUM).asDate()));
-        Field cafa = tetelek().findField(oszlop::cafa);
-        if (cafa.isValid() && !cafa.isCalculated())
-            cafa.setAsString(szamla::afa_cimke(munka.fieldByName(oszlop::AFA).asFloat()));
+        return fej.avkod.value_or(QString());
+    }
+
+    // The line keeps its date as text (the writer's form for a text
+    // column) and its VAT label stored.
+    void tetelsor_ertekei(szamlaadat::Tetel &sor, const szamlaadat::Szamla &fej) const override
+    {
+        SzamlaMuveletek::tetelsor_ertekei(sor, fej);
+        sor.cafa = szamla::afa_cimke(sor.afa);
     }
 };
 }
@@ -140,7 +141,7 @@ SzamlaFajta deviza_szamlak()
     f.jel = QStringLiteral("/DEV");
     // The paid mark takes the payment date's text first; the derived "F" or
     // empty replaces it before every post.
-    f.fizetesSzoveg = QStringLiteral("cteljesitve");
+    f.fizetesSzoveg = oszlop::cteljesitve;
     f.deviza = true;
     f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
                       {QStringLiteral("szamlft_ft"), FieldKind::Currency, 0},
@@ -193,6 +194,8 @@ SzamlaMuveletek::~SzamlaMuveletek()
 
 Field SzamlaMuveletek::fej(const QString &nev) const { return m_fej->fieldByName(nev); }
 
+szamlaadat::Szamla SzamlaMuveletek::fejadatok() const { return szamlaadat::fejOlvasas(*m_fej, fejTarolo()); }
+
 // ------------------------------------------------------------ derived values
 
 void SzamlaMuveletek::fej_szarmaztatott(DatasetBase &ds) const { szamla::fej_szarmaztatott(ds, m_fajta.deviza); }
@@ -201,48 +204,54 @@ void SzamlaMuveletek::szarmaztatott_ertekek() { fej_szarmaztatott(*m_fej); }
 
 // --------------------------------------------------------------- new headers
 
-void SzamlaMuveletek::uj_fej(const QString &szam)
+void SzamlaMuveletek::uj_fej(const QString &szam) { uj_fej(szam, {}, {}); }
+
+void SzamlaMuveletek::uj_fej(const QString &szam, szamlaadat::Szamla sz, QStringList oszlopok)
 {
     m_fej->append();
-    fej(oszlop::KOD).setAsString(szam);
-    fej(oszlop::EGYEDIVEVO).setAsBoolean(true);
-    const QDateTime ma = napja(Seam::today());
-    fej(oszlop::DATUM).setAsDateTime(ma);
-    fej(oszlop::FIZ_HAT).setAsDateTime(ma);
-    fej(oszlop::TELJ_DAT).setAsDateTime(ma);
-    fej(oszlop::kod_hosszu).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+    sz.kod = szam;
+    sz.egyedivevo = true;
+    sz.datum = sz.fiz_hat = sz.telj_dat = Formats::dateToStr(Seam::today());
+    sz.kod_hosszu = szamla::hosszu_szam(szam, m_fajta.jel);
+    oszlopok << oszlop::KOD << oszlop::EGYEDIVEVO << oszlop::DATUM << oszlop::FIZ_HAT << oszlop::TELJ_DAT
+             << oszlop::kod_hosszu;
+    szamlaadat::fejIras(*m_fej, fejTarolo(), sz, oszlopok);
 }
 
 void SzamlaMuveletek::uj_szamla()
 {
-    uj_fej(szamla::kovetkezo_szam(*m_fej, true));
-    fej(oszlop::FIZMOD).setAsString(QStringLiteral("Készpénz"));
-    uj_fej_alapertekei();
+    szamlaadat::Szamla sz;
+    sz.fizmod = QStringLiteral("Készpénz");
+    QStringList oszlopok = {oszlop::FIZMOD};
+    uj_fej_alapertekei(sz, oszlopok);
+    uj_fej(szamla::kovetkezo_szam(*m_fej, true), sz, oszlopok);
 }
 
 QString SzamlaMuveletek::masolat_szama() { return szamla::kovetkezo_szam(*m_fej, true); }
 
 void SzamlaMuveletek::masolat(DbfTable &munka, bool storno)
 {
-    const QStringList vevo = {oszlop::AVKOD,  oszlop::FIZMOD, oszlop::AVNEV1,
-                              oszlop::AVNEV2, oszlop::AVCIM,  oszlop::AVIRSZAM,
-                              oszlop::AVVAROS};
-    const QString eredetiKod = fej(oszlop::KOD).asString();
-    QList<QPair<QString, QVariant>> megtartott;
-    for (const QString &m : vevo + megtartott_mezok())
-        megtartott.append({m, fej(m).value()});
+    const szamlaadat::Szamla eredeti = fejadatok();
+    // The customer and the mode as the invoice holds them (NULL too).
+    szamlaadat::Szamla sz;
+    sz.avkod = eredeti.avkod;
+    sz.fizmod = eredeti.fizmod;
+    sz.avnev1 = eredeti.avnev1;
+    sz.avnev2 = eredeti.avnev2;
+    sz.avcim = eredeti.avcim;
+    sz.avirszam = eredeti.avirszam;
+    sz.avvaros = eredeti.avvaros;
+    sz.storno = storno ? eredeti.kod : QString();
+    QStringList oszlopok = {oszlop::AVKOD,   oszlop::FIZMOD,   oszlop::AVNEV1,  oszlop::AVNEV2,
+                            oszlop::AVCIM,   oszlop::AVIRSZAM, oszlop::AVVAROS, oszlop::STORNO};
+    megtartott_ertekek(eredeti, sz, oszlopok);
 
     // The lines of the invoice this one starts from.
     tetelek_betoltese(munka);
     if (storno)
         storno_negalas(munka);
 
-    uj_fej(masolat_szama());
-    for (const auto &[mezo, ertek] : megtartott)
-        fej(mezo).setValue(ertek);
-    szamlaadat::Szamla sz;
-    sz.storno = storno ? eredetiKod : QString();
-    szamlaadat::fejIras(*m_fej, szamlaadat::fejTarolo(m_fajta.deviza), sz, {oszlop::STORNO});
+    uj_fej(masolat_szama(), sz, oszlopok);
 }
 
 void SzamlaMuveletek::storno_negalas(DbfTable &munka)
@@ -329,28 +338,29 @@ void SzamlaMuveletek::tetelek_betoltese(DbfTable &munka)
 
     munka.disableControls();
     Engedes engedes(munka);
-    const QString fejKod = fej(oszlop::KOD).asString();
+    const szamlaadat::Szamla f = fejadatok();
+    Field sorKod = m_tetel->fieldByName(oszlop::KOD);
     m_tetel->first();
-    while (!m_tetel->eof() && m_tetel->fieldByName(oszlop::KOD).asString() == fejKod) {
+    while (!m_tetel->eof() && sorKod.asString() == f.kod) {
         munka.append();
-        munkasor_beolvasasa(munka);
+        munkasor_beolvasasa(munka, f);
         munka.post();
         m_tetel->next();
     }
     for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
         munka.append();
-        munka.fieldByName(oszlop::KOD).setAsString(fejKod);
+        munka.fieldByName(oszlop::KOD).setAsString(f.kod);
         munka.post();
     }
     munka.first();
 }
 
-void SzamlaMuveletek::munkasor_beolvasasa(DbfTable &munka)
+void SzamlaMuveletek::munkasor_beolvasasa(DbfTable &munka, const szamlaadat::Szamla &fej)
 {
-    szamlaadat::Tetel t = szamlaadat::tetelOlvasas(*m_tetel, szamlaadat::tetelTarolo(m_fajta.deviza));
-    t.avkod = munkasor_vevokodja();
+    szamlaadat::Tetel t = szamlaadat::tetelOlvasas(*m_tetel, tetelTarolo());
+    t.avkod = munkasor_vevokodja(t, fej);
     t.afa = Formats::roundHalfEven(t.afa);
-    t.datum = szamlaadat::datumSzoveg(fej(oszlop::DATUM).value());
+    t.datum = fej.datum;
     szamlaadat::tetelIras(munka, szamlaadat::Tarolo::Munkafajl, t);
 }
 
@@ -362,9 +372,11 @@ void SzamlaMuveletek::tetelek_kiirasa(DbfTable &munka)
 
 void SzamlaMuveletek::tetelek_irasa(DbfTable &munka)
 {
-    const QString fejKod = fej(oszlop::KOD).asString();
+    const szamlaadat::Szamla f = fejadatok();
     // The number goes in as a value: it matches its own lines and nothing else.
-    m_fej->connection()->exec(QStringLiteral("DELETE FROM %1 WHERE \"KOD\" = ?").arg(quoteId(m_fajta.tetelTabla)), {fejKod});
+    m_fej->connection()->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                  .arg(quoteId(m_fajta.tetelTabla), quoteId(oszlop::KOD)),
+                              {f.kod});
     m_tetel->close();
     m_tetel->open();
 
@@ -372,7 +384,7 @@ void SzamlaMuveletek::tetelek_irasa(DbfTable &munka)
     try {
         for (munka.first(); !munka.eof(); munka.next()) {
             m_tetel->append();
-            tetelsor_kiirasa(munka);
+            tetelsor_kiirasa(munka, f);
             m_tetel->post();
         }
     } catch (...) {
@@ -382,22 +394,25 @@ void SzamlaMuveletek::tetelek_irasa(DbfTable &munka)
     munka.enableControls();
 }
 
-void SzamlaMuveletek::tetelsor_kiirasa(DbfTable &munka)
+void SzamlaMuveletek::tetelsor_kiirasa(DbfTable &munka, const szamlaadat::Szamla &fej)
 {
     szamlaadat::Tetel t = szamlaadat::tetelOlvasas(munka, szamlaadat::Tarolo::Munkafajl);
     // The header's number (it may have moved on while saving) and customer.
-    t.kod = fej(oszlop::KOD).asString();
-    t.avkod = fej(oszlop::AVKOD).asString();
-    szamlaadat::tetelIras(*m_tetel, szamlaadat::tetelTarolo(m_fajta.deviza), t);
-    tetelsor_datuma(munka);
+    t.kod = fej.kod;
+    t.avkod = fej.avkod.value_or(QString());
+    tetelsor_ertekei(t, fej);
+    szamlaadat::tetelIras(*m_tetel, tetelTarolo(), t);
 }
 
-QString SzamlaMuveletek::munkasor_vevokodja() const { return m_tetel->fieldByName(oszlop::AVKOD).asString(); }
-
-void SzamlaMuveletek::tetelsor_datuma(DbfTable &munka)
+QString SzamlaMuveletek::munkasor_vevokodja(const szamlaadat::Tetel &sor, const szamlaadat::Szamla &fej) const
 {
-    Q_UNUSED(munka);
-    m_tetel->fieldByName(oszlop::DATUM).setAsDate(fej(oszlop::DATUM).asDate());
+    Q_UNUSED(fej);
+    return sor.avkod;
+}
+
+void SzamlaMuveletek::tetelsor_ertekei(szamlaadat::Tetel &sor, const szamlaadat::Szamla &fej) const
+{
+    sor.datum = fej.datum;
 }
 
 // -------------------------------------------------------------------- saving
@@ -418,7 +433,7 @@ std::optional<SzamlaMuveletek::SorHiba> SzamlaMuveletek::sorertekek_ellenorzese(
 MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
 {
     MentesEredmenye e;
-    e.szam = fej(oszlop::KOD).asString();
+    e.szam = fejadatok().kod;
     if (const auto hiba = sorertekek_ellenorzese(munka)) {
         e.kimenet = MentesEredmenye::HibasSor;
         e.sor = hiba->sor;
@@ -430,15 +445,20 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
     const bool uj = m_fej->state() == DatasetBase::Insert;
     // Everything typed into the header, to be put back if the save fails.
     const auto elotte = m_fej->pending();
+    szamlaadat::Szamla sz = fejadatok();
     bool tetelekIrva = false;
     QString szam = e.szam;
     try {
-        if (szamla::keszpenzes(fej(oszlop::FIZMOD).asString())) {
-            const QDate kelt = fej(oszlop::DATUM).asDate();
-            fej(oszlop::TELJESITVE).setAsDate(kelt);
-            fej(m_fajta.fizetesSzoveg).setAsString(Formats::dateToStr(kelt));
-            if (modositas)
-                fej(oszlop::kod_hosszu).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+        if (szamla::keszpenzes(sz.fizmod.value_or(QString()))) {
+            // Paid on the day it is issued.
+            QStringList oszlopok = {oszlop::TELJESITVE, m_fajta.fizetesSzoveg};
+            sz.teljesitve = sz.datum;
+            fizetes_szovege(sz) = sz.datum;
+            if (modositas) {
+                sz.kod_hosszu = szamla::hosszu_szam(szam, m_fajta.jel);
+                oszlopok << oszlop::kod_hosszu;
+            }
+            szamlaadat::fejIras(*m_fej, fejTarolo(), sz, oszlopok);
         }
         szarmaztatott_ertekek();
         // Header and lines together or not at all.
@@ -448,11 +468,13 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
                 // the editor opened; checked while no one else can write.
                 szam = szamla::szabad_szam_innen(*m_fej->connection(), m_fajta.fejTabla, e.szam);
                 if (szam != e.szam) {
-                    fej(oszlop::KOD).setAsString(szam);
-                    fej(oszlop::kod_hosszu).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+                    sz.kod = szam;
+                    sz.kod_hosszu = szamla::hosszu_szam(szam, m_fajta.jel);
+                    szamlaadat::fejIras(*m_fej, fejTarolo(), sz, {oszlop::KOD, oszlop::kod_hosszu});
                 }
             } else if (m_fej->connection()
-                           ->scalar(QStringLiteral("SELECT LEZARVA FROM %1 WHERE rowid = ?").arg(quoteId(m_fajta.fejTabla)),
+                           ->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                        .arg(quoteId(oszlop::LEZARVA), quoteId(m_fajta.fejTabla)),
                                     {m_fej->bookmark()})
                            .toString()
                        == QLatin1String("L")) {
@@ -568,14 +590,13 @@ void SzamlaMuveletek::fej_mentese()
 
 void SzamlaMuveletek::nyomtatas_utan()
 {
-    const QString kod = fej(oszlop::KOD).asString();
+    const QString kod = fejadatok().kod;
     try {
         m_fej->edit();
-        const szamlaadat::Tarolo t = szamlaadat::fejTarolo(m_fajta.deviza);
-        szamlaadat::Szamla sz = szamlaadat::fejOlvasas(*m_fej, t);
+        szamlaadat::Szamla sz = fejadatok();
         sz.potl_ft += 1;
         sz.lezarva = QStringLiteral("L");
-        szamlaadat::fejIras(*m_fej, t, sz, {oszlop::POTL_FT, oszlop::LEZARVA});
+        szamlaadat::fejIras(*m_fej, fejTarolo(), sz, {oszlop::POTL_FT, oszlop::LEZARVA});
         fej_mentese();
     } catch (const PlatformError &e) {
         throw PlatformError(QStringLiteral("A(z) %1 számla kinyomtatva, de a nyomtatás számlálása és a számla "
@@ -615,19 +636,22 @@ void SzamlaMuveletek::vevo_atvetele(DatasetBase &vevo, bool cimmel)
         csak << oszlop::r_irszam << oszlop::r_varos << oszlop::r_kerulet << oszlop::r_cimnev << oszlop::r_jelleg
              << oszlop::r_hazszam << oszlop::r_epulet << oszlop::r_lepcsohaz << oszlop::r_szint << oszlop::r_ajto;
     }
-    szamlaadat::fejIras(*m_fej, szamlaadat::fejTarolo(m_fajta.deviza), sz, csak);
+    szamlaadat::fejIras(*m_fej, fejTarolo(), sz, csak);
+}
+
+std::optional<QString> &SzamlaMuveletek::fizetes_szovege(szamlaadat::Szamla &sz) const
+{
+    return m_fajta.deviza ? sz.cteljesitve : sz.steljesitve;
 }
 
 void SzamlaMuveletek::fizetes(const QDate &datum)
 {
     m_fej->edit();
-    if (datum.isValid()) {
-        fej(oszlop::TELJESITVE).setAsDate(datum);
-        fej(m_fajta.fizetesSzoveg).setAsString(Formats::dateToStr(datum));
-    } else {
-        fej(oszlop::TELJESITVE).setAsDate(QDate(1900, 1, 1));
-        fej(m_fajta.fizetesSzoveg).setAsString(QString());
-    }
+    szamlaadat::Szamla sz;
+    // No date: the mark of an unpaid invoice, and no text.
+    sz.teljesitve = Formats::dateToStr(datum.isValid() ? datum : QDate(1900, 1, 1));
+    fizetes_szovege(sz) = datum.isValid() ? Formats::dateToStr(datum) : QString();
+    szamlaadat::fejIras(*m_fej, fejTarolo(), sz, {oszlop::TELJESITVE, m_fajta.fizetesSzoveg});
     fej_mentese();
 }
 
@@ -635,7 +659,7 @@ void SzamlaMuveletek::fizetes(const QDate &datum)
 
 szamla::Osszesito SzamlaMuveletek::osszesites(DbfTable &munka)
 {
-    const QString kod = fej(oszlop::KOD).asString();
+    const QString kod = fejadatok().kod;
     szamla::Osszesito o;
     const int hely = munka.recNo();
     munka.disableControls();
@@ -659,7 +683,7 @@ szamla::Osszesito SzamlaMuveletek::osszesites(DbfTable &munka)
 double SzamlaMuveletek::fizetendo(const szamla::Osszesito &o) const
 {
     const double brutto = o.brutto;
-    if (rendszeradatok.logika4 && szamla::keszpenzes(fej(oszlop::FIZMOD).asString()))
+    if (rendszeradatok.logika4 && szamla::keszpenzes(fejadatok().fizmod.value_or(QString())))
         return rutinok::otrekerekites(brutto);
     return brutto;
 }
@@ -676,7 +700,7 @@ void SzamlaMuveletek::osszegek_beirasa(const szamla::Osszesito &o)
     sz.alap5 = o.alap5;
     sz.alap18 = o.alap18;
     sz.alap27 = o.alap27;
-    szamlaadat::fejIras(*m_fej, szamlaadat::fejTarolo(m_fajta.deviza), sz,
+    szamlaadat::fejIras(*m_fej, fejTarolo(), sz,
                         {oszlop::SZAMLFT, oszlop::AFA_ERTEK, oszlop::MINDOSSZESEN, oszlop::ALAP0, oszlop::ALAP5,
                          oszlop::ALAP18, oszlop::ALAP27});
 }
@@ -700,6 +724,7 @@ bool SzamlaMuveletek::sor_kitoltese(DbfTable &munka, DatasetBase &cikk, QString 
         return false;
     }
     auto w = [&munka](const QString &nev) { return munka.fieldByName(nev); };
+    const QString kod = fejadatok().kod;
     munka.edit();
     try {
         w(oszlop::NEV).setAsString(c("NEV").asString());
@@ -708,7 +733,7 @@ bool SzamlaMuveletek::sor_kitoltese(DbfTable &munka, DatasetBase &cikk, QString 
         w(oszlop::KESZLET).setAsFloat(1);
         w(oszlop::MEGYSEG).setAsString(c("MEGYSEG").asString());
         w(oszlop::CIKKSZAM).setAsString(c("KOD").asString());
-        w(oszlop::KOD).setAsString(fej(oszlop::KOD).asString());
+        w(oszlop::KOD).setAsString(kod);
         w(oszlop::EGYSEGAR).setAsFloat(cikk_egysegar(c("ELADAR").asFloat(), w(oszlop::EGYSEGAR).asFloat()));
         munka.post();
     } catch (...) {
