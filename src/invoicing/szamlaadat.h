@@ -65,7 +65,7 @@ inline const QString DEVIZAKOD = QStringLiteral("DEVIZAKOD");
 inline const QString BANK = QStringLiteral("BANK");
 inline const QString STELJESITVE = QStringLiteral("STELJESITVE");   // domestic
 inline const QString NYELV = QStringLiteral("NYELV");               // foreign
-// Header column the struct does not carry: a new invoice sets it.
+inline const QString cteljesitve = QStringLiteral("cteljesitve");   // foreign
 inline const QString EGYEDIVEVO = QStringLiteral("EGYEDIVEVO");
 // Lines.
 inline const QString NEV = QStringLiteral("NEV");
@@ -79,8 +79,7 @@ inline const QString CIKKSZAM = QStringLiteral("CIKKSZAM");
 inline const QString cafa = QStringLiteral("cafa");                 // foreign lines
 // Header values the lists derive from the columns above and store with the
 // row (the struct does not carry them: they follow from it).
-inline const QString CTELJESITVE = QStringLiteral("CTELJESITVE");   // domestic paid mark
-inline const QString cteljesitve = QStringLiteral("cteljesitve");   // foreign paid mark
+inline const QString CTELJESITVE = QStringLiteral("CTELJESITVE");   // domestic paid mark; foreign: cteljesitve
 inline const QString kerekites = QStringLiteral("kerekites");       // domestic
 inline const QString afa0 = QStringLiteral("afa0");
 inline const QString afa5 = QStringLiteral("afa5");

@@ -102,7 +102,7 @@ void Teladasok::sablon_objektumai(const szamlaadat::Szamla &sz)
     szamlanyomtatas::logo_beallitasa(frReport1);
 
     // The invoice's own account, else the issuer's.
-    QString bank = sz.bank;
+    QString bank = szamla::szoveg(sz.bank);
     if (bank.trimmed().isEmpty())
         bank = foablak()->rendszer_tabla()->fieldByName(kRendszerBank).asString();
     frReport1.object(QStringLiteral("memobank")).setText(bank);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace szamla {
@@ -39,6 +40,11 @@ bool keszpenzes(const QString &fizmod);
 // The VAT label of a line: the 0 % label of the settings for 0, " 5%",
 // "18%", "27%"; empty for any other rate.
 QString afa_cimke(double afa);
+
+// A text of the invoice struct as a window reads it, whether the struct
+// keeps it plain or optional: a column left NULL reads empty.
+inline QString szoveg(const QString &s) { return s; }
+inline QString szoveg(const std::optional<QString> &s) { return s.value_or(QString()); }
 
 // Values the lists calculate for every row they read and never store.
 namespace szamitott {

@@ -70,5 +70,5 @@ void Tszamlaimp1::aktivalas_vege()
 {
     ed_bank->clear();
     ed_bank->addItems({rendszeradatok.bank, rendszeradatok.eubank});
-    ed_bank->setEditText(fej_olvasas().bank);
+    ed_bank->setEditText(szamla::szoveg(fej_olvasas().bank));
 }

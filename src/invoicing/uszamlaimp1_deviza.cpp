@@ -161,7 +161,7 @@ void Tszamlaimp1_deviza::FormCreate()
     // Only the foreign-currency account is offered, whatever the header held.
     ed_bank->clear();
     ed_bank->addItem(rendszeradatok.eubank);
-    ed_bank->setEditText(lista->Table1->active() ? fej_olvasas().bank : QString());
+    ed_bank->setEditText(lista->Table1->active() ? szamla::szoveg(fej_olvasas().bank) : QString());
 }
 
 Valaszto::Gombok Tszamlaimp1_deviza::cikk_valaszto_gombok() const { return Valaszto::Gombok::Valaszto; }
@@ -178,7 +178,7 @@ void Tszamlaimp1_deviza::kesz_ellenorzes()
     ed_arfolyam->flush();
     ed_devizakod->flush();
     const szamlaadat::Szamla sz = fej_olvasas();
-    switch (szamla::deviza_ellenorzes(sz.devizakod, sz.arfolyam.value_or(0), !sz.arfolyam)) {
+    switch (szamla::deviza_ellenorzes(szamla::szoveg(sz.devizakod), sz.arfolyam.value_or(0), !sz.arfolyam)) {
     case szamla::DevizaHiba::ForintArfolyam:
         Seam::message(kForintArfolyamUzenet);
         fej_szerkesztes();

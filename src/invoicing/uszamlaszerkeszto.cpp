@@ -415,7 +415,7 @@ void Tszamlaszerkeszto::FormActivate()
         m_aktivalva = true;
         const SzerkesztoMod mod = lista->uzemmod;
         const szamlaadat::Szamla sz = fej_olvasas();
-        const QString &avkod = sz.avkod;
+        const QString avkod = szamla::szoveg(sz.avkod);
         if (Valaszto *u = valasztok().ugyfel()) {
             if (mod != SzerkesztoMod::Uj && !avkod.isEmpty())
                 u->keres(avkod);
@@ -462,7 +462,7 @@ void Tszamlaszerkeszto::BitBtn3Click()
         const QString vevoFizmod = v->fieldByName(ugyfel_oszlop::FIZMOD).asString();
         if (!vevoFizmod.isEmpty())
             fej(mezo::FIZMOD).setAsString(vevoFizmod);
-        if (fej_olvasas().fizmod.contains(QLatin1String("uta")))
+        if (szamla::szoveg(fej_olvasas().fizmod).contains(QLatin1String("uta")))
             hatarido_atutalashoz(v->fieldByName(ugyfel_oszlop::ATUT_HAT).asFloat());
     }
     Dbe_rendmod->setFocus();
@@ -494,7 +494,7 @@ bool Tszamlaszerkeszto::vevo_atveheto() const
         return false;
     if (m_vevoValasztva)
         return true;
-    const QString avkod = fej_olvasas().avkod;
+    const QString avkod = szamla::szoveg(fej_olvasas().avkod);
     return avkod.isEmpty() || u->sor().fieldByName(ugyfel_oszlop::KOD).asString() == avkod;
 }
 
@@ -505,7 +505,7 @@ void Tszamlaszerkeszto::DBcfizmodExit()
     const QDateTime ma = napja(Seam::today());
     for (const QString *m : {&mezo::DATUM, &mezo::TELJ_DAT, &mezo::FIZ_HAT})
         fej(*m).setAsDateTime(ma);
-    if (fej_olvasas().fizmod.mid(1, 3) == QLatin1String("tut")) {
+    if (szamla::szoveg(fej_olvasas().fizmod).mid(1, 3) == QLatin1String("tut")) {
         double napok = 0;
         Valaszto *u = valasztok().ugyfel();
         if (u && !u->sor().isEmpty())
