@@ -81,6 +81,21 @@ inline const QString AFA = QStringLiteral("AFA");
 inline const QString MEGYSEG = QStringLiteral("MEGYSEG");
 inline const QString CIKKSZAM = QStringLiteral("CIKKSZAM");
 inline const QString cafa = QStringLiteral("cafa");                 // foreign lines
+// Header values the lists derive from the columns above and store with the
+// row (the struct does not carry them: they follow from it).
+inline const QString CTELJESITVE = QStringLiteral("CTELJESITVE");   // domestic paid mark; foreign: cteljesitve
+inline const QString kerekites = QStringLiteral("kerekites");       // domestic
+inline const QString afa0 = QStringLiteral("afa0");
+inline const QString afa5 = QStringLiteral("afa5");
+inline const QString afa18 = QStringLiteral("afa18");
+inline const QString afa27 = QStringLiteral("afa27");
+inline const QString ossz0 = QStringLiteral("ossz0");
+inline const QString ossz5 = QStringLiteral("ossz5");
+inline const QString ossz18 = QStringLiteral("ossz18");
+inline const QString ossz27 = QStringLiteral("ossz27");
+// Line columns the work file and the line tables keep beside the struct's.
+inline const QString BESZAR = QStringLiteral("BESZAR");
+inline const QString AFAERTEK = QStringLiteral("AFAERTEK");
 }
 
 // One line. The first five are what a printed or exported line shows.
