@@ -9,6 +9,7 @@
 #include "seam.h"
 #include "szamlaadat.h"
 #include "ufomenu_rutinok.h"
+#include "torzsoszlopok.h"
 #include "umunkafajl.h"
 #include "urendszeradatok.h"
 
@@ -122,13 +123,13 @@ SzamlaFajta belfoldi_szamlak()
     f.fizetesSzoveg = oszlop::STELJESITVE;
     f.deviza = false;
     // The VAT breakdown's row of the rates without a column, as printed.
-    f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
-                      {QStringLiteral("alap_egyeb"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa_egyeb"), FieldKind::Currency, 0},
-                      {QStringLiteral("ossz_egyeb"), FieldKind::Currency, 0},
-                      {QStringLiteral("cimke_egyeb"), FieldKind::String, 8}};
-    f.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
-                        {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
+    f.fejSzamitott = {{szamla::szamitott::brutto_ertek, FieldKind::Currency, 0},
+                      {szamla::szamitott::alap_egyeb, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa_egyeb, FieldKind::Currency, 0},
+                      {szamla::szamitott::ossz_egyeb, FieldKind::Currency, 0},
+                      {szamla::szamitott::cimke_egyeb, FieldKind::String, 8}};
+    f.tetelSzamitott = {{szamla::szamitott::ertek, FieldKind::Currency, 0},
+                        {szamla::szamitott::brutto_ertek, FieldKind::Currency, 0},
                         {oszlop::cafa, FieldKind::String, 3}};
     return f;
 }
@@ -143,25 +144,25 @@ SzamlaFajta deviza_szamlak()
     // empty replaces it before every post.
     f.fizetesSzoveg = oszlop::cteljesitve;
     f.deviza = true;
-    f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
-                      {QStringLiteral("szamlft_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa_ertek_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("brutto_ertek_ft"), FieldKind::Currency, 0},
+    f.fejSzamitott = {{szamla::szamitott::brutto_ertek, FieldKind::Currency, 0},
+                      {szamla::szamitott::szamlft_ft, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa_ertek_ft, FieldKind::Currency, 0},
+                      {szamla::szamitott::brutto_ertek_ft, FieldKind::Currency, 0},
                       // the printed VAT breakdown: the row of the rates
                       // without a column, and each row's VAT in forint
-                      {QStringLiteral("alap_egyeb"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa_egyeb"), FieldKind::Currency, 0},
-                      {QStringLiteral("ossz_egyeb"), FieldKind::Currency, 0},
-                      {QStringLiteral("cimke_egyeb"), FieldKind::String, 8},
-                      {QStringLiteral("afa0_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa5_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa18_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa27_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa_egyeb_ft"), FieldKind::Currency, 0}};
+                      {szamla::szamitott::alap_egyeb, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa_egyeb, FieldKind::Currency, 0},
+                      {szamla::szamitott::ossz_egyeb, FieldKind::Currency, 0},
+                      {szamla::szamitott::cimke_egyeb, FieldKind::String, 8},
+                      {szamla::szamitott::afa0_ft, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa5_ft, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa18_ft, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa27_ft, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa_egyeb_ft, FieldKind::Currency, 0}};
     // `cafa` is a stored column here, written with the lines.
-    f.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
-                        {QStringLiteral("afa_ertek"), FieldKind::Currency, 0},
-                        {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0}};
+    f.tetelSzamitott = {{szamla::szamitott::ertek, FieldKind::Currency, 0},
+                        {szamla::szamitott::afa_ertek, FieldKind::Currency, 0},
+                        {szamla::szamitott::brutto_ertek, FieldKind::Currency, 0}};
     return f;
 }
 
@@ -272,9 +273,9 @@ void SzamlaMuveletek::storno_negalas(DbfTable &munka)
 void SzamlaMuveletek::munkatabla_beallitasa(DbfTable &munka)
 {
     munkafajl::beallitas(munka);
-    munka.addCalcField(QStringLiteral("ssz"), FieldKind::Integer);
-    munka.addCalcField(QStringLiteral("itjugrato"), FieldKind::String, 1);
-    munka.addCalcField(QStringLiteral("szertek"), FieldKind::Currency).setDisplayFormat(QStringLiteral("0.00"));
+    munka.addCalcField(munkafajl::szamitott::ssz, FieldKind::Integer);
+    munka.addCalcField(munkafajl::szamitott::itjugrato, FieldKind::String, 1);
+    munka.addCalcField(munkafajl::szamitott::szertek, FieldKind::Currency).setDisplayFormat(QStringLiteral("0.00"));
     // Empty: the dBase layer takes the program's folder.
     munka.BeforeOpen = [](DbfTable &t) { t.FilePath = QString(); };
     munka.setOnCalcFields(munkasor_szamitott);
@@ -282,11 +283,11 @@ void SzamlaMuveletek::munkatabla_beallitasa(DbfTable &munka)
 
 void SzamlaMuveletek::munkasor_szamitott(DatasetBase &ds)
 {
-    ds.fieldByName(QStringLiteral("ssz")).setAsInteger(ds.recNo() - 1);
-    ds.fieldByName(QStringLiteral("itjugrato")).setAsString(QStringLiteral(">"));
+    ds.fieldByName(munkafajl::szamitott::ssz).setAsInteger(ds.recNo() - 1);
+    ds.fieldByName(munkafajl::szamitott::itjugrato).setAsString(QStringLiteral(">"));
     // The line's value to the fillér: the one the totals add up. A value
     // beyond counting shows empty; the totals then report it.
-    Field szertek = ds.fieldByName(QStringLiteral("szertek"));
+    Field szertek = ds.fieldByName(munkafajl::szamitott::szertek);
     try {
         szertek.setAsFloat(Penz::sorertek(ds.fieldByName(oszlop::KESZLET).asFloat(),
                                           ds.fieldByName(oszlop::EGYSEGAR).asFloat()));
@@ -610,15 +611,15 @@ void SzamlaMuveletek::vevo_atvetele(DatasetBase &vevo, bool cimmel)
 {
     if (!m_fej->editing())
         m_fej->edit();
-    auto v = [&vevo](const char *nev) { return vevo.fieldByName(QString::fromLatin1(nev)).asString(); };
+    auto v = [&vevo](const QString &nev) { return vevo.fieldByName(nev).asString(); };
     szamlaadat::Szamla sz;
-    sz.avkod = v("KOD");
-    sz.avnev1 = v("NEV1");
-    sz.avnev2 = v("NEV2");
-    sz.avcim = v("CIM");
-    sz.avirszam = v("IRSZAM");
-    sz.avvaros = v("VAROS");
-    sz.avadoszam = v("ADOSZAM");
+    sz.avkod = v(ugyfel_oszlop::KOD);
+    sz.avnev1 = v(ugyfel_oszlop::NEV1);
+    sz.avnev2 = v(ugyfel_oszlop::NEV2);
+    sz.avcim = v(ugyfel_oszlop::CIM);
+    sz.avirszam = v(ugyfel_oszlop::IRSZAM);
+    sz.avvaros = v(ugyfel_oszlop::VAROS);
+    sz.avadoszam = v(ugyfel_oszlop::ADOSZAM);
     QStringList csak = {oszlop::AVKOD,    oszlop::AVNEV1,  oszlop::AVNEV2,   oszlop::AVCIM,
                         oszlop::AVIRSZAM, oszlop::AVVAROS, oszlop::AVADOSZAM};
     if (cimmel) {
@@ -713,28 +714,28 @@ double SzamlaMuveletek::cikk_egysegar(double eladar, double eddigi) const
 
 bool SzamlaMuveletek::sor_kitoltese(DbfTable &munka, DatasetBase &cikk, QString *hiba)
 {
-    auto c = [&cikk](const char *nev) { return cikk.fieldByName(QString::fromLatin1(nev)); };
-    const QString afaSzoveg = c("AFA").asString();
+    auto c = [&cikk](const QString &nev) { return cikk.fieldByName(nev); };
+    const QString afaSzoveg = c(cikk_oszlop::AFA).asString();
     qint64 afa = 0;
     if (!Formats::tryStrToInt(afaSzoveg, &afa)) {
         if (hiba)
             *hiba = QStringLiteral("A(z) „%1” cikk ÁFA-kulcsa („%2”) nem egész szám, ezért a cikk nem került a "
                                    "számlára.\rJavítsa a cikktörzsben az ÁFA-kulcsot.")
-                        .arg(c("KOD").asString(), afaSzoveg);
+                        .arg(c(cikk_oszlop::KOD).asString(), afaSzoveg);
         return false;
     }
     auto w = [&munka](const QString &nev) { return munka.fieldByName(nev); };
     const QString kod = fejadatok().kod;
     munka.edit();
     try {
-        w(oszlop::NEV).setAsString(c("NEV").asString());
-        w(oszlop::ITJ).setAsString(c("ITJSZTJ").asString());
+        w(oszlop::NEV).setAsString(c(cikk_oszlop::NEV).asString());
+        w(oszlop::ITJ).setAsString(c(cikk_oszlop::ITJSZTJ).asString());
         w(oszlop::AFA).setAsFloat(double(afa));
         w(oszlop::KESZLET).setAsFloat(1);
-        w(oszlop::MEGYSEG).setAsString(c("MEGYSEG").asString());
-        w(oszlop::CIKKSZAM).setAsString(c("KOD").asString());
+        w(oszlop::MEGYSEG).setAsString(c(cikk_oszlop::MEGYSEG).asString());
+        w(oszlop::CIKKSZAM).setAsString(c(cikk_oszlop::KOD).asString());
         w(oszlop::KOD).setAsString(kod);
-        w(oszlop::EGYSEGAR).setAsFloat(cikk_egysegar(c("ELADAR").asFloat(), w(oszlop::EGYSEGAR).asFloat()));
+        w(oszlop::EGYSEGAR).setAsFloat(cikk_egysegar(c(cikk_oszlop::ELADAR).asFloat(), w(oszlop::EGYSEGAR).asFloat()));
         munka.post();
     } catch (...) {
         munka.cancel();
@@ -763,7 +764,7 @@ SzamlaMuveletek::Vonalkod SzamlaMuveletek::vonalkod_felvetele(DbfTable &munka, D
         } catch (...) {
         }
     });
-    if (!cikktorzs.locate(QStringLiteral("VONALKOD"), vonalkod, LocateOptions{})) {
+    if (!cikktorzs.locate(cikk_oszlop::VONALKOD, vonalkod, LocateOptions{})) {
         return Vonalkod::Ismeretlen;
     }
     // Only a row with nothing in it takes the item.

@@ -41,9 +41,8 @@ bool keszpenzes(const QString &fizmod);
 // "18%", "27%"; empty for any other rate.
 QString afa_cimke(double afa);
 
-// A text of the invoice struct as a window reads it, whether the struct
-// keeps it plain or optional: a column left NULL reads empty.
-inline QString szoveg(const QString &s) { return s; }
+// An optional text of the invoice struct as a window shows it: a column
+// left NULL reads empty.
 inline QString szoveg(const std::optional<QString> &s) { return s.value_or(QString()); }
 
 // Values the lists calculate for every row they read and never store.
