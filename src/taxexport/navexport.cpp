@@ -221,7 +221,7 @@ struct TipusosFej {
     const QString &datum() const { return sz.datum; }
     const QString &teljDat() const { return sz.telj_dat; }
     const QString &fizHat() const { return sz.fiz_hat; }
-    const QString &fizmod() const { return sz.fizmod; }
+    QString fizmod() const { return sz.fizmod.value_or(QString()); }
     double arfolyam() const { return sz.arfolyam.value_or(0); }
 };
 
@@ -1086,7 +1086,7 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
         if (tipusos) {
             Szamla sz;
             static_cast<szamlaadat::Szamla &>(sz) = fejTipusos.fej(s);
-            if (const Vevo *v = vevok.keres(sz.avkod))
+            if (const Vevo *v = vevok.keres(sz.avkod.value_or(QString())))
                 sz.vevo = *v;
             else
                 sz.vevo = vevoAFejbol(s);
