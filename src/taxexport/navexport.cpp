@@ -709,9 +709,9 @@ Cim cimOlvas(const Statement &s, int elso)
 
 Kibocsato kibocsatoOlvas(Connection &c, const Parameterek &p)
 {
-    QStringList kell = {QStringLiteral("ADOSZAM"), QStringLiteral("euadoszam"), QStringLiteral("TULAJDONOS"),
-                        QStringLiteral("TULAJDON1")};
-    kell += kCimOszlopok;
+    static const QStringList kell = QStringList{QStringLiteral("ADOSZAM"), QStringLiteral("euadoszam"),
+                                                QStringLiteral("TULAJDONOS"), QStringLiteral("TULAJDON1")}
+                                    + kCimOszlopok;
     Lekerdezes s(c, QStringLiteral("system"), kell, [](const QString &lista, const QSet<QString> *) {
         return QStringLiteral("SELECT ") + lista + QStringLiteral(" FROM system ORDER BY rowid LIMIT 1");
     });
@@ -737,9 +737,9 @@ class Vevok {
 public:
     explicit Vevok(Connection &c) : m_c(c)
     {
-        QStringList kell = {QStringLiteral("KOD"), QStringLiteral("ADOSZAM"), QStringLiteral("NEV1"),
-                            QStringLiteral("NEV2")};
-        kell += kCimOszlopok;
+        static const QStringList kell = QStringList{QStringLiteral("KOD"), QStringLiteral("ADOSZAM"),
+                                                    QStringLiteral("NEV1"), QStringLiteral("NEV2")}
+                                        + kCimOszlopok;
         m_kell = kell;
     }
 
@@ -941,7 +941,8 @@ private:
 
 Fej kivalaszt(Connection &c, const Parameterek &p)
 {
-    FejOlvaso olvaso(c, p, {o::KOD, o::DATUM, o::kod_hosszu});
+    static const QStringList kell = {o::KOD, o::DATUM, o::kod_hosszu};
+    FejOlvaso olvaso(c, p, kell);
     Fej f;
     f.kezdo_ido = f.zaro_ido = Formats::dateToStr(Formats::unsetDate());
     std::string utolsoDatum, utolsoSzam;

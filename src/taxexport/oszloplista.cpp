@@ -3,6 +3,8 @@
 #include "connection.h"
 #include "errors.h"
 
+#include <QHash>
+
 namespace oszloplista {
 
 
@@ -25,13 +27,26 @@ QString lista(const QSet<QString> &van, const QStringList &kell)
     return l.join(QStringLiteral(", "));
 }
 
+namespace {
+// The select list of every named column, made once for each list.
+const QString &teljesLista(const QStringList &kell)
+{
+    thread_local QHash<QStringList, QString> listak;
+    auto it = listak.constFind(kell);
+    if (it == listak.constEnd()) {
+        QStringList l;
+        for (const QString &k : kell)
+            l << quoteId(k);
+        it = listak.insert(kell, l.join(QStringLiteral(", ")));
+    }
+    return *it;
+}
+}
+
 Lekerdezes::Lekerdezes(Connection &c, const QString &tabla, const QStringList &kell, const Szoveg &sql)
 {
-    QStringList l;
-    for (const QString &k : kell)
-        l << quoteId(k);
     try {
-        m_s = &c.cached(sql(l.join(QStringLiteral(", ")), nullptr));
+        m_s = &c.cached(sql(teljesLista(kell), nullptr));
     } catch (const DatabaseError &) {
         const QSet<QString> van = oszlopok(c, tabla);
         m_sajat = std::make_unique<Statement>(c, sql(lista(van, kell), &van));
