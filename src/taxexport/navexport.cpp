@@ -985,7 +985,7 @@ struct NyersFej {
 // The lines of one invoice straight from their query (kTetelOszlopok).
 struct NyersTetelek {
     Statement &s;
-    bool van;   // false: the header has no number, so no lines
+    bool van;   // false: the header has no number (NULL), so no lines
     bool kovetkezo() { return van && s.step(); }
     xmliras::Utf8 nev() const { return utf8(s, 0); }
     double keszlet() const { return s.real(1); }
@@ -1075,9 +1075,9 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
         const Statement &s = fejek.s();
 
         // The lines belong by the number as stored; a header without one
-        // (or with an empty one) has none.
+        // (NULL) has none.
         const xmliras::Utf8 kod = utf8(s, 0);
-        const bool vanTetel = kod.p && kod.n > 0;
+        const bool vanTetel = kod.p != nullptr;
         if (vanTetel) {
             tetelek->reset();
             if (sqlite3_bind_text(tetelek->handle(), 1, kod.p, int(kod.n), SQLITE_TRANSIENT) != SQLITE_OK)
@@ -1134,7 +1134,7 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
 
     Eredmeny e;
     e.darab = n;
-    e.helyek = iro.helyek();
+    e.helyek = iro.helyekAtadasa();
     if (!p.sema.isEmpty()) {
         if (QFileInfo::exists(p.sema))
             e.hibak = xmliras::semaEllenorzes(p.utvonal, p.sema, &e.semaHiba);

@@ -116,6 +116,7 @@ public:
     bool hibas() const { return m_iro.hibas(); }
     qint64 sor() const { return m_iro.sor(); }
     const std::vector<SzamlaHely> &helyek() const { return m_helyek; }
+    std::vector<SzamlaHely> helyekAtadasa() { return std::move(m_helyek); }
 
     static VevoBlokk vevoBlokk(const Vevo &v);
     // From a customer's row: code, ADOSZAM, NEV1, NEV2 and the address.

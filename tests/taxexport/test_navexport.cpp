@@ -617,6 +617,22 @@ TEST(BajtIro, CountsItsLinesAndHandsADeviceWhatItWroteInPiecesOrSaysItFailed)
     EXPECT_TRUE(rossz.hibas());
 }
 
+TEST_F(NavExportTest, LinesBelongByTheStoredNumberAnEmptyOneTooButNeverANullOne)
+{
+    sql("INSERT INTO mszkifej (KOD, kod_hosszu, AVKOD, DATUM) VALUES ('', 'ures/BSZ', 'K0001', '2019-07-01 00:00:00'),"
+        " (NULL, 'null/BSZ', 'K0001', '2019-07-01 00:00:00')");
+    tetel("mktet", "", "Üres számú", 1, 10, 27, "db");
+    sql("INSERT INTO mktet (KOD, NEV, KESZLET, EGYSEGAR, AFA, MEGYSEG) VALUES (NULL, 'Szám nélküli', 1, 10, 27, 'db')");
+    const auto p = param("BSZ", navexport::Mod::Datum, "2019.07.01", "2019.07.01");
+    EXPECT_EQ(navexport::futtatas(conn, p).darab, 2);
+    const QByteArray doc = olvas(p.utvonal);
+    EXPECT_EQ(doc.count("<termeknev>Üres számú</termeknev>"), 1);
+    EXPECT_FALSE(doc.contains("Szám nélküli"));
+    const qsizetype nullas = doc.indexOf("<szlasorszam>null/BSZ</szlasorszam>");
+    ASSERT_GT(nullas, 0);
+    EXPECT_FALSE(doc.mid(nullas, doc.indexOf("</szamla>", nullas) - nullas).contains("<termek_szolgaltatas_tetelek>"));
+}
+
 TEST_F(NavExportTest, ABuyerOfANumericCodeIsWrittenAsOneOfAnyOtherCode)
 {
     // The same customer under a code of digits and under a code of letters,
