@@ -491,10 +491,12 @@ VevoBlokk Iro::vevoBlokk(const Statement &s)
     return vb;
 }
 
-void Iro::kezdet(const QString &kod, const QString &kodHosszu)
+// The invoice's place in the file, named by its long number, or by its
+// number when that is empty.
+void Iro::kezdet(const QString &nev)
 {
     SzamlaHely h;
-    h.szamla = xmliras::ures(kodHosszu) ? kod : kodHosszu;
+    h.szamla = nev;
     h.kezdet = m_iro.sor();
     m_helyek.push_back(std::move(h));
 }
@@ -598,7 +600,7 @@ template <class F> void Iro::szamlafejpenzugy(const F &f, const Osszesites &o)
 
 template <class F, class T> void Iro::szamlaSorokbol(const F &f, const VevoBlokk &vevo, T &tetelek)
 {
-    kezdet(qs(f.kod()), qs(f.kodHosszu()));
+    kezdet(xmliras::ures(f.kodHosszu()) ? qs(f.kod()) : qs(f.kodHosszu()));
     szamlafej(f, vevo);
     const double arfolyam = arfolyamSzorzo(f.arfolyam());
     m_helyek.back().tetelek = m_iro.sor();
@@ -621,7 +623,7 @@ void Iro::szamla(const Szamla &sz)
         return;
     }
     // In forint, as the invoice prints them, from the same computation.
-    kezdet(sz.kod, sz.kod_hosszu);
+    kezdet(xmliras::ures(sz.kod_hosszu) ? sz.kod : sz.kod_hosszu);
     szamlafej(f, vevoBlokk(sz.vevo));
     m_helyek.back().tetelek = m_iro.sor();
     szamla::ForintTetelek ft(arfolyamSzorzo(sz.arfolyam.value_or(0)));
@@ -1057,6 +1059,7 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     // Each buyer's block once, by the code as the header holds it; -1: no
     // such customer.
     std::unordered_map<std::string, int> vevoHely;
+    vevoHely.reserve(size_t(std::min<qint64>(fej.darab, 1 << 16)));
     std::deque<VevoBlokk> blokkok;
 
     auto hiba = [&]() {

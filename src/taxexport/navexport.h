@@ -134,7 +134,7 @@ private:
     void datum(const xmliras::Cimke &c, const NyersDatum &d);
     void nck(const xmliras::Cimke &c, double ertek);
     static void cim(xmliras::BajtIro &iro, const Cim &c);
-    void kezdet(const QString &kod, const QString &kodHosszu);
+    void kezdet(const QString &nev);
     void kibocsatoBlokk();
 
     xmliras::BajtIro m_iro;
