@@ -242,25 +242,67 @@ private:
 };
 }
 
-// A date column of a query's current row.
+// A stored date as the database gives it: its type and value.
 struct NyersDatum {
-    const Statement &s;
-    int i;
+    int tipus = SQLITE_NULL;
+    Utf8 t;           // text, or a blob's bytes
+    double d = 0;     // a real
+    qint64 i = 0;     // an integer
+    static NyersDatum olvas(const Statement &s, int oszlop)
+    {
+        NyersDatum n;
+        sqlite3_stmt *h = s.handle();
+        n.tipus = sqlite3_column_type(h, oszlop);
+        switch (n.tipus) {
+        case SQLITE_INTEGER:
+            n.i = sqlite3_column_int64(h, oszlop);
+            break;
+        case SQLITE_FLOAT:
+            n.d = sqlite3_column_double(h, oszlop);
+            break;
+        case SQLITE_TEXT:
+            n.t = utf8(s, oszlop);
+            break;
+        case SQLITE_BLOB: {
+            const char *p = static_cast<const char *>(sqlite3_column_blob(h, oszlop));
+            n.t = {p, p ? size_t(sqlite3_column_bytes(h, oszlop)) : 0};
+            break;
+        }
+        default:
+            break;
+        }
+        return n;
+    }
+    // The value as Statement::value() gives it.
+    QVariant ertek() const
+    {
+        switch (tipus) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(i));
+        case SQLITE_FLOAT:
+            return QVariant(d);
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(t.p, qsizetype(t.n)));
+        case SQLITE_BLOB:
+            return QVariant(t.p ? QByteArray(t.p, qsizetype(t.n)) : QByteArray());
+        default:
+            return QVariant();
+        }
+    }
 };
 
 namespace {
 // The first ten characters of a date in its usual stored form, "yyyy-mm-dd"
 // with or without a time (the form szamlaadat::datumSzoveg() reads without
 // its general parser); nullptr for any other value.
-const char *szokasosDatum(const Statement &s, int i)
+const char *szokasosDatum(const NyersDatum &d)
 {
-    if (sqlite3_column_type(s.handle(), i) != SQLITE_TEXT)
+    if (d.tipus != SQLITE_TEXT)
         return nullptr;
-    const Utf8 t = utf8(s, i);
-    const char *c = t.p;
+    const char *c = d.t.p;
     auto jegy = [&](int k) { return c[k] >= '0' && c[k] <= '9'; };
-    if (t.n < 10 || c[4] != '-' || c[7] != '-' || !jegy(0) || !jegy(1) || !jegy(2) || !jegy(3) || !jegy(5) || !jegy(6)
-        || !jegy(8) || !jegy(9) || (t.n > 10 && c[10] != ' ' && c[10] != 'T'))
+    if (!c || d.t.n < 10 || c[4] != '-' || c[7] != '-' || !jegy(0) || !jegy(1) || !jegy(2) || !jegy(3) || !jegy(5)
+        || !jegy(6) || !jegy(8) || !jegy(9) || (d.t.n > 10 && c[10] != ' ' && c[10] != 'T'))
         return nullptr;
     auto szam = [&](int k, int db) {
         int e = 0;
@@ -274,11 +316,11 @@ const char *szokasosDatum(const Statement &s, int i)
 // The "yyyy.mm.dd" text of a stored date, as the typed reader gives it.
 QString datumSzoveg(const NyersDatum &d)
 {
-    if (const char *c = szokasosDatum(d.s, d.i)) {
+    if (const char *c = szokasosDatum(d)) {
         const char b[10] = {c[0], c[1], c[2], c[3], '.', c[5], c[6], '.', c[8], c[9]};
         return QString::fromLatin1(b, 10);
     }
-    return szamlaadat::datumSzoveg(d.s.value(d.i));
+    return szamlaadat::datumSzoveg(d.ertek());
 }
 }
 
@@ -395,11 +437,11 @@ void Iro::datum(const xmliras::Cimke &nev, const QString &d)
 // A stored date in its usual form is written from its own bytes.
 void Iro::datum(const xmliras::Cimke &nev, const NyersDatum &d)
 {
-    if (const char *c = szokasosDatum(d.s, d.i)) {
+    if (const char *c = szokasosDatum(d)) {
         m_iro.elemNyers(nev, c, 10);
         return;
     }
-    datum(nev, szamlaadat::datumSzoveg(d.s.value(d.i)));
+    datum(nev, szamlaadat::datumSzoveg(d.ertek()));
 }
 
 void Iro::nck(const xmliras::Cimke &c, double ertek)
@@ -915,7 +957,7 @@ private:
     {
         if (m_mod == Mod::Sorszam)
             return m_kulcs < 0 ? QString() : qs(utf8(*m_q, m_kulcs));
-        return m_kulcs < 0 ? QString() : datumSzoveg(NyersDatum{*m_q, m_kulcs});
+        return m_kulcs < 0 ? QString() : datumSzoveg(NyersDatum::olvas(*m_q, m_kulcs));
     }
 
     bool kivalasztva() const
@@ -926,7 +968,7 @@ private:
             const xmliras::Utf8 k = utf8(*m_q, m_kulcs);
             if (ascii(k))
                 return hasonlit(k.p ? k.p : "", k.n, m_kezdo) >= 0 && hasonlit(k.p ? k.p : "", k.n, m_zaro) <= 0;
-        } else if (const char *c = szokasosDatum(*m_q, m_kulcs)) {
+        } else if (const char *c = szokasosDatum(NyersDatum::olvas(*m_q, m_kulcs))) {
             const char b[10] = {c[0], c[1], c[2], c[3], '.', c[5], c[6], '.', c[8], c[9]};
             return hasonlit(b, 10, m_kezdo) >= 0 && hasonlit(b, 10, m_zaro) <= 0;
         }
@@ -952,14 +994,14 @@ Fej kivalaszt(Connection &c, const Parameterek &p)
         const Statement &s = olvaso.s();
         const xmliras::Utf8 szam = utf8(s, 2);
         if (f.darab++ == 0) {
-            f.kezdo_ido = datumSzoveg(NyersDatum{s, 1});
+            f.kezdo_ido = datumSzoveg(NyersDatum::olvas(s, 1));
             f.kezdo_szla_szam = qs(szam);
         }
-        if (const char *d = szokasosDatum(s, 1)) {
+        if (const char *d = szokasosDatum(NyersDatum::olvas(s, 1))) {
             const char b[10] = {d[0], d[1], d[2], d[3], '.', d[5], d[6], '.', d[8], d[9]};
             utolsoDatum.assign(b, 10);
         } else {
-            const QByteArray d8 = datumSzoveg(NyersDatum{s, 1}).toUtf8();
+            const QByteArray d8 = datumSzoveg(NyersDatum::olvas(s, 1)).toUtf8();
             utolsoDatum.assign(d8.constData(), size_t(d8.size()));
         }
         utolsoSzam.assign(szam.p ? szam.p : "", szam.n);
@@ -971,17 +1013,131 @@ Fej kivalaszt(Connection &c, const Parameterek &p)
     return f;
 }
 
+// A customer deleted since: the copy the invoice holds (columns 9 to 21
+// of kFejOszlopok, each as a text).
+template <class Szoveg> Vevo vevoAFejbol(const Szoveg &sz)
+{
+    Vevo v;
+    v.nev1 = sz(9);
+    v.nev2 = sz(10);
+    v.adoszam = sz(13);
+    Cim &ci = v.cim;
+    ci.iranyitoszam = sz(11);
+    ci.telepules = sz(12);
+    ci.kerulet = sz(14);
+    ci.kozterulet_neve = sz(15);
+    ci.kozterulet_jellege = sz(16);
+    ci.hazszam = sz(17);
+    ci.epulet = sz(18);
+    ci.lepcsohaz = sz(19);
+    ci.szint = sz(20);
+    ci.ajto = sz(21);
+    return v;
+}
+Vevo vevoAFejbol(const Statement &s)
+{
+    return vevoAFejbol([&s](int i) { return s.text(i); });
+}
+
+// Headers read before anything is written, kept as the database gave
+// them: a selection that ends within them needs no second query to count
+// it, since the head names the count, the first and the last.
+class FejTar {
+public:
+    static constexpr int kOszlopok = 22;   // kFejOszlopok
+
+    void felvesz(const Statement &s)
+    {
+        sqlite3_stmt *h = s.handle();
+        for (int i = 0; i < kOszlopok; ++i) {
+            Hely hely;
+            hely.tipus = static_cast<unsigned char>(sqlite3_column_type(h, i));
+            hely.kezdet = m_bajtok.size();
+            // The value by its type, as a stored date is read...
+            switch (hely.tipus) {
+            case SQLITE_INTEGER: {
+                const qint64 v = sqlite3_column_int64(h, i);
+                m_bajtok.append(reinterpret_cast<const char *>(&v), sizeof v);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double v = sqlite3_column_double(h, i);
+                m_bajtok.append(reinterpret_cast<const char *>(&v), sizeof v);
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char *p = static_cast<const char *>(sqlite3_column_blob(h, i));
+                hely.vanBajt = p != nullptr;
+                if (p)
+                    m_bajtok.append(p, size_t(sqlite3_column_bytes(h, i)));
+                break;
+            }
+            default:
+                break;
+            }
+            hely.hossz = quint32(m_bajtok.size() - hely.kezdet);
+            // ...and its text, as Statement::text() reads it.
+            const Utf8 t = utf8(s, i);
+            hely.vanSzoveg = t.p != nullptr;
+            hely.szoveg = m_bajtok.size();
+            hely.szovegHossz = quint32(t.n);
+            m_bajtok.append(t.p ? t.p : "", t.n);
+            m_helyek.push_back(hely);
+        }
+        m_arfolyam.push_back(s.isNull(7) ? 0 : s.real(7));
+    }
+    size_t darab() const { return m_arfolyam.size(); }
+    // Enough kept: texts of unusual length end the reading ahead early.
+    bool tele() const { return m_bajtok.size() >= (size_t(1) << 25); }
+
+    Utf8 szoveg(size_t sor, int i) const
+    {
+        const Hely &h = m_helyek[sor * kOszlopok + size_t(i)];
+        return h.vanSzoveg ? Utf8{m_bajtok.data() + h.szoveg, h.szovegHossz} : Utf8{};
+    }
+    NyersDatum datum(size_t sor, int i) const
+    {
+        const Hely &h = m_helyek[sor * kOszlopok + size_t(i)];
+        NyersDatum d;
+        d.tipus = h.tipus;
+        if (h.tipus == SQLITE_INTEGER)
+            std::memcpy(&d.i, m_bajtok.data() + h.kezdet, sizeof d.i);
+        else if (h.tipus == SQLITE_FLOAT)
+            std::memcpy(&d.d, m_bajtok.data() + h.kezdet, sizeof d.d);
+        else if (h.tipus == SQLITE_TEXT)
+            d.t = szoveg(sor, i);
+        else if (h.tipus == SQLITE_BLOB && h.vanBajt)
+            d.t = {m_bajtok.data() + h.kezdet, h.hossz};
+        return d;
+    }
+    double arfolyam(size_t sor) const { return m_arfolyam[sor]; }
+
+private:
+    struct Hely {
+        unsigned char tipus = SQLITE_NULL;
+        bool vanBajt = false, vanSzoveg = false;
+        quint32 hossz = 0, szovegHossz = 0;   // SQLite keeps no value of 2^31 bytes or more
+        size_t kezdet = 0;                    // an integer's, a real's or a blob's bytes
+        size_t szoveg = 0;                    // the text
+    };
+    std::string m_bajtok;
+    std::vector<Hely> m_helyek;
+    std::vector<double> m_arfolyam;   // ARFOLYAM as read, 0 for NULL
+};
+
 // A header straight from the query's current row (columns of kFejOszlopok).
 struct NyersFej {
     const Statement &s;
     xmliras::Utf8 kod() const { return utf8(s, 0); }
     xmliras::Utf8 kodHosszu() const { return utf8(s, 1); }
     xmliras::Utf8 storno() const { return utf8(s, 2); }
-    NyersDatum datum() const { return {s, 3}; }
-    NyersDatum teljDat() const { return {s, 4}; }
-    NyersDatum fizHat() const { return {s, 5}; }
+    NyersDatum datum() const { return NyersDatum::olvas(s, 3); }
+    NyersDatum teljDat() const { return NyersDatum::olvas(s, 4); }
+    NyersDatum fizHat() const { return NyersDatum::olvas(s, 5); }
     xmliras::Utf8 fizmod() const { return utf8(s, 6); }
     double arfolyam() const { return s.isNull(7) ? 0 : s.real(7); }
+    xmliras::Utf8 avkod() const { return utf8(s, 8); }
+    Vevo masolat() const { return vevoAFejbol(s); }
 };
 
 // The lines of one invoice straight from their query (kTetelOszlopok).
@@ -996,32 +1152,46 @@ struct NyersTetelek {
     double afa() const { return s.real(4); }
 };
 
-// A customer deleted since: the copy the invoice holds.
-Vevo vevoAFejbol(const Statement &s)
-{
-    Vevo v;
-    v.nev1 = s.text(9);
-    v.nev2 = s.text(10);
-    v.adoszam = s.text(13);
-    Cim &ci = v.cim;
-    ci.iranyitoszam = s.text(11);
-    ci.telepules = s.text(12);
-    ci.kerulet = s.text(14);
-    ci.kozterulet_neve = s.text(15);
-    ci.kozterulet_jellege = s.text(16);
-    ci.hazszam = s.text(17);
-    ci.epulet = s.text(18);
-    ci.lepcsohaz = s.text(19);
-    ci.szint = s.text(20);
-    ci.ajto = s.text(21);
-    return v;
-}
+// A kept header (the accessors of NyersFej).
+struct TarFej {
+    const FejTar &t;
+    size_t sor;
+    xmliras::Utf8 kod() const { return t.szoveg(sor, 0); }
+    xmliras::Utf8 kodHosszu() const { return t.szoveg(sor, 1); }
+    xmliras::Utf8 storno() const { return t.szoveg(sor, 2); }
+    NyersDatum datum() const { return t.datum(sor, 3); }
+    NyersDatum teljDat() const { return t.datum(sor, 4); }
+    NyersDatum fizHat() const { return t.datum(sor, 5); }
+    xmliras::Utf8 fizmod() const { return t.szoveg(sor, 6); }
+    double arfolyam() const { return t.arfolyam(sor); }
+    xmliras::Utf8 avkod() const { return t.szoveg(sor, 8); }
+    Vevo masolat() const { return vevoAFejbol([this](int i) { return qs(t.szoveg(sor, i)); }); }
+};
 }
 
 qint64 szamoldmeg(Connection &c, const Parameterek &p)
 {
     ReadTransaction olvaso(c);
     return kivalaszt(c, p).darab;
+}
+
+namespace {
+// The head's figures from kept headers that are the whole selection.
+Fej tarbol(const FejTar &t)
+{
+    Fej f;
+    f.darab = qint64(t.darab());
+    if (t.darab() == 0) {
+        f.kezdo_ido = f.zaro_ido = Formats::dateToStr(Formats::unsetDate());
+        return f;
+    }
+    const size_t utolso = t.darab() - 1;
+    f.kezdo_ido = datumSzoveg(t.datum(0, 3));
+    f.kezdo_szla_szam = qs(t.szoveg(0, 1));
+    f.zaro_ido = datumSzoveg(t.datum(utolso, 3));
+    f.zaro_szla_szam = qs(t.szoveg(utolso, 1));
+    return f;
+}
 }
 
 Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(int)> &halad)
@@ -1032,7 +1202,29 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     // agree.
     ReadTransaction olvaso(c);
     const Kibocsato kibocsato = kibocsatoOlvas(c, p);
-    Fej fej = kivalaszt(c, p);
+
+    // One thread reads and writes: the work is the bytes, and threads would
+    // cost more processor time than they save. Values go from the rows into
+    // the file's buffer without being made into strings; a foreign-currency
+    // invoice, whose lines are priced together, is read through the typed
+    // invoice's readers.
+    const bool tipusos = p.tipus == QLatin1String("DEV");
+    FejOlvaso fejek(c, p, kFejOszlopok);
+    // The first headers are kept before anything is written; when the
+    // selection ends among them they give the head, else a second query
+    // counts the selection.
+    FejTar tar;
+    bool mind = false;
+    if (!tipusos) {
+        while (tar.darab() < size_t(std::max(0, p.elore)) && !tar.tele()) {
+            if (!fejek.kovetkezo()) {
+                mind = true;
+                break;
+            }
+            tar.felvesz(fejek.s());
+        }
+    }
+    Fej fej = mind ? tarbol(tar) : kivalaszt(c, p);
     fej.export_datuma = p.exportDatum;
     Vevok vevok(c);
 
@@ -1041,12 +1233,6 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     Iro iro(&fajl, p.tipus, kibocsato);
     iro.fej_export(fej);
 
-    // One thread reads and writes: the work is the bytes, and threads would
-    // cost more processor time than they save. Values go from the rows into
-    // the file's buffer without being made into strings; a foreign-currency
-    // invoice, whose lines are priced together, is read through the typed
-    // invoice's readers.
-    const bool tipusos = p.tipus == QLatin1String("DEV");
     const bool deviza = p.tablak.tetel == QLatin1String("mktet_deviza");
     Lekerdezes tetelek(c, p.tablak.tetel, kTetelOszlopok, [&](const QString &lista, const QSet<QString> *) {
         return QStringLiteral("SELECT ") + lista + QStringLiteral(" FROM ") + quoteId(p.tablak.tetel)
@@ -1068,64 +1254,76 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
                                  : fajl.writeFailure());
     };
 
-    FejOlvaso fejek(c, p, kFejOszlopok);
+    // The lines belong by the number as stored; a header without one
+    // (NULL) has none.
+    auto tetelekHozza = [&](xmliras::Utf8 kod) {
+        if (!kod.p)
+            return false;
+        tetelek->reset();
+        if (sqlite3_bind_text(tetelek->handle(), 1, kod.p, int(kod.n), SQLITE_TRANSIENT) != SQLITE_OK)
+            throw DatabaseError(QStringLiteral("Egy számla tételei nem olvashatók a(z) „%1” táblából.").arg(p.tablak.tetel));
+        return true;
+    };
+    auto nyersen = [&](const auto &f) {
+        const bool vanTetel = tetelekHozza(f.kod());
+        const xmliras::Utf8 avkod = f.avkod();
+        std::string kulcs(avkod.p ? avkod.p : "", avkod.n);
+        auto it = vevoHely.find(kulcs);
+        if (it == vevoHely.end()) {
+            int hol = -1;
+            VevoBlokk b;
+            const std::optional<bool> kozvetlen = vevok.blokk(avkod, &b);
+            if (kozvetlen) {
+                if (*kozvetlen) {
+                    hol = int(blokkok.size());
+                    blokkok.push_back(std::move(b));
+                }
+            } else if (const Vevo *v = vevok.keres(qs(avkod))) {
+                hol = int(blokkok.size());
+                blokkok.push_back(Iro::vevoBlokk(*v));
+            }
+            it = vevoHely.emplace(std::move(kulcs), hol).first;
+        }
+        NyersTetelek t{*tetelek, vanTetel};
+        if (it->second >= 0)
+            iro.szamlaSorokbol(f, blokkok[size_t(it->second)], t);
+        else
+            iro.szamlaSorokbol(f, Iro::vevoBlokk(f.masolat()), t);
+        if (vanTetel)
+            tetelek->reset();
+        if (iro.hibas())
+            throw hiba();
+    };
+
     const qint64 n = fej.darab;
-    for (qint64 i = 0; i < n; ++i) {
+    qint64 i = 0;
+    for (size_t k = 0; k < tar.darab() && i < n; ++k, ++i) {
+        if (halad)
+            halad(int(i * 100 / n));
+        nyersen(TarFej{tar, k});
+    }
+    for (; i < n; ++i) {
         if (halad)
             halad(int(i * 100 / n));
         if (!fejek.kovetkezo())
             throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
         const Statement &s = fejek.s();
-
-        // The lines belong by the number as stored; a header without one
-        // (NULL) has none.
-        const xmliras::Utf8 kod = utf8(s, 0);
-        const bool vanTetel = kod.p != nullptr;
-        if (vanTetel) {
-            tetelek->reset();
-            if (sqlite3_bind_text(tetelek->handle(), 1, kod.p, int(kod.n), SQLITE_TRANSIENT) != SQLITE_OK)
-                throw DatabaseError(QStringLiteral("Egy számla tételei nem olvashatók a(z) „%1” táblából.").arg(p.tablak.tetel));
+        if (!tipusos) {
+            nyersen(NyersFej{s});
+            continue;
         }
-
-        if (tipusos) {
-            Szamla sz;
-            static_cast<szamlaadat::Szamla &>(sz) = fejTipusos.fej(s);
-            if (const Vevo *v = vevok.keres(sz.avkod.value_or(QString())))
-                sz.vevo = *v;
-            else
-                sz.vevo = vevoAFejbol(s);
-            if (vanTetel)
-                while (tetelek->step())
-                    sz.tetelek.push_back(tetelTipusos.tetel(*tetelek));
-            iro.szamla(sz);
-        } else {
-            const xmliras::Utf8 avkod = utf8(s, 8);
-            std::string kulcs(avkod.p ? avkod.p : "", avkod.n);
-            auto it = vevoHely.find(kulcs);
-            if (it == vevoHely.end()) {
-                int hol = -1;
-                VevoBlokk b;
-                const std::optional<bool> kozvetlen = vevok.blokk(avkod, &b);
-                if (kozvetlen) {
-                    if (*kozvetlen) {
-                        hol = int(blokkok.size());
-                        blokkok.push_back(std::move(b));
-                    }
-                } else if (const Vevo *v = vevok.keres(qs(avkod))) {
-                    hol = int(blokkok.size());
-                    blokkok.push_back(Iro::vevoBlokk(*v));
-                }
-                it = vevoHely.emplace(std::move(kulcs), hol).first;
-            }
-            const NyersFej f{s};
-            NyersTetelek t{*tetelek, vanTetel};
-            if (it->second >= 0)
-                iro.szamlaSorokbol(f, blokkok[size_t(it->second)], t);
-            else
-                iro.szamlaSorokbol(f, Iro::vevoBlokk(vevoAFejbol(s)), t);
-        }
-        if (vanTetel)
+        Szamla sz;
+        static_cast<szamlaadat::Szamla &>(sz) = fejTipusos.fej(s);
+        if (const Vevo *v = vevok.keres(sz.avkod.value_or(QString())))
+            sz.vevo = *v;
+        else
+            sz.vevo = vevoAFejbol(s);
+        if (tetelekHozza(utf8(s, 0))) {
+            while (tetelek->step())
+                sz.tetelek.push_back(tetelTipusos.tetel(*tetelek));
             tetelek->reset();
+        }
+        iro.szamla(sz);
         if (iro.hibas())
             throw hiba();
     }

@@ -170,6 +170,10 @@ struct Parameterek {
     bool kisadozo = false, vallalkozo = false;
     QString nyilv_szam;
     QString sema;             // schema file; empty: not checked
+    // Headers read before the file's head is written: a selection that
+    // ends within them is counted by them, a larger one by a query of its
+    // own (tests make it small to cover that way).
+    int elore = 1 << 14;
 };
 
 struct Eredmeny {

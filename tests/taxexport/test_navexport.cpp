@@ -128,6 +128,13 @@ protected:
 TEST_F(NavExportTest, DocumentsEqualTheGoldenFilesAndTheSchemaTakesThem)
 {
     golden(param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_BSZ.xml");
+    // Counted by a query of its own when the selection is larger than the
+    // headers read ahead, the file is the same.
+    for (const int elore : {0, 1, 3, 4, 5}) {
+        auto kevesebb = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+        kevesebb.elore = elore;
+        golden(kevesebb, "nav_export_BSZ.xml");
+    }
     golden(param("DEV", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_DEV.xml");
     rendszeradatok.kisadozo = true;
     rendszeradatok.vallalkozo = false;
