@@ -408,7 +408,7 @@ void Tcegadatok::FormCreate()
     Table1->open();
     if (Table1->isEmpty()) {
         Table1->append();
-        Table1->fieldByName(QStringLiteral("ADOSZAM")).setAsString(QStringLiteral("12345678-9-01"));
+        Table1->fieldByName(rendszer_oszlop::ADOSZAM).setAsString(QStringLiteral("12345678-9-01"));
         Table1->post();
     }
     Table1->edit();
@@ -426,7 +426,7 @@ void Tcegadatok::FormActivate()
     kelllogo->setChecked(rendszeradatok.kelllogo);
     kelljelszo->setChecked(rendszeradatok.kelljelszo);
     chkvonalkodolvaso->setChecked(Table1->active()
-                                  && Table1->fieldByName(QStringLiteral("logika2")).asBoolean());
+                                  && Table1->fieldByName(rendszer_oszlop::logika2).asBoolean());
     DBEaktev->setFocus();
 }
 
@@ -466,31 +466,32 @@ void Tcegadatok::Button2Click()
     }
     if (!Table1->editing())
         Table1->edit();
-    auto f = [this](const char *nev) { return Table1->fieldByName(QString::fromLatin1(nev)); };
+    namespace o = rendszer_oszlop;
+    auto f = [this](const QString &nev) { return Table1->fieldByName(nev); };
     Trendszeradatok &r = rendszeradatok;
     // Password protection, once on, is not switched off here.
     if (kelljelszo->isChecked()) {
-        f("kelljelszo").setAsBoolean(true);
+        f(o::kelljelszo).setAsBoolean(true);
         r.kelljelszo = true;
     }
     // What the running program reads from the settings record.
-    r.kelljelszo = f("kelljelszo").asBoolean();
-    r.kellsound = f("kellsound").asBoolean();
-    r.kellszoveg = f("kellszoveg").asBoolean();
-    r.sz_szoveg = f("SZ_SZOVEG").asString();
-    r.kellkeses = f("kellkeses").asBoolean();
-    r.k_szoveg = f("K_SZOVEG").asString();
-    r.telephelykod = f("telephelykod").asString();
-    r.tulajdonos = f("TULAJDONOS").asString();
-    r.cim = f("CIM").asString();
-    r.irszam_varos = f("VAROS").asString();
+    r.kelljelszo = f(o::kelljelszo).asBoolean();
+    r.kellsound = f(o::kellsound).asBoolean();
+    r.kellszoveg = f(o::kellszoveg).asBoolean();
+    r.sz_szoveg = f(o::SZ_SZOVEG).asString();
+    r.kellkeses = f(o::kellkeses).asBoolean();
+    r.k_szoveg = f(o::K_SZOVEG).asString();
+    r.telephelykod = f(o::telephelykod).asString();
+    r.tulajdonos = f(o::TULAJDONOS).asString();
+    r.cim = f(o::CIM).asString();
+    r.irszam_varos = f(o::VAROS).asString();
     // The main window shows the new name and address at once.
     if (fomenu)
         fomenu->labtulajdonos->setText(r.tulajdonos + QLatin1Char(' ') + r.irszam_varos + QLatin1Char(' ') + r.cim);
     // The two boxes that are not bound to the row.
     r.kelllogo = kelllogo->isChecked();
-    f("kelllogo").setAsBoolean(kelllogo->isChecked());
-    f("logika2").setAsBoolean(chkvonalkodolvaso->isChecked());
+    f(o::kelllogo).setAsBoolean(kelllogo->isChecked());
+    f(o::logika2).setAsBoolean(chkvonalkodolvaso->isChecked());
     // Saved; the form closes.
     Table1->post();
     Table1->close();

@@ -171,7 +171,7 @@ void Tfhang::BitBtn_hangprobaClick()
 {
     // The row as it stands on the form, stored or not.
     DBEdit27->flush();
-    const QString fajl = thang->active() ? thang->fieldByName(QStringLiteral("HANGFILE")).asString() : QString();
+    const QString fajl = thang->active() ? thang->fieldByName(hang_oszlop::HANGFILE).asString() : QString();
     const QStringList parancs = rutinok::hang_parancs(QDir::currentPath(), fajl);
     if (!Seam::startProcess(parancs.first(), parancs.mid(1)))
         Seam::message(rutinok::hanghiba_uzenet);

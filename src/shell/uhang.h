@@ -11,6 +11,12 @@
 
 class QPushButton;
 
+// Columns of the sounds table `hang` that the program reads by name.
+namespace hang_oszlop {
+inline const QString KOD = QStringLiteral("KOD");           // the event's code
+inline const QString HANGFILE = QStringLiteral("HANGFILE"); // its sound file
+}
+
 class Tfhang : public Form {
     Q_OBJECT
 public:
