@@ -2,6 +2,7 @@
 
 #include "datasetbase.h"
 #include "seam.h"
+#include "uforakkarton.h"
 #include "ufomenu_rutinok.h"
 #include "urendszeradatok.h"
 
@@ -69,7 +70,7 @@ TFanyagkarton::TFanyagkarton(DatasetBase *tabla, const QString &szurosor)
     r.setDrawHook([tabla](ReportObject &o) {
         if (o.name() != QStringLiteral("RLDBText6"))
             return;
-        const bool deviza = tabla->fieldByName(QStringLiteral("MOZGASNEV")).asString() == QStringLiteral("Dev. számla");
+        const bool deviza = tabla->fieldByName(karton::oszlop::MOZGASNEV).asString() == QStringLiteral("Dev. számla");
         o.setMask(deviza ? QStringLiteral("### ### ##0.00") : kForintMaszk);
     });
 

@@ -3,6 +3,7 @@
 #include "mdsegito.h"
 #include "pictures.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 #include "urendszeradatok.h"
 #include "uugyfelek.h"
 #include "valasztok.h"
@@ -263,10 +264,8 @@ void Tbevelaimp::btirszamClick()
             DatasetBase *t = m_bongeszo->Table1;
             if (!t->editing())
                 t->edit();
-            t->fieldByName(QStringLiteral("IRSZAM"))
-                .setAsString(varos->sor().fieldByName(QStringLiteral("KOD")).asString());
-            t->fieldByName(QStringLiteral("VAROS"))
-                .setAsString(varos->sor().fieldByName(QStringLiteral("NEV")).asString());
+            t->fieldByName(ugyfel_oszlop::IRSZAM).setAsString(varos->sor().fieldByName(varos_oszlop::KOD).asString());
+            t->fieldByName(ugyfel_oszlop::VAROS).setAsString(varos->sor().fieldByName(varos_oszlop::NEV).asString());
         }
     }
     DBE_cimnev->setFocus();
@@ -276,20 +275,21 @@ void Tbevelaimp::BitBtn_cimegybenClick()
 {
     szerkesztesek_atvitele();
     DatasetBase *t = m_bongeszo->Table1;
-    auto f = [t](const char *mezo) { return t->fieldByName(QString::fromLatin1(mezo)).asString(); };
-    const QString cim = cim_egyesites(f("r_kerulet"), f("r_cimnev"), f("r_jelleg"), f("r_hazszam"),
-                                      f("r_epulet"), f("r_lepcsohaz"), f("r_szint"), f("r_ajto"));
+    namespace o = ugyfel_oszlop;
+    auto f = [t](const QString &mezo) { return t->fieldByName(mezo).asString(); };
+    const QString cim = cim_egyesites(f(o::r_kerulet), f(o::r_cimnev), f(o::r_jelleg), f(o::r_hazszam),
+                                      f(o::r_epulet), f(o::r_lepcsohaz), f(o::r_szint), f(o::r_ajto));
     if (!t->editing())
         t->edit();
-    t->fieldByName(QStringLiteral("CIM")).setAsString(cim);
+    t->fieldByName(ugyfel_oszlop::CIM).setAsString(cim);
 }
 
 void Tbevelaimp::Button1Click()
 {
     szerkesztesek_atvitele();
     DatasetBase *t = m_bongeszo->Table1;
-    for (const char *mezo : {"IRSZAM", "VAROS", "CIM", "r_cimnev"}) {
-        if (t->fieldByName(QString::fromLatin1(mezo)).asString().isEmpty()) {
+    for (const QString &mezo : {ugyfel_oszlop::IRSZAM, ugyfel_oszlop::VAROS, ugyfel_oszlop::CIM, ugyfel_oszlop::r_cimnev}) {
+        if (t->fieldByName(mezo).asString().isEmpty()) {
             Seam::message(kHianyosCim);
             break;
         }

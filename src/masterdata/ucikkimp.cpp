@@ -3,6 +3,7 @@
 #include "mdsegito.h"
 #include "pictures.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 #include "valasztok.h"
 #include "uraktar.h"
 
@@ -179,8 +180,7 @@ void Tfcikkimp::BbtitjClick()
             DatasetBase *t = m_bongeszo->Table1;
             if (!t->editing())
                 t->edit();
-            t->fieldByName(QStringLiteral("ITJSZTJ"))
-                .setAsString(teaor->sor().fieldByName(QStringLiteral("KOD")).asString());
+            t->fieldByName(cikk_oszlop::ITJSZTJ).setAsString(teaor->sor().fieldByName(teaor_oszlop::KOD).asString());
         }
     }
     Editeladar->setFocus();
@@ -191,7 +191,7 @@ void Tfcikkimp::cvonalkodKeyPress()
     DatasetBase *t = m_bongeszo->Table1;
     if (!t->editing())
         t->edit();
-    t->fieldByName(QStringLiteral("VONALKOD")).setAsString(vonalkod_tisztitas(cvonalkod->text()));
+    t->fieldByName(cikk_oszlop::VONALKOD).setAsString(vonalkod_tisztitas(cvonalkod->text()));
     cvonalkod->update();
     focusNext(DBMemo1);
 }

@@ -1,6 +1,7 @@
 #include "ukodtabla.h"
 
 #include "schema.h"
+#include "torzsoszlopok.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -113,8 +114,8 @@ void Tkodtabla::FormClose()
     // dropped, and then a pick hands on nothing rather than another row.
     takeInTyping(this);
     if (Table1->state() == DatasetBase::Insert) {
-        const bool teljes = !Table1->fieldByName(QStringLiteral("KOD")).asString().trimmed().isEmpty()
-                            && !Table1->fieldByName(QStringLiteral("NEV")).asString().trimmed().isEmpty();
+        const bool teljes = !Table1->fieldByName(kodtabla_oszlop::KOD).asString().trimmed().isEmpty()
+                            && !Table1->fieldByName(kodtabla_oszlop::NEV).asString().trimmed().isEmpty();
         if (teljes) {
             Table1->post();
         } else {

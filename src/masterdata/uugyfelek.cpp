@@ -4,6 +4,7 @@
 #include "formats.h"
 #include "schema.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 #include "ubevelaimp.h"
 #include "ujkodok.h"
 #include "urendszeradatok.h"
@@ -156,7 +157,7 @@ void Tfugyfelek::BitBtn1Click()
         return;
     }
     Table1->append();
-    Table1->fieldByName(QStringLiteral("KOD")).setAsString(kod);
+    Table1->fieldByName(ugyfel_oszlop::KOD).setAsString(kod);
     Seam::showModal(&bevelaimp);
     szerkesztes_lezarasa();
     rendezes_visszaallitasa();

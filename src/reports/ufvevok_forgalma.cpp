@@ -4,6 +4,7 @@
 #include "errors.h"
 #include "forgalom.h"
 #include "listasegito.h"
+#include "torzsoszlopok.h"
 #include "schema.h"
 #include "uftermekek_forgalma.h"
 
@@ -25,8 +26,8 @@ Tfvevok_forgalma::Tfvevok_forgalma(const Idoszak &idoszak, Connection *connectio
 
     Table1 = std::make_unique<Dataset>(c, QStringLiteral("ugyfelek"));
     Schema::declareAll(*Table1, QStringLiteral("ugyfelek"));
-    for (const char *m : {"ertek", "brutto_ertek"})
-        Table1->fieldByName(QString::fromLatin1(m)).setDisplayFormat(QStringLiteral("### ### ### ###.00 Ft"));
+    for (const QString &m : {ugyfel_oszlop::ertek, ugyfel_oszlop::brutto_ertek})
+        Table1->fieldByName(m).setDisplayFormat(QStringLiteral("### ### ### ###.00 Ft"));
     Table1->setOrder(QStringLiteral("nev1"));
     Table1->open();
     Table1->first();

@@ -1,0 +1,67 @@
+#pragma once
+// Columns of the master tables, each spelled once: the browsers and dialogs
+// that own a table and the forms that read a picked row (Valaszto::sor())
+// name them from here.
+
+#include <QString>
+
+// Customers (`ugyfelek`).
+namespace ugyfel_oszlop {
+inline const QString KOD = QStringLiteral("KOD");
+inline const QString NEV1 = QStringLiteral("NEV1");
+inline const QString NEV2 = QStringLiteral("NEV2");
+inline const QString CIM = QStringLiteral("CIM");
+inline const QString IRSZAM = QStringLiteral("IRSZAM");
+inline const QString VAROS = QStringLiteral("VAROS");
+inline const QString ADOSZAM = QStringLiteral("ADOSZAM");
+inline const QString FIZMOD = QStringLiteral("FIZMOD");       // the customer's usual payment mode
+inline const QString ATUT_HAT = QStringLiteral("ATUT_HAT");   // days a transfer is due in
+// The customers' turnover report's totals.
+inline const QString ertek = QStringLiteral("ertek");
+inline const QString brutto_ertek = QStringLiteral("brutto_ertek");
+// The address split for the tax authority.
+inline const QString r_kerulet = QStringLiteral("r_kerulet");
+inline const QString r_cimnev = QStringLiteral("r_cimnev");
+inline const QString r_jelleg = QStringLiteral("r_jelleg");
+inline const QString r_hazszam = QStringLiteral("r_hazszam");
+inline const QString r_epulet = QStringLiteral("r_epulet");
+inline const QString r_lepcsohaz = QStringLiteral("r_lepcsohaz");
+inline const QString r_szint = QStringLiteral("r_szint");
+inline const QString r_ajto = QStringLiteral("r_ajto");
+}
+
+// Items (`cikktorzs`).
+namespace cikk_oszlop {
+inline const QString KOD = QStringLiteral("KOD");
+inline const QString NEV = QStringLiteral("NEV");
+inline const QString ITJSZTJ = QStringLiteral("ITJSZTJ");
+inline const QString AFA = QStringLiteral("AFA");             // the VAT key, as text
+inline const QString MEGYSEG = QStringLiteral("MEGYSEG");
+inline const QString ELADAR = QStringLiteral("ELADAR");
+inline const QString VONALKOD = QStringLiteral("VONALKOD");
+}
+
+// The code and name every code table has: TEÁOR/ITJ codes, towns and the
+// calendar's days.
+namespace kodtabla_oszlop {
+inline const QString KOD = QStringLiteral("KOD");
+inline const QString NEV = QStringLiteral("NEV");
+}
+
+// TEÁOR/ITJ codes (`itjsztj`).
+namespace teaor_oszlop {
+using kodtabla_oszlop::KOD;
+using kodtabla_oszlop::NEV;
+}
+
+// Postcodes and towns (`varosok`): the postcode and the town's name.
+namespace varos_oszlop {
+using kodtabla_oszlop::KOD;
+using kodtabla_oszlop::NEV;
+}
+
+// The calendar (`naptar1`): the day as "mm.dd" and its name days.
+namespace naptar_oszlop {
+using kodtabla_oszlop::KOD;
+using kodtabla_oszlop::NEV;
+}
