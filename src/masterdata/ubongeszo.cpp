@@ -3,6 +3,7 @@
 #include "adatkapcsolat.h"
 #include "pictures.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 #include "foablak.h"
 #include "urendszeradatok.h"
 
@@ -70,7 +71,7 @@ Tbongeszo::Tbongeszo(const QString &tabla, const QString &kodMezo, const QString
 
     DBMemo1 = new DbMemo(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->bind(Datasource1, QStringLiteral("INFORMACIO"));
+    DBMemo1->bind(Datasource1, torzs_oszlop::INFORMACIO);
 
     betuk = new QLineEdit(this);
     betuk->setObjectName(QStringLiteral("betuk"));

@@ -23,11 +23,11 @@ Tkodtabla::Tkodtabla(const Beallitas &b, QWidget *parent)
 
     DBE_kod = new DbEdit(this);
     DBE_kod->setObjectName(QStringLiteral("DBE_kod"));
-    DBE_kod->bind(Datasource1, QStringLiteral("KOD"));
+    DBE_kod->bind(Datasource1, kodtabla_oszlop::KOD);
     DBE_kod->setMaxLength(b.kodHossz);
     DBE_nev = new DbEdit(this);
     DBE_nev->setObjectName(QStringLiteral("DBE_nev"));
-    DBE_nev->bind(Datasource1, QStringLiteral("NEV"));
+    DBE_nev->bind(Datasource1, kodtabla_oszlop::NEV);
     DBE_nev->setMaxLength(b.nevHossz);
     DBNavigator2 = new DbNavigator({DbNavigator::Post, DbNavigator::Cancel}, this);
     DBNavigator2->bind(Datasource1);

@@ -48,8 +48,8 @@ Tnaptar::Tnaptar(QWidget *parent)
     Table1->addCalcField(naptar_szamitott::milyennap, FieldKind::String, 15);
     Table1->setOnCalcFields([this](DatasetBase &ds) { Table1CalcFields(ds); });
 
-    DBGrid1->setColumns({racsoszlop(QStringLiteral("Nap"), QStringLiteral("KOD"), 64),
-                         racsoszlop(QStringLiteral("Névnap"), QStringLiteral("NEV"), 250),
+    DBGrid1->setColumns({racsoszlop(QStringLiteral("Nap"), naptar_oszlop::KOD, 64),
+                         racsoszlop(QStringLiteral("Névnap"), naptar_oszlop::NEV, 250),
                          racsoszlop(QStringLiteral("Hét melyik napja"), naptar_szamitott::milyennap, 130)});
     QFont rf = DBGrid1->font();
     rf.setPixelSize(16);
@@ -72,11 +72,11 @@ Tnaptar::Tnaptar(QWidget *parent)
 
     DBEdit2 = new DbEdit(this);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->bind(Datasource1, QStringLiteral("KOD"));
+    DBEdit2->bind(Datasource1, naptar_oszlop::KOD);
     DBEdit2->setMaxLength(20);
     DBEdit1 = new DbEdit(this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->bind(Datasource1, QStringLiteral("NEV"));
+    DBEdit1->bind(Datasource1, naptar_oszlop::NEV);
     DBEdit1->setMaxLength(100);
 
     Image17 = new QLabel(this);

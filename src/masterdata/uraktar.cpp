@@ -59,11 +59,11 @@ Tfforaktar::Tfforaktar(QWidget *parent)
     Table1->setOnCalcFields([this](DatasetBase &ds) { table1CalcFields(ds); });
 
     DBGrid1->setColumns({
-        racsoszlop(QStringLiteral("Sorsz."), QStringLiteral("KOD"), 50),
-        racsoszlop(QStringLiteral("Megnevezés"), QStringLiteral("NEV"), 520),
-        racsoszlop(QStringLiteral("M.e."), QStringLiteral("MEGYSEG"), 50),
-        racsoszlop(QStringLiteral("AFA"), QStringLiteral("AFA"), 64),
-        racsoszlop(QStringLiteral("Nettó eladási ár ( Ft)"), QStringLiteral("ELADAR"), 120, kArMaszk),
+        racsoszlop(QStringLiteral("Sorsz."), cikk_oszlop::KOD, 50),
+        racsoszlop(QStringLiteral("Megnevezés"), cikk_oszlop::NEV, 520),
+        racsoszlop(QStringLiteral("M.e."), cikk_oszlop::MEGYSEG, 50),
+        racsoszlop(QStringLiteral("AFA"), cikk_oszlop::AFA, 64),
+        racsoszlop(QStringLiteral("Nettó eladási ár ( Ft)"), cikk_oszlop::ELADAR, 120, kArMaszk),
         racsoszlop(QStringLiteral("Bruttó eladási ár (Ft)"), raktar_szamitott::brutto_egysegar1, 120, kArMaszk),
     });
 

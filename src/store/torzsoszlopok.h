@@ -5,6 +5,11 @@
 
 #include <QString>
 
+// The free-text note every browsed master table keeps.
+namespace torzs_oszlop {
+inline const QString INFORMACIO = QStringLiteral("INFORMACIO");
+}
+
 // Customers (`ugyfelek`).
 namespace ugyfel_oszlop {
 inline const QString KOD = QStringLiteral("KOD");
@@ -16,6 +21,11 @@ inline const QString VAROS = QStringLiteral("VAROS");
 inline const QString ADOSZAM = QStringLiteral("ADOSZAM");
 inline const QString FIZMOD = QStringLiteral("FIZMOD");       // the customer's usual payment mode
 inline const QString ATUT_HAT = QStringLiteral("ATUT_HAT");   // days a transfer is due in
+inline const QString KEDVEZMENY = QStringLiteral("KEDVEZMENY");   // discount percent
+inline const QString TELEFON = QStringLiteral("TELEFON");
+inline const QString TELEFAX = QStringLiteral("TELEFAX");
+inline const QString BANK = QStringLiteral("BANK");
+using torzs_oszlop::INFORMACIO;
 // The customers' turnover report's totals.
 inline const QString ertek = QStringLiteral("ertek");
 inline const QString brutto_ertek = QStringLiteral("brutto_ertek");
@@ -39,6 +49,7 @@ inline const QString AFA = QStringLiteral("AFA");             // the VAT key, as
 inline const QString MEGYSEG = QStringLiteral("MEGYSEG");
 inline const QString ELADAR = QStringLiteral("ELADAR");
 inline const QString VONALKOD = QStringLiteral("VONALKOD");
+using torzs_oszlop::INFORMACIO;
 }
 
 // The code and name every code table has: TEÁOR/ITJ codes, towns and the
