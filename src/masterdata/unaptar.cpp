@@ -160,9 +160,9 @@ void Tnaptar::FormCreate()
         cmbaktev->setCurrentText(ma.left(4));
     }
     if (betuk->text().isEmpty())
-        Table1->locate(QStringLiteral("kod"), ma.mid(5, 5), rendszeradatok.keresesi_mod);
+        Table1->locate(m_kodMezo, ma.mid(5, 5), rendszeradatok.keresesi_mod);
     else
-        Table1->locate(QStringLiteral("kod"), betuk->text(), rendszeradatok.keresesi_mod);
+        Table1->locate(m_kodMezo, betuk->text(), rendszeradatok.keresesi_mod);
 }
 
 void Tnaptar::FormActivate()
@@ -188,7 +188,7 @@ void Tnaptar::betukKeyPress()
 {
     LocateOptions csakElotag;
     csakElotag.partialKey = true;
-    Table1->locate(QStringLiteral("kod"), betuk->text(), csakElotag);
+    Table1->locate(m_kodMezo, betuk->text(), csakElotag);
 }
 
 // The frame's search, but the code is sought only while the typed text is

@@ -50,7 +50,7 @@ void Tnyomtatasok::fizetetlen_szures(bool be)
         tmszkifej->setFiltered(false);
         return;
     }
-    const int steljesitve = tmszkifej->fieldIndex(QStringLiteral("STELJESITVE"));
+    const int steljesitve = tmszkifej->fieldIndex(szamlaadat::oszlop::STELJESITVE);
     tmszkifej->setOnFilterRecord(
         [steljesitve](DatasetBase &ds) { return ds.field(steljesitve).asString().trimmed().isEmpty(); });
     tmszkifej->setFiltered(true);
