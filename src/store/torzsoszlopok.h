@@ -49,6 +49,9 @@ inline const QString AFA = QStringLiteral("AFA");             // the VAT key, as
 inline const QString MEGYSEG = QStringLiteral("MEGYSEG");
 inline const QString ELADAR = QStringLiteral("ELADAR");
 inline const QString VONALKOD = QStringLiteral("VONALKOD");
+// The products' turnover report's totals.
+inline const QString KESZLET = QStringLiteral("KESZLET");
+inline const QString ERTEK = QStringLiteral("ERTEK");
 using torzs_oszlop::INFORMACIO;
 }
 

@@ -45,7 +45,7 @@ TEST(OszlopNevek, EachNamedColumnIsAColumnOfItsTableAndNoCalculatedFieldIs)
           u::brutto_ertek, u::r_kerulet, u::r_cimnev, u::r_jelleg, u::r_hazszam, u::r_epulet, u::r_lepcsohaz,
           u::r_szint, u::r_ajto, u::KEDVEZMENY, u::TELEFON, u::TELEFAX, u::BANK, u::INFORMACIO},
          true},
-        {cikktorzs, {c::KOD, c::NEV, c::ITJSZTJ, c::AFA, c::MEGYSEG, c::ELADAR, c::VONALKOD, c::INFORMACIO}, true},
+        {cikktorzs, {c::KOD, c::NEV, c::ITJSZTJ, c::AFA, c::MEGYSEG, c::ELADAR, c::VONALKOD, c::INFORMACIO, c::KESZLET, c::ERTEK}, true},
         {QStringLiteral("itjsztj"), {teaor_oszlop::KOD, teaor_oszlop::NEV, torzs_oszlop::INFORMACIO}, true},
         {QStringLiteral("varosok"), {varos_oszlop::KOD, varos_oszlop::NEV, torzs_oszlop::INFORMACIO}, true},
         {QStringLiteral("naptar1"), {naptar_oszlop::KOD, naptar_oszlop::NEV, torzs_oszlop::INFORMACIO}, true},
