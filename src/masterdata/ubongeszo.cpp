@@ -267,9 +267,9 @@ QString Tbongeszo::szuro_mezo(const QString &miben) const
     if (miben == QStringLiteral("Megnevezés") || miben == QStringLiteral("név"))
         return m_nevMezo;
     if (miben == QStringLiteral("Sorszám"))
-        return QStringLiteral("KOD");
+        return torzs_oszlop::KOD;
     if (miben == QStringLiteral("Információ"))
-        return QStringLiteral("INFORMACIO");
+        return torzs_oszlop::INFORMACIO;
     return {};
 }
 

@@ -5,14 +5,15 @@
 
 #include <QString>
 
-// The free-text note every browsed master table keeps.
+// The code and the free-text note every browsed master table keeps.
 namespace torzs_oszlop {
+inline const QString KOD = QStringLiteral("KOD");
 inline const QString INFORMACIO = QStringLiteral("INFORMACIO");
 }
 
 // Customers (`ugyfelek`).
 namespace ugyfel_oszlop {
-inline const QString KOD = QStringLiteral("KOD");
+using torzs_oszlop::KOD;
 inline const QString NEV1 = QStringLiteral("NEV1");
 inline const QString NEV2 = QStringLiteral("NEV2");
 inline const QString CIM = QStringLiteral("CIM");
@@ -42,7 +43,7 @@ inline const QString r_ajto = QStringLiteral("r_ajto");
 
 // Items (`cikktorzs`).
 namespace cikk_oszlop {
-inline const QString KOD = QStringLiteral("KOD");
+using torzs_oszlop::KOD;
 inline const QString NEV = QStringLiteral("NEV");
 inline const QString ITJSZTJ = QStringLiteral("ITJSZTJ");
 inline const QString AFA = QStringLiteral("AFA");             // the VAT key, as text
@@ -58,7 +59,7 @@ using torzs_oszlop::INFORMACIO;
 // The code and name every code table has: TEÁOR/ITJ codes, towns and the
 // calendar's days.
 namespace kodtabla_oszlop {
-inline const QString KOD = QStringLiteral("KOD");
+using torzs_oszlop::KOD;
 inline const QString NEV = QStringLiteral("NEV");
 }
 

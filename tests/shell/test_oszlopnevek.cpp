@@ -46,6 +46,9 @@ TEST(OszlopNevek, EachNamedColumnIsAColumnOfItsTableAndNoCalculatedFieldIs)
           u::r_szint, u::r_ajto, u::KEDVEZMENY, u::TELEFON, u::TELEFAX, u::BANK, u::INFORMACIO},
          true},
         {cikktorzs, {c::KOD, c::NEV, c::ITJSZTJ, c::AFA, c::MEGYSEG, c::ELADAR, c::VONALKOD, c::INFORMACIO, c::KESZLET, c::ERTEK}, true},
+        // The code and note the browsers filter on, in every browsed table.
+        {ugyfelek, {torzs_oszlop::KOD, torzs_oszlop::INFORMACIO}, true},
+        {cikktorzs, {torzs_oszlop::KOD, torzs_oszlop::INFORMACIO}, true},
         {QStringLiteral("itjsztj"), {teaor_oszlop::KOD, teaor_oszlop::NEV, torzs_oszlop::INFORMACIO}, true},
         {QStringLiteral("varosok"), {varos_oszlop::KOD, varos_oszlop::NEV, torzs_oszlop::INFORMACIO}, true},
         {QStringLiteral("naptar1"), {naptar_oszlop::KOD, naptar_oszlop::NEV, torzs_oszlop::INFORMACIO}, true},
