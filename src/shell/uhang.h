@@ -11,14 +11,6 @@
 
 class QPushButton;
 
-// Columns of the sounds table `hang` that the program reads by name.
-namespace hang_oszlop {
-inline const QString KOD = QStringLiteral("KOD");           // the event's code
-inline const QString NEV = QStringLiteral("NEV");           // what the sound is for
-inline const QString HANGFILE = QStringLiteral("HANGFILE"); // its sound file
-inline const QString HANGERO = QStringLiteral("HANGERO");
-}
-
 class Tfhang : public Form {
     Q_OBJECT
 public:

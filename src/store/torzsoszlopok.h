@@ -23,6 +23,7 @@ inline const QString ADOSZAM = QStringLiteral("ADOSZAM");
 inline const QString FIZMOD = QStringLiteral("FIZMOD");       // the customer's usual payment mode
 inline const QString ATUT_HAT = QStringLiteral("ATUT_HAT");   // days a transfer is due in
 inline const QString KEDVEZMENY = QStringLiteral("KEDVEZMENY");   // discount percent
+inline const QString TAVOLSAG = QStringLiteral("TAVOLSAG");
 inline const QString TELEFON = QStringLiteral("TELEFON");
 inline const QString TELEFAX = QStringLiteral("TELEFAX");
 inline const QString BANK = QStringLiteral("BANK");
@@ -53,6 +54,14 @@ inline const QString VONALKOD = QStringLiteral("VONALKOD");
 // The products' turnover report's totals.
 inline const QString KESZLET = QStringLiteral("KESZLET");
 inline const QString ERTEK = QStringLiteral("ERTEK");
+// Kept from the older editions; the program itself does not read them.
+inline const QString BESZAR = QStringLiteral("BESZAR");
+inline const QString OKESZLET = QStringLiteral("OKESZLET");
+inline const QString SZAM = QStringLiteral("SZAM");
+inline const QString OERTEK = QStringLiteral("OERTEK");
+inline const QString EGYSEGAR = QStringLiteral("EGYSEGAR");
+inline const QString MAXBESZAR = QStringLiteral("MAXBESZAR");
+inline const QString UTBESZAR = QStringLiteral("UTBESZAR");
 using torzs_oszlop::INFORMACIO;
 }
 

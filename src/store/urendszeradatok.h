@@ -55,9 +55,18 @@ inline const QString logika5 = QStringLiteral("logika5");   // background pictur
 inline const QString kisadozo = QStringLiteral("kisadozo");
 inline const QString vallalkozo = QStringLiteral("vallalkozo");
 inline const QString nyilv_szam = QStringLiteral("nyilv_szam");
+inline const QString JELSZO = QStringLiteral("JELSZO");
 inline const QString cegj_szam = QStringLiteral("cegj_szam");
 inline const QString BDENEV = QStringLiteral("BDENEV");
 inline const QString BDEUTVONAL = QStringLiteral("BDEUTVONAL");
+}
+
+// Columns of the sounds table `hang`.
+namespace hang_oszlop {
+inline const QString KOD = QStringLiteral("KOD");           // the event's code
+inline const QString NEV = QStringLiteral("NEV");           // what the sound is for
+inline const QString HANGFILE = QStringLiteral("HANGFILE"); // its sound file
+inline const QString HANGERO = QStringLiteral("HANGERO");
 }
 
 // The nine colours the program keeps in the row of `szinek`, in order.

@@ -6,11 +6,11 @@
 #include "szamlaadat.h"
 #include "torzsoszlopok.h"
 #include "uforakkarton.h"
-#include "uhang.h"
 #include "unaptar.h"
 #include "upszamlaknyom.h"
 #include "uraktar.h"
 #include "urendszeradatok.h"
+#include "uszamla.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(OszlopNevek, EachNamedColumnIsAColumnOfItsTableAndNoCalculatedFieldIs)
           r::kelllogo, r::kellsound, r::kelljelszo, r::kellkeses, r::kellszoveg, r::leporello, r::logika1, r::logika2,
           r::logika3, r::logika4, r::logika5, r::kisadozo, r::vallalkozo, r::nyilv_szam, r::BDENEV, r::BDEUTVONAL,
           r::iban_code, r::telefon, r::fax, r::web, r::email, r::r_kerulet, r::r_cimnev, r::r_jelleg, r::r_hazszam,
-          r::r_epulet, r::r_lepcsohaz, r::r_szint, r::r_ajto, r::cegj_szam},
+          r::r_epulet, r::r_lepcsohaz, r::r_szint, r::r_ajto, r::cegj_szam, r::JELSZO},
          true},
         {QStringLiteral("szinek"), QList<QString>(std::begin(szin_oszlop::szinek), std::end(szin_oszlop::szinek)),
          true},
@@ -45,10 +45,11 @@ TEST(OszlopNevek, EachNamedColumnIsAColumnOfItsTableAndNoCalculatedFieldIs)
         {ugyfelek,
          {u::KOD, u::NEV1, u::NEV2, u::CIM, u::IRSZAM, u::VAROS, u::ADOSZAM, u::FIZMOD, u::ATUT_HAT, u::ertek,
           u::brutto_ertek, u::r_kerulet, u::r_cimnev, u::r_jelleg, u::r_hazszam, u::r_epulet, u::r_lepcsohaz,
-          u::r_szint, u::r_ajto, u::KEDVEZMENY, u::TELEFON, u::TELEFAX, u::BANK, u::INFORMACIO},
+          u::r_szint, u::r_ajto, u::KEDVEZMENY, u::TELEFON, u::TELEFAX, u::BANK, u::INFORMACIO, u::TAVOLSAG},
          true},
         {cikktorzs,
-         {c::KOD, c::NEV, c::ITJSZTJ, c::AFA, c::MEGYSEG, c::ELADAR, c::VONALKOD, c::INFORMACIO, c::KESZLET, c::ERTEK},
+         {c::KOD, c::NEV, c::ITJSZTJ, c::AFA, c::MEGYSEG, c::ELADAR, c::VONALKOD, c::INFORMACIO, c::KESZLET, c::ERTEK,
+          c::BESZAR, c::OKESZLET, c::SZAM, c::OERTEK, c::EGYSEGAR, c::MAXBESZAR, c::UTBESZAR},
          true},
         // The code and note the browsers filter on are in every browsed table.
         {QStringLiteral("itjsztj"), {teaor_oszlop::KOD, teaor_oszlop::NEV, torzs_oszlop::INFORMACIO}, true},
@@ -58,8 +59,9 @@ TEST(OszlopNevek, EachNamedColumnIsAColumnOfItsTableAndNoCalculatedFieldIs)
          {k::KOD, k::IDOKOD, k::DATUM, k::MOZGASNEM, k::MOZGASNEV, k::VEVOKOD, k::VEVONEV, k::BE_KESZLET,
           k::KI_KESZLET, k::BEEGYSEGAR, k::KIEGYSEGAR, k::EGYENLEGME, k::EGYENLEGFT},
          true},
-        // The header columns the invoice readers do not read.
-        {QStringLiteral("mszkifej"), {szamlaadat::oszlop::KEDVEZMENY}, true},
+        // The invoice columns the invoice readers do not read.
+        {QStringLiteral("mszkifej"), {szamlaadat::oszlop::KEDVEZMENY, szamlaadat::oszlop::NY_PELDANY}, true},
+        {QStringLiteral("mktet"), {szamla::szamitott::ertek}, true},   // stored by the import alone
         {cikktorzs, {raktar_szamitott::brutto_egysegar1}, false},
         {QStringLiteral("naptar1"), {naptar_szamitott::milyennap}, false},
         {QStringLiteral("mszkifej_deviza"), {szamlalista_szamitott::mindosszesen_ft}, false},
