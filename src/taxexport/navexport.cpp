@@ -1,5 +1,6 @@
 #include "navexport.h"
 
+#include "batchpipeline.h"
 #include "connection.h"
 #include "datasetbase.h"
 #include "diskio.h"
@@ -377,6 +378,13 @@ Iro::Iro(QIODevice *eszkoz, const QString &tipus, const Kibocsato &kibocsato)
 
 Iro::Iro(std::string *cel, const QString &tipus, const Kibocsato &kibocsato)
     : m_iro(cel), m_tipus(tipus), m_fad(tipus == QLatin1String("FAD")), m_dev(tipus == QLatin1String("DEV")),
+      m_kibocsato(kibocsato)
+{
+    kibocsatoBlokk();
+}
+
+Iro::Iro(const QString &tipus, const Kibocsato &kibocsato)
+    : m_tipus(tipus), m_fad(tipus == QLatin1String("FAD")), m_dev(tipus == QLatin1String("DEV")),
       m_kibocsato(kibocsato)
 {
     kibocsatoBlokk();
@@ -1087,6 +1095,12 @@ public:
         m_arfolyam.push_back(s.isNull(7) ? 0 : s.real(7));
     }
     size_t darab() const { return m_arfolyam.size(); }
+    void clear()
+    {
+        m_bajtok.clear();
+        m_helyek.clear();
+        m_arfolyam.clear();
+    }
     // Enough kept: texts of unusual length end the reading ahead early.
     bool tele() const { return m_bajtok.size() >= (size_t(1) << 25); }
 
@@ -1194,20 +1208,48 @@ Fej tarbol(const FejTar &t)
 }
 }
 
+namespace {
+// A run of invoices written as one piece: kept headers (a range of the
+// headers read ahead, or its own), each with its buyer's block, or typed
+// invoices read whole; and the piece's bytes once written. Used again
+// after delivery, so its buffers are allocated once.
+struct Csomag {
+    const FejTar *forras = nullptr;
+    size_t tol = 0, ig = 0;
+    FejTar sajat;
+    std::vector<const VevoBlokk *> vevok;   // nullptr: the copy the header holds
+    std::vector<Szamla> szamlak;
+    std::unique_ptr<Iro> iro;
+
+    size_t darab() const { return forras ? ig - tol : sajat.darab() + szamlak.size(); }
+    void clear()
+    {
+        forras = nullptr;
+        tol = ig = 0;
+        sajat.clear();
+        vevok.clear();
+        szamlak.clear();
+        if (iro)
+            iro->ujra();
+    }
+};
+}
+
 Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(int)> &halad)
 {
     if (!p.sema.isEmpty())
         xmlInitParser();
     // One snapshot for the whole run: the count, the head and every invoice
-    // agree.
+    // agree, and the writers' own connections see the same.
     ReadTransaction olvaso(c);
     const Kibocsato kibocsato = kibocsatoOlvas(c, p);
 
-    // One thread reads and writes: the work is the bytes, and threads would
-    // cost more processor time than they save. Values go from the rows into
-    // the file's buffer without being made into strings; a foreign-currency
-    // invoice, whose lines are priced together, is read through the typed
-    // invoice's readers.
+    // The calling thread reads the headers into pieces; the pieces are
+    // written (with their lines) by writer threads or, with none, right
+    // there, and go into the file in order. Values go from the rows into
+    // the piece's buffer without being made into strings; a
+    // foreign-currency invoice, whose lines are priced together, is read
+    // whole through the typed invoice's readers by the calling thread.
     const bool tipusos = p.tipus == QLatin1String("DEV");
     FejOlvaso fejek(c, p, kFejOszlopok);
     // The first headers are kept before anything is written; when the
@@ -1232,21 +1274,37 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     fajl.create();
     Iro iro(&fajl, p.tipus, kibocsato);
     iro.fej_export(fej);
+    iro.kiurit();
 
     const bool deviza = p.tablak.tetel == QLatin1String("mktet_deviza");
-    Lekerdezes tetelek(c, p.tablak.tetel, kTetelOszlopok, [&](const QString &lista, const QSet<QString> *) {
+    auto tetelSql = [&](const QString &lista, const QSet<QString> *) {
         return QStringLiteral("SELECT ") + lista + QStringLiteral(" FROM ") + quoteId(p.tablak.tetel)
                + QStringLiteral(" WHERE \"KOD\" = ? ORDER BY rowid");
-    });
+    };
+    Lekerdezes tetelek(c, p.tablak.tetel, kTetelOszlopok, tetelSql);
     const szamlaadat::SorOlvaso fejTipusos(szamlaadat::fejTarolo(p.tablak.fej == QLatin1String("mszkifej_deviza")),
                                            kFejOszlopok);
     const szamlaadat::SorOlvaso tetelTipusos(szamlaadat::tetelTarolo(deviza), kTetelOszlopok);
 
-    // Each buyer's block once, by the code as the header holds it; -1: no
-    // such customer.
-    std::unordered_map<std::string, int> vevoHely;
-    vevoHely.reserve(size_t(std::min<qint64>(fej.darab, 1 << 16)));
-    std::deque<VevoBlokk> blokkok;
+    // The writers' connections and their line queries; with none of either
+    // (or where the database cannot promise the same data) the calling
+    // thread writes every piece on its own connection.
+    const qint64 n = fej.darab;
+    const size_t csomagMeret = size_t(std::max(1, p.csomagMeret));
+    int szalak = n > qint64(csomagMeret) ? std::clamp(p.szalak, 0, 16) : 0;
+    std::vector<std::unique_ptr<Connection>> kapcsolatok;
+    std::vector<std::unique_ptr<Lekerdezes>> szalTetelek;
+    for (int i = 0; i < szalak && !tipusos; ++i) {
+        std::unique_ptr<Connection> k = olvaso.sameSnapshot();
+        if (!k) {
+            szalak = 0;
+            break;
+        }
+        szalTetelek.push_back(std::make_unique<Lekerdezes>(*k, p.tablak.tetel, kTetelOszlopok, tetelSql));
+        kapcsolatok.push_back(std::move(k));
+    }
+    if (szalak == 0)
+        szalTetelek.clear();
 
     auto hiba = [&]() {
         return PlatformError(fajl.writeFailure().isEmpty()
@@ -1256,17 +1314,60 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
 
     // The lines belong by the number as stored; a header without one
     // (NULL) has none.
-    auto tetelekHozza = [&](xmliras::Utf8 kod) {
+    auto tetelekHozza = [&](Statement &t, xmliras::Utf8 kod) {
         if (!kod.p)
             return false;
-        tetelek->reset();
-        if (sqlite3_bind_text(tetelek->handle(), 1, kod.p, int(kod.n), SQLITE_TRANSIENT) != SQLITE_OK)
+        t.reset();
+        if (sqlite3_bind_text(t.handle(), 1, kod.p, int(kod.n), SQLITE_TRANSIENT) != SQLITE_OK)
             throw DatabaseError(QStringLiteral("Egy számla tételei nem olvashatók a(z) „%1” táblából.").arg(p.tablak.tetel));
         return true;
     };
-    auto nyersen = [&](const auto &f) {
-        const bool vanTetel = tetelekHozza(f.kod());
-        const xmliras::Utf8 avkod = f.avkod();
+
+    const QString tipus = p.tipus;
+    auto munka = [&](Csomag &cs, int szal) {
+        if (!cs.iro)
+            cs.iro = std::make_unique<Iro>(tipus, kibocsato);
+        Iro &ci = *cs.iro;
+        Statement &t = szalTetelek.empty() ? *tetelek : **szalTetelek[size_t(szal)];
+        const FejTar &ft = cs.forras ? *cs.forras : cs.sajat;
+        const size_t tol = cs.forras ? cs.tol : 0;
+        const size_t db = cs.forras ? cs.ig - cs.tol : cs.sajat.darab();
+        for (size_t k = 0; k < db; ++k) {
+            const TarFej f{ft, tol + k};
+            const bool vanTetel = tetelekHozza(t, f.kod());
+            NyersTetelek nt{t, vanTetel};
+            if (const VevoBlokk *v = cs.vevok[k])
+                ci.szamlaSorokbol(f, *v, nt);
+            else
+                ci.szamlaSorokbol(f, Iro::vevoBlokk(f.masolat()), nt);
+            if (vanTetel)
+                t.reset();
+        }
+        for (const Szamla &sz : cs.szamlak)
+            ci.szamla(sz);
+    };
+    std::vector<SzamlaHely> helyek;
+    qint64 eltolas = iro.sor() - 1;   // lines before the piece
+    auto atad = [&](Csomag &cs) {
+        const std::string_view b = cs.iro->gyujtott();
+        if (fajl.write(b.data(), qint64(b.size())) != qint64(b.size()))
+            throw hiba();
+        for (SzamlaHely &h : cs.iro->helyekHelyben()) {
+            for (qint64 *s : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
+                *s += eltolas;
+            helyek.push_back(std::move(h));
+        }
+        eltolas += cs.iro->sor() - 1;
+    };
+    BatchPipeline<Csomag> csatorna(szalak, munka, atad);
+
+    // Each buyer's block once, by the code as the header holds it; -1: no
+    // such customer. Only the calling thread adds to them; a writer reads
+    // a block it was handed.
+    std::unordered_map<std::string, int> vevoHely;
+    vevoHely.reserve(size_t(std::min<qint64>(n, 1 << 16)));
+    std::deque<VevoBlokk> blokkok;
+    auto vevoBlokkja = [&](xmliras::Utf8 avkod) -> const VevoBlokk * {
         std::string kulcs(avkod.p ? avkod.p : "", avkod.n);
         auto it = vevoHely.find(kulcs);
         if (it == vevoHely.end()) {
@@ -1284,49 +1385,59 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
             }
             it = vevoHely.emplace(std::move(kulcs), hol).first;
         }
-        NyersTetelek t{*tetelek, vanTetel};
-        if (it->second >= 0)
-            iro.szamlaSorokbol(f, blokkok[size_t(it->second)], t);
-        else
-            iro.szamlaSorokbol(f, Iro::vevoBlokk(f.masolat()), t);
-        if (vanTetel)
-            tetelek->reset();
-        if (iro.hibas())
-            throw hiba();
+        return it->second >= 0 ? &blokkok[size_t(it->second)] : nullptr;
+    };
+    auto tele = [&](Csomag &cs) {
+        if (cs.darab() >= csomagMeret || cs.sajat.tele())
+            csatorna.submit();
     };
 
-    const qint64 n = fej.darab;
     qint64 i = 0;
+    // The headers read ahead: pieces of their ranges.
     for (size_t k = 0; k < tar.darab() && i < n; ++k, ++i) {
         if (halad)
             halad(int(i * 100 / n));
-        nyersen(TarFej{tar, k});
+        Csomag &cs = csatorna.current();
+        if (!cs.forras) {
+            cs.forras = &tar;
+            cs.tol = cs.ig = k;
+        }
+        ++cs.ig;
+        cs.vevok.push_back(vevoBlokkja(tar.szoveg(k, 8)));
+        tele(cs);
     }
+    if (csatorna.current().forras)
+        csatorna.submit();
     for (; i < n; ++i) {
         if (halad)
             halad(int(i * 100 / n));
         if (!fejek.kovetkezo())
             throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
         const Statement &s = fejek.s();
+        Csomag &cs = csatorna.current();
         if (!tipusos) {
-            nyersen(NyersFej{s});
+            cs.sajat.felvesz(s);
+            cs.vevok.push_back(vevoBlokkja(cs.sajat.szoveg(cs.sajat.darab() - 1, 8)));
+            tele(cs);
             continue;
         }
-        Szamla sz;
+        cs.szamlak.emplace_back();
+        Szamla &sz = cs.szamlak.back();
         static_cast<szamlaadat::Szamla &>(sz) = fejTipusos.fej(s);
         if (const Vevo *v = vevok.keres(sz.avkod.value_or(QString())))
             sz.vevo = *v;
         else
             sz.vevo = vevoAFejbol(s);
-        if (tetelekHozza(utf8(s, 0))) {
+        if (tetelekHozza(*tetelek, utf8(s, 0))) {
             while (tetelek->step())
                 sz.tetelek.push_back(tetelTipusos.tetel(*tetelek));
             tetelek->reset();
         }
-        iro.szamla(sz);
-        if (iro.hibas())
-            throw hiba();
+        tele(cs);
     }
+    if (csatorna.current().darab() > 0)
+        csatorna.submit();
+    csatorna.finish();
     iro.zaras();
     iro.kiurit();
     if (!fajl.writeFailure().isEmpty() || iro.hibas())
@@ -1335,7 +1446,8 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
 
     Eredmeny e;
     e.darab = n;
-    e.helyek = iro.helyekAtadasa();
+    e.helyek = std::move(helyek);
+    e.szalak = szalak;
     if (!p.sema.isEmpty()) {
         if (QFileInfo::exists(p.sema))
             e.hibak = xmliras::semaEllenorzes(p.utvonal, p.sema, &e.semaHiba);

@@ -108,6 +108,8 @@ public:
     Iro(QIODevice *eszkoz, const QString &tipus, const Kibocsato &kibocsato);
     // Appends to the string: a piece of the document made apart.
     Iro(std::string *cel, const QString &tipus, const Kibocsato &kibocsato);
+    // Keeps a run of invoices in its own buffer (see xmliras::BajtIro()).
+    Iro(const QString &tipus, const Kibocsato &kibocsato);
     void fej_export(const Fej &fej);
     void szamla(const Szamla &szamla);
     void zaras();
@@ -117,6 +119,16 @@ public:
     qint64 sor() const { return m_iro.sor(); }
     const std::vector<SzamlaHely> &helyek() const { return m_helyek; }
     std::vector<SzamlaHely> helyekAtadasa() { return std::move(m_helyek); }
+    // A collecting writer's run, and its invoices' places counted from its
+    // first line as line 1.
+    std::string_view gyujtott() const { return m_iro.gyujtott(); }
+    std::vector<SzamlaHely> &helyekHelyben() { return m_helyek; }
+    // Ready for the next run: bytes and places dropped, buffers kept.
+    void ujra()
+    {
+        m_iro.ujra();
+        m_helyek.clear();
+    }
 
     static VevoBlokk vevoBlokk(const Vevo &v);
     // From a customer's row: code, ADOSZAM, NEV1, NEV2 and the address.
@@ -174,6 +186,13 @@ struct Parameterek {
     // ends within them is counted by them, a larger one by a query of its
     // own (tests make it small to cover that way).
     int elore = 1 << 14;
+    // Invoices written as one piece; the pieces go into the file in order.
+    int csomagMeret = 256;
+    // Threads writing pieces beside the reading one, each reading the lines
+    // on a connection of its own. 0: everything on the calling thread,
+    // which costs the least processor time; also where the database cannot
+    // give such connections (inside the caller's own transaction).
+    int szalak = 0;
 };
 
 struct Eredmeny {
@@ -181,6 +200,7 @@ struct Eredmeny {
     std::vector<xmliras::XmlHiba> hibak;
     QString semaHiba;
     std::vector<SzamlaHely> helyek;
+    int szalak = 0;   // threads that wrote pieces
 };
 
 // Is the header's text (number or "yyyy.mm.dd" issue date) within the

@@ -442,6 +442,8 @@ BajtIro::BajtIro(std::string *cel) : m_cel(cel)
     m_hiba = m_cel == nullptr;
 }
 
+BajtIro::BajtIro() { meret(kBajtKezdo); }
+
 // The buffer is not cleared: every byte handed on was written first.
 void BajtIro::meret(size_t n)
 {
@@ -476,7 +478,8 @@ void BajtIro::tagit(size_t n)
 
 void BajtIro::kiurit()
 {
-    if (m_poz == 0)
+    // A collecting writer has nowhere to hand it.
+    if (m_poz == 0 || (!m_cel && !m_eszkoz))
         return;
     if (m_cel) {
         m_cel->append(m_buf.get(), m_poz);

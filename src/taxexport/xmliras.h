@@ -140,6 +140,9 @@ public:
     explicit BajtIro(QIODevice *eszkoz);
     // Appends to the string instead, for a document made in pieces.
     explicit BajtIro(std::string *cel);
+    // Keeps everything in its own buffer until gyujtott() is handed on and
+    // ujra() drops it: a piece made apart, without copying it anywhere.
+    BajtIro();
     ~BajtIro();
     BajtIro(const BajtIro &) = delete;
     BajtIro &operator=(const BajtIro &) = delete;
@@ -190,6 +193,15 @@ public:
 
     qint64 sor() const { return m_sor; }
     bool hibas() const { return m_hiba; }
+
+    // What a collecting writer holds (see BajtIro()).
+    std::string_view gyujtott() const { return {m_buf.get(), m_poz}; }
+    // Drops it, keeping the buffer, and counts lines from 1 again.
+    void ujra()
+    {
+        m_poz = 0;
+        m_sor = 1;
+    }
 
 private:
     void sorIr(const char *p, size_t n);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include <libxml/xmlwriter.h>
 
@@ -135,7 +136,37 @@ TEST_F(NavExportTest, DocumentsEqualTheGoldenFilesAndTheSchemaTakesThem)
         kevesebb.elore = elore;
         golden(kevesebb, "nav_export_BSZ.xml");
     }
+    // Written in pieces of one or two invoices by one to three threads,
+    // pieces of the headers read ahead and of those read after them, the
+    // file and the invoices' places in it are the same.
+    const auto egyben = navexport::futtatas(conn, param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31"));
+    EXPECT_EQ(egyben.szalak, 0);
+    for (const int szalak : {0, 1, 2, 3})
+        for (const int meret : {1, 2})
+            for (const int elore : {2, 1 << 14}) {
+                auto p = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+                p.szalak = szalak;
+                p.csomagMeret = meret;
+                p.elore = elore;
+                const auto e = navexport::futtatas(conn, p);
+                EXPECT_EQ(e.szalak, szalak);
+                exporttesztek::golden(olvas(p.utvonal), goldenMappa(), "nav_export_BSZ.xml");
+                ASSERT_EQ(e.helyek.size(), egyben.helyek.size());
+                for (size_t i = 0; i < e.helyek.size(); ++i) {
+                    const auto &a = e.helyek[i], &b = egyben.helyek[i];
+                    EXPECT_EQ(a.szamla, b.szamla);
+                    EXPECT_EQ(std::tie(a.kezdet, a.kibocsato, a.vevo, a.tetelek, a.zaras, a.vege),
+                              std::tie(b.kezdet, b.kibocsato, b.vevo, b.tetelek, b.zaras, b.vege))
+                        << szalak << " threads, pieces of " << meret << ", invoice " << i;
+                }
+            }
     golden(param("DEV", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_DEV.xml");
+    for (const int szalak : {1, 3}) {
+        auto p = param("DEV", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+        p.szalak = szalak;
+        p.csomagMeret = 1;
+        golden(p, "nav_export_DEV.xml");
+    }
     rendszeradatok.kisadozo = true;
     rendszeradatok.vallalkozo = false;
     const auto p = param("BSZ", navexport::Mod::Sorszam, "2019-00002", "2019-00003");
@@ -243,10 +274,15 @@ TEST_F(NavExportTest, APeriodFindsItsHeadersWhateverFormTheirDatesAreStoredIn)
 
 TEST_F(NavExportTest, InsideACallersTransactionItsUncommittedLinesAreExported)
 {
+    // Writer threads' own connections would not see them: the calling
+    // thread writes everything then.
     conn.transaction([&] {
         tetel("mktet", "2019-00005", "Még nem véglegesített", 1, 5, 27, "db");
         auto p = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
-        navexport::futtatas(conn, p);
+        p.szalak = 2;
+        p.csomagMeret = 1;
+        const auto e = navexport::futtatas(conn, p);
+        EXPECT_EQ(e.szalak, 0);
         EXPECT_TRUE(olvas(p.utvonal).contains("<termeknev>Még nem véglegesített</termeknev>"));
     });
 }
@@ -347,11 +383,15 @@ TEST_F(NavExportTest, AFailedRunLeavesThePreviousFileAndNoHalfFile)
     struct {
         int hibakod;
         const char *ok;
-    } esetek[] = {{ENOSPC, "megtelt a lemez"}, {EIO, "lemezhiba"}};
+        int szalak;
+    } esetek[] = {{ENOSPC, "megtelt a lemez", 0}, {EIO, "lemezhiba", 0}, {ENOSPC, "megtelt a lemez", 2}};
     for (const auto &eset : esetek) {
         try {
             TeleLemez tele(2000, eset.hibakod);
-            navexport::futtatas(conn, p);
+            auto q = p;
+            q.szalak = eset.szalak;
+            q.csomagMeret = 1;
+            navexport::futtatas(conn, q);
             ADD_FAILURE() << "no error";
         } catch (const PlatformError &err) {
             EXPECT_TRUE(err.text().contains(eset.ok)) << err.text().toStdString();
