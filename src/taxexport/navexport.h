@@ -187,6 +187,8 @@ struct Parameterek {
     // own (tests make it small to cover that way).
     int elore = 1 << 14;
     // Invoices written as one piece; the pieces go into the file in order.
+    // A piece of some hundred invoices passes a megabyte, which the file
+    // takes without copying it.
     int csomagMeret = 256;
     // Threads writing pieces beside the reading one, each reading the lines
     // on a connection of its own. 0: everything on the calling thread,

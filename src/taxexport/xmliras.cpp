@@ -402,6 +402,10 @@ constexpr size_t kBajtKezdo = 1 << 18;
 // next one: memory written once needs no fresh pages from the system.
 thread_local std::unique_ptr<char[]> t_tartalek;
 thread_local size_t t_tartalekMeret = 0;
+// The same for a collecting writer's buffer, up to a size worth keeping.
+constexpr size_t kGyujtoTartalek = size_t(1) << 22;
+thread_local std::unique_ptr<char[]> t_gyujto;
+thread_local size_t t_gyujtoMeret = 0;
 }
 
 bool ures(const QString &s)
@@ -442,7 +446,18 @@ BajtIro::BajtIro(std::string *cel) : m_cel(cel)
     m_hiba = m_cel == nullptr;
 }
 
-BajtIro::BajtIro() { meret(kBajtKezdo); }
+BajtIro::BajtIro()
+{
+    if (t_gyujto) {
+        m_buf = std::move(t_gyujto);
+        m_meret = t_gyujtoMeret;
+        t_gyujtoMeret = 0;
+    } else {
+        // Small at first: a short piece should not pay for pages it never
+        // touches; a longer one grows it once.
+        meret(1 << 16);
+    }
+}
 
 // The buffer is not cleared: every byte handed on was written first.
 void BajtIro::meret(size_t n)
@@ -460,6 +475,9 @@ BajtIro::~BajtIro()
     if (m_eszkoz && m_meret <= kBajtPuffer + kBajtTartalek && m_meret > t_tartalekMeret) {
         t_tartalek = std::move(m_buf);
         t_tartalekMeret = m_meret;
+    } else if (!m_eszkoz && !m_cel && m_meret <= kGyujtoTartalek && m_meret > t_gyujtoMeret) {
+        t_gyujto = std::move(m_buf);
+        t_gyujtoMeret = m_meret;
     }
 }
 

@@ -620,10 +620,14 @@ TEST(BajtIro, CountsItsLinesAndHandsADeviceWhatItWroteInPiecesOrSaysItFailed)
     QByteArray ki;
     QBuffer b(&ki);
     b.open(QIODevice::WriteOnly);
-    std::string egyben;
+    std::string egyben, gyujtve;
     {
-        xmliras::BajtIro iro(&b), szovegbe(&egyben);
-        for (xmliras::BajtIro *i : {&iro, &szovegbe}) {
+        // A collecting writer keeps it all, past its first buffer and
+        // through kiurit(), until it is told to start again.
+        xmliras::BajtIro iro(&b), szovegbe(&egyben), gyujto;
+        gyujto.nyersSor("eldobva");
+        gyujto.ujra();
+        for (xmliras::BajtIro *i : {&iro, &szovegbe, &gyujto}) {
             i->nyersSor("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
             i->nyit("gyoker", {{"xmlns", QStringLiteral("http://pelda.hu/ns")}});
             // Well over the megabyte the device takes at a time.
@@ -645,9 +649,11 @@ TEST(BajtIro, CountsItsLinesAndHandsADeviceWhatItWroteInPiecesOrSaysItFailed)
             EXPECT_FALSE(i->hibas());
             EXPECT_EQ(i->sor(), 40000 * 5 + 6);
         }
+        gyujtve = std::string(gyujto.gyujtott());
     }
     EXPECT_GT(ki.size(), 2 << 20);
     EXPECT_EQ(ki.toStdString(), egyben);
+    EXPECT_EQ(gyujtve, egyben);
     EXPECT_TRUE(ki.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<gyoker xmlns=\"http://pelda.hu/ns\">\n"
                               " <tetel>\n<nev>Kenyér &amp; kifli 0</nev>\n<szam>   12.50</szam>\n\n</tetel>\n"));
     EXPECT_TRUE(ki.endsWith("</tetel>\n<x>y</x>\n<x>z</x>\n</gyoker>\n"));
