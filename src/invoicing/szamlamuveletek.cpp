@@ -245,6 +245,27 @@ void SzamlaMuveletek::masolat(DbfTable &munka, bool storno)
     sz.storno = storno ? eredeti.kod : QString();
     QStringList oszlopok = {oszlop::AVKOD,   oszlop::FIZMOD,   oszlop::AVNEV1,  oszlop::AVNEV2,
                             oszlop::AVCIM,   oszlop::AVIRSZAM, oszlop::AVVAROS, oszlop::STORNO};
+    // The tax number and the tax authority's address too, where the invoice
+    // has them: "Kész" takes the customer browser's row only when it stands
+    // on this customer, and a copy must not lose the buyer's tax number.
+    sz.avadoszam = eredeti.avadoszam;
+    sz.r_irszam = eredeti.r_irszam;
+    sz.r_varos = eredeti.r_varos;
+    sz.r_kerulet = eredeti.r_kerulet;
+    sz.r_cimnev = eredeti.r_cimnev;
+    sz.r_jelleg = eredeti.r_jelleg;
+    sz.r_hazszam = eredeti.r_hazszam;
+    sz.r_epulet = eredeti.r_epulet;
+    sz.r_lepcsohaz = eredeti.r_lepcsohaz;
+    sz.r_szint = eredeti.r_szint;
+    sz.r_ajto = eredeti.r_ajto;
+    for (const QString *nev : {&oszlop::AVADOSZAM, &oszlop::r_irszam, &oszlop::r_varos, &oszlop::r_kerulet,
+                               &oszlop::r_cimnev, &oszlop::r_jelleg, &oszlop::r_hazszam, &oszlop::r_epulet,
+                               &oszlop::r_lepcsohaz, &oszlop::r_szint, &oszlop::r_ajto}) {
+        const Field f = m_fej->findField(*nev);
+        if (f.isValid() && !f.isNull())
+            oszlopok << *nev;
+    }
     megtartott_ertekek(eredeti, sz, oszlopok);
 
     // The lines of the invoice this one starts from.
