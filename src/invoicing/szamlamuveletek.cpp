@@ -659,6 +659,19 @@ void SzamlaMuveletek::vevo_atvetele(DatasetBase &vevo, bool cimmel)
              << oszlop::r_hazszam << oszlop::r_epulet << oszlop::r_lepcsohaz << oszlop::r_szint << oszlop::r_ajto;
     }
     szamlaadat::fejIras(*m_fej, fejTarolo(), sz, csak);
+    // What the customer file never had stays NULL on the invoice too.
+    const auto vevoOszlop = [](const QString &fejOszlop) -> QString {
+        if (fejOszlop == oszlop::AVKOD)
+            return ugyfel_oszlop::KOD;
+        if (fejOszlop.startsWith(QLatin1String("AV")))
+            return fejOszlop.mid(2);   // AVNEV1 <- NEV1, AVADOSZAM <- ADOSZAM, ...
+        return fejOszlop;              // the address parts share their names
+    };
+    for (const QString &nev : csak) {
+        const Field v = vevo.findField(vevoOszlop(nev));
+        if (v.isValid() && v.isNull())
+            m_fej->fieldByName(nev).clear();
+    }
 }
 
 std::optional<QString> &SzamlaMuveletek::fizetes_szovege(szamlaadat::Szamla &sz) const

@@ -377,7 +377,10 @@ TEST_F(Billentyuzet, ACopyKeepsTheBuyersTaxNumberWhileTheBrowserStandsElsewhere)
     EXPECT_EQ(ertek(masolat, "AVADOSZAM").toString(), "22222222-1-06");
     EXPECT_EQ(ertek(masolat, "r_cimnev").toString(), "Kárász");
     EXPECT_EQ(ertek(masolat, "r_hazszam").toString(), "5");
-    // Nobody chose a bank account on any of them: the system row's is printed.
-    for (const QString k : {"2019-00001", "2019-00002", "2019-00003"})
+    // Nobody chose a bank account on any of them (the system row's is
+    // printed), and the customer file has no district: both stay NULL.
+    for (const QString k : {"2019-00001", "2019-00002", "2019-00003"}) {
         EXPECT_TRUE(ertek(k, "bank").isNull()) << k.toStdString();
+        EXPECT_TRUE(ertek(k, "r_kerulet").isNull()) << k.toStdString();
+    }
 }
