@@ -1054,11 +1054,17 @@ class FejTar {
 public:
     static constexpr int kOszlopok = 22;   // kFejOszlopok
 
-    void felvesz(const Statement &s)
+    // `masolat`: the buyer's copy in the header (columns 9 to 21) is kept
+    // too; without it, the header of a buyer found is kept smaller.
+    void felvesz(const Statement &s, bool masolat = true)
     {
         sqlite3_stmt *h = s.handle();
         for (int i = 0; i < kOszlopok; ++i) {
             Hely hely;
+            if (!masolat && i >= 9) {
+                m_helyek.push_back(hely);
+                continue;
+            }
             hely.tipus = static_cast<unsigned char>(sqlite3_column_type(h, i));
             hely.kezdet = m_bajtok.size();
             // The value by its type, as a stored date is read...
@@ -1084,7 +1090,15 @@ public:
                 break;
             }
             hely.hossz = quint32(m_bajtok.size() - hely.kezdet);
-            // ...and its text, as Statement::text() reads it.
+            // ...and its text, as Statement::text() reads it. The dates
+            // are read by their type and the rate as a number: a number's
+            // text would only cost its formatting.
+            if ((i >= 3 && i <= 5) || i == 7) {
+                if (hely.tipus != SQLITE_TEXT) {
+                    m_helyek.push_back(hely);
+                    continue;
+                }
+            }
             const Utf8 t = utf8(s, i);
             hely.vanSzoveg = t.p != nullptr;
             hely.szoveg = m_bajtok.size();
@@ -1104,6 +1118,7 @@ public:
     // Enough kept: texts of unusual length end the reading ahead early.
     bool tele() const { return m_bajtok.size() >= (size_t(1) << 25); }
 
+    // Not kept for a date stored other than as a text, nor for the rate.
     Utf8 szoveg(size_t sor, int i) const
     {
         const Hely &h = m_helyek[sor * kOszlopok + size_t(i)];
@@ -1416,8 +1431,9 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
         const Statement &s = fejek.s();
         Csomag &cs = csatorna.current();
         if (!tipusos) {
-            cs.sajat.felvesz(s);
-            cs.vevok.push_back(vevoBlokkja(cs.sajat.szoveg(cs.sajat.darab() - 1, 8)));
+            const VevoBlokk *v = vevoBlokkja(utf8(s, 8));
+            cs.sajat.felvesz(s, v == nullptr);
+            cs.vevok.push_back(v);
             tele(cs);
             continue;
         }
