@@ -598,7 +598,11 @@ void DbGrid::syncNow()
         return;
     m_syncing = true;
     setCurrentIndex(m_model->index(row, std::max(0, col)));
-    scrollTo(currentIndex());
+    // Rows out of sight need not scroll: they do once the grid shows.
+    if (isVisible())
+        scrollTo(currentIndex());
+    else
+        m_scrollPending = true;
     m_syncing = false;
 }
 
@@ -620,6 +624,11 @@ void DbGrid::showEvent(QShowEvent *e)
 {
     QTableView::showEvent(e);
     followPending();
+    if (m_scrollPending) {
+        m_scrollPending = false;
+        if (currentIndex().isValid())
+            scrollTo(currentIndex());
+    }
 }
 
 void DbGrid::mousePressEvent(QMouseEvent *e)
