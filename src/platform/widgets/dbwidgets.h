@@ -70,12 +70,17 @@ public:
     void bind(DataSource *source, const QString &fieldName) { m_link.bind(source, fieldName); }
     Field field() const { return m_link.field(); }
     void flush() { m_link.flush(); }
+    // The text the memo shows, or will show once it is on screen.
+    QString text() const;
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     FieldLink m_link;
+    QString m_pendingText;   // the field's text, waiting for the memo to show
+    bool m_textPending = false;
 };
 
 class DbCheckBox : public QCheckBox {
