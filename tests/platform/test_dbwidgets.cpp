@@ -206,6 +206,7 @@ TEST_F(BindingTest, ControlsOutOfSightShowTheCursorsRowWhenShown)
     QApplication::processEvents();
     EXPECT_EQ(memo->toPlainText(), "Utolsó sor.");
     EXPECT_TRUE(racs->viewport()->rect().contains(racs->visualRect(racs->currentIndex()).center()));
+    EXPECT_TRUE(racs->selectionModel()->isRowSelected(79, {}));
 
     ablak.hide();
     ds->first();

@@ -624,12 +624,16 @@ void DbGrid::syncNow()
     if (currentIndex().row() == row && currentIndex().column() == col)
         return;
     m_syncing = true;
-    setCurrentIndex(m_model->index(row, std::max(0, col)));
-    // Rows out of sight need not scroll: they do once the grid shows.
-    if (isVisible())
+    const QModelIndex cel = m_model->index(row, std::max(0, col));
+    if (isVisible()) {
+        setCurrentIndex(cel);
         scrollTo(currentIndex());
-    else
+    } else {
+        // Out of sight the grid only keeps the cursor's cell; the row is
+        // selected and scrolled to once the grid shows.
+        selectionModel()->setCurrentIndex(cel, QItemSelectionModel::NoUpdate);
         m_scrollPending = true;
+    }
     m_syncing = false;
 }
 
@@ -653,8 +657,12 @@ void DbGrid::showEvent(QShowEvent *e)
     followPending();
     if (m_scrollPending) {
         m_scrollPending = false;
-        if (currentIndex().isValid())
+        if (currentIndex().isValid()) {
+            m_syncing = true;
+            setCurrentIndex(currentIndex());
             scrollTo(currentIndex());
+            m_syncing = false;
+        }
     }
 }
 

@@ -225,7 +225,7 @@ private:
     bool m_syncing = false;
     bool m_syncPending = false;   // the cursor moved; the selection follows
     bool m_syncQueued = false;    // the catch-up is posted to the event loop
-    bool m_scrollPending = false; // moved while out of sight; scrolls when shown
+    bool m_scrollPending = false; // moved out of sight; selects and scrolls when shown
     int m_lastColumn = 0;
 };
 
