@@ -12,7 +12,7 @@ namespace szamlaadat {
 
 namespace {
 
-enum class Fajta { Szoveg, Szam, Datum, OpcSzam, OpcSzoveg };
+enum class Fajta { Szoveg, Szam, Datum, OpcSzam, OpcSzoveg, OpcLogikai };
 
 // Which storages keep a column.
 enum Hol : unsigned {
@@ -35,6 +35,7 @@ struct Mezo {
     double S::*szam = nullptr;
     std::optional<double> S::*opcSzam = nullptr;
     std::optional<QString> S::*opcSzoveg = nullptr;
+    std::optional<bool> S::*opcLogikai = nullptr;
 };
 
 template <class S>
@@ -68,12 +69,12 @@ const std::vector<Mezo<Szamla>> &fejMezok()
             sz(KOD, &Szamla::kod, FEJ),
             sz(kod_hosszu, &Szamla::kod_hosszu, FEJ),
             sz(STORNO, &Szamla::storno, FEJ),
-            sz(AVKOD, &Szamla::avkod, FEJ),
-            sz(AVNEV1, &Szamla::avnev1, FEJ),
-            sz(AVNEV2, &Szamla::avnev2, FEJ),
-            sz(AVCIM, &Szamla::avcim, FEJ),
-            sz(AVIRSZAM, &Szamla::avirszam, FEJ),
-            sz(AVVAROS, &Szamla::avvaros, FEJ),
+            opc(AVKOD, &Szamla::avkod, FEJ),
+            opc(AVNEV1, &Szamla::avnev1, FEJ),
+            opc(AVNEV2, &Szamla::avnev2, FEJ),
+            opc(AVCIM, &Szamla::avcim, FEJ),
+            opc(AVIRSZAM, &Szamla::avirszam, FEJ),
+            opc(AVVAROS, &Szamla::avvaros, FEJ),
             sz(AVADOSZAM, &Szamla::avadoszam, FEJ),
             sz(r_irszam, &Szamla::r_irszam, FEJ),
             sz(r_varos, &Szamla::r_varos, FEJ),
@@ -89,7 +90,7 @@ const std::vector<Mezo<Szamla>> &fejMezok()
             sz(TELJ_DAT, &Szamla::telj_dat, FEJ, Fajta::Datum),
             sz(FIZ_HAT, &Szamla::fiz_hat, FEJ, Fajta::Datum),
             sz(TELJESITVE, &Szamla::teljesitve, FEJ, Fajta::Datum),
-            sz(FIZMOD, &Szamla::fizmod, FEJ),
+            opc(FIZMOD, &Szamla::fizmod, FEJ),
             sz(RENDMOD, &Szamla::rendmod, FEJ),
             sz(LEZARVA, &Szamla::lezarva, FEJ),
             sz(MEGJEGYZES, &Szamla::megjegyzes, FEJ),
@@ -101,14 +102,18 @@ const std::vector<Mezo<Szamla>> &fejMezok()
             szam(ALAP18, &Szamla::alap18, FEJ),
             szam(ALAP27, &Szamla::alap27, FEJ),
             szam(POTL_FT, &Szamla::potl_ft, FEJ),
-            sz(DEVIZAKOD, &Szamla::devizakod, FEJ),
-            sz(BANK, &Szamla::bank, FEJ),
+            opc(DEVIZAKOD, &Szamla::devizakod, FEJ),
+            opc(BANK, &Szamla::bank, FEJ),
             opc(STELJESITVE, &Szamla::steljesitve, BF),
+            opc(cteljesitve, &Szamla::cteljesitve, DF),
             opc(NYELV, &Szamla::nyelv, DF),
         };
         Mezo<Szamla> a{&ARFOLYAM, Fajta::OpcSzam, FEJ};
         a.opcSzam = &Szamla::arfolyam;
         v.push_back(a);
+        Mezo<Szamla> e{&EGYEDIVEVO, Fajta::OpcLogikai, FEJ};
+        e.opcLogikai = &Szamla::egyedivevo;
+        v.push_back(e);
         return v;
     }();
     return m;
@@ -169,7 +174,10 @@ S olvasas(DatasetBase &ds, Tarolo t)
             cel.*m.opcSzam = f.isNull() ? std::nullopt : std::optional<double>(f.asFloat());
             break;
         case Fajta::OpcSzoveg:
-            cel.*m.opcSzoveg = f.asString();
+            cel.*m.opcSzoveg = f.isNull() ? std::nullopt : std::optional<QString>(f.asString());
+            break;
+        case Fajta::OpcLogikai:
+            cel.*m.opcLogikai = f.isNull() ? std::nullopt : std::optional<bool>(f.asBoolean());
             break;
         case Fajta::Datum:
             cel.*m.szoveg = datumSzoveg(f.value());
@@ -223,6 +231,12 @@ void iras(DatasetBase &ds, Tarolo t, const S &forras, const QStringList *csak = 
         case Fajta::OpcSzoveg:
             if ((forras.*m.opcSzoveg).has_value())
                 f.setAsString(*(forras.*m.opcSzoveg));
+            else
+                f.clear();
+            break;
+        case Fajta::OpcLogikai:
+            if ((forras.*m.opcLogikai).has_value())
+                f.setAsBoolean(*(forras.*m.opcLogikai));
             else
                 f.clear();
             break;
@@ -327,7 +341,15 @@ void sorbol(S &cel, const std::vector<Mezo<S>> &mezok, const std::vector<int> &h
             cel.*m.opcSzam = s.isNull(o) ? std::nullopt : std::optional<double>(s.real(o));
             break;
         case Fajta::OpcSzoveg:
-            cel.*m.opcSzoveg = s.text(o);
+            cel.*m.opcSzoveg = s.isNull(o) ? std::nullopt : std::optional<QString>(s.text(o));
+            break;
+        case Fajta::OpcLogikai:
+            if (s.isNull(o))
+                cel.*m.opcLogikai = std::nullopt;
+            else if (const QVariant v = s.value(o); v.typeId() == QMetaType::QString)
+                cel.*m.opcLogikai = textIsTrue(v.toString());
+            else
+                cel.*m.opcLogikai = v.toDouble() != 0.0;
             break;
         case Fajta::Datum:
             cel.*m.szoveg = datumSzoveg(s.value(o));

@@ -9,7 +9,11 @@
 //
 // Dates are "yyyy.mm.dd" texts, the program's one form of a date as text;
 // an unset date is 1899.12.30, and a stored value that is no date at all is
-// kept as its text, so that a check can name it.
+// kept as its text, so that a check can name it. A date column written from
+// the struct holds the day (at 00:00 where the column keeps a time too).
+//
+// An optional text is none where the column holds NULL (or the storage has
+// no such column): a value carried from one header to another stays NULL.
 
 #include <QString>
 #include <QStringList>
@@ -65,7 +69,7 @@ inline const QString DEVIZAKOD = QStringLiteral("DEVIZAKOD");
 inline const QString BANK = QStringLiteral("BANK");
 inline const QString STELJESITVE = QStringLiteral("STELJESITVE");   // domestic
 inline const QString NYELV = QStringLiteral("NYELV");               // foreign
-// Header column the struct does not carry: a new invoice sets it.
+inline const QString cteljesitve = QStringLiteral("cteljesitve");   // foreign
 inline const QString EGYEDIVEVO = QStringLiteral("EGYEDIVEVO");
 // Lines.
 inline const QString NEV = QStringLiteral("NEV");
@@ -77,6 +81,21 @@ inline const QString AFA = QStringLiteral("AFA");
 inline const QString MEGYSEG = QStringLiteral("MEGYSEG");
 inline const QString CIKKSZAM = QStringLiteral("CIKKSZAM");
 inline const QString cafa = QStringLiteral("cafa");                 // foreign lines
+// Header values the lists derive from the columns above and store with the
+// row (the struct does not carry them: they follow from it).
+inline const QString CTELJESITVE = QStringLiteral("CTELJESITVE");   // domestic paid mark; foreign: cteljesitve
+inline const QString kerekites = QStringLiteral("kerekites");       // domestic
+inline const QString afa0 = QStringLiteral("afa0");
+inline const QString afa5 = QStringLiteral("afa5");
+inline const QString afa18 = QStringLiteral("afa18");
+inline const QString afa27 = QStringLiteral("afa27");
+inline const QString ossz0 = QStringLiteral("ossz0");
+inline const QString ossz5 = QStringLiteral("ossz5");
+inline const QString ossz18 = QStringLiteral("ossz18");
+inline const QString ossz27 = QStringLiteral("ossz27");
+// Line columns the work file and the line tables keep beside the struct's.
+inline const QString BESZAR = QStringLiteral("BESZAR");
+inline const QString AFAERTEK = QStringLiteral("AFAERTEK");
 }
 
 // One line. The first five are what a printed or exported line shows.
@@ -97,20 +116,26 @@ struct Tetel {
 struct Szamla {
     QString kod, kod_hosszu;
     QString storno;     // number of the cancelled invoice, or empty
-    QString avkod, avnev1, avnev2, avcim, avirszam, avvaros, avadoszam;
+    // The customer's code, names and address, as a storno or copy carries them.
+    std::optional<QString> avkod, avnev1, avnev2, avcim, avirszam, avvaros;
+    QString avadoszam;
     // The buyer's address for the tax authority.
     QString r_irszam, r_varos, r_kerulet, r_cimnev, r_jelleg, r_hazszam, r_epulet, r_lepcsohaz, r_szint, r_ajto;
     QString datum, telj_dat, fiz_hat, teljesitve;
-    QString fizmod, rendmod, lezarva, megjegyzes;
+    std::optional<QString> fizmod;
+    QString rendmod, lezarva, megjegyzes;
+    // Set on every invoice the lists make; none on headers made elsewhere.
+    std::optional<bool> egyedivevo;
     double szamlft = 0, afa_ertek = 0, mindosszesen = 0;
     double alap0 = 0, alap5 = 0, alap18 = 0, alap27 = 0;
     double potl_ft = 0;
     // As stored: a domestic header leaves it empty (none), which counts as
     // 0; 0 and 1 both mean amounts in forint.
     std::optional<double> arfolyam;
-    QString devizakod;
-    QString bank;
+    std::optional<QString> devizakod;
+    std::optional<QString> bank;
     std::optional<QString> steljesitve;   // domestic: the payment date's text
+    std::optional<QString> cteljesitve;   // foreign: the paid mark, which a payment's text fills first
     std::optional<QString> nyelv;         // foreign: the language printed
     std::vector<Tetel> tetelek;
     bool operator==(const Szamla &) const = default;

@@ -9,6 +9,7 @@
 #include "seam.h"
 #include "szamlaadat.h"
 #include "ufomenu_rutinok.h"
+#include "torzsoszlopok.h"
 #include "umunkafajl.h"
 #include "urendszeradatok.h"
 
@@ -35,8 +36,6 @@ void deklaralas(Dataset &ds, const QString &tabla, const QList<SzamitottMezo> &s
     for (const auto &m : szamitott)
         ds.addCalcField(m.nev, m.fajta, m.hossz);
 }
-
-QDateTime napja(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
 
 // The controls of a work table follow it again on the way out, a failure's
 // too; what they then fail to show must not replace that failure.
@@ -72,7 +71,7 @@ public:
     double cikk_egysegar(double eladar, double eddigi) const override
     {
         double ar = eddigi;
-        szamla::deviza_egysegar(eladar, fej(oszlop::ARFOLYAM).asFloat(), &ar);
+        szamla::deviza_egysegar(eladar, fejadatok().arfolyam.value_or(0), &ar);
         return ar;
     }
 
@@ -81,33 +80,36 @@ protected:
     // number must be a number: no fall-back to an empty table.
     QString masolat_szama() override { return szamla::kovetkezo_szam(fejek(), false); }
 
-    void uj_fej_alapertekei() override
+    void uj_fej_alapertekei(szamlaadat::Szamla &sz, QStringList &oszlopok) const override
     {
-        szamlaadat::Szamla sz;
         sz.nyelv = QStringLiteral("Angol");
         sz.arfolyam = 1.0;
         sz.bank = rendszeradatok.eubank;
         sz.devizakod = QStringLiteral("EUR");
-        szamlaadat::fejIras(fejek(), szamlaadat::Tarolo::DevizaFej, sz,
-                            {oszlop::NYELV, oszlop::ARFOLYAM, oszlop::BANK, oszlop::DEVIZAKOD});
+        oszlopok << oszlop::NYELV << oszlop::ARFOLYAM << oszlop::BANK << oszlop::DEVIZAKOD;
     }
 
-    QStringList megtartott_mezok() const override
+    void megtartott_ertekek(const szamlaadat::Szamla &eredeti, szamlaadat::Szamla &sz,
+                            QStringList &oszlopok) const override
     {
-        return {oszlop::ARFOLYAM, oszlop::DEVIZAKOD, oszlop::BANK};
+        sz.arfolyam = eredeti.arfolyam;
+        sz.devizakod = eredeti.devizakod;
+        sz.bank = eredeti.bank;
+        oszlopok << oszlop::ARFOLYAM << oszlop::DEVIZAKOD << oszlop::BANK;
     }
 
     // The work row's customer is the header's.
-    QString munkasor_vevokodja() const override { return fej(oszlop::AVKOD).asString(); }
-
-    // The line keeps its date as text and its VAT label stored.
-    void tetelsor_datuma(DbfTable &munka) override
+    QString munkasor_vevokodja(const szamlaadat::Tetel &, const szamlaadat::Szamla &fej) const override
     {
-        tetelek().fieldByName(oszlop::DATUM)
-            .setAsString(Formats::dateToStr(fej(oszlop::DATUM).asDate()));
-        Field cafa = tetelek().findField(oszlop::cafa);
-        if (cafa.isValid() && !cafa.isCalculated())
-            cafa.setAsString(szamla::afa_cimke(munka.fieldByName(oszlop::AFA).asFloat()));
+        return fej.avkod.value_or(QString());
+    }
+
+    // The line keeps its date as text (the writer's form for a text
+    // column) and its VAT label stored.
+    void tetelsor_ertekei(szamlaadat::Tetel &sor, const szamlaadat::Szamla &fej) const override
+    {
+        SzamlaMuveletek::tetelsor_ertekei(sor, fej);
+        sor.cafa = szamla::afa_cimke(sor.afa);
     }
 };
 }
@@ -121,13 +123,13 @@ SzamlaFajta belfoldi_szamlak()
     f.fizetesSzoveg = oszlop::STELJESITVE;
     f.deviza = false;
     // The VAT breakdown's row of the rates without a column, as printed.
-    f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
-                      {QStringLiteral("alap_egyeb"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa_egyeb"), FieldKind::Currency, 0},
-                      {QStringLiteral("ossz_egyeb"), FieldKind::Currency, 0},
-                      {QStringLiteral("cimke_egyeb"), FieldKind::String, 8}};
-    f.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
-                        {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
+    f.fejSzamitott = {{szamla::szamitott::brutto_ertek, FieldKind::Currency, 0},
+                      {szamla::szamitott::alap_egyeb, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa_egyeb, FieldKind::Currency, 0},
+                      {szamla::szamitott::ossz_egyeb, FieldKind::Currency, 0},
+                      {szamla::szamitott::cimke_egyeb, FieldKind::String, 8}};
+    f.tetelSzamitott = {{szamla::szamitott::ertek, FieldKind::Currency, 0},
+                        {szamla::szamitott::brutto_ertek, FieldKind::Currency, 0},
                         {oszlop::cafa, FieldKind::String, 3}};
     return f;
 }
@@ -140,27 +142,27 @@ SzamlaFajta deviza_szamlak()
     f.jel = QStringLiteral("/DEV");
     // The paid mark takes the payment date's text first; the derived "F" or
     // empty replaces it before every post.
-    f.fizetesSzoveg = QStringLiteral("cteljesitve");
+    f.fizetesSzoveg = oszlop::cteljesitve;
     f.deviza = true;
-    f.fejSzamitott = {{QStringLiteral("brutto_ertek"), FieldKind::Currency, 0},
-                      {QStringLiteral("szamlft_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa_ertek_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("brutto_ertek_ft"), FieldKind::Currency, 0},
+    f.fejSzamitott = {{szamla::szamitott::brutto_ertek, FieldKind::Currency, 0},
+                      {szamla::szamitott::szamlft_ft, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa_ertek_ft, FieldKind::Currency, 0},
+                      {szamla::szamitott::brutto_ertek_ft, FieldKind::Currency, 0},
                       // the printed VAT breakdown: the row of the rates
                       // without a column, and each row's VAT in forint
-                      {QStringLiteral("alap_egyeb"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa_egyeb"), FieldKind::Currency, 0},
-                      {QStringLiteral("ossz_egyeb"), FieldKind::Currency, 0},
-                      {QStringLiteral("cimke_egyeb"), FieldKind::String, 8},
-                      {QStringLiteral("afa0_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa5_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa18_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa27_ft"), FieldKind::Currency, 0},
-                      {QStringLiteral("afa_egyeb_ft"), FieldKind::Currency, 0}};
+                      {szamla::szamitott::alap_egyeb, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa_egyeb, FieldKind::Currency, 0},
+                      {szamla::szamitott::ossz_egyeb, FieldKind::Currency, 0},
+                      {szamla::szamitott::cimke_egyeb, FieldKind::String, 8},
+                      {szamla::szamitott::afa0_ft, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa5_ft, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa18_ft, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa27_ft, FieldKind::Currency, 0},
+                      {szamla::szamitott::afa_egyeb_ft, FieldKind::Currency, 0}};
     // `cafa` is a stored column here, written with the lines.
-    f.tetelSzamitott = {{QStringLiteral("ertek"), FieldKind::Currency, 0},
-                        {QStringLiteral("afa_ertek"), FieldKind::Currency, 0},
-                        {QStringLiteral("brutto_ertek"), FieldKind::Currency, 0}};
+    f.tetelSzamitott = {{szamla::szamitott::ertek, FieldKind::Currency, 0},
+                        {szamla::szamitott::afa_ertek, FieldKind::Currency, 0},
+                        {szamla::szamitott::brutto_ertek, FieldKind::Currency, 0}};
     return f;
 }
 
@@ -193,6 +195,8 @@ SzamlaMuveletek::~SzamlaMuveletek()
 
 Field SzamlaMuveletek::fej(const QString &nev) const { return m_fej->fieldByName(nev); }
 
+szamlaadat::Szamla SzamlaMuveletek::fejadatok() const { return szamlaadat::fejOlvasas(*m_fej, fejTarolo()); }
+
 // ------------------------------------------------------------ derived values
 
 void SzamlaMuveletek::fej_szarmaztatott(DatasetBase &ds) const { szamla::fej_szarmaztatott(ds, m_fajta.deviza); }
@@ -201,48 +205,54 @@ void SzamlaMuveletek::szarmaztatott_ertekek() { fej_szarmaztatott(*m_fej); }
 
 // --------------------------------------------------------------- new headers
 
-void SzamlaMuveletek::uj_fej(const QString &szam)
+void SzamlaMuveletek::uj_fej(const QString &szam) { uj_fej(szam, {}, {}); }
+
+void SzamlaMuveletek::uj_fej(const QString &szam, szamlaadat::Szamla sz, QStringList oszlopok)
 {
     m_fej->append();
-    fej(oszlop::KOD).setAsString(szam);
-    fej(oszlop::EGYEDIVEVO).setAsBoolean(true);
-    const QDateTime ma = napja(Seam::today());
-    fej(oszlop::DATUM).setAsDateTime(ma);
-    fej(oszlop::FIZ_HAT).setAsDateTime(ma);
-    fej(oszlop::TELJ_DAT).setAsDateTime(ma);
-    fej(oszlop::kod_hosszu).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+    sz.kod = szam;
+    sz.egyedivevo = true;
+    sz.datum = sz.fiz_hat = sz.telj_dat = Formats::dateToStr(Seam::today());
+    sz.kod_hosszu = szamla::hosszu_szam(szam, m_fajta.jel);
+    oszlopok << oszlop::KOD << oszlop::EGYEDIVEVO << oszlop::DATUM << oszlop::FIZ_HAT << oszlop::TELJ_DAT
+             << oszlop::kod_hosszu;
+    szamlaadat::fejIras(*m_fej, fejTarolo(), sz, oszlopok);
 }
 
 void SzamlaMuveletek::uj_szamla()
 {
-    uj_fej(szamla::kovetkezo_szam(*m_fej, true));
-    fej(oszlop::FIZMOD).setAsString(QStringLiteral("Készpénz"));
-    uj_fej_alapertekei();
+    szamlaadat::Szamla sz;
+    sz.fizmod = QStringLiteral("Készpénz");
+    QStringList oszlopok = {oszlop::FIZMOD};
+    uj_fej_alapertekei(sz, oszlopok);
+    uj_fej(szamla::kovetkezo_szam(*m_fej, true), sz, oszlopok);
 }
 
 QString SzamlaMuveletek::masolat_szama() { return szamla::kovetkezo_szam(*m_fej, true); }
 
 void SzamlaMuveletek::masolat(DbfTable &munka, bool storno)
 {
-    const QStringList vevo = {oszlop::AVKOD,  oszlop::FIZMOD, oszlop::AVNEV1,
-                              oszlop::AVNEV2, oszlop::AVCIM,  oszlop::AVIRSZAM,
-                              oszlop::AVVAROS};
-    const QString eredetiKod = fej(oszlop::KOD).asString();
-    QList<QPair<QString, QVariant>> megtartott;
-    for (const QString &m : vevo + megtartott_mezok())
-        megtartott.append({m, fej(m).value()});
+    const szamlaadat::Szamla eredeti = fejadatok();
+    // The customer and the mode as the invoice holds them (NULL too).
+    szamlaadat::Szamla sz;
+    sz.avkod = eredeti.avkod;
+    sz.fizmod = eredeti.fizmod;
+    sz.avnev1 = eredeti.avnev1;
+    sz.avnev2 = eredeti.avnev2;
+    sz.avcim = eredeti.avcim;
+    sz.avirszam = eredeti.avirszam;
+    sz.avvaros = eredeti.avvaros;
+    sz.storno = storno ? eredeti.kod : QString();
+    QStringList oszlopok = {oszlop::AVKOD,   oszlop::FIZMOD,   oszlop::AVNEV1,  oszlop::AVNEV2,
+                            oszlop::AVCIM,   oszlop::AVIRSZAM, oszlop::AVVAROS, oszlop::STORNO};
+    megtartott_ertekek(eredeti, sz, oszlopok);
 
     // The lines of the invoice this one starts from.
     tetelek_betoltese(munka);
     if (storno)
         storno_negalas(munka);
 
-    uj_fej(masolat_szama());
-    for (const auto &[mezo, ertek] : megtartott)
-        fej(mezo).setValue(ertek);
-    szamlaadat::Szamla sz;
-    sz.storno = storno ? eredetiKod : QString();
-    szamlaadat::fejIras(*m_fej, szamlaadat::fejTarolo(m_fajta.deviza), sz, {oszlop::STORNO});
+    uj_fej(masolat_szama(), sz, oszlopok);
 }
 
 void SzamlaMuveletek::storno_negalas(DbfTable &munka)
@@ -263,9 +273,9 @@ void SzamlaMuveletek::storno_negalas(DbfTable &munka)
 void SzamlaMuveletek::munkatabla_beallitasa(DbfTable &munka)
 {
     munkafajl::beallitas(munka);
-    munka.addCalcField(QStringLiteral("ssz"), FieldKind::Integer);
-    munka.addCalcField(QStringLiteral("itjugrato"), FieldKind::String, 1);
-    munka.addCalcField(QStringLiteral("szertek"), FieldKind::Currency).setDisplayFormat(QStringLiteral("0.00"));
+    munka.addCalcField(munkafajl::szamitott::ssz, FieldKind::Integer);
+    munka.addCalcField(munkafajl::szamitott::itjugrato, FieldKind::String, 1);
+    munka.addCalcField(munkafajl::szamitott::szertek, FieldKind::Currency).setDisplayFormat(QStringLiteral("0.00"));
     // Empty: the dBase layer takes the program's folder.
     munka.BeforeOpen = [](DbfTable &t) { t.FilePath = QString(); };
     munka.setOnCalcFields(munkasor_szamitott);
@@ -273,11 +283,11 @@ void SzamlaMuveletek::munkatabla_beallitasa(DbfTable &munka)
 
 void SzamlaMuveletek::munkasor_szamitott(DatasetBase &ds)
 {
-    ds.fieldByName(QStringLiteral("ssz")).setAsInteger(ds.recNo() - 1);
-    ds.fieldByName(QStringLiteral("itjugrato")).setAsString(QStringLiteral(">"));
+    ds.fieldByName(munkafajl::szamitott::ssz).setAsInteger(ds.recNo() - 1);
+    ds.fieldByName(munkafajl::szamitott::itjugrato).setAsString(QStringLiteral(">"));
     // The line's value to the fillér: the one the totals add up. A value
     // beyond counting shows empty; the totals then report it.
-    Field szertek = ds.fieldByName(QStringLiteral("szertek"));
+    Field szertek = ds.fieldByName(munkafajl::szamitott::szertek);
     try {
         szertek.setAsFloat(Penz::sorertek(ds.fieldByName(oszlop::KESZLET).asFloat(),
                                           ds.fieldByName(oszlop::EGYSEGAR).asFloat()));
@@ -329,28 +339,29 @@ void SzamlaMuveletek::tetelek_betoltese(DbfTable &munka)
 
     munka.disableControls();
     Engedes engedes(munka);
-    const QString fejKod = fej(oszlop::KOD).asString();
+    const szamlaadat::Szamla f = fejadatok();
+    Field sorKod = m_tetel->fieldByName(oszlop::KOD);
     m_tetel->first();
-    while (!m_tetel->eof() && m_tetel->fieldByName(oszlop::KOD).asString() == fejKod) {
+    while (!m_tetel->eof() && sorKod.asString() == f.kod) {
         munka.append();
-        munkasor_beolvasasa(munka);
+        munkasor_beolvasasa(munka, f);
         munka.post();
         m_tetel->next();
     }
     for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
         munka.append();
-        munka.fieldByName(oszlop::KOD).setAsString(fejKod);
+        munka.fieldByName(oszlop::KOD).setAsString(f.kod);
         munka.post();
     }
     munka.first();
 }
 
-void SzamlaMuveletek::munkasor_beolvasasa(DbfTable &munka)
+void SzamlaMuveletek::munkasor_beolvasasa(DbfTable &munka, const szamlaadat::Szamla &fej)
 {
-    szamlaadat::Tetel t = szamlaadat::tetelOlvasas(*m_tetel, szamlaadat::tetelTarolo(m_fajta.deviza));
-    t.avkod = munkasor_vevokodja();
+    szamlaadat::Tetel t = szamlaadat::tetelOlvasas(*m_tetel, tetelTarolo());
+    t.avkod = munkasor_vevokodja(t, fej);
     t.afa = Formats::roundHalfEven(t.afa);
-    t.datum = szamlaadat::datumSzoveg(fej(oszlop::DATUM).value());
+    t.datum = fej.datum;
     szamlaadat::tetelIras(munka, szamlaadat::Tarolo::Munkafajl, t);
 }
 
@@ -362,9 +373,11 @@ void SzamlaMuveletek::tetelek_kiirasa(DbfTable &munka)
 
 void SzamlaMuveletek::tetelek_irasa(DbfTable &munka)
 {
-    const QString fejKod = fej(oszlop::KOD).asString();
+    const szamlaadat::Szamla f = fejadatok();
     // The number goes in as a value: it matches its own lines and nothing else.
-    m_fej->connection()->exec(QStringLiteral("DELETE FROM %1 WHERE \"KOD\" = ?").arg(quoteId(m_fajta.tetelTabla)), {fejKod});
+    m_fej->connection()->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                  .arg(quoteId(m_fajta.tetelTabla), quoteId(oszlop::KOD)),
+                              {f.kod});
     m_tetel->close();
     m_tetel->open();
 
@@ -372,7 +385,7 @@ void SzamlaMuveletek::tetelek_irasa(DbfTable &munka)
     try {
         for (munka.first(); !munka.eof(); munka.next()) {
             m_tetel->append();
-            tetelsor_kiirasa(munka);
+            tetelsor_kiirasa(munka, f);
             m_tetel->post();
         }
     } catch (...) {
@@ -382,22 +395,25 @@ void SzamlaMuveletek::tetelek_irasa(DbfTable &munka)
     munka.enableControls();
 }
 
-void SzamlaMuveletek::tetelsor_kiirasa(DbfTable &munka)
+void SzamlaMuveletek::tetelsor_kiirasa(DbfTable &munka, const szamlaadat::Szamla &fej)
 {
     szamlaadat::Tetel t = szamlaadat::tetelOlvasas(munka, szamlaadat::Tarolo::Munkafajl);
     // The header's number (it may have moved on while saving) and customer.
-    t.kod = fej(oszlop::KOD).asString();
-    t.avkod = fej(oszlop::AVKOD).asString();
-    szamlaadat::tetelIras(*m_tetel, szamlaadat::tetelTarolo(m_fajta.deviza), t);
-    tetelsor_datuma(munka);
+    t.kod = fej.kod;
+    t.avkod = fej.avkod.value_or(QString());
+    tetelsor_ertekei(t, fej);
+    szamlaadat::tetelIras(*m_tetel, tetelTarolo(), t);
 }
 
-QString SzamlaMuveletek::munkasor_vevokodja() const { return m_tetel->fieldByName(oszlop::AVKOD).asString(); }
-
-void SzamlaMuveletek::tetelsor_datuma(DbfTable &munka)
+QString SzamlaMuveletek::munkasor_vevokodja(const szamlaadat::Tetel &sor, const szamlaadat::Szamla &fej) const
 {
-    Q_UNUSED(munka);
-    m_tetel->fieldByName(oszlop::DATUM).setAsDate(fej(oszlop::DATUM).asDate());
+    Q_UNUSED(fej);
+    return sor.avkod;
+}
+
+void SzamlaMuveletek::tetelsor_ertekei(szamlaadat::Tetel &sor, const szamlaadat::Szamla &fej) const
+{
+    sor.datum = fej.datum;
 }
 
 // -------------------------------------------------------------------- saving
@@ -418,7 +434,7 @@ std::optional<SzamlaMuveletek::SorHiba> SzamlaMuveletek::sorertekek_ellenorzese(
 MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
 {
     MentesEredmenye e;
-    e.szam = fej(oszlop::KOD).asString();
+    e.szam = fejadatok().kod;
     if (const auto hiba = sorertekek_ellenorzese(munka)) {
         e.kimenet = MentesEredmenye::HibasSor;
         e.sor = hiba->sor;
@@ -430,15 +446,20 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
     const bool uj = m_fej->state() == DatasetBase::Insert;
     // Everything typed into the header, to be put back if the save fails.
     const auto elotte = m_fej->pending();
+    szamlaadat::Szamla sz = fejadatok();
     bool tetelekIrva = false;
     QString szam = e.szam;
     try {
-        if (szamla::keszpenzes(fej(oszlop::FIZMOD).asString())) {
-            const QDate kelt = fej(oszlop::DATUM).asDate();
-            fej(oszlop::TELJESITVE).setAsDate(kelt);
-            fej(m_fajta.fizetesSzoveg).setAsString(Formats::dateToStr(kelt));
-            if (modositas)
-                fej(oszlop::kod_hosszu).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+        if (szamla::keszpenzes(sz.fizmod.value_or(QString()))) {
+            // Paid on the day it is issued.
+            QStringList oszlopok = {oszlop::TELJESITVE, m_fajta.fizetesSzoveg};
+            sz.teljesitve = sz.datum;
+            fizetes_szovege(sz) = sz.datum;
+            if (modositas) {
+                sz.kod_hosszu = szamla::hosszu_szam(szam, m_fajta.jel);
+                oszlopok << oszlop::kod_hosszu;
+            }
+            szamlaadat::fejIras(*m_fej, fejTarolo(), sz, oszlopok);
         }
         szarmaztatott_ertekek();
         // Header and lines together or not at all.
@@ -448,11 +469,13 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
                 // the editor opened; checked while no one else can write.
                 szam = szamla::szabad_szam_innen(*m_fej->connection(), m_fajta.fejTabla, e.szam);
                 if (szam != e.szam) {
-                    fej(oszlop::KOD).setAsString(szam);
-                    fej(oszlop::kod_hosszu).setAsString(szamla::hosszu_szam(szam, m_fajta.jel));
+                    sz.kod = szam;
+                    sz.kod_hosszu = szamla::hosszu_szam(szam, m_fajta.jel);
+                    szamlaadat::fejIras(*m_fej, fejTarolo(), sz, {oszlop::KOD, oszlop::kod_hosszu});
                 }
             } else if (m_fej->connection()
-                           ->scalar(QStringLiteral("SELECT LEZARVA FROM %1 WHERE rowid = ?").arg(quoteId(m_fajta.fejTabla)),
+                           ->scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                                        .arg(quoteId(oszlop::LEZARVA), quoteId(m_fajta.fejTabla)),
                                     {m_fej->bookmark()})
                            .toString()
                        == QLatin1String("L")) {
@@ -568,14 +591,13 @@ void SzamlaMuveletek::fej_mentese()
 
 void SzamlaMuveletek::nyomtatas_utan()
 {
-    const QString kod = fej(oszlop::KOD).asString();
+    const QString kod = fejadatok().kod;
     try {
         m_fej->edit();
-        const szamlaadat::Tarolo t = szamlaadat::fejTarolo(m_fajta.deviza);
-        szamlaadat::Szamla sz = szamlaadat::fejOlvasas(*m_fej, t);
+        szamlaadat::Szamla sz = fejadatok();
         sz.potl_ft += 1;
         sz.lezarva = QStringLiteral("L");
-        szamlaadat::fejIras(*m_fej, t, sz, {oszlop::POTL_FT, oszlop::LEZARVA});
+        szamlaadat::fejIras(*m_fej, fejTarolo(), sz, {oszlop::POTL_FT, oszlop::LEZARVA});
         fej_mentese();
     } catch (const PlatformError &e) {
         throw PlatformError(QStringLiteral("A(z) %1 számla kinyomtatva, de a nyomtatás számlálása és a számla "
@@ -589,15 +611,15 @@ void SzamlaMuveletek::vevo_atvetele(DatasetBase &vevo, bool cimmel)
 {
     if (!m_fej->editing())
         m_fej->edit();
-    auto v = [&vevo](const char *nev) { return vevo.fieldByName(QString::fromLatin1(nev)).asString(); };
+    auto v = [&vevo](const QString &nev) { return vevo.fieldByName(nev).asString(); };
     szamlaadat::Szamla sz;
-    sz.avkod = v("KOD");
-    sz.avnev1 = v("NEV1");
-    sz.avnev2 = v("NEV2");
-    sz.avcim = v("CIM");
-    sz.avirszam = v("IRSZAM");
-    sz.avvaros = v("VAROS");
-    sz.avadoszam = v("ADOSZAM");
+    sz.avkod = v(ugyfel_oszlop::KOD);
+    sz.avnev1 = v(ugyfel_oszlop::NEV1);
+    sz.avnev2 = v(ugyfel_oszlop::NEV2);
+    sz.avcim = v(ugyfel_oszlop::CIM);
+    sz.avirszam = v(ugyfel_oszlop::IRSZAM);
+    sz.avvaros = v(ugyfel_oszlop::VAROS);
+    sz.avadoszam = v(ugyfel_oszlop::ADOSZAM);
     QStringList csak = {oszlop::AVKOD,    oszlop::AVNEV1,  oszlop::AVNEV2,   oszlop::AVCIM,
                         oszlop::AVIRSZAM, oszlop::AVVAROS, oszlop::AVADOSZAM};
     if (cimmel) {
@@ -615,19 +637,22 @@ void SzamlaMuveletek::vevo_atvetele(DatasetBase &vevo, bool cimmel)
         csak << oszlop::r_irszam << oszlop::r_varos << oszlop::r_kerulet << oszlop::r_cimnev << oszlop::r_jelleg
              << oszlop::r_hazszam << oszlop::r_epulet << oszlop::r_lepcsohaz << oszlop::r_szint << oszlop::r_ajto;
     }
-    szamlaadat::fejIras(*m_fej, szamlaadat::fejTarolo(m_fajta.deviza), sz, csak);
+    szamlaadat::fejIras(*m_fej, fejTarolo(), sz, csak);
+}
+
+std::optional<QString> &SzamlaMuveletek::fizetes_szovege(szamlaadat::Szamla &sz) const
+{
+    return m_fajta.deviza ? sz.cteljesitve : sz.steljesitve;
 }
 
 void SzamlaMuveletek::fizetes(const QDate &datum)
 {
     m_fej->edit();
-    if (datum.isValid()) {
-        fej(oszlop::TELJESITVE).setAsDate(datum);
-        fej(m_fajta.fizetesSzoveg).setAsString(Formats::dateToStr(datum));
-    } else {
-        fej(oszlop::TELJESITVE).setAsDate(QDate(1900, 1, 1));
-        fej(m_fajta.fizetesSzoveg).setAsString(QString());
-    }
+    szamlaadat::Szamla sz;
+    // No date: the mark of an unpaid invoice, and no text.
+    sz.teljesitve = Formats::dateToStr(datum.isValid() ? datum : QDate(1900, 1, 1));
+    fizetes_szovege(sz) = datum.isValid() ? Formats::dateToStr(datum) : QString();
+    szamlaadat::fejIras(*m_fej, fejTarolo(), sz, {oszlop::TELJESITVE, m_fajta.fizetesSzoveg});
     fej_mentese();
 }
 
@@ -635,7 +660,7 @@ void SzamlaMuveletek::fizetes(const QDate &datum)
 
 szamla::Osszesito SzamlaMuveletek::osszesites(DbfTable &munka)
 {
-    const QString kod = fej(oszlop::KOD).asString();
+    const QString kod = fejadatok().kod;
     szamla::Osszesito o;
     const int hely = munka.recNo();
     munka.disableControls();
@@ -659,7 +684,7 @@ szamla::Osszesito SzamlaMuveletek::osszesites(DbfTable &munka)
 double SzamlaMuveletek::fizetendo(const szamla::Osszesito &o) const
 {
     const double brutto = o.brutto;
-    if (rendszeradatok.logika4 && szamla::keszpenzes(fej(oszlop::FIZMOD).asString()))
+    if (rendszeradatok.logika4 && szamla::keszpenzes(fejadatok().fizmod.value_or(QString())))
         return rutinok::otrekerekites(brutto);
     return brutto;
 }
@@ -676,7 +701,7 @@ void SzamlaMuveletek::osszegek_beirasa(const szamla::Osszesito &o)
     sz.alap5 = o.alap5;
     sz.alap18 = o.alap18;
     sz.alap27 = o.alap27;
-    szamlaadat::fejIras(*m_fej, szamlaadat::fejTarolo(m_fajta.deviza), sz,
+    szamlaadat::fejIras(*m_fej, fejTarolo(), sz,
                         {oszlop::SZAMLFT, oszlop::AFA_ERTEK, oszlop::MINDOSSZESEN, oszlop::ALAP0, oszlop::ALAP5,
                          oszlop::ALAP18, oszlop::ALAP27});
 }
@@ -689,27 +714,28 @@ double SzamlaMuveletek::cikk_egysegar(double eladar, double eddigi) const
 
 bool SzamlaMuveletek::sor_kitoltese(DbfTable &munka, DatasetBase &cikk, QString *hiba)
 {
-    auto c = [&cikk](const char *nev) { return cikk.fieldByName(QString::fromLatin1(nev)); };
-    const QString afaSzoveg = c("AFA").asString();
+    auto c = [&cikk](const QString &nev) { return cikk.fieldByName(nev); };
+    const QString afaSzoveg = c(cikk_oszlop::AFA).asString();
     qint64 afa = 0;
     if (!Formats::tryStrToInt(afaSzoveg, &afa)) {
         if (hiba)
             *hiba = QStringLiteral("A(z) „%1” cikk ÁFA-kulcsa („%2”) nem egész szám, ezért a cikk nem került a "
                                    "számlára.\rJavítsa a cikktörzsben az ÁFA-kulcsot.")
-                        .arg(c("KOD").asString(), afaSzoveg);
+                        .arg(c(cikk_oszlop::KOD).asString(), afaSzoveg);
         return false;
     }
     auto w = [&munka](const QString &nev) { return munka.fieldByName(nev); };
+    const QString kod = fejadatok().kod;
     munka.edit();
     try {
-        w(oszlop::NEV).setAsString(c("NEV").asString());
-        w(oszlop::ITJ).setAsString(c("ITJSZTJ").asString());
+        w(oszlop::NEV).setAsString(c(cikk_oszlop::NEV).asString());
+        w(oszlop::ITJ).setAsString(c(cikk_oszlop::ITJSZTJ).asString());
         w(oszlop::AFA).setAsFloat(double(afa));
         w(oszlop::KESZLET).setAsFloat(1);
-        w(oszlop::MEGYSEG).setAsString(c("MEGYSEG").asString());
-        w(oszlop::CIKKSZAM).setAsString(c("KOD").asString());
-        w(oszlop::KOD).setAsString(fej(oszlop::KOD).asString());
-        w(oszlop::EGYSEGAR).setAsFloat(cikk_egysegar(c("ELADAR").asFloat(), w(oszlop::EGYSEGAR).asFloat()));
+        w(oszlop::MEGYSEG).setAsString(c(cikk_oszlop::MEGYSEG).asString());
+        w(oszlop::CIKKSZAM).setAsString(c(cikk_oszlop::KOD).asString());
+        w(oszlop::KOD).setAsString(kod);
+        w(oszlop::EGYSEGAR).setAsFloat(cikk_egysegar(c(cikk_oszlop::ELADAR).asFloat(), w(oszlop::EGYSEGAR).asFloat()));
         munka.post();
     } catch (...) {
         munka.cancel();
@@ -738,7 +764,7 @@ SzamlaMuveletek::Vonalkod SzamlaMuveletek::vonalkod_felvetele(DbfTable &munka, D
         } catch (...) {
         }
     });
-    if (!cikktorzs.locate(QStringLiteral("VONALKOD"), vonalkod, LocateOptions{})) {
+    if (!cikktorzs.locate(cikk_oszlop::VONALKOD, vonalkod, LocateOptions{})) {
         return Vonalkod::Ismeretlen;
     }
     // Only a row with nothing in it takes the item.

@@ -16,6 +16,7 @@
 
 #include "dataset.h"
 #include "errors.h"
+#include "szamlaadat.h"
 #include "uszamla.h"
 
 #include <QList>
@@ -99,6 +100,8 @@ public:
     Dataset &tetelek() const { return *m_tetel; }
     // A field of the current (or pending) header.
     Field fej(const QString &nev) const;
+    // The current (or pending) header's values.
+    szamlaadat::Szamla fejadatok() const;
 
     // ---- derived values
     void fej_szarmaztatott(DatasetBase &ds) const;
@@ -206,20 +209,40 @@ protected:
 
     // The number of a copy or storno.
     virtual QString masolat_szama();
-    // Header values of a new invoice after the number, payment mode and dates.
-    virtual void uj_fej_alapertekei() {}
-    // Header columns a storno or copy keeps besides the customer and mode.
-    virtual QStringList megtartott_mezok() const { return {}; }
-    // The customer code of a work row loaded from the current line.
-    virtual QString munkasor_vevokodja() const;
-    // The current line's date (and what else the kind stores with it) as
-    // it is written from a work row.
-    virtual void tetelsor_datuma(DbfTable &munka);
+    // Header values of a new invoice besides the number, payment mode and
+    // dates, with their columns.
+    virtual void uj_fej_alapertekei(szamlaadat::Szamla &sz, QStringList &oszlopok) const
+    {
+        Q_UNUSED(sz);
+        Q_UNUSED(oszlopok);
+    }
+    // Header values a storno or copy keeps from `eredeti` besides the
+    // customer and mode, with their columns.
+    virtual void megtartott_ertekek(const szamlaadat::Szamla &eredeti, szamlaadat::Szamla &sz,
+                                    QStringList &oszlopok) const
+    {
+        Q_UNUSED(eredeti);
+        Q_UNUSED(sz);
+        Q_UNUSED(oszlopok);
+    }
+    // The customer code of a work row loaded from the line `sor` of `fej`.
+    virtual QString munkasor_vevokodja(const szamlaadat::Tetel &sor, const szamlaadat::Szamla &fej) const;
+    // A line as it is written from a work row of `fej`: the header's date,
+    // and what else the kind stores with it.
+    virtual void tetelsor_ertekei(szamlaadat::Tetel &sor, const szamlaadat::Szamla &fej) const;
 
 private:
+    // A pending new header numbered `szam`, issued, fulfilled and due
+    // today, with the values `sz` holds for the columns `oszlopok`.
+    void uj_fej(const QString &szam, szamlaadat::Szamla sz, QStringList oszlopok);
     // One work row from the current line, and one line from the current work row.
-    void munkasor_beolvasasa(DbfTable &munka);
-    void tetelsor_kiirasa(DbfTable &munka);
+    void munkasor_beolvasasa(DbfTable &munka, const szamlaadat::Szamla &fej);
+    void tetelsor_kiirasa(DbfTable &munka, const szamlaadat::Szamla &fej);
+    // The payment date's text copy in the header: STELJESITVE, or the
+    // foreign paid mark.
+    std::optional<QString> &fizetes_szovege(szamlaadat::Szamla &sz) const;
+    szamlaadat::Tarolo fejTarolo() const { return szamlaadat::fejTarolo(m_fajta.deviza); }
+    szamlaadat::Tarolo tetelTarolo() const { return szamlaadat::tetelTarolo(m_fajta.deviza); }
     // The header's stored lines replaced by the work rows; the work file stays open.
     void tetelek_irasa(DbfTable &munka);
     // After a rolled-back save: the header pending as before, the lines'

@@ -4,9 +4,19 @@
 #include "foablak.h"
 #include "urendszeradatok.h"
 #include "uszamlaimp1.h"
+#include "szamlaadat.h"
+#include "uszamla.h"
 #include "uszamlanyomtatas.h"
 
+namespace mezo = szamlaadat::oszlop;
+
 namespace {
+// The amounts page shows a 25 % column the header has no column for: it
+// stays empty.
+const QString kNincsAlap25 = QStringLiteral("ALAP25");
+// The issuer's account in the `system` row.
+const QString kRendszerBank = QStringLiteral("BANK");
+
 const QString kOsszegMaszk = QStringLiteral("### ### ##0.00");
 const QString kTetelMaszk = QStringLiteral(" ### ### ##0. 00");
 
@@ -14,7 +24,7 @@ Tszamlalista::Jellemzok belfoldi()
 {
     Tszamlalista::Jellemzok j;
     static_cast<SzamlaFajta &>(j) = belfoldi_szamlak();
-    j.jelzoMezo = QStringLiteral("CTELJESITVE");
+    j.jelzoMezo = mezo::CTELJESITVE;
     j.jelzoHossz = 40;
     j.stornoMod = SzerkesztoMod::Storno;
     j.sablon = QStringLiteral("szamla.lrf");
@@ -31,45 +41,46 @@ Teladasok::Teladasok(QWidget *parent) : Tszamlalista(belfoldi(), parent)
     setWindowTitle(QStringLiteral("Kiállított belföldi számlák növekvő sorrendben"));
     eladasok = this;
 
-    for (const char *m : {"AFA_ERTEK", "SZAMLFT", "MINDOSSZESEN"})
-        Table1->fieldByName(QString::fromLatin1(m)).setDisplayFormat(kOsszegMaszk);
-    for (const char *m : {"BESZAR", "EGYSEGAR", "AFAERTEK", "ertek", "brutto_ertek"})
-        Table2->fieldByName(QString::fromLatin1(m)).setDisplayFormat(kTetelMaszk);
+    for (const QString *m : {&mezo::AFA_ERTEK, &mezo::SZAMLFT, &mezo::MINDOSSZESEN})
+        Table1->fieldByName(*m).setDisplayFormat(kOsszegMaszk);
+    for (const QString *m : {&mezo::BESZAR, &mezo::EGYSEGAR, &mezo::AFAERTEK, &szamla::szamitott::ertek,
+                             &szamla::szamitott::brutto_ertek})
+        Table2->fieldByName(*m).setDisplayFormat(kTetelMaszk);
 
     DBGrid2->setColumns({
-        oszlop(QStringLiteral("Számlaszám"), QStringLiteral("KOD"), 80),
-        oszlop(QStringLiteral("Vevő"), QStringLiteral("AVKOD"), 40),
-        oszlop(QStringLiteral("Neve"), QStringLiteral("AVNEV1"), 200),
-        oszlop(QStringLiteral("Bruttó érték"), QStringLiteral("MINDOSSZESEN"), 90),
-        oszlop(QStringLiteral("ÁFA értéke"), QStringLiteral("AFA_ERTEK"), 80),
-        oszlop(QStringLiteral("L"), QStringLiteral("LEZARVA"), 15),
-        oszlop(QStringLiteral("P"), QStringLiteral("POTL_FT"), 15),
-        oszlop(QStringLiteral("F"), QStringLiteral("CTELJESITVE"), 15),
-        oszlop(QStringLiteral("Fiz.módja"), QStringLiteral("FIZMOD"), 60),
-        oszlop(QStringLiteral("Kelt"), QStringLiteral("DATUM"), 80),
-        oszlop(QStringLiteral("Telj.dat."), QStringLiteral("TELJ_DAT"), 80),
-        oszlop(QStringLiteral("Ker."), QStringLiteral("kerekites"), 30),
+        oszlop(QStringLiteral("Számlaszám"), mezo::KOD, 80),
+        oszlop(QStringLiteral("Vevő"), mezo::AVKOD, 40),
+        oszlop(QStringLiteral("Neve"), mezo::AVNEV1, 200),
+        oszlop(QStringLiteral("Bruttó érték"), mezo::MINDOSSZESEN, 90),
+        oszlop(QStringLiteral("ÁFA értéke"), mezo::AFA_ERTEK, 80),
+        oszlop(QStringLiteral("L"), mezo::LEZARVA, 15),
+        oszlop(QStringLiteral("P"), mezo::POTL_FT, 15),
+        oszlop(QStringLiteral("F"), mezo::CTELJESITVE, 15),
+        oszlop(QStringLiteral("Fiz.módja"), mezo::FIZMOD, 60),
+        oszlop(QStringLiteral("Kelt"), mezo::DATUM, 80),
+        oszlop(QStringLiteral("Telj.dat."), mezo::TELJ_DAT, 80),
+        oszlop(QStringLiteral("Ker."), mezo::kerekites, 30),
     });
     const QColor szurke(0xD8, 0xD8, 0xD8);
     DBGrid3->setColumns({
-        oszlop(QStringLiteral("Számlaszám"), QStringLiteral("KOD"), 100, szurke),
-        oszlop(QStringLiteral("Bruttó érték"), QStringLiteral("MINDOSSZESEN"), 110, szurke),
-        oszlop(QStringLiteral("ÁFA értéke"), QStringLiteral("AFA_ERTEK"), 100, szurke),
-        oszlop(QStringLiteral("Alap 0%"), QStringLiteral("ALAP0"), 90, szurke),
-        oszlop(QStringLiteral("Aalap 5% "), QStringLiteral("ALAP5"), 90, szurke),
-        oszlop(QStringLiteral("Alap 18%"), QStringLiteral("ALAP18"), 90, szurke),
+        oszlop(QStringLiteral("Számlaszám"), mezo::KOD, 100, szurke),
+        oszlop(QStringLiteral("Bruttó érték"), mezo::MINDOSSZESEN, 110, szurke),
+        oszlop(QStringLiteral("ÁFA értéke"), mezo::AFA_ERTEK, 100, szurke),
+        oszlop(QStringLiteral("Alap 0%"), mezo::ALAP0, 90, szurke),
+        oszlop(QStringLiteral("Aalap 5% "), mezo::ALAP5, 90, szurke),
+        oszlop(QStringLiteral("Alap 18%"), mezo::ALAP18, 90, szurke),
         // The header has no such column: it stays empty.
-        oszlop(QStringLiteral("Alap 25%"), QStringLiteral("ALAP25"), 90, szurke),
-        oszlop(QStringLiteral("Alap 27%"), QStringLiteral("ALAP27"), 90, szurke),
+        oszlop(QStringLiteral("Alap 25%"), kNincsAlap25, 90, szurke),
+        oszlop(QStringLiteral("Alap 27%"), mezo::ALAP27, 90, szurke),
     });
     DBGrid1->setColumns({
-        oszlop(QStringLiteral("Cikkszám"), QStringLiteral("CIKKSZAM"), 70),
-        oszlop(QStringLiteral("Megnevezése"), QStringLiteral("NEV"), 300),
-        oszlop(QStringLiteral("Elad. me."), QStringLiteral("KESZLET"), 64),
-        oszlop(QStringLiteral("m.e."), QStringLiteral("MEGYSEG"), 60),
-        oszlop(QStringLiteral("ÁFA%"), QStringLiteral("AFA"), 45),
-        oszlop(QStringLiteral("Egységár"), QStringLiteral("EGYSEGAR"), 110),
-        oszlop(QStringLiteral("Értéke"), QStringLiteral("ertek"), 120),
+        oszlop(QStringLiteral("Cikkszám"), mezo::CIKKSZAM, 70),
+        oszlop(QStringLiteral("Megnevezése"), mezo::NEV, 300),
+        oszlop(QStringLiteral("Elad. me."), mezo::KESZLET, 64),
+        oszlop(QStringLiteral("m.e."), mezo::MEGYSEG, 60),
+        oszlop(QStringLiteral("ÁFA%"), mezo::AFA, 45),
+        oszlop(QStringLiteral("Egységár"), mezo::EGYSEGAR, 110),
+        oszlop(QStringLiteral("Értéke"), szamla::szamitott::ertek, 120),
     });
 
     guarded([this] { FormCreate(); });
@@ -83,24 +94,20 @@ Teladasok::~Teladasok()
 
 Tszamlaszerkeszto *Teladasok::szerkeszto_letrehozasa() { return new Tszamlaimp1(this); }
 
-void Teladasok::sablon_objektumai()
+void Teladasok::sablon_objektumai(const szamlaadat::Szamla &sz)
 {
-    frReport1.object(QStringLiteral("azaz"))
-        .setText(szamlanyomtatas::azaz(Table1->fieldByName(QStringLiteral("MINDOSSZESEN")).asFloat()));
+    frReport1.object(QStringLiteral("azaz")).setText(szamlanyomtatas::azaz(sz.mindosszesen));
     frReport1.object(QStringLiteral("labsor")).setText(rendszeradatok.labsor);
 
     szamlanyomtatas::logo_beallitasa(frReport1);
 
     // The invoice's own account, else the issuer's.
-    QString bank;
-    const Field fejBank = Table1->findField(QStringLiteral("bank"));
-    if (fejBank.isValid())
-        bank = fejBank.asString();
+    QString bank = szamla::szoveg(sz.bank);
     if (bank.trimmed().isEmpty())
-        bank = foablak()->rendszer_tabla()->fieldByName(QStringLiteral("BANK")).asString();
+        bank = foablak()->rendszer_tabla()->fieldByName(kRendszerBank).asString();
     frReport1.object(QStringLiteral("memobank")).setText(bank);
 
-    Tszamlalista::sablon_objektumai();
+    Tszamlalista::sablon_objektumai(sz);
 }
 
 void Teladasok::megnyitas(QWidget *parent)

@@ -19,7 +19,7 @@ public:
 protected:
     Tszamlaszerkeszto *szerkeszto_letrehozasa() override;
     // "azaz", "labsor", "picture1" and "memobank" besides "memo70".
-    void sablon_objektumai() override;
+    void sablon_objektumai(const szamlaadat::Szamla &sz) override;
 };
 
 extern Teladasok *eladasok;

@@ -2,18 +2,21 @@
 
 #include "seam.h"
 #include "urendszeradatok.h"
+#include "szamlaadat.h"
 #include "uszamla.h"
 #include "uszamlaimp1_deviza.h"
 #include "uszamlanyomtatas.h"
 
 #include <QPushButton>
 
+namespace mezo = szamlaadat::oszlop;
+
 namespace {
 Tszamlalista::Jellemzok devizas()
 {
     Tszamlalista::Jellemzok j;
     static_cast<SzamlaFajta &>(j) = deviza_szamlak();
-    j.jelzoMezo = QStringLiteral("cteljesitve");
+    j.jelzoMezo = mezo::cteljesitve;
     j.jelzoHossz = 4;
     // The storno keeps the cancelled invoice's customer, as the domestic one.
     j.stornoMod = SzerkesztoMod::Storno;
@@ -37,48 +40,48 @@ Teladasok_deviza::Teladasok_deviza(QWidget *parent) : Tszamlalista(devizas(), pa
     eladasok_deviza = this;
 
     // By number, so the last header is the highest number.
-    Table1->setOrder(QStringLiteral("kod Asc"));
+    Table1->setOrder(mezo::KOD + QStringLiteral(" Asc"));
     // SZAMLFT shows in the editor's currency row beside the other two.
-    for (const char *m : {"MINDOSSZESEN", "AFA_ERTEK", "SZAMLFT"})
-        Table1->fieldByName(QString::fromLatin1(m)).setDisplayFormat(QStringLiteral("0.00"));
+    for (const QString *m : {&mezo::MINDOSSZESEN, &mezo::AFA_ERTEK, &mezo::SZAMLFT})
+        Table1->fieldByName(*m).setDisplayFormat(QStringLiteral("0.00"));
 
     BitBtn6->setText(QStringLiteral("Előlnézet"));
 
     DBGrid2->setColumns({
-        oszlop(QStringLiteral("Számlaszám"), QStringLiteral("KOD"), 75),
-        oszlop(QStringLiteral("Dev."), QStringLiteral("DEVIZAKOD"), 30),
-        oszlop(QStringLiteral("Vevő"), QStringLiteral("AVKOD"), 50),
-        oszlop(QStringLiteral("Neve"), QStringLiteral("AVNEV1"), 200),
-        oszlop(QStringLiteral("Bruttó érték"), QStringLiteral("MINDOSSZESEN"), 100),
-        oszlop(QStringLiteral("ÁFA értéke"), QStringLiteral("AFA_ERTEK"), 75),
-        oszlop(QStringLiteral("L"), QStringLiteral("LEZARVA"), 15),
-        oszlop(QStringLiteral("P"), QStringLiteral("POTL_FT"), 15),
-        oszlop(QStringLiteral("F"), QStringLiteral("cteljesitve"), 15),
-        oszlop(QStringLiteral("Fiz.módja"), QStringLiteral("FIZMOD"), 60),
-        oszlop(QStringLiteral("Kelt"), QStringLiteral("DATUM"), 70),
-        oszlop(QStringLiteral("Telj.dat."), QStringLiteral("TELJ_DAT"), 70),
+        oszlop(QStringLiteral("Számlaszám"), mezo::KOD, 75),
+        oszlop(QStringLiteral("Dev."), mezo::DEVIZAKOD, 30),
+        oszlop(QStringLiteral("Vevő"), mezo::AVKOD, 50),
+        oszlop(QStringLiteral("Neve"), mezo::AVNEV1, 200),
+        oszlop(QStringLiteral("Bruttó érték"), mezo::MINDOSSZESEN, 100),
+        oszlop(QStringLiteral("ÁFA értéke"), mezo::AFA_ERTEK, 75),
+        oszlop(QStringLiteral("L"), mezo::LEZARVA, 15),
+        oszlop(QStringLiteral("P"), mezo::POTL_FT, 15),
+        oszlop(QStringLiteral("F"), mezo::cteljesitve, 15),
+        oszlop(QStringLiteral("Fiz.módja"), mezo::FIZMOD, 60),
+        oszlop(QStringLiteral("Kelt"), mezo::DATUM, 70),
+        oszlop(QStringLiteral("Telj.dat."), mezo::TELJ_DAT, 70),
     });
     const QColor szurke(0xD8, 0xD8, 0xD8);
     DBGrid3->setColumns({
-        oszlop(QStringLiteral("Számlaszám"), QStringLiteral("KOD"), 95, szurke),
-        oszlop(QStringLiteral("Fizetési mód"), QStringLiteral("FIZMOD"), 64, szurke),
-        oszlop(QStringLiteral("Árf."), QStringLiteral("ARFOLYAM"), 50, szurke),
-        oszlop(QStringLiteral("Bruttó érték (dev)"), QStringLiteral("MINDOSSZESEN"), 80, szurke),
-        oszlop(QStringLiteral("ÁFA érték (dev)"), QStringLiteral("AFA_ERTEK"), 80, szurke),
-        oszlop(QStringLiteral("Bruttó érték (Ft)"), QStringLiteral("brutto_ertek_ft"), 100, szurke),
-        oszlop(QStringLiteral("ÁFA érték (Ft)"), QStringLiteral("afa_ertek_ft"), 100, szurke),
-        oszlop(QStringLiteral("Számla klt."), QStringLiteral("DATUM"), 70, szurke),
-        oszlop(QStringLiteral("Telj.dat."), QStringLiteral("TELJ_DAT"), 70, szurke),
-        oszlop(QStringLiteral("Fizetési hat."), QStringLiteral("FIZ_HAT"), 70, szurke),
+        oszlop(QStringLiteral("Számlaszám"), mezo::KOD, 95, szurke),
+        oszlop(QStringLiteral("Fizetési mód"), mezo::FIZMOD, 64, szurke),
+        oszlop(QStringLiteral("Árf."), mezo::ARFOLYAM, 50, szurke),
+        oszlop(QStringLiteral("Bruttó érték (dev)"), mezo::MINDOSSZESEN, 80, szurke),
+        oszlop(QStringLiteral("ÁFA érték (dev)"), mezo::AFA_ERTEK, 80, szurke),
+        oszlop(QStringLiteral("Bruttó érték (Ft)"), szamla::szamitott::brutto_ertek_ft, 100, szurke),
+        oszlop(QStringLiteral("ÁFA érték (Ft)"), szamla::szamitott::afa_ertek_ft, 100, szurke),
+        oszlop(QStringLiteral("Számla klt."), mezo::DATUM, 70, szurke),
+        oszlop(QStringLiteral("Telj.dat."), mezo::TELJ_DAT, 70, szurke),
+        oszlop(QStringLiteral("Fizetési hat."), mezo::FIZ_HAT, 70, szurke),
     });
     DBGrid1->setColumns({
-        oszlop(QStringLiteral("Cikksz."), QStringLiteral("CIKKSZAM"), 60),
-        oszlop(QStringLiteral("Megnevezése"), QStringLiteral("NEV"), 300),
-        oszlop(QStringLiteral("Elad. me."), QStringLiteral("KESZLET"), 64),
-        oszlop(QStringLiteral("m.e."), QStringLiteral("MEGYSEG"), 60),
-        oszlop(QStringLiteral("ÁFA%"), QStringLiteral("AFA"), 45),
-        oszlop(QStringLiteral("Egységár"), QStringLiteral("EGYSEGAR"), 110),
-        oszlop(QStringLiteral("Értéke"), QStringLiteral("ertek"), 110),
+        oszlop(QStringLiteral("Cikksz."), mezo::CIKKSZAM, 60),
+        oszlop(QStringLiteral("Megnevezése"), mezo::NEV, 300),
+        oszlop(QStringLiteral("Elad. me."), mezo::KESZLET, 64),
+        oszlop(QStringLiteral("m.e."), mezo::MEGYSEG, 60),
+        oszlop(QStringLiteral("ÁFA%"), mezo::AFA, 45),
+        oszlop(QStringLiteral("Egységár"), mezo::EGYSEGAR, 110),
+        oszlop(QStringLiteral("Értéke"), szamla::szamitott::ertek, 110),
     });
 
     guarded([this] { FormCreate(); });
@@ -92,28 +95,28 @@ Teladasok_deviza::~Teladasok_deviza()
 
 Tszamlaszerkeszto *Teladasok_deviza::szerkeszto_letrehozasa() { return new Tszamlaimp1_deviza(this); }
 
-void Teladasok_deviza::sablon_objektumai()
+void Teladasok_deviza::sablon_objektumai(const szamlaadat::Szamla &sz)
 {
     // The template may leave out the banner; the logo follows the same
     // switch and size as on domestic invoices.
     if (ReportObject *labsor = frReport1.findObject(QStringLiteral("labsor")))
         labsor->setText(rendszeradatok.labsor);
     szamlanyomtatas::logo_beallitasa(frReport1);
-    Tszamlalista::sablon_objektumai();
+    Tszamlalista::sablon_objektumai(sz);
 }
 
-bool Teladasok_deviza::nyomtathato()
+bool Teladasok_deviza::nyomtathato(const szamlaadat::Szamla &sz)
 {
-    const Field arfolyam = fej(QStringLiteral("ARFOLYAM"));
-    if (!arfolyam.isNull() && szamla::ervenyes_arfolyam(arfolyam.asFloat()))
+    if (sz.arfolyam && szamla::ervenyes_arfolyam(*sz.arfolyam))
         return true;
-    Seam::message(kNincsArfolyamNyomtatas.arg(fej(QStringLiteral("KOD")).asString()));
+    Seam::message(kNincsArfolyamNyomtatas.arg(sz.kod));
     return false;
 }
 
-double Teladasok_deviza::afa_forintban()
+double Teladasok_deviza::afa_forintban(const szamlaadat::Szamla &sz)
 {
-    return fej(QStringLiteral("AFA_ERTEK")).asFloat() * fej(QStringLiteral("ARFOLYAM")).asFloat();
+    // Printable only with a rate (nyomtathato).
+    return sz.afa_ertek * sz.arfolyam.value_or(0);
 }
 
 void Teladasok_deviza::megnyitas(QWidget *parent)

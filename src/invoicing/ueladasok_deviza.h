@@ -24,12 +24,12 @@ public:
 protected:
     Tszamlaszerkeszto *szerkeszto_letrehozasa() override;
     // "memo70", and the banner and the logo as the domestic invoice has them.
-    void sablon_objektumai() override;
+    void sablon_objektumai(const szamlaadat::Szamla &sz) override;
     // AFA_ERTEK × ARFOLYAM.
-    double afa_forintban() override;
+    double afa_forintban(const szamlaadat::Szamla &sz) override;
     // Without a rate the VAT in forint is unknown: neither the VAT-limit
     // rule nor the printed invoice could state it.
-    bool nyomtathato() override;
+    bool nyomtathato(const szamlaadat::Szamla &sz) override;
 };
 
 extern Teladasok_deviza *eladasok_deviza;

@@ -2,6 +2,7 @@
 
 #include "dbftable.h"
 #include "errors.h"
+#include "szamlaadat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ bool mai_elrendezes(const QString &utvonal)
     } catch (const PlatformError &) {
         return true;   // let the table's own open report what is wrong
     }
-    const int nev = f.fieldIndex(QStringLiteral("NEV"));
+    const int nev = f.fieldIndex(szamlaadat::oszlop::NEV);
     return f.languageDriver() == 0 && nev >= 0 && f.fields()[size_t(nev)].width == 50 * kBajtPerKarakter;
 }
 }
@@ -33,21 +34,24 @@ bool mai_elrendezes(const QString &utvonal)
 QList<DbfFieldSpec> mezok()
 {
     using S = DbfFieldSpec;
-    auto szam = [](const char *nev) { return S::numeric(QString::fromLatin1(nev), 20, 8); };
-    auto szoveg = [](const char *nev, int karakter) {
-        return S::character(QString::fromLatin1(nev), karakter * kBajtPerKarakter);
-    };
-    auto jelzo = [](const char *nev) { return S::logical(QString::fromLatin1(nev)); };
-    auto datum = [](const char *nev) { return S::date(QString::fromLatin1(nev)); };
-    auto egesz = [](const char *nev) { return S::largeInt(QString::fromLatin1(nev)); };
-    return {szoveg("KOD", 10),      szoveg("NEV", 50),      szoveg("ITJ", 15),      szoveg("RAKKOD", 3),
-            szoveg("AVKOD", 5),     szoveg("GYARTO", 2),    szoveg("SZALLITO", 3),  szoveg("SORSZAM", 5),
-            szam("KESZLET"),        szam("BESZAR"),         szam("EGYSEGAR"),       szoveg("VEVOKOD", 3),
-            szam("AFA"),            szoveg("DOLGOZO1", 3),  szam("SZAZALEK1"),      szoveg("DOLGOZO2", 3),
-            szam("SZAZALEK2"),      szoveg("DOLGOZO3", 3),  szam("SZAZALEK3"),      jelzo("EGYEDIVEVO"),
-            datum("DATUM"),         szoveg("MEGYSEG", 5),   szoveg("CIKKSZAM", 5),  egesz("ERTEK"),
-            jelzo("SZURO"),         szam("AFAERTEK"),       szoveg("DEVIZAKOD", 3), szam("ARFOLYAM"),
-            szam("LISTAAR")};
+    namespace o = szamlaadat::oszlop;
+    auto szam = [](const QString &nev) { return S::numeric(nev, 20, 8); };
+    auto szoveg = [](const QString &nev, int karakter) { return S::character(nev, karakter * kBajtPerKarakter); };
+    auto jelzo = [](const QString &nev) { return S::logical(nev); };
+    auto datum = [](const QString &nev) { return S::date(nev); };
+    auto egesz = [](const QString &nev) { return S::largeInt(nev); };
+    // Fields no line table passes through the work file.
+    auto sajat = [](const char *nev) { return QString::fromLatin1(nev); };
+    return {szoveg(o::KOD, 10),           szoveg(o::NEV, 50),         szoveg(o::ITJ, 15),
+            szoveg(sajat("RAKKOD"), 3),   szoveg(o::AVKOD, 5),        szoveg(sajat("GYARTO"), 2),
+            szoveg(sajat("SZALLITO"), 3), szoveg(o::SORSZAM, 5),      szam(o::KESZLET),
+            szam(o::BESZAR),              szam(o::EGYSEGAR),          szoveg(sajat("VEVOKOD"), 3),
+            szam(o::AFA),                 szoveg(sajat("DOLGOZO1"), 3), szam(sajat("SZAZALEK1")),
+            szoveg(sajat("DOLGOZO2"), 3), szam(sajat("SZAZALEK2")),   szoveg(sajat("DOLGOZO3"), 3),
+            szam(sajat("SZAZALEK3")),     jelzo(o::EGYEDIVEVO),       datum(o::DATUM),
+            szoveg(o::MEGYSEG, 5),        szoveg(o::CIKKSZAM, 5),     egesz(sajat("ERTEK")),
+            jelzo(sajat("SZURO")),        szam(o::AFAERTEK),          szoveg(o::DEVIZAKOD, 3),
+            szam(o::ARFOLYAM),            szam(sajat("LISTAAR"))};
 }
 
 void letrehozas(const QString &utvonal)
@@ -80,7 +84,7 @@ void beallitas(DbfTable &tabla)
         }
         tabla.addField(m.name, fajta, m.type == DbfType::Character ? m.width / kBajtPerKarakter : 0);
     }
-    tabla.fieldByName(QStringLiteral("EGYSEGAR")).setDisplayFormat(QStringLiteral("0.00"));
+    tabla.fieldByName(szamlaadat::oszlop::EGYSEGAR).setDisplayFormat(QStringLiteral("0.00"));
 }
 
 void megnyitas(DbfTable &tabla)

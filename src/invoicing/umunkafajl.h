@@ -18,6 +18,13 @@ namespace munkafajl {
 extern const QString fajlnev;   // "mktetwork.dbf"
 extern const QString kodlap;    // "UTF-8"
 
+// The values an editor's work table calculates for every row.
+namespace szamitott {
+inline const QString ssz = QStringLiteral("ssz");               // row number from 0
+inline const QString itjugrato = QStringLiteral("itjugrato");   // ">", the TEÁOR column's step
+inline const QString szertek = QStringLiteral("szertek");       // quantity × unit price
+}
+
 // The fields in file order. Prices, quantities and rates keep eight
 // decimals, so a foreign price divided by a rate keeps what the line table
 // holds; ERTEK is a 64-bit whole number. A text field has four bytes for

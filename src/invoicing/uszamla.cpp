@@ -3,6 +3,7 @@
 #include "errors.h"
 #include "formats.h"
 #include "penz.h"
+#include "szamlaadat.h"
 #include "urendszeradatok.h"
 #include "urutinok.h"
 
@@ -11,12 +12,14 @@
 #include <cmath>
 
 namespace szamla {
+namespace oszlop = szamlaadat::oszlop;
+
 QString sorszam_resz(const QString &kod) { return kod.mid(5, 5); }
 
 QString kovetkezo_szam(Dataset &fej, bool tartalek)
 {
     fej.last();
-    const QString kod = fej.fieldByName(QStringLiteral("KOD")).asString();
+    const QString kod = fej.fieldByName(oszlop::KOD).asString();
     QString resz = sorszam_resz(kod);
     if (tartalek && (kod.isEmpty() || kod.mid(5, 1) == QLatin1String(" ")))
         resz = QStringLiteral("00000");
@@ -27,7 +30,7 @@ QString szabad_szam(Connection &kapcsolat, const QString &tabla, const QString &
 {
     // Lines belong to their header by number alone, so a number that is
     // taken already would join two invoices: move on to a free one.
-    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE KOD = ? LIMIT 1").arg(quoteId(tabla));
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteId(tabla), oszlop::KOD);
     for (qint64 n = sorszam;; ++n) {
         if (n > 99999)
             throw PlatformError(QStringLiteral("A(z) %1. év számlasorszámai elfogytak: a sorszám nem lehet "
@@ -42,7 +45,7 @@ QString szabad_szam(Connection &kapcsolat, const QString &tabla, const QString &
 
 QString szabad_szam_innen(Connection &kapcsolat, const QString &tabla, const QString &szam)
 {
-    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE KOD = ? LIMIT 1").arg(quoteId(tabla));
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1").arg(quoteId(tabla), oszlop::KOD);
     if (!kapcsolat.scalar(sql, {szam}).isValid())
         return szam;
     qint64 n = 0;
@@ -97,49 +100,49 @@ double osszeg(std::initializer_list<double> tagok)
 
 void fej_szarmaztatott(DatasetBase &fej, bool deviza)
 {
-    // Every header row the list reads passes here: the names are literals.
+    // Every header row the list reads passes here: the few columns it needs
+    // are taken one by one, not through the whole header's reader.
     auto f = [&fej](const QString &name) { return fej.fieldByName(name); };
-    const AfaBontas b = afa_bontas(f(QStringLiteral("ALAP0")).asFloat(), f(QStringLiteral("ALAP5")).asFloat(), f(QStringLiteral("ALAP18")).asFloat(),
-                                   f(QStringLiteral("ALAP27")).asFloat(), f(QStringLiteral("SZAMLFT")).asFloat(), f(QStringLiteral("AFA_ERTEK")).asFloat());
+    const AfaBontas b = afa_bontas(f(oszlop::ALAP0).asFloat(), f(oszlop::ALAP5).asFloat(), f(oszlop::ALAP18).asFloat(),
+                                   f(oszlop::ALAP27).asFloat(), f(oszlop::SZAMLFT).asFloat(),
+                                   f(oszlop::AFA_ERTEK).asFloat());
     const double brutto = osszeg({b.netto, b.afaOssz});
-    f(QStringLiteral("brutto_ertek")).setAsFloat(brutto);
-    static const QString afaNev[4] = {QStringLiteral("afa0"), QStringLiteral("afa5"), QStringLiteral("afa18"),
-                                      QStringLiteral("afa27")};
-    static const QString osszNev[4] = {QStringLiteral("ossz0"), QStringLiteral("ossz5"), QStringLiteral("ossz18"),
-                                       QStringLiteral("ossz27")};
+    f(szamitott::brutto_ertek).setAsFloat(brutto);
+    static const QString afaNev[4] = {oszlop::afa0, oszlop::afa5, oszlop::afa18, oszlop::afa27};
+    static const QString osszNev[4] = {oszlop::ossz0, oszlop::ossz5, oszlop::ossz18, oszlop::ossz27};
     for (int i = 0; i < 4; ++i) {
         f(afaNev[i]).setAsFloat(b.afa[i]);
         f(osszNev[i]).setAsFloat(osszeg({b.alap[i], b.afa[i]}));
     }
-    ha_van(fej, QStringLiteral("alap_egyeb"), b.alapEgyeb);
-    ha_van(fej, QStringLiteral("afa_egyeb"), b.afaEgyeb);
-    ha_van(fej, QStringLiteral("ossz_egyeb"), osszeg({b.alapEgyeb, b.afaEgyeb}));
-    ha_van(fej, QStringLiteral("cimke_egyeb"), b.egyebCimke());
-    const bool jel = fizetve(f(QStringLiteral("TELJESITVE")).asString()) || keszpenzes(f(QStringLiteral("FIZMOD")).asString());
-    f(deviza ? QStringLiteral("cteljesitve") : QStringLiteral("CTELJESITVE")).setAsString(jel ? QStringLiteral("F") : QString());
+    ha_van(fej, szamitott::alap_egyeb, b.alapEgyeb);
+    ha_van(fej, szamitott::afa_egyeb, b.afaEgyeb);
+    ha_van(fej, szamitott::ossz_egyeb, osszeg({b.alapEgyeb, b.afaEgyeb}));
+    ha_van(fej, szamitott::cimke_egyeb, b.egyebCimke());
+    const bool jel = fizetve(f(oszlop::TELJESITVE).asString()) || keszpenzes(f(oszlop::FIZMOD).asString());
+    f(deviza ? oszlop::cteljesitve : oszlop::CTELJESITVE).setAsString(jel ? QStringLiteral("F") : QString());
     if (deviza) {
-        const ForintErtekek ft = forint_ertekek(b, f(QStringLiteral("ARFOLYAM")).asFloat());
-        f(QStringLiteral("szamlft_ft")).setAsFloat(ft.netto);
-        f(QStringLiteral("afa_ertek_ft")).setAsFloat(ft.afa);
-        f(QStringLiteral("brutto_ertek_ft")).setAsFloat(ft.brutto);
-        static const QString ftNev[4] = {QStringLiteral("afa0_ft"), QStringLiteral("afa5_ft"),
-                                         QStringLiteral("afa18_ft"), QStringLiteral("afa27_ft")};
+        const ForintErtekek ft = forint_ertekek(b, f(oszlop::ARFOLYAM).asFloat());
+        f(szamitott::szamlft_ft).setAsFloat(ft.netto);
+        f(szamitott::afa_ertek_ft).setAsFloat(ft.afa);
+        f(szamitott::brutto_ertek_ft).setAsFloat(ft.brutto);
+        static const QString ftNev[4] = {szamitott::afa0_ft, szamitott::afa5_ft, szamitott::afa18_ft,
+                                         szamitott::afa27_ft};
         for (int i = 0; i < 4; ++i)
             ha_van(fej, ftNev[i], ft.afaSor[i]);
-        ha_van(fej, QStringLiteral("afa_egyeb_ft"), ft.afaEgyeb);
+        ha_van(fej, szamitott::afa_egyeb_ft, ft.afaEgyeb);
     } else {
-        f(QStringLiteral("kerekites")).setAsFloat(Penz::egeszre(brutto - f(QStringLiteral("MINDOSSZESEN")).asFloat()));
+        f(oszlop::kerekites).setAsFloat(Penz::egeszre(brutto - f(oszlop::MINDOSSZESEN).asFloat()));
     }
 }
 
 void tetel_szarmaztatott(DatasetBase &tetel)
 {
-    const double ertek = Penz::sorertek(tetel.fieldByName(QStringLiteral("KESZLET")).asFloat(),
-                                        tetel.fieldByName(QStringLiteral("EGYSEGAR")).asFloat());
-    const double afa = tetel.fieldByName(QStringLiteral("AFA")).asFloat();
-    tetel.fieldByName(QStringLiteral("ertek")).setAsFloat(ertek);
-    tetel.fieldByName(QStringLiteral("brutto_ertek")).setAsFloat(osszeg({ertek, Penz::afa(ertek, afa)}));
-    tetel.fieldByName(QStringLiteral("cafa")).setAsString(afa_cimke(afa));
+    const double ertek = Penz::sorertek(tetel.fieldByName(oszlop::KESZLET).asFloat(),
+                                        tetel.fieldByName(oszlop::EGYSEGAR).asFloat());
+    const double afa = tetel.fieldByName(oszlop::AFA).asFloat();
+    tetel.fieldByName(szamitott::ertek).setAsFloat(ertek);
+    tetel.fieldByName(szamitott::brutto_ertek).setAsFloat(osszeg({ertek, Penz::afa(ertek, afa)}));
+    tetel.fieldByName(oszlop::cafa).setAsString(afa_cimke(afa));
 }
 
 void Osszesito::hozzaad(double afaKulcs, double szertek, bool huszonotTeIs)

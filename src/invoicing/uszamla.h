@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace szamla {
@@ -39,6 +40,31 @@ bool keszpenzes(const QString &fizmod);
 // The VAT label of a line: the 0 % label of the settings for 0, " 5%",
 // "18%", "27%"; empty for any other rate.
 QString afa_cimke(double afa);
+
+// An optional text of the invoice struct as a window shows it: a column
+// left NULL reads empty.
+inline QString szoveg(const std::optional<QString> &s) { return s.value_or(QString()); }
+
+// Values the lists calculate for every row they read and never store.
+namespace szamitott {
+inline const QString brutto_ertek = QStringLiteral("brutto_ertek");   // header and line gross
+inline const QString ertek = QStringLiteral("ertek");                 // line net
+inline const QString afa_ertek = QStringLiteral("afa_ertek");         // foreign line VAT, left empty
+// Foreign headers in forint.
+inline const QString szamlft_ft = QStringLiteral("szamlft_ft");
+inline const QString afa_ertek_ft = QStringLiteral("afa_ertek_ft");
+inline const QString brutto_ertek_ft = QStringLiteral("brutto_ertek_ft");
+inline const QString afa0_ft = QStringLiteral("afa0_ft");
+inline const QString afa5_ft = QStringLiteral("afa5_ft");
+inline const QString afa18_ft = QStringLiteral("afa18_ft");
+inline const QString afa27_ft = QStringLiteral("afa27_ft");
+inline const QString afa_egyeb_ft = QStringLiteral("afa_egyeb_ft");
+// The breakdown's row of the rates without a column of their own.
+inline const QString alap_egyeb = QStringLiteral("alap_egyeb");
+inline const QString afa_egyeb = QStringLiteral("afa_egyeb");
+inline const QString ossz_egyeb = QStringLiteral("ossz_egyeb");
+inline const QString cimke_egyeb = QStringLiteral("cimke_egyeb");
+}
 
 // Derived header values, assigned to the row being read (they reach the
 // table whenever the list posts that row). `deviza`: the foreign-currency

@@ -1,12 +1,15 @@
 #include "uszamlaimp1.h"
 
 #include "form.h"
+#include "szamlaadat.h"
 #include "urendszeradatok.h"
 #include "uszamlalista.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+
+namespace mezo = szamlaadat::oszlop;
 
 Tszamlaimp1 *szamlaimp1 = nullptr;
 
@@ -19,15 +22,15 @@ Tszamlaimp1::Tszamlaimp1(Tszamlalista *lista_, QWidget *parent) : Tszamlaszerkes
     DataSource *fejForras = lista->Datasource1;
     ed_bank = new DbComboBox(fejPanel);
     ed_bank->setObjectName(QStringLiteral("ed_bank"));
-    ed_bank->bind(fejForras, QStringLiteral("bank"));
+    ed_bank->bind(fejForras, mezo::BANK);
     ed_bank->setMinimumWidth(240);
     fej_mezo(QStringLiteral("Bankszámlaszám"), ed_bank, nullptr, 0, 5);
     fejRacs->setColumnStretch(5, 1);
 
     // The totals only show what the totals computation writes.
-    edalap = osszeg_mezo(QStringLiteral("SZAMLFT"), 120);
-    edafa = osszeg_mezo(QStringLiteral("AFA_ERTEK"), 120);
-    edmindosszesen = osszeg_mezo(QStringLiteral("MINDOSSZESEN"), 120);
+    edalap = osszeg_mezo(mezo::SZAMLFT, 120);
+    edafa = osszeg_mezo(mezo::AFA_ERTEK, 120);
+    edmindosszesen = osszeg_mezo(mezo::MINDOSSZESEN, 120);
     QFont nagy = edmindosszesen->font();
     nagy.setPointSize(nagy.pointSize() + 3);
     nagy.setBold(true);
@@ -67,5 +70,5 @@ void Tszamlaimp1::aktivalas_vege()
 {
     ed_bank->clear();
     ed_bank->addItems({rendszeradatok.bank, rendszeradatok.eubank});
-    ed_bank->setEditText(lista->Table1->fieldByName(QStringLiteral("bank")).asString());
+    ed_bank->setEditText(szamla::szoveg(fej_olvasas().bank));
 }

@@ -2,6 +2,7 @@
 
 #include "formats.h"
 #include "seam.h"
+#include "szamlaadat.h"
 #include "urendszeradatok.h"
 #include "uszamlalista.h"
 
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace mezo = szamlaadat::oszlop;
 
 Tszamlaimp1_deviza *szamlaimp1_deviza = nullptr;
 
@@ -52,18 +55,18 @@ void Tszamlaimp1_deviza::fej_masodik_sora()
     ed_nyelv = new DbComboBox(fejPanel);
     ed_nyelv->setObjectName(QStringLiteral("ed_nyelv"));
     ed_nyelv->addItem(QStringLiteral("Angol"));
-    ed_nyelv->bind(fejForras, QStringLiteral("NYELV"));
-    ed_arfolyam = fej_edit(QStringLiteral("ARFOLYAM"), 20);
+    ed_nyelv->bind(fejForras, mezo::NYELV);
+    ed_arfolyam = fej_edit(mezo::ARFOLYAM, 20);
     ed_arfolyam->setObjectName(QStringLiteral("ed_arfolyam"));
     ed_arfolyam->setAlignment(Qt::AlignRight);
     ed_devizakod = new DbComboBox(fejPanel);
     ed_devizakod->setObjectName(QStringLiteral("ed_devizakod"));
     ed_devizakod->addItems({QStringLiteral("CHF"), QStringLiteral("EUR"), QStringLiteral("HUF"), QStringLiteral("Ft")});
-    ed_devizakod->bind(fejForras, QStringLiteral("devizakod"));
+    ed_devizakod->bind(fejForras, mezo::DEVIZAKOD);
     ed_bank = new DbComboBox(fejPanel);
     ed_bank->setObjectName(QStringLiteral("ed_bank"));
     ed_bank->setMinimumWidth(240);
-    ed_bank->bind(fejForras, QStringLiteral("BANK"));
+    ed_bank->bind(fejForras, mezo::BANK);
     fej_mezo(QStringLiteral("Nyelv"), ed_nyelv, nullptr, 1, 0);
     fej_mezo(QStringLiteral("Árfolyam"), ed_arfolyam, nullptr, 1, 1);
     fej_mezo(QStringLiteral("Devizakód"), ed_devizakod, nullptr, 1, 2);
@@ -113,9 +116,9 @@ void Tszamlaimp1_deviza::osszegek_epitese()
     Ededafaertek_ft->setObjectName(QStringLiteral("Ededafaertek_ft"));
     EdMINDOSSZESEN_ft = forint();
     EdMINDOSSZESEN_ft->setObjectName(QStringLiteral("EdMINDOSSZESEN_ft"));
-    edalap1 = osszeg_mezo(QStringLiteral("SZAMLFT"), 130);
-    edafa1 = osszeg_mezo(QStringLiteral("AFA_ERTEK"), 130);
-    edmindosszesen = osszeg_mezo(QStringLiteral("MINDOSSZESEN"), 130);
+    edalap1 = osszeg_mezo(mezo::SZAMLFT, 130);
+    edafa1 = osszeg_mezo(mezo::AFA_ERTEK, 130);
+    edmindosszesen = osszeg_mezo(mezo::MINDOSSZESEN, 130);
     for (QWidget *w : {static_cast<QWidget *>(EdMINDOSSZESEN_ft), static_cast<QWidget *>(edmindosszesen)}) {
         QFont f = w->font();
         f.setBold(true);
@@ -158,8 +161,7 @@ void Tszamlaimp1_deviza::FormCreate()
     // Only the foreign-currency account is offered, whatever the header held.
     ed_bank->clear();
     ed_bank->addItem(rendszeradatok.eubank);
-    const Field bank = lista->Table1->findField(QStringLiteral("BANK"));
-    ed_bank->setEditText(bank.isValid() && lista->Table1->active() ? bank.asString() : QString());
+    ed_bank->setEditText(lista->Table1->active() ? szamla::szoveg(fej_olvasas().bank) : QString());
 }
 
 Valaszto::Gombok Tszamlaimp1_deviza::cikk_valaszto_gombok() const { return Valaszto::Gombok::Valaszto; }
@@ -175,13 +177,12 @@ void Tszamlaimp1_deviza::kesz_ellenorzes()
     // A rate or code still in its box (Alt+Enter leaves the focus there).
     ed_arfolyam->flush();
     ed_devizakod->flush();
-    Field arfolyam = fej(QStringLiteral("ARFOLYAM"));
-    switch (szamla::deviza_ellenorzes(fej(QStringLiteral("DEVIZAKOD")).asString(), arfolyam.asFloat(),
-                                      arfolyam.isNull())) {
+    const szamlaadat::Szamla sz = fej_olvasas();
+    switch (szamla::deviza_ellenorzes(szamla::szoveg(sz.devizakod), sz.arfolyam.value_or(0), !sz.arfolyam)) {
     case szamla::DevizaHiba::ForintArfolyam:
         Seam::message(kForintArfolyamUzenet);
         fej_szerkesztes();
-        arfolyam.setAsFloat(1);
+        fej(mezo::ARFOLYAM).setAsFloat(1);
         break;
     case szamla::DevizaHiba::DevizaEgyesArfolyam:
         Seam::message(kDevizaEgyesUzenet);
@@ -200,7 +201,7 @@ void Tszamlaimp1_deviza::osszesites_kiirasa(const szamla::Osszesito &o)
     // breakdown the list and the printout derive from the header.
     Tszamlaszerkeszto::osszesites_kiirasa(o);
     const szamla::ForintErtekek ft = szamla::forint_ertekek(
-        szamla::afa_bontas(o.alap0, o.alap5, o.alap18, o.alap27, o.netto, o.afa), fej(QStringLiteral("ARFOLYAM")).asFloat());
+        szamla::afa_bontas(o.alap0, o.alap5, o.alap18, o.alap27, o.netto, o.afa), fej_olvasas().arfolyam.value_or(0));
     edSZAMLFT_ft->setText(Formats::formatN(ft.netto, 12, 2));
     Ededafaertek_ft->setText(Formats::formatN(ft.afa, 12, 2));
     EdMINDOSSZESEN_ft->setText(Formats::formatN(ft.brutto, 12, 2));

@@ -10,6 +10,7 @@
 #include "pictures.h"
 #include "schema.h"
 #include "seam.h"
+#include "szamlaadat.h"
 #include "ubongeszo.h"
 #include "foablak.h"
 #include "ufomenu_rutinok.h"
@@ -29,6 +30,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+namespace mezo = szamlaadat::oszlop;
 
 namespace {
 const QString kOlvasasiHiba = QStringLiteral(
@@ -56,7 +59,10 @@ Tszamlalista::Tszamlalista(const Jellemzok &jellemzok, QWidget *parent) : Form(p
 
 Tszamlalista::~Tszamlalista() = default;
 
-Field Tszamlalista::fej(const QString &nev) const { return Table1->fieldByName(nev); }
+szamlaadat::Szamla Tszamlalista::fej_olvasas() const
+{
+    return szamlaadat::fejOlvasas(*Table1, szamlaadat::fejTarolo(m_j.deviza));
+}
 
 GridColumn Tszamlalista::oszlop(const QString &cim, const QString &mezo, int szelesseg, const QColor &hatter)
 {
@@ -84,7 +90,7 @@ void Tszamlalista::epites()
     DBGrid2->bind(Datasource1);
     DBMemo1 = new DbMemo(TabSheet1);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->bind(Datasource1, QStringLiteral("MEGJEGYZES"));
+    DBMemo1->bind(Datasource1, mezo::MEGJEGYZES);
     DBMemo1->setFixedHeight(56);
     DBNavigator2 = new DbNavigator({DbNavigator::Edit, DbNavigator::Post, DbNavigator::Cancel, DbNavigator::Refresh},
                                    TabSheet1);
@@ -366,7 +372,7 @@ void Tszamlalista::BitBtn4Click()
 {
     if (!lista_hasznalhato())
         return;
-    if (fej(QStringLiteral("LEZARVA")).asString() == QLatin1String("L")) {
+    if (fej_olvasas().lezarva == QLatin1String("L")) {
         Seam::message(kLezartSzamla);
         DBGrid2->setFocus();
         return;
@@ -494,7 +500,9 @@ void Tszamlalista::szamla_nyomtatasa(bool elonezet)
     Table1->checkBrowseMode();
     if (Table1->isEmpty())
         return;
-    if (!nyomtathato())
+    // The invoice printed, read once.
+    const szamlaadat::Szamla sz = fej_olvasas();
+    if (!nyomtathato(sz))
         return;
     Foablak *ablak = foablak();
     if (!ablak)
@@ -517,22 +525,21 @@ void Tszamlalista::szamla_nyomtatasa(bool elonezet)
 
     // The preview shows the copies line of the next print: it counts nothing.
     szamlanyomtatas::parameter_sor_irasa(
-        *ptabla, szamlanyomtatas::parameter_sor(fej(QStringLiteral("POTL_FT")).asFloat(),
-                                                fej(QStringLiteral("STORNO")).asString(),
+        *ptabla, szamlanyomtatas::parameter_sor(sz.potl_ft, sz.storno,
                                                 elonezet ? szamlanyomtatas::kNyomtatasiKep : m_j.szamlaCim));
 
     frReport1.loadTemplate(m_j.sablon);
     frReport1.bindDataset(QStringLiteral("ptabla"), ptabla, DatasetRange::Current);
     frReport1.bindDataset(QStringLiteral("system"), rendszer, DatasetRange::Current);
-    const QString kod = fej(QStringLiteral("KOD")).asString();
+    const QString &kod = sz.kod;
     // The preview's window and its print carry "Nyomtatási kép"; a PDF saved
     // from it is named and titled as the invoice it shows.
     frReport1.setDocumentName(m_j.szamlaCim + QLatin1Char(' ') + kod);
     m_logoBetoltve = false;
-    sablon_objektumai();
+    sablon_objektumai(sz);
 
-    const double afa = afa_forintban();
-    const QDateTime kelt = fej(QStringLiteral("DATUM")).asDateTime();
+    const double afa = afa_forintban(sz);
+    const QDateTime kelt(Formats::strToDate(sz.datum), QTime(0, 0));
     if (elonezet) {
         if (rutinok::afa_limit_ell(afa, kelt))
             frReport1.preview(szamlanyomtatas::kNyomtatasiKep);
@@ -548,12 +555,12 @@ void Tszamlalista::szamla_nyomtatasa(bool elonezet)
     m_muveletek->nyomtatas_utan();
 }
 
-void Tszamlalista::sablon_objektumai()
+void Tszamlalista::sablon_objektumai(const szamlaadat::Szamla &)
 {
     frReport1.object(QStringLiteral("memo70")).setText(rendszeradatok.aktho);
 }
 
-double Tszamlalista::afa_forintban() { return fej(QStringLiteral("AFA_ERTEK")).asFloat(); }
+double Tszamlalista::afa_forintban(const szamlaadat::Szamla &sz) { return sz.afa_ertek; }
 
 void Tszamlalista::frReport1EnterRect(ReportObject &o)
 {

@@ -22,6 +22,7 @@
 #include "dbwidgets.h"
 #include "form.h"
 #include "report.h"
+#include "szamlaadat.h"
 #include "szamlamuveletek.h"
 
 #include <QString>
@@ -133,17 +134,18 @@ protected:
     virtual Tszamlaszerkeszto *szerkeszto_letrehozasa() = 0;
 
     // ---- printing: where the lists differ
-    // The template objects the program fills by name, after the template is
-    // loaded (here: "memo70", the label of the 0 % rate).
-    virtual void sablon_objektumai();
+    // The template objects the program fills by name for the invoice
+    // printed, after the template is loaded (here: "memo70", the label of
+    // the 0 % rate).
+    virtual void sablon_objektumai(const szamlaadat::Szamla &sz);
     // The invoice's VAT in forint, which the VAT-limit rule judges.
-    virtual double afa_forintban();
-    // Whether the current invoice can be printed or previewed at all; a
-    // list that refuses says why.
-    virtual bool nyomtathato() { return true; }
+    virtual double afa_forintban(const szamlaadat::Szamla &sz);
+    // Whether the invoice can be printed or previewed at all; a list that
+    // refuses says why.
+    virtual bool nyomtathato(const szamlaadat::Szamla &) { return true; }
 
-    // A header field of the current (or pending) header.
-    Field fej(const QString &nev) const;
+    // The current (or pending) header, read once.
+    szamlaadat::Szamla fej_olvasas() const;
     // Puts Table1 into edit state and back; a failed post cancels the edit.
     void fej_mentese();
     // Builds the window; the subclass sets captions and grid columns.

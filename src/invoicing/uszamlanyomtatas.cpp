@@ -59,12 +59,12 @@ void parameter_sor_irasa(DatasetBase &ptabla, const ParameterSor &sor)
 {
     ptabla.append();
     try {
-        ptabla.fieldByName(QStringLiteral("SOR1")).setAsString(sor.sor1);
-        ptabla.fieldByName(QStringLiteral("SOR6")).setAsString(sor.sor6);
-        ptabla.fieldByName(QStringLiteral("SOR2")).setAsString(sor.sor2);
-        ptabla.fieldByName(QStringLiteral("SOR4")).setAsString(sor.sor4);
-        ptabla.fieldByName(QStringLiteral("SOR5")).setAsString(sor.sor5);
-        ptabla.fieldByName(QStringLiteral("SOR7")).setAsString(sor.sor7);
+        ptabla.fieldByName(ptabla_oszlop::SOR1).setAsString(sor.sor1);
+        ptabla.fieldByName(ptabla_oszlop::SOR6).setAsString(sor.sor6);
+        ptabla.fieldByName(ptabla_oszlop::SOR2).setAsString(sor.sor2);
+        ptabla.fieldByName(ptabla_oszlop::SOR4).setAsString(sor.sor4);
+        ptabla.fieldByName(ptabla_oszlop::SOR5).setAsString(sor.sor5);
+        ptabla.fieldByName(ptabla_oszlop::SOR7).setAsString(sor.sor7);
         ptabla.post();
     } catch (...) {
         ptabla.cancel();

@@ -18,6 +18,16 @@ extern const QString kNyomtatasiKep;   // "Nyomtatási kép"
 // The picture file the template's logo objects show.
 extern const QString kLogoFajl;        // "logo.jpg"
 
+// The print-parameter table's columns this row fills.
+namespace ptabla_oszlop {
+inline const QString SOR1 = QStringLiteral("SOR1");
+inline const QString SOR2 = QStringLiteral("SOR2");
+inline const QString SOR4 = QStringLiteral("SOR4");
+inline const QString SOR5 = QStringLiteral("SOR5");
+inline const QString SOR6 = QStringLiteral("SOR6");
+inline const QString SOR7 = QStringLiteral("SOR7");
+}
+
 // The text lines of one print (the row's other columns stay empty).
 struct ParameterSor {
     QString sor1;   // copies line

@@ -5,6 +5,8 @@
 #include "mdsegito.h"
 #include "pictures.h"
 #include "seam.h"
+#include "szamlaadat.h"
+#include "torzsoszlopok.h"
 #include "uadat.h"
 #include "ufomenu_rutinok.h"
 #include "umunkafajl.h"
@@ -27,7 +29,13 @@
 
 const QString Tszamlaszerkeszto::kNincsKelte = QStringLiteral("A számla kelte nincs kitöltve, így a számla nem menthető.");
 
+namespace mezo = szamlaadat::oszlop;
+
 namespace {
+// The line grid's "0 é." column names a field the work table does not
+// have: the column stays empty.
+const QString kNincsMezo = QStringLiteral("AFA0");
+
 QDateTime napja(const QDate &d) { return QDateTime(d, QTime(0, 0)); }
 
 QLabel *felirat(const QString &szoveg, QWidget *szulo)
@@ -110,11 +118,11 @@ void Tszamlaszerkeszto::felso_panel_epitese()
         l->setFont(f);
     }
     BitBtn3 = pictureButton(felsoPanel, QStringLiteral("Vásárló ->"), QStringLiteral("ugyfelek.png"));
-    DBEvevokod = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVKOD"), 5, 70);
-    DBEvevonev = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVNEV1"), 50, 0);
-    DBEvevoirszam = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVIRSZAM"), 4, 70);
-    dbevevovaros = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVVAROS"), 30, 0);
-    DBEvevocim = csak_olvashato(felsoPanel, fejForras, QStringLiteral("AVCIM"), 25, 0);
+    DBEvevokod = csak_olvashato(felsoPanel, fejForras, mezo::AVKOD, 5, 70);
+    DBEvevonev = csak_olvashato(felsoPanel, fejForras, mezo::AVNEV1, 50, 0);
+    DBEvevoirszam = csak_olvashato(felsoPanel, fejForras, mezo::AVIRSZAM, 4, 70);
+    dbevevovaros = csak_olvashato(felsoPanel, fejForras, mezo::AVVAROS, 30, 0);
+    DBEvevocim = csak_olvashato(felsoPanel, fejForras, mezo::AVCIM, 25, 0);
     ed_vonalkod = new QLineEdit(felsoPanel);
     ed_vonalkod->setObjectName(QStringLiteral("ed_vonalkod"));
     auto *vonalkodFelirat = new QLabel(QStringLiteral("Keresés vonalkód alapján"), felsoPanel);
@@ -156,15 +164,15 @@ void Tszamlaszerkeszto::fej_panel_epitese()
     fejRacs = new QGridLayout(fejPanel);
     fejRacs->setContentsMargins(4, 0, 4, 0);
     fejRacs->setVerticalSpacing(1);
-    Dbe_rendmod = fej_edit(QStringLiteral("RENDMOD"), 10);
+    Dbe_rendmod = fej_edit(mezo::RENDMOD, 10);
     Dbe_rendmod->setObjectName(QStringLiteral("Dbe_rendmod"));
     DBcfizmod = new DbComboBox(fejPanel);
     DBcfizmod->setObjectName(QStringLiteral("DBcfizmod"));
     DBcfizmod->addItems({QStringLiteral("Átutalás"), QStringLiteral("Készpénz"), QStringLiteral("Bankkártya")});
-    DBcfizmod->bind(fejForras, QStringLiteral("FIZMOD"));
-    dbe_teljdat = fej_edit(QStringLiteral("TELJ_DAT"), 12);
-    dbe_szamlakelte = fej_edit(QStringLiteral("DATUM"), 12);
-    dbe_fizhat = fej_edit(QStringLiteral("FIZ_HAT"), 12);
+    DBcfizmod->bind(fejForras, mezo::FIZMOD);
+    dbe_teljdat = fej_edit(mezo::TELJ_DAT, 12);
+    dbe_szamlakelte = fej_edit(mezo::DATUM, 12);
+    dbe_fizhat = fej_edit(mezo::FIZ_HAT, 12);
     BitBtn4 = naptar_gomb();
     BitBtn5 = naptar_gomb();
     BitBtn6 = naptar_gomb();
@@ -191,23 +199,23 @@ void Tszamlaszerkeszto::tetel_racs_epitese()
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->bind(Datasource1);
     DBGrid1->setEditing(true);
-    GridColumn afa = oszlop(QStringLiteral("AFA"), QStringLiteral("AFA"), 40);
+    GridColumn afa = oszlop(QStringLiteral("AFA"), mezo::AFA, 40);
     afa.pickList = QStringList{QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("18"), QStringLiteral("25"),
                                QStringLiteral("27")};
-    GridColumn ugrato = oszlop(QStringLiteral(">"), QStringLiteral("itjugrato"), 30, QString(), true);
+    GridColumn ugrato = oszlop(QStringLiteral(">"), munkafajl::szamitott::itjugrato, 30, QString(), true);
     ugrato.background = QColor(Qt::lightGray);
     DBGrid1->setColumns({
-        oszlop(QStringLiteral("Ssz"), QStringLiteral("ssz"), 30, QString(), true),
-        oszlop(QStringLiteral("Cikk kiv."), QStringLiteral("CIKKSZAM"), 48),
-        oszlop(QStringLiteral("Megnevezése"), QStringLiteral("NEV"), 350),
+        oszlop(QStringLiteral("Ssz"), munkafajl::szamitott::ssz, 30, QString(), true),
+        oszlop(QStringLiteral("Cikk kiv."), mezo::CIKKSZAM, 48),
+        oszlop(QStringLiteral("Megnevezése"), mezo::NEV, 350),
         afa,
-        oszlop(QStringLiteral("0 é."), QStringLiteral("AFA0"), 30, QString(), true),
+        oszlop(QStringLiteral("0 é."), kNincsMezo, 30, QString(), true),
         ugrato,
-        oszlop(QStringLiteral("TEAOR"), QStringLiteral("ITJ"), 60),
-        oszlop(QStringLiteral("Eladott.me."), QStringLiteral("KESZLET"), 60),
-        oszlop(QStringLiteral("M.e."), QStringLiteral("MEGYSEG"), 60),
-        oszlop(QStringLiteral("Eladási ár"), QStringLiteral("EGYSEGAR"), 100, QStringLiteral("0.00")),
-        oszlop(QStringLiteral("Nettó értéke"), QStringLiteral("szertek"), 100, QStringLiteral("0.00"), true),
+        oszlop(QStringLiteral("TEAOR"), mezo::ITJ, 60),
+        oszlop(QStringLiteral("Eladott.me."), mezo::KESZLET, 60),
+        oszlop(QStringLiteral("M.e."), mezo::MEGYSEG, 60),
+        oszlop(QStringLiteral("Eladási ár"), mezo::EGYSEGAR, 100, QStringLiteral("0.00")),
+        oszlop(QStringLiteral("Nettó értéke"), munkafajl::szamitott::szertek, 100, QStringLiteral("0.00"), true),
     });
     DBGrid1->onCellClick = [this](int o) { DBGrid1CellClick(o); };
     DBGrid1->onKeyDown = [this](QKeyEvent *e) { return DBGrid1KeyDown(e); };
@@ -335,6 +343,11 @@ void Tszamlaszerkeszto::FormCreate()
 
 Field Tszamlaszerkeszto::fej(const QString &nev) const { return lista->Table1->fieldByName(nev); }
 
+szamlaadat::Szamla Tszamlaszerkeszto::fej_olvasas() const
+{
+    return szamlaadat::fejOlvasas(*lista->Table1, szamlaadat::fejTarolo(lista->jellemzok().deviza));
+}
+
 void Tszamlaszerkeszto::fej_szerkesztes() const
 {
     if (!lista->Table1->editing())
@@ -401,11 +414,12 @@ void Tszamlaszerkeszto::FormActivate()
     if (!m_aktivalva) {
         m_aktivalva = true;
         const SzerkesztoMod mod = lista->uzemmod;
-        const QString avkod = fej(QStringLiteral("AVKOD")).asString();
+        const szamlaadat::Szamla sz = fej_olvasas();
+        const QString avkod = szamla::szoveg(sz.avkod);
         if (Valaszto *u = valasztok().ugyfel()) {
             if (mod != SzerkesztoMod::Uj && !avkod.isEmpty())
                 u->keres(avkod);
-            const bool elore = mod == SzerkesztoMod::Modositas || fej(QStringLiteral("SZAMLFT")).asFloat() < 0;
+            const bool elore = mod == SzerkesztoMod::Modositas || sz.szamlft < 0;
             u->kezdet(elore ? avkod : QString());
         }
         if (table1->active())
@@ -437,19 +451,19 @@ void Tszamlaszerkeszto::BitBtn3Click()
         fej_szerkesztes();
         vevo_masolasa(false);
         m_vevoValasztva = true;
-        if (fej(QStringLiteral("DATUM")).asString().left(1) < QLatin1String("2")) {
+        if (fej_olvasas().datum.left(1) < QLatin1String("2")) {
             const QDateTime ma = napja(Seam::today());
-            fej(QStringLiteral("DATUM")).setAsDateTime(ma);
-            fej(QStringLiteral("TELJ_DAT")).setAsDateTime(ma);
-            fej(QStringLiteral("FIZ_HAT")).setAsDateTime(ma);
+            fej(mezo::DATUM).setAsDateTime(ma);
+            fej(mezo::TELJ_DAT).setAsDateTime(ma);
+            fej(mezo::FIZ_HAT).setAsDateTime(ma);
         }
         u->kezdet(QString());
         // A customer without a payment mode leaves the invoice's mode alone.
-        const QString vevoFizmod = v->fieldByName(QStringLiteral("FIZMOD")).asString();
+        const QString vevoFizmod = v->fieldByName(ugyfel_oszlop::FIZMOD).asString();
         if (!vevoFizmod.isEmpty())
-            fej(QStringLiteral("FIZMOD")).setAsString(vevoFizmod);
-        if (fej(QStringLiteral("FIZMOD")).asString().contains(QLatin1String("uta")))
-            hatarido_atutalashoz(v->fieldByName(QStringLiteral("ATUT_HAT")).asFloat());
+            fej(mezo::FIZMOD).setAsString(vevoFizmod);
+        if (szamla::szoveg(fej_olvasas().fizmod).contains(QLatin1String("uta")))
+            hatarido_atutalashoz(v->fieldByName(ugyfel_oszlop::ATUT_HAT).asFloat());
     }
     Dbe_rendmod->setFocus();
 }
@@ -457,18 +471,12 @@ void Tszamlaszerkeszto::BitBtn3Click()
 void Tszamlaszerkeszto::hatarido_atutalashoz(double napok)
 {
     QDate kelt;
-    bool olvashato = true;
-    try {
-        kelt = fej(QStringLiteral("DATUM")).asDate();
-    } catch (const ConvertError &) {
-        olvashato = false;
-    }
-    if (!olvashato) {
+    if (!Formats::tryStrToDate(fej_olvasas().datum, &kelt)) {
         kelt = Seam::today();
-        for (const char *m : {"DATUM", "TELJ_DAT", "FIZ_HAT"})
-            fej(QString::fromLatin1(m)).setAsDateTime(napja(kelt));
+        for (const QString *m : {&mezo::DATUM, &mezo::TELJ_DAT, &mezo::FIZ_HAT})
+            fej(*m).setAsDateTime(napja(kelt));
     }
-    fej(QStringLiteral("FIZ_HAT")).setAsDateTime(napja(kelt.addDays(qint64(napok))));
+    fej(mezo::FIZ_HAT).setAsDateTime(napja(kelt.addDays(qint64(napok))));
 }
 
 void Tszamlaszerkeszto::vevo_masolasa(bool cimmel)
@@ -486,8 +494,8 @@ bool Tszamlaszerkeszto::vevo_atveheto() const
         return false;
     if (m_vevoValasztva)
         return true;
-    const QString avkod = fej(QStringLiteral("AVKOD")).asString();
-    return avkod.isEmpty() || u->sor().fieldByName(QStringLiteral("KOD")).asString() == avkod;
+    const QString avkod = szamla::szoveg(fej_olvasas().avkod);
+    return avkod.isEmpty() || u->sor().fieldByName(ugyfel_oszlop::KOD).asString() == avkod;
 }
 
 void Tszamlaszerkeszto::DBcfizmodExit()
@@ -495,13 +503,13 @@ void Tszamlaszerkeszto::DBcfizmodExit()
     fej_szerkesztes();
     DBcfizmod->flush();
     const QDateTime ma = napja(Seam::today());
-    for (const char *m : {"DATUM", "TELJ_DAT", "FIZ_HAT"})
-        fej(QString::fromLatin1(m)).setAsDateTime(ma);
-    if (fej(QStringLiteral("FIZMOD")).asString().mid(1, 3) == QLatin1String("tut")) {
+    for (const QString *m : {&mezo::DATUM, &mezo::TELJ_DAT, &mezo::FIZ_HAT})
+        fej(*m).setAsDateTime(ma);
+    if (szamla::szoveg(fej_olvasas().fizmod).mid(1, 3) == QLatin1String("tut")) {
         double napok = 0;
         Valaszto *u = valasztok().ugyfel();
         if (u && !u->sor().isEmpty())
-            napok = u->sor().fieldByName(QStringLiteral("ATUT_HAT")).asFloat();
+            napok = u->sor().fieldByName(ugyfel_oszlop::ATUT_HAT).asFloat();
         hatarido_atutalashoz(napok);
     }
 }
@@ -528,9 +536,9 @@ void Tszamlaszerkeszto::naptar(const QString &mezo, QWidget *kovetkezo)
     kovetkezo->setFocus();
 }
 
-void Tszamlaszerkeszto::BitBtn4Click() { naptar(QStringLiteral("TELJ_DAT"), dbe_szamlakelte); }
-void Tszamlaszerkeszto::BitBtn5Click() { naptar(QStringLiteral("DATUM"), dbe_fizhat); }
-void Tszamlaszerkeszto::BitBtn6Click() { naptar(QStringLiteral("FIZ_HAT"), DBGrid1); }
+void Tszamlaszerkeszto::BitBtn4Click() { naptar(mezo::TELJ_DAT, dbe_szamlakelte); }
+void Tszamlaszerkeszto::BitBtn5Click() { naptar(mezo::DATUM, dbe_fizhat); }
+void Tszamlaszerkeszto::BitBtn6Click() { naptar(mezo::FIZ_HAT, DBGrid1); }
 
 // ------------------------------------------------------------ finishing
 
@@ -538,7 +546,7 @@ void Tszamlaszerkeszto::BitBtn1Click()
 {
     // Without an issue date a cash invoice would be saved as paid on the
     // empty date, and no invoice may go out undated.
-    if (fej(QStringLiteral("DATUM")).asString().left(1) != QLatin1String("2")) {
+    if (fej_olvasas().datum.left(1) != QLatin1String("2")) {
         Seam::message(kNincsKelte);
         dbe_szamlakelte->setFocus();
         return;
@@ -649,7 +657,8 @@ void Tszamlaszerkeszto::cikk_valasztas()
         throw PlatformError(QStringLiteral("A cikktörzs nem érhető el."));
     DBGrid1->setSelectedIndex(oNev);
     // A row without a code starts the search afresh.
-    if (c->valaszt(table1->fieldByName(QStringLiteral("CIKKSZAM")).asString(), cikk_valaszto_gombok())) {
+    const QString cikkszam = szamlaadat::tetelOlvasas(*table1, szamlaadat::Tarolo::Munkafajl).cikkszam;
+    if (c->valaszt(cikkszam, cikk_valaszto_gombok())) {
         QString hiba;
         if (!lista->muveletek().sor_kitoltese(*table1, c->sor(), &hiba))
             Seam::error(hiba);
@@ -666,12 +675,12 @@ void Tszamlaszerkeszto::teaor_valasztas(bool oszlopValtas)
     if (oszlopValtas)
         DBGrid1->setSelectedIndex(oUgrato);
     table1->edit();
-    Field itj = table1->fieldByName(QStringLiteral("ITJ"));
+    Field itj = table1->fieldByName(mezo::ITJ);
     const bool valasztott = t->valaszt(itj.asString());
     // Coming back to the window recomputed the totals and posted the row.
     table1->edit();
     if (valasztott)
-        itj.setAsString(t->sor().fieldByName(QStringLiteral("KOD")).asString());
+        itj.setAsString(t->sor().fieldByName(teaor_oszlop::KOD).asString());
     table1->post();
     t->kezdet(QString());
 }

@@ -13,6 +13,7 @@
 #include "dbftable.h"
 #include "dbwidgets.h"
 #include "form.h"
+#include "szamlaadat.h"
 #include "szamlamuveletek.h"
 #include "uszamla.h"
 #include "valasztok.h"
@@ -113,8 +114,10 @@ public:
                   oMennyiseg = 7, oMe = 8, oAr = 9, oErtek = 10 };
 
 protected:
-    // A header field of the list's pending header.
+    // A header field of the list's pending header, for what the editor sets.
     Field fej(const QString &nev) const;
+    // The list's pending header as it stands, read once.
+    szamlaadat::Szamla fej_olvasas() const;
     // Makes sure the pending header takes assignments.
     void fej_szerkesztes() const;
 

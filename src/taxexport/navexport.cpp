@@ -336,7 +336,7 @@ void Iro::szamlafejpenzugy(const Szamla &sz, const Osszesites &o)
     m_iro.uresSor();
     m_iro.nyit("nem_kotelezo");
     datum("fiz_hatarido", sz.fiz_hat);
-    opcionalis("fiz_mod", sz.fizmod);
+    opcionalis("fiz_mod", sz.fizmod.value_or(QString()));
     m_iro.elem("penznem", "HUF");
     m_iro.elem("szla_forma", "papír alapon továbbított számla");
     m_iro.zar();
@@ -777,16 +777,16 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
         cs.szamlak.emplace_back();
         Szamla &sz = cs.szamlak.back();
         static_cast<szamlaadat::Szamla &>(sz) = std::move(fejSor);
-        if (const Vevo *v = vevok.keres(sz.avkod)) {
+        if (const Vevo *v = vevok.keres(sz.avkod.value_or(QString()))) {
             sz.vevo = *v;
         } else {
             // A customer deleted since: the copy the invoice holds.
-            sz.vevo.nev1 = sz.avnev1;
-            sz.vevo.nev2 = sz.avnev2;
+            sz.vevo.nev1 = sz.avnev1.value_or(QString());
+            sz.vevo.nev2 = sz.avnev2.value_or(QString());
             sz.vevo.adoszam = sz.avadoszam;
             Cim &ci = sz.vevo.cim;
-            ci.iranyitoszam = sz.avirszam;
-            ci.telepules = sz.avvaros;
+            ci.iranyitoszam = sz.avirszam.value_or(QString());
+            ci.telepules = sz.avvaros.value_or(QString());
             ci.kerulet = sz.r_kerulet;
             ci.kozterulet_neve = sz.r_cimnev;
             ci.kozterulet_jellege = sz.r_jelleg;

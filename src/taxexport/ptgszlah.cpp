@@ -269,28 +269,28 @@ void tabla_atvetel(Connection &c, const QString &tabla, const Szuro &sz, Stateme
         // This supply counts any stored value that is no date as unset.
         const QString datum = datumSzoveg(s.value(1));
         const szamlaadat::Szamla f = olvaso.fej(s);
-        if (!elfogad(sz, datum, f.fizmod))
+        if (!elfogad(sz, datum, f.fizmod.value_or(QString())))
             continue;
         if (soronkent)
             soronkent(f.kod);
         const double arfolyam = f.arfolyam.value_or(0);
         const double szorzo = (arfolyam == 0 || arfolyam == 1) ? 1.0 : arfolyam;
-        const QString deviza = f.devizakod.isEmpty() ? QStringLiteral("HUF") : f.devizakod;
+        const QString deviza = f.devizakod.value_or(QString()).isEmpty() ? QStringLiteral("HUF") : *f.devizakod;
         be.reset();
         be.bindAll({
             szoveg(f.kod, "kod"),
             szoveg(datum + f.kod, "datumkod"),
             taroltDatum(datum),
-            szoveg(f.avkod, "avkod"),
+            szoveg(f.avkod.value_or(QString()), "avkod"),
             szoveg(deviza, "devizakod"),
             f.arfolyam ? QVariant(*f.arfolyam) : QVariant(),
             szoveg(f.kod_hosszu, "kod_hosszu"),
             szoveg(f.storno, "storno"),
             f.szamlft * szorzo,
             f.afa_ertek * szorzo,
-            szoveg(f.avnev1 + QLatin1Char(' ') + f.avnev2, "avnev"),
-            szoveg(f.avirszam, "avirszam"),
-            szoveg(f.avcim, "avcim"),
+            szoveg(f.avnev1.value_or(QString()) + QLatin1Char(' ') + f.avnev2.value_or(QString()), "avnev"),
+            szoveg(f.avirszam.value_or(QString()), "avirszam"),
+            szoveg(f.avcim.value_or(QString()), "avcim"),
             szoveg(f.r_varos, "r_varos"),
         });
         be.run();

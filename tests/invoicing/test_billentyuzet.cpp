@@ -2,7 +2,8 @@
 // every key and click goes to the widget that has the focus, with the event
 // loop turning. Item pick by Enter, quantities with a decimal comma, Enter
 // and Tab through every column, command keys with a cell still open, the
-// payment mode retyped before Alt+Enter, and "Kész" without an issue date.
+// payment mode retyped before Alt+Enter, "Kész" without an issue date, and
+// the list's Alt+M on a closed invoice.
 
 #include "szamlafixture.h"
 
@@ -313,4 +314,36 @@ TEST_F(Billentyuzet, ACodeThePickerDoesNotHavePutsNothingOnTheLine)
                                                    .toStdString());
     EXPECT_EQ(cikkszam, "00002");
     EXPECT_EQ(sorok("2019-00001"), QStringList({"00002 Tej 1 4 5"}));
+}
+
+TEST_F(Billentyuzet, TheListOnScreenRefusesToModifyAClosedInvoiceByAltM)
+{
+    // The list shown for real: Alt+M in the header grid on a closed
+    // invoice says why and opens no editor; an open one behind it is
+    // modified by the same key, and Enter leaves the list.
+    lista.reset();
+    szamla("2019-00006", "Átutalás", {{"00001", "Kenyér", 1, 100, 27}});
+    szamla("2019-00007", "Átutalás", {{"00002", "Tej", 2, 50, 5}}, "00002", "L");
+    seam.onModal("szamlaimp1", [](Form *f) { static_cast<Tszamlaimp1 *>(f)->BitBtn2Click(); });
+    QStringList szerkesztok;
+    seam.onModalLive("eladasok", [&](Form *f) {
+        auto *l = static_cast<Teladasok *>(f);
+        EXPECT_EQ(QApplication::focusWidget(), l->DBGrid2);
+        EXPECT_EQ(l->Table1->fieldByName("KOD").asString(), "2019-00007");
+        billentyu(Qt::Key_M, Qt::AltModifier);
+        szerkesztok << seam.modalLog.filter("szamlaimp1").join(',');
+        EXPECT_EQ(QApplication::focusWidget(), l->DBGrid2);
+        billentyu(Qt::Key_Up);
+        EXPECT_EQ(l->Table1->fieldByName("KOD").asString(), "2019-00006");
+        billentyu(Qt::Key_M, Qt::AltModifier);
+        szerkesztok << seam.modalLog.filter("szamlaimp1").join(',');
+        billentyu(Qt::Key_Return);
+        EXPECT_TRUE(l->closed());
+    });
+    Teladasok::megnyitas(nullptr);
+    EXPECT_EQ(szerkesztok, QStringList({"", "szamlaimp1"}));
+    EXPECT_EQ(seam.messages(), QStringList{kLezartSzamla});
+    EXPECT_EQ(fejek(), 2);
+    EXPECT_EQ(ertek("2019-00007", "LEZARVA").toString(), "L");
+    EXPECT_EQ(sorok("2019-00007"), QStringList{"00002 Tej 2 50 5"});
 }

@@ -58,10 +58,12 @@ Szamla peldaFej(bool deviza)
     sz.alap27 = -2006;
     sz.potl_ft = 2;
     sz.bank = "11111111-22222222";
+    sz.egyedivevo = true;
     if (deviza) {
         sz.arfolyam = 400.5;
         sz.devizakod = "EUR";
         sz.nyelv = "Angol";
+        sz.cteljesitve = "F";
     } else {
         sz.steljesitve = "";
     }
@@ -135,6 +137,37 @@ TEST_F(SzamlaAdatTest, EachTablesReaderGivesBackWhatItsWriterWrote)
         Szamla vart = peldaFej(deviza);
         vart.rendmod.clear();
         EXPECT_EQ(SorOlvaso(fejTarolo(deviza), nevek, 1).fej(s), vart);
+    }
+}
+
+// A NULL text or flag reads as none and an empty text as empty, from a
+// dataset and from a query alike, and each is written back as it was read.
+TEST_F(SzamlaAdatTest, NullAndEmptyTextsStayApart)
+{
+    for (const bool deviza : {false, true}) {
+        const QString fejTabla = deviza ? "mszkifej_deviza" : "mszkifej";
+        sql("INSERT INTO " + fejTabla + " (KOD, AVNEV1, FIZMOD, EGYEDIVEVO) VALUES ('2019-00001', '', NULL, NULL)");
+        Dataset fej(&conn, fejTabla);
+        Schema::declareAll(fej, fejTabla);
+        fej.open();
+        const Szamla olvasott = fejOlvasas(fej, fejTarolo(deviza));
+        EXPECT_EQ(olvasott.avnev1, QString(""));
+        EXPECT_EQ(olvasott.avnev2, std::nullopt);
+        EXPECT_EQ(olvasott.fizmod, std::nullopt);
+        EXPECT_EQ(olvasott.bank, std::nullopt);
+        EXPECT_EQ(olvasott.egyedivevo, std::nullopt);
+        Statement s(conn, "SELECT " + oszlopok(fejTarolo(deviza)).join(", ") + " FROM " + fejTabla);
+        ASSERT_TRUE(s.step());
+        EXPECT_EQ(SorOlvaso(fejTarolo(deviza), oszlopok(fejTarolo(deviza))).fej(s), olvasott);
+
+        fej.append();
+        fejIras(fej, fejTarolo(deviza), olvasott);
+        fej.fieldByName("KOD").setAsString("2019-00002");
+        fej.post();
+        EXPECT_EQ(scalar("SELECT quote(AVNEV1) || quote(AVNEV2) || quote(FIZMOD) || quote(EGYEDIVEVO) FROM " + fejTabla
+                         + " WHERE KOD = '2019-00002'")
+                      .toString(),
+                  "''NULLNULLNULL");
     }
 }
 

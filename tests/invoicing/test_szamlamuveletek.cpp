@@ -11,6 +11,8 @@
 #include "umunkafajl.h"
 #include "urendszeradatok.h"
 
+#include <QDir>
+#include <QFile>
 #include <array>
 #include <memory>
 #include <vector>
@@ -475,6 +477,110 @@ TEST_F(SzamlaMuveletekTest, PaymentDateOrUnpaid)
     m->fizetes(QDate());
     EXPECT_EQ(conn.scalar("SELECT STELJESITVE FROM mszkifej").toString(), "");
     EXPECT_EQ(conn.scalar("SELECT CTELJESITVE FROM mszkifej").toString(), "");
+}
+
+namespace {
+// Every column of every row of the tables, with its stored type: a NULL, an
+// empty text and a date's form all show.
+QString tarolt_sorok(Connection &c, const QStringList &tablak)
+{
+    QString ki;
+    for (const QString &tabla : tablak) {
+        QStringList oszlopok;
+        {
+            Statement st(c, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
+            st.bind(1, tabla);
+            while (st.step())
+                oszlopok << st.text(0);
+        }
+        QStringList kifejezesek;
+        for (const QString &o : oszlopok)
+            kifejezesek << QStringLiteral("typeof(\"%1\") || ' ' || quote(\"%1\")").arg(o);
+        Statement st(c, QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(kifejezesek.join(", "), tabla));
+        while (st.step()) {
+            ki += QStringLiteral("[%1]\n").arg(tabla);
+            for (int i = 0; i < oszlopok.size(); ++i)
+                ki += oszlopok[i] + QLatin1Char('=') + st.text(i) + QLatin1Char('\n');
+        }
+    }
+    return ki;
+}
+}
+
+// What the commands store, column by column, NULLs and stored forms
+// included: a seed header (a number only) copied and cancelled, a new cash
+// invoice, a modified one turned cash under a site code, payment and its
+// clearing, a print, and a new number taken by another program meanwhile.
+// SZAMLA_GOLDEN_UPDATE=1 rewrites the golden file.
+TEST_F(SzamlaMuveletekTest, EveryStoredValueOfTheHeaderCommands)
+{
+    rendszeradatok.eubank = "EU-BANK";
+    for (const bool dev : {false, true}) {
+        const QString fejTabla = dev ? "mszkifej_deviza" : "mszkifej";
+        const QString jel = dev ? "/DEV" : "/BSZ";
+        rendszeradatok.telephelykod.clear();
+        conn.exec("INSERT INTO " + fejTabla + " (KOD, kod_hosszu) VALUES ('2019-00001', '2019-00001" + jel + "')");
+        if (dev)
+            deviza("2019-00002", {{2, 10, 27}});
+        else
+            belfoldi("2019-00002", {{2, 100, 27}});
+        fajta(dev ? deviza_szamlak() : belfoldi_szamlak());
+
+        // A copy of the seed header carries its empty customer and mode.
+        fejre_all("2019-00001");
+        m->masolat(munka, false);
+        munkasor(1, 1, 10, 27);
+        kesz();
+        ASSERT_TRUE(m->mentes(munka, false).mentve());
+        // A storno of an invoice.
+        fejre_all("2019-00002");
+        m->masolat(munka, true);
+        kesz();
+        ASSERT_TRUE(m->mentes(munka, false).mentve());
+        // A new cash invoice.
+        m->uj_szamla();
+        m->tetelek_betoltese(munka);
+        munkasor(1, 3, 7, 5);
+        kesz();
+        ASSERT_TRUE(m->mentes(munka, false).mentve());
+        // Modified to cash under a site code: paid, long number formed anew.
+        rendszeradatok.telephelykod = "02";
+        fejre_all("2019-00002");
+        m->fejek().edit();
+        m->fej("FIZMOD").setAsString("Készpénz");
+        m->tetelek_betoltese(munka);
+        kesz();
+        ASSERT_TRUE(m->mentes(munka, true).mentve());
+        // Paid, and paid cleared.
+        fejre_all("2019-00004");
+        m->fizetes(QDate(2019, 4, 2));
+        fejre_all("2019-00003");
+        m->fizetes(QDate(2019, 4, 3));
+        m->fizetes(QDate());
+        // Printed.
+        fejre_all("2019-00005");
+        m->nyomtatas_utan();
+        // A new number stored by another program meanwhile.
+        m->uj_szamla();
+        m->tetelek_betoltese(munka);
+        munkasor(1, 1, 1, 0);
+        kesz();
+        conn.exec("INSERT INTO " + fejTabla + " (KOD) VALUES ('2019-00006')");
+        const MentesEredmenye r = m->mentes(munka, false);
+        ASSERT_TRUE(r.atszamozva());
+        m.reset();
+    }
+    const QString kep = tarolt_sorok(conn, {"mszkifej", "mktet", "mszkifej_deviza", "mktet_deviza"});
+    const QString fajl = QStringLiteral(SZAMLA_TESTDATA "/invoicing/golden/fej_parancsok.txt");
+    if (qEnvironmentVariableIntValue("SZAMLA_GOLDEN_UPDATE")) {
+        QDir().mkpath(QFileInfo(fajl).path());
+        QFile f(fajl);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kep.toUtf8());
+    }
+    QFile f(fajl);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << fajl.toStdString();
+    EXPECT_EQ(kep.toStdString(), f.readAll().toStdString());
 }
 
 }
