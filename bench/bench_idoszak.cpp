@@ -10,10 +10,10 @@
 //    reading the same headers by the date index, their customers and lines
 //    by the code indexes, and plain stdio writing the same bytes.
 //
-// Processor time (the machine may be shared): of the measuring thread where
-// the work runs on it alone, of the whole process where the export's worker
-// threads share it. Program and plain rounds alternate; the medians of the
-// rounds decide. Each ratio must stay within 2.
+// Processor time (the machine may be shared): of the measuring thread for a
+// day, of the whole process for the year, so that a thread the export might
+// start would count too. Program and plain rounds alternate; the medians of
+// the rounds decide. Each ratio must stay within 2.
 
 #include "benchdata.h"
 #include "benchtimer.h"
@@ -268,6 +268,34 @@ int main(int argc, char **argv)
                 static_cast<long long>(napiBajtok.size()), static_cast<long long>(evesDb),
                 static_cast<long long>(evesBajtok.size()));
 
+    // The files kept for a comparison between builds.
+    if (qEnvironmentVariableIsSet("SZAMLA_BENCH_MENTES")) {
+        const QString hova = qEnvironmentVariable("SZAMLA_BENCH_MENTES") + QLatin1Char('/');
+        for (const auto &[nev, bajtok] : {std::pair{"ptgszlah.xml", &ptgBajtok}, std::pair{"napi.xml", &napiBajtok},
+                                          std::pair{"eves.xml", &evesBajtok}}) {
+            QFile f(hova + QLatin1String(nev));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(*bajtok);
+        }
+        navexport::Parameterek dev = eves;
+        dev.tipus = "DEV";
+        navexport::tablak("DEV", &dev.tablak);
+        navexport::futtatas(c, dev);
+        QFile::copy(dev.utvonal, hova + "deviza.xml");
+        dev.mod = navexport::Mod::Sorszam;
+        dev.kezdo = "2012-00001";
+        dev.zaro = "2012-00300";
+        navexport::futtatas(c, dev);
+        QFile::copy(dev.utvonal, hova + "deviza_sorszam.xml");
+        navexport::Parameterek sorszam = eves;
+        sorszam.mod = navexport::Mod::Sorszam;
+        sorszam.kezdo = "2013-00100";
+        sorszam.zaro = "2013-00400";
+        navexport::futtatas(c, sorszam);
+        QFile::copy(sorszam.utvonal, hova + "sorszam.xml");
+        return 0;
+    }
+
     // For a profiler: only the program's side of one measurement, many times.
     if (qEnvironmentVariableIsSet("SZAMLA_BENCH_CSAK")) {
         const int mi = qEnvironmentVariableIntValue("SZAMLA_BENCH_CSAK");
@@ -295,7 +323,7 @@ int main(int argc, char **argv)
               benchtimer::alternate([&] { navexport::futtatas(c, napi); },
                                     [&] { simaAudit(c, nap, nap, napiBajtok, sima); }, o),
               2.0, 0);
-        // The export's workers share the work: every thread's time.
+        // Every thread's time.
         o.clock = benchtimer::Clock::Process;
         t.row("audit export, one year (process, all threads)",
               benchtimer::alternate([&] { navexport::futtatas(c, eves); },

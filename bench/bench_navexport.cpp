@@ -2,10 +2,11 @@
 // 1,000,000 lines. Times the export (reading, writing the document, putting
 // the file in place) beside reading the same rows and columns with plain
 // SQLite and writing the same bytes with plain stdio; the export should stay
-// within three times the two together. Each round measures all three, the
-// ratio is taken within the round and the median of the rounds decides (the
-// machine may be shared). The schema check that follows an export in the
-// program is a separate step: timed on its own, not in the export's time.
+// within three times the two together. Processor time of the whole process
+// (every thread counts), program and plain rounds alternating, the median of
+// the rounds' ratios decides (the machine may be shared). The schema check
+// that follows an export in the program is a separate step: timed on its
+// own, not in the export's time.
 
 #include "benchdata.h"
 #include "benchtimer.h"
@@ -29,15 +30,7 @@
 #endif
 
 namespace {
-double g_cpu = 0;   // processor time of the last ms() call, all threads
-
-double ms(const std::function<void()> &f)
-{
-    const double c = benchtimer::nowMs(benchtimer::Clock::Process);
-    const double w = benchtimer::timeMs(f, benchtimer::Clock::Wall);
-    g_cpu = benchtimer::nowMs(benchtimer::Clock::Process) - c;
-    return w;
-}
+double ms(const std::function<void()> &f) { return benchtimer::timeMs(f, benchtimer::Clock::Wall); }
 
 constexpr int kSzamlak = SZAMLA_BENCH_SZAMLAK;
 constexpr int kSoronkent = 10;
@@ -79,62 +72,58 @@ void general(Connection &c)
 }
 
 // Every column the export reads, read with the C API and nothing else.
-double sqliteOlvasas(Connection &c)
+double g_ellenorzo = 0;
+void sqliteOlvasas(Connection &c)
 {
     qint64 bajt = 0;
-    const double t = ms([&] {
-        const char *sqlek[] = {
-            "SELECT ADOSZAM, euadoszam, TULAJDONOS, TULAJDON1, IRSZAM, VAROS, r_kerulet, r_cimnev, r_jelleg,"
-            " r_hazszam, r_epulet, r_lepcsohaz, r_szint, r_ajto FROM system",
-            "SELECT KOD, ADOSZAM, NEV1, NEV2, IRSZAM, VAROS, r_kerulet, r_cimnev, r_jelleg, r_hazszam, r_epulet,"
-            " r_lepcsohaz, r_szint, r_ajto FROM ugyfelek",
-            "SELECT KOD, kod_hosszu, STORNO, DATUM, TELJ_DAT, FIZ_HAT, FIZMOD, ARFOLYAM, AVKOD, AVNEV1, AVNEV2,"
-            " AVIRSZAM, AVVAROS, AVADOSZAM, r_kerulet, r_cimnev, r_jelleg, r_hazszam, r_epulet, r_lepcsohaz,"
-            " r_szint, r_ajto FROM mszkifej",
-            "SELECT KOD, NEV, KESZLET, MEGYSEG, EGYSEGAR, AFA FROM mktet",
-        };
-        for (const char *sql : sqlek) {
-            sqlite3_stmt *st = nullptr;
-            sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr);
-            const int n = sqlite3_column_count(st);
-            double osszeg = 0;
-            while (sqlite3_step(st) == SQLITE_ROW)
-                for (int k = 0; k < n; ++k) {
-                    switch (sqlite3_column_type(st, k)) {
-                    case SQLITE_INTEGER:
-                    case SQLITE_FLOAT:
-                        osszeg += sqlite3_column_double(st, k);
-                        bajt += 8;
-                        break;
-                    case SQLITE_TEXT:
-                        bajt += sqlite3_column_bytes(st, k) + (sqlite3_column_text(st, k) ? 1 : 0);
-                        break;
-                    default:
-                        break;
-                    }
+    const char *sqlek[] = {
+        "SELECT ADOSZAM, euadoszam, TULAJDONOS, TULAJDON1, IRSZAM, VAROS, r_kerulet, r_cimnev, r_jelleg,"
+        " r_hazszam, r_epulet, r_lepcsohaz, r_szint, r_ajto FROM system",
+        "SELECT KOD, ADOSZAM, NEV1, NEV2, IRSZAM, VAROS, r_kerulet, r_cimnev, r_jelleg, r_hazszam, r_epulet,"
+        " r_lepcsohaz, r_szint, r_ajto FROM ugyfelek",
+        "SELECT KOD, kod_hosszu, STORNO, DATUM, TELJ_DAT, FIZ_HAT, FIZMOD, ARFOLYAM, AVKOD, AVNEV1, AVNEV2,"
+        " AVIRSZAM, AVVAROS, AVADOSZAM, r_kerulet, r_cimnev, r_jelleg, r_hazszam, r_epulet, r_lepcsohaz,"
+        " r_szint, r_ajto FROM mszkifej",
+        "SELECT KOD, NEV, KESZLET, MEGYSEG, EGYSEGAR, AFA FROM mktet",
+    };
+    for (const char *sql : sqlek) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(c.handle(), sql, -1, &st, nullptr);
+        const int n = sqlite3_column_count(st);
+        double osszeg = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int k = 0; k < n; ++k) {
+                switch (sqlite3_column_type(st, k)) {
+                case SQLITE_INTEGER:
+                case SQLITE_FLOAT:
+                    osszeg += sqlite3_column_double(st, k);
+                    bajt += 8;
+                    break;
+                case SQLITE_TEXT:
+                    bajt += sqlite3_column_bytes(st, k) + (sqlite3_column_text(st, k) ? 1 : 0);
+                    break;
+                default:
+                    break;
                 }
-            bajt += osszeg != 0;
-            sqlite3_finalize(st);
-        }
-    });
+            }
+        g_ellenorzo += osszeg;
+        sqlite3_finalize(st);
+    }
     static qint64 kiirt = -1;
     if (kiirt != bajt)
         std::printf("  (plain read: %lld bytes of values)\n", static_cast<long long>(bajt));
     kiirt = bajt;
-    return t;
 }
 
-double simaIras(const QByteArray &adat, const QString &utvonal)
+void simaIras(const QByteArray &adat, const QString &utvonal)
 {
-    return ms([&] {
-        FILE *f = std::fopen(QFile::encodeName(utvonal).constData(), "wb");
-        const qint64 darab = 1 << 16;
-        for (qint64 i = 0; i < adat.size(); i += darab)
-            std::fwrite(adat.constData() + i, 1, size_t(qMin(darab, adat.size() - i)), f);
-        std::fflush(f);
-        ::fsync(fileno(f));
-        std::fclose(f);
-    });
+    FILE *f = std::fopen(QFile::encodeName(utvonal).constData(), "wb");
+    const qint64 darab = 1 << 16;
+    for (qint64 i = 0; i < adat.size(); i += darab)
+        std::fwrite(adat.constData() + i, 1, size_t(qMin(darab, adat.size() - i)), f);
+    std::fflush(f);
+    ::fsync(fileno(f));
+    std::fclose(f);
 }
 }
 
@@ -155,47 +144,31 @@ int main(int argc, char **argv)
     p.utvonal = dir.filePath("nav_export_BSZ.xml");
     p.exportDatum = "2019.12.31";
 
-    // Warm the cache once so that every timing reads from memory alike.
-    sqliteOlvasas(c);
-    const int korok = qMax(1, qEnvironmentVariableIntValue("SZAMLA_BENCH_KOROK") ? qEnvironmentVariableIntValue("SZAMLA_BENCH_KOROK") : 5);
-    std::vector<double> olvasasok, irasok, exportok, aranyok, exportCpuk, simaCpuk;
-    qint64 meret = 0;
-    navexport::Eredmeny e;
-    std::printf("round   plain read  plain write   export   ratio   (processor: plain together, export all threads)\n");
-    for (int k = 0; k < korok; ++k) {
-        const double olvas = sqliteOlvasas(c);
-        const double olvasCpu = g_cpu;
-        const double export_ = ms([&] { e = navexport::futtatas(c, p); });
-        const double exportCpu = g_cpu;
+    // One run first: the bytes the plain side writes, and a warm cache.
+    navexport::Eredmeny e = navexport::futtatas(c, p);
+    QByteArray adat;
+    {
         QFile f(p.utvonal);
         f.open(QIODevice::ReadOnly);
-        const QByteArray adat = f.readAll();
-        f.close();
-        meret = adat.size();
-        const double ir = simaIras(adat, dir.filePath("sima.xml"));
-        const double irCpu = g_cpu;
-        const double arany = export_ / (olvas + ir);
-        std::printf("%5d %9.0f ms %9.0f ms %8.0f ms %6.2f   (%.0f ms, %.0f ms)\n", k + 1, olvas, ir, export_, arany,
-                    olvasCpu + irCpu, exportCpu);
-        olvasasok.push_back(olvas);
-        irasok.push_back(ir);
-        exportok.push_back(export_);
-        aranyok.push_back(arany);
-        exportCpuk.push_back(exportCpu);
-        simaCpuk.push_back(olvasCpu + irCpu);
+        adat = f.readAll();
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        const size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-    };
-    const double arany = median(aranyok);
-    std::printf("medians of %d rounds:\n", korok);
-    std::printf("plain SQLite read of the same rows:    %8.0f ms\n", median(olvasasok));
-    std::printf("plain write of the same %lld bytes: %8.0f ms\n", static_cast<long long>(meret), median(irasok));
-    std::printf("export of %lld invoices:               %8.0f ms  (processor %.0f ms, all threads; plain %.0f ms)\n",
-                static_cast<long long>(e.darab), median(exportok), median(exportCpuk), median(simaCpuk));
-    std::printf("export / (read + write), same round:  %8.2f  (target: at most 3) %s\n", arany, arany <= 3 ? "OK" : "SLOW");
+    std::printf("one export: %lld invoices, %lld bytes\n", static_cast<long long>(e.darab),
+                static_cast<long long>(adat.size()));
+
+    benchtimer::Options o;
+    o.rounds = qEnvironmentVariableIntValue("SZAMLA_BENCH_KOROK");
+    o.clock = benchtimer::Clock::Process;
+    benchtimer::Targets t("bench_navexport");
+    std::printf("medians of %d rounds, processor time of the process:\n", std::max(o.rounds, benchtimer::kMinRounds));
+    const QString sima = dir.filePath("sima.xml");
+    t.row("audit export of the year (plain: read + write)",
+          benchtimer::alternate([&] { e = navexport::futtatas(c, p); },
+                                [&] {
+                                    sqliteOlvasas(c);
+                                    simaIras(adat, sima);
+                                },
+                                o),
+          3.0, 0);
 
     const QString sema = QStringLiteral(SZAMLA_SCHEMA);
     QString semaHiba;
@@ -204,9 +177,6 @@ int main(int argc, char **argv)
     std::printf("schema check of the file, the separate step after an export (not in the export's time): %.0f ms"
                 "  (%zu complaints%s)\n",
                 ell, hibak.size(), semaHiba.isEmpty() ? "" : ", schema not read");
-    if (arany <= 3)
-        std::printf("targets: met\n");
-    else
-        std::printf("targets: missed: the export took %.2f times the plain read and write together (at most 3)\n", arany);
-    return 0;
+    std::printf("(checksum %.0f)\n", g_ellenorzo);
+    return t.finish();
 }

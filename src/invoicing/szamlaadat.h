@@ -93,6 +93,10 @@ inline const QString ossz0 = QStringLiteral("ossz0");
 inline const QString ossz5 = QStringLiteral("ossz5");
 inline const QString ossz18 = QStringLiteral("ossz18");
 inline const QString ossz27 = QStringLiteral("ossz27");
+// A domestic header's discount, which only the older template list shows.
+inline const QString KEDVEZMENY = QStringLiteral("KEDVEZMENY");
+// Copies printed, which only the single-line edition's import fills.
+inline const QString NY_PELDANY = QStringLiteral("NY_PELDANY");
 // Line columns the work file and the line tables keep beside the struct's.
 inline const QString BESZAR = QStringLiteral("BESZAR");
 inline const QString AFAERTEK = QStringLiteral("AFAERTEK");

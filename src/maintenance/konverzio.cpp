@@ -5,8 +5,12 @@
 #include "dbftable.h"
 #include "errors.h"
 #include "schema.h"
+#include "szamlaadat.h"
+#include "torzsoszlopok.h"
 #include "uforras.h"
 #include "uforras_fp_200.h"
+#include "urendszeradatok.h"
+#include "uszamla.h"
 
 #include <cmath>
 #include <vector>
@@ -26,8 +30,10 @@ enum class Mod {
     EgeszSzoveg,   // whole number written as decimal text ("27")
 };
 
+// A target column of ours and the older edition's source field it is
+// filled from.
 struct Lekepezes {
-    const char *cel;
+    const QString &cel;
     const char *forras;
     Mod mod;
 };
@@ -36,7 +42,7 @@ QStringList celOszlopok(const std::vector<Lekepezes> &m)
 {
     QStringList out;
     for (const Lekepezes &l : m)
-        out << QString::fromLatin1(l.cel);
+        out << l.cel;
     return out;
 }
 
@@ -49,7 +55,7 @@ std::vector<Par> parok(DbfTable &forras, Dataset &cel, const std::vector<Lekepez
 {
     std::vector<Par> out;
     for (const Lekepezes &l : m)
-        out.push_back({forras.fieldByName(QString::fromLatin1(l.forras)), cel.fieldByName(QString::fromLatin1(l.cel)), l.mod});
+        out.push_back({forras.fieldByName(QString::fromLatin1(l.forras)), cel.fieldByName(l.cel), l.mod});
     return out;
 }
 
@@ -149,18 +155,19 @@ int rendszersor(Connection &c, DbfTable &forras, const std::vector<Lekepezes> &m
 
 const std::vector<Lekepezes> &egysorosUgyfel()
 {
+    namespace o = ugyfel_oszlop;
     static const std::vector<Lekepezes> m = {
-        {"KOD", "KOD", Mod::Szoveg}, {"NEV1", "NEV1", Mod::Szoveg}, {"NEV2", "NEV2", Mod::Szoveg},
-        {"IRSZAM", "IRSZAM", Mod::Szoveg}, {"TAVOLSAG", "TAVOLSAG", Mod::Egesz}, {"VAROS", "VAROS", Mod::Szoveg},
+        {o::KOD, "KOD", Mod::Szoveg}, {o::NEV1, "NEV1", Mod::Szoveg}, {o::NEV2, "NEV2", Mod::Szoveg},
+        {o::IRSZAM, "IRSZAM", Mod::Szoveg}, {o::TAVOLSAG, "TAVOLSAG", Mod::Egesz}, {o::VAROS, "VAROS", Mod::Szoveg},
         // The street address comes over too: the customer address fill and
         // the invoices need it, and the source has it.
-        {"CIM", "CIM", Mod::Szoveg},
-        {"BANK", "SZAMLASZAM", Mod::Szoveg}, {"TELEFON", "TELEFON", Mod::Szoveg},
-        {"TELEFAX", "TELEFAX", Mod::Szoveg}, {"INFORMACIO", "INFORMACIO", Mod::Szoveg},
-        {"FIZMOD", "FIZMOD", Mod::Szoveg}, {"ATUT_HAT", "ATUT_HAT", Mod::Egesz},
-        {"KEDVEZMENY", "KEDVEZMENY", Mod::Szoveg},
+        {o::CIM, "CIM", Mod::Szoveg},
+        {o::BANK, "SZAMLASZAM", Mod::Szoveg}, {o::TELEFON, "TELEFON", Mod::Szoveg},
+        {o::TELEFAX, "TELEFAX", Mod::Szoveg}, {o::INFORMACIO, "INFORMACIO", Mod::Szoveg},
+        {o::FIZMOD, "FIZMOD", Mod::Szoveg}, {o::ATUT_HAT, "ATUT_HAT", Mod::Egesz},
+        {o::KEDVEZMENY, "KEDVEZMENY", Mod::Szoveg},
         // The edition had no tax-number field; its users kept the number in the fax field.
-        {"ADOSZAM", "TELEFAX", Mod::Szoveg},
+        {o::ADOSZAM, "TELEFAX", Mod::Szoveg},
     };
     return m;
 }
@@ -173,18 +180,19 @@ double kerekit(double v) { return std::nearbyint(v); }
 
 int egysoros_rendszeradatok(Connection &c)
 {
+    namespace o = rendszer_oszlop;
     Tfforras fforras;
     static const std::vector<Lekepezes> m = {
-        {"AKTEV", "AKTEV", Mod::Szoveg}, {"AKTHO", "AKTHO", Mod::Szoveg},
-        {"TULAJDONOS", "TULAJDONOS", Mod::Szoveg}, {"ADOSZAM", "ADOSZAM", Mod::Szoveg},
-        {"CIM", "CIM", Mod::Szoveg}, {"BANK", "BANK", Mod::Szoveg}, {"VAROS", "VAROS", Mod::Szoveg},
-        {"IRSZAM", "IRSZAM", Mod::Szoveg}, {"BDENEV", "BDENEV", Mod::Szoveg},
-        {"BDEUTVONAL", "BDEUTVONAL", Mod::Szoveg}, {"ALAIRAS", "ALAIRAS", Mod::Szoveg},
-        {"kelljelszo", "KELLJELSZO", Mod::Jelzo}, {"kellkeses", "KELLKESES", Mod::Jelzo},
-        {"SZ_SZOVEG", "SZ_SZOVEG", Mod::Szoveg}, {"K_SZOVEG", "K_SZOVEG", Mod::Szoveg},
-        {"JELSZO", "JELSZO", Mod::Szoveg}, {"kellszoveg", "KELLSZOVEG", Mod::Jelzo},
-        {"TULAJDON1", "TULAJDON1", Mod::Szoveg}, {"leporello", "LEPORELLO", Mod::Jelzo},
-        {"PELDANYSZ", "PELDANYSZ", Mod::Egesz},
+        {o::AKTEV, "AKTEV", Mod::Szoveg}, {o::AKTHO, "AKTHO", Mod::Szoveg},
+        {o::TULAJDONOS, "TULAJDONOS", Mod::Szoveg}, {o::ADOSZAM, "ADOSZAM", Mod::Szoveg},
+        {o::CIM, "CIM", Mod::Szoveg}, {o::BANK, "BANK", Mod::Szoveg}, {o::VAROS, "VAROS", Mod::Szoveg},
+        {o::IRSZAM, "IRSZAM", Mod::Szoveg}, {o::BDENEV, "BDENEV", Mod::Szoveg},
+        {o::BDEUTVONAL, "BDEUTVONAL", Mod::Szoveg}, {o::ALAIRAS, "ALAIRAS", Mod::Szoveg},
+        {o::kelljelszo, "KELLJELSZO", Mod::Jelzo}, {o::kellkeses, "KELLKESES", Mod::Jelzo},
+        {o::SZ_SZOVEG, "SZ_SZOVEG", Mod::Szoveg}, {o::K_SZOVEG, "K_SZOVEG", Mod::Szoveg},
+        {o::JELSZO, "JELSZO", Mod::Szoveg}, {o::kellszoveg, "KELLSZOVEG", Mod::Jelzo},
+        {o::TULAJDON1, "TULAJDON1", Mod::Szoveg}, {o::leporello, "LEPORELLO", Mod::Jelzo},
+        {o::PELDANYSZ, "PELDANYSZ", Mod::Egesz},
     };
     return rendszersor(c, fforras.fsystem, m);
 }
@@ -197,48 +205,52 @@ int egysoros_ugyfelek(Connection &c, const Kijelzo &k)
 
 int egysoros_cikktorzs(Connection &c, const Kijelzo &k)
 {
+    namespace o = cikk_oszlop;
     Tfforras fforras;
     static const std::vector<Lekepezes> m = {
-        {"KOD", "KOD", Mod::Szoveg}, {"NEV", "NEV", Mod::Szoveg}, {"INFORMACIO", "INFORMACIO", Mod::Szoveg},
-        {"AFA", "AFA", Mod::Szoveg}, {"KESZLET", "KESZLET", Mod::Kerek}, {"BESZAR", "BESZAR", Mod::Valos},
-        {"ELADAR", "ELADAR", Mod::Kerek}, {"ITJSZTJ", "ITJSZTJ", Mod::Szoveg},
-        {"MEGYSEG", "MEGYSEG", Mod::Szoveg}, {"OKESZLET", "OKESZLET", Mod::Kerek},
-        {"SZAM", "SZAM", Mod::Egesz}, {"ERTEK", "ERTEK", Mod::Valos}, {"OERTEK", "OERTEK", Mod::Valos},
-        {"EGYSEGAR", "EGYSEGAR", Mod::Valos}, {"MAXBESZAR", "MAXBESZAR", Mod::Valos},
-        {"UTBESZAR", "UTBESZAR", Mod::Valos},
+        {o::KOD, "KOD", Mod::Szoveg}, {o::NEV, "NEV", Mod::Szoveg}, {o::INFORMACIO, "INFORMACIO", Mod::Szoveg},
+        {o::AFA, "AFA", Mod::Szoveg}, {o::KESZLET, "KESZLET", Mod::Kerek}, {o::BESZAR, "BESZAR", Mod::Valos},
+        {o::ELADAR, "ELADAR", Mod::Kerek}, {o::ITJSZTJ, "ITJSZTJ", Mod::Szoveg},
+        {o::MEGYSEG, "MEGYSEG", Mod::Szoveg}, {o::OKESZLET, "OKESZLET", Mod::Kerek},
+        {o::SZAM, "SZAM", Mod::Egesz}, {o::ERTEK, "ERTEK", Mod::Valos}, {o::OERTEK, "OERTEK", Mod::Valos},
+        {o::EGYSEGAR, "EGYSEGAR", Mod::Valos}, {o::MAXBESZAR, "MAXBESZAR", Mod::Valos},
+        {o::UTBESZAR, "UTBESZAR", Mod::Valos},
     };
     return tablat(c, fforras.fcikktorzs, QStringLiteral("cikktorzs"), m, "NEV", k);
 }
 
 int egysoros_naptar(Connection &c, const Kijelzo &k)
 {
+    namespace o = naptar_oszlop;
     Tfforras fforras;
-    static const std::vector<Lekepezes> m = {{"KOD", "KOD", Mod::Szoveg}, {"NEV", "NEV", Mod::Szoveg}};
+    static const std::vector<Lekepezes> m = {{o::KOD, "KOD", Mod::Szoveg}, {o::NEV, "NEV", Mod::Szoveg}};
     return tablat(c, fforras.fnaptar, QStringLiteral("naptar1"), m, "NEV", k);
 }
 
 int egysoros_telepulesek(Connection &c, const Kijelzo &k)
 {
+    namespace o = varos_oszlop;
     Tfforras fforras;
-    static const std::vector<Lekepezes> m = {{"KOD", "KOD", Mod::Szoveg}, {"NEV", "NEV", Mod::Szoveg}};
+    static const std::vector<Lekepezes> m = {{o::KOD, "KOD", Mod::Szoveg}, {o::NEV, "NEV", Mod::Szoveg}};
     return tablat(c, fforras.fvarosok, QStringLiteral("varosok"), m, "NEV", k);
 }
 
 int egysoros_szamlak(Connection &c, const Kijelzo &k)
 {
+    namespace o = szamlaadat::oszlop;
     Tfforras fforras;
     static const std::vector<Lekepezes> fej = {
-        {"KOD", "KOD", Mod::Szoveg}, {"AVKOD", "AVKOD", Mod::Szoveg}, {"AVIRSZAM", "AVIRSZAM", Mod::Szoveg},
-        {"AVCIM", "AVCIM", Mod::Szoveg}, {"POTL_FT", "POTL_FT", Mod::Valos},
-        {"NY_PELDANY", "NY_PELDANY", Mod::Egesz}, {"FIZMOD", "FIZMOD", Mod::Szoveg},
-        {"SZAMLFT", "SZAMLFT", Mod::Egesz}, {"DATUM", "DATUM", Mod::Datum}, {"FIZ_HAT", "FIZ_HAT", Mod::Datum},
-        {"TELJ_DAT", "TELJ_DAT", Mod::Datum},
+        {o::KOD, "KOD", Mod::Szoveg}, {o::AVKOD, "AVKOD", Mod::Szoveg}, {o::AVIRSZAM, "AVIRSZAM", Mod::Szoveg},
+        {o::AVCIM, "AVCIM", Mod::Szoveg}, {o::POTL_FT, "POTL_FT", Mod::Valos},
+        {o::NY_PELDANY, "NY_PELDANY", Mod::Egesz}, {o::FIZMOD, "FIZMOD", Mod::Szoveg},
+        {o::SZAMLFT, "SZAMLFT", Mod::Egesz}, {o::DATUM, "DATUM", Mod::Datum}, {o::FIZ_HAT, "FIZ_HAT", Mod::Datum},
+        {o::TELJ_DAT, "TELJ_DAT", Mod::Datum},
     };
     static const std::vector<Lekepezes> tetel = {
-        {"KOD", "KOD", Mod::Szoveg}, {"CIKKSZAM", "CIKKSZAM", Mod::Szoveg}, {"NEV", "NEV", Mod::Szoveg},
-        {"ITJ", "ITJ", Mod::Szoveg}, {"AVKOD", "AVKOD", Mod::Szoveg}, {"KESZLET", "KESZLET", Mod::Valos},
-        {"EGYSEGAR", "EGYSEGAR", Mod::Valos}, {"AFA", "AFA", Mod::Valos}, {"MEGYSEG", "MEGYSEG", Mod::Szoveg},
-        {"DATUM", "DATUM", Mod::Datum}, {"ertek", "ERTEK", Mod::Egesz}, {"AFAERTEK", "AFAERTEK", Mod::Valos},
+        {o::KOD, "KOD", Mod::Szoveg}, {o::CIKKSZAM, "CIKKSZAM", Mod::Szoveg}, {o::NEV, "NEV", Mod::Szoveg},
+        {o::ITJ, "ITJ", Mod::Szoveg}, {o::AVKOD, "AVKOD", Mod::Szoveg}, {o::KESZLET, "KESZLET", Mod::Valos},
+        {o::EGYSEGAR, "EGYSEGAR", Mod::Valos}, {o::AFA, "AFA", Mod::Valos}, {o::MEGYSEG, "MEGYSEG", Mod::Szoveg},
+        {o::DATUM, "DATUM", Mod::Datum}, {szamla::szamitott::ertek, "ERTEK", Mod::Egesz}, {o::AFAERTEK, "AFAERTEK", Mod::Valos},
     };
     fforras.fmszkifej.open();
     fforras.fmktet.open();
@@ -252,9 +264,10 @@ int egysoros_szamlak(Connection &c, const Kijelzo &k)
 
 int egysoros_hang(Connection &c, const Kijelzo &k)
 {
+    namespace o = hang_oszlop;
     Tfforras fforras;
     static const std::vector<Lekepezes> m = {
-        {"KOD", "KOD", Mod::Szoveg}, {"NEV", "NEV", Mod::Szoveg}, {"HANGFILE", "HANGFILE", Mod::Szoveg}};
+        {o::KOD, "KOD", Mod::Szoveg}, {o::NEV, "NEV", Mod::Szoveg}, {o::HANGFILE, "HANGFILE", Mod::Szoveg}};
     return tablat(c, fforras.thang, QStringLiteral("hang"), m, "NEV", k);
 }
 
@@ -262,50 +275,53 @@ int egysoros_hang(Connection &c, const Kijelzo &k)
 
 int fp200_rendszeradatok(Connection &c)
 {
+    namespace o = rendszer_oszlop;
     Tforras_fp_200 forras;
     static const std::vector<Lekepezes> m = {
-        {"AKTEV", "AKTEV", Mod::Szoveg}, {"AKTHO", "AKTHO", Mod::Szoveg},
-        {"TULAJDONOS", "TULAJDONOS", Mod::Szoveg}, {"ADOSZAM", "ADOSZAM", Mod::Szoveg},
-        {"CIM", "CIM", Mod::Szoveg}, {"BANK", "BANK", Mod::Szoveg}, {"VAROS", "VAROS", Mod::Szoveg},
-        {"IRSZAM", "IRSZAM", Mod::Szoveg}, {"BDENEV", "BDENEV", Mod::Szoveg},
-        {"BDEUTVONAL", "BDEUTVONAL", Mod::Szoveg}, {"ALAIRAS", "ALAIRAS", Mod::Szoveg},
+        {o::AKTEV, "AKTEV", Mod::Szoveg}, {o::AKTHO, "AKTHO", Mod::Szoveg},
+        {o::TULAJDONOS, "TULAJDONOS", Mod::Szoveg}, {o::ADOSZAM, "ADOSZAM", Mod::Szoveg},
+        {o::CIM, "CIM", Mod::Szoveg}, {o::BANK, "BANK", Mod::Szoveg}, {o::VAROS, "VAROS", Mod::Szoveg},
+        {o::IRSZAM, "IRSZAM", Mod::Szoveg}, {o::BDENEV, "BDENEV", Mod::Szoveg},
+        {o::BDEUTVONAL, "BDEUTVONAL", Mod::Szoveg}, {o::ALAIRAS, "ALAIRAS", Mod::Szoveg},
         // The edition has both KELLOGO and KELLLOGO; the logo switch is KELLOGO.
-        {"kelllogo", "KELLOGO", Mod::Jelzo},
-        {"kelljelszo", "KELLJELSZO", Mod::Jelzo}, {"kellkeses", "KELLKESES", Mod::Jelzo},
-        {"SZ_SZOVEG", "SZ_SZOVEG", Mod::Szoveg}, {"K_SZOVEG", "K_SZOVEG", Mod::Szoveg},
-        {"JELSZO", "JELSZO", Mod::Szoveg}, {"kellszoveg", "KELLSZOVEG", Mod::Jelzo},
-        {"TULAJDON1", "TULAJDON1", Mod::Szoveg}, {"leporello", "LEPORELLO", Mod::Jelzo},
-        {"PELDANYSZ", "PELDANYSZ", Mod::Egesz}, {"telefon", "TELEFON", Mod::Szoveg},
-        {"fax", "FAX", Mod::Szoveg}, {"email", "EMAIL", Mod::Szoveg},
+        {o::kelllogo, "KELLOGO", Mod::Jelzo},
+        {o::kelljelszo, "KELLJELSZO", Mod::Jelzo}, {o::kellkeses, "KELLKESES", Mod::Jelzo},
+        {o::SZ_SZOVEG, "SZ_SZOVEG", Mod::Szoveg}, {o::K_SZOVEG, "K_SZOVEG", Mod::Szoveg},
+        {o::JELSZO, "JELSZO", Mod::Szoveg}, {o::kellszoveg, "KELLSZOVEG", Mod::Jelzo},
+        {o::TULAJDON1, "TULAJDON1", Mod::Szoveg}, {o::leporello, "LEPORELLO", Mod::Jelzo},
+        {o::PELDANYSZ, "PELDANYSZ", Mod::Egesz}, {o::telefon, "TELEFON", Mod::Szoveg},
+        {o::fax, "FAX", Mod::Szoveg}, {o::email, "EMAIL", Mod::Szoveg},
     };
     return rendszersor(c, forras.fsystemfp, m);
 }
 
 int fp200_ugyfelek(Connection &c, const Kijelzo &k)
 {
+    namespace o = ugyfel_oszlop;
     Tforras_fp_200 forras;
     static const std::vector<Lekepezes> m = {
-        {"KOD", "KOD", Mod::Szoveg}, {"NEV1", "NEV1", Mod::Szoveg}, {"NEV2", "NEV2", Mod::Szoveg},
-        {"IRSZAM", "IRSZAM", Mod::Szoveg}, {"TAVOLSAG", "TAVOLSAG", Mod::Egesz}, {"VAROS", "VAROS", Mod::Szoveg},
-        {"CIM", "CIM", Mod::Szoveg},
-        {"BANK", "BANK", Mod::Szoveg}, {"TELEFON", "TELEFON", Mod::Szoveg}, {"TELEFAX", "TELEFAX", Mod::Szoveg},
-        {"INFORMACIO", "INFORMACIO", Mod::Szoveg}, {"FIZMOD", "FIZMOD", Mod::Szoveg},
-        {"ATUT_HAT", "ATUT_HAT", Mod::Valos}, {"ADOSZAM", "ADOSZAM", Mod::Szoveg},
+        {o::KOD, "KOD", Mod::Szoveg}, {o::NEV1, "NEV1", Mod::Szoveg}, {o::NEV2, "NEV2", Mod::Szoveg},
+        {o::IRSZAM, "IRSZAM", Mod::Szoveg}, {o::TAVOLSAG, "TAVOLSAG", Mod::Egesz}, {o::VAROS, "VAROS", Mod::Szoveg},
+        {o::CIM, "CIM", Mod::Szoveg},
+        {o::BANK, "BANK", Mod::Szoveg}, {o::TELEFON, "TELEFON", Mod::Szoveg}, {o::TELEFAX, "TELEFAX", Mod::Szoveg},
+        {o::INFORMACIO, "INFORMACIO", Mod::Szoveg}, {o::FIZMOD, "FIZMOD", Mod::Szoveg},
+        {o::ATUT_HAT, "ATUT_HAT", Mod::Valos}, {o::ADOSZAM, "ADOSZAM", Mod::Szoveg},
     };
     return tablat(c, forras.fugyfelekfp, QStringLiteral("ugyfelek"), m, "NEV1", k);
 }
 
 int fp200_cikktorzs(Connection &c, const Kijelzo &k)
 {
+    namespace o = cikk_oszlop;
     Tforras_fp_200 forras;
     static const std::vector<Lekepezes> m = {
-        {"KOD", "KOD", Mod::Szoveg}, {"NEV", "NEV", Mod::Szoveg}, {"INFORMACIO", "INFORMACIO", Mod::Szoveg},
-        {"AFA", "AFA", Mod::EgeszSzoveg}, {"KESZLET", "KESZLET", Mod::Kerek}, {"BESZAR", "BESZAR", Mod::Valos},
-        {"ELADAR", "ELADAR", Mod::Kerek}, {"ITJSZTJ", "ITJSZTJ", Mod::Szoveg},
-        {"MEGYSEG", "MEGYSEG", Mod::Szoveg}, {"OKESZLET", "OKESZLET", Mod::Kerek},
-        {"SZAM", "SZAM", Mod::Kerek}, {"ERTEK", "ERTEK", Mod::Valos}, {"OERTEK", "OERTEK", Mod::Valos},
-        {"EGYSEGAR", "EGYSEGAR", Mod::Valos}, {"MAXBESZAR", "MAXBESZAR", Mod::Valos},
-        {"UTBESZAR", "UTBESZAR", Mod::Valos},
+        {o::KOD, "KOD", Mod::Szoveg}, {o::NEV, "NEV", Mod::Szoveg}, {o::INFORMACIO, "INFORMACIO", Mod::Szoveg},
+        {o::AFA, "AFA", Mod::EgeszSzoveg}, {o::KESZLET, "KESZLET", Mod::Kerek}, {o::BESZAR, "BESZAR", Mod::Valos},
+        {o::ELADAR, "ELADAR", Mod::Kerek}, {o::ITJSZTJ, "ITJSZTJ", Mod::Szoveg},
+        {o::MEGYSEG, "MEGYSEG", Mod::Szoveg}, {o::OKESZLET, "OKESZLET", Mod::Kerek},
+        {o::SZAM, "SZAM", Mod::Kerek}, {o::ERTEK, "ERTEK", Mod::Valos}, {o::OERTEK, "OERTEK", Mod::Valos},
+        {o::EGYSEGAR, "EGYSEGAR", Mod::Valos}, {o::MAXBESZAR, "MAXBESZAR", Mod::Valos},
+        {o::UTBESZAR, "UTBESZAR", Mod::Valos},
     };
     // The holder has the table open already.
     int db = 0;

@@ -2,11 +2,13 @@
 
 #include "datasetbase.h"
 #include "seam.h"
+#include "uforakkarton.h"
 #include "ufomenu_rutinok.h"
 #include "urendszeradatok.h"
 
 namespace {
 const QString kDs = QStringLiteral("Datasource1");
+QString mezo(const QString &oszlop) { return kDs + QLatin1Char('.') + oszlop; }
 const QString kForintMaszk = QStringLiteral("### ### ###. Ft");
 }
 
@@ -55,13 +57,13 @@ TFanyagkarton::TFanyagkarton(DatasetBase *tabla, const QString &szurosor)
     cim.addLine(0, y + 5, sz, y + 5, 0.3);
 
     ReportBand &sor = r.addBand(BandType::MasterData, 4.5, kDs);
-    sor.addField({0, 0, 25, 4}, kDs + QStringLiteral(".KOD")).setFontSize(p9);
-    sor.addField({25, 0, 30, 4}, kDs + QStringLiteral(".MOZGASNEV")).setFontSize(p9);
-    sor.addField({55, 0, 12, 4}, kDs + QStringLiteral(".VEVOKOD")).setFontSize(p9);
-    sor.addField({67, 0, sz - 122, 4}, kDs + QStringLiteral(".VEVONEV")).setFontSize(p9);
-    sor.addField({sz - 55, 0, 22, 4}, kDs + QStringLiteral(".KI_KESZLET"), QString(), Qt::AlignRight)
+    sor.addField({0, 0, 25, 4}, mezo(karton::oszlop::KOD)).setFontSize(p9);
+    sor.addField({25, 0, 30, 4}, mezo(karton::oszlop::MOZGASNEV)).setFontSize(p9);
+    sor.addField({55, 0, 12, 4}, mezo(karton::oszlop::VEVOKOD)).setFontSize(p9);
+    sor.addField({67, 0, sz - 122, 4}, mezo(karton::oszlop::VEVONEV)).setFontSize(p9);
+    sor.addField({sz - 55, 0, 22, 4}, mezo(karton::oszlop::KI_KESZLET), QString(), Qt::AlignRight)
         .setFontSize(p9);
-    sor.addField({sz - 33, 0, 33, 4}, kDs + QStringLiteral(".KIEGYSEGAR"), kForintMaszk, Qt::AlignRight,
+    sor.addField({sz - 33, 0, 33, 4}, mezo(karton::oszlop::KIEGYSEGAR), kForintMaszk, Qt::AlignRight,
                  QStringLiteral("RLDBText6"))
         .setFontSize(p9);
     // A foreign-currency line's price is in the invoice's currency: not
@@ -69,14 +71,14 @@ TFanyagkarton::TFanyagkarton(DatasetBase *tabla, const QString &szurosor)
     r.setDrawHook([tabla](ReportObject &o) {
         if (o.name() != QStringLiteral("RLDBText6"))
             return;
-        const bool deviza = tabla->fieldByName(QStringLiteral("MOZGASNEV")).asString() == QStringLiteral("Dev. számla");
+        const bool deviza = tabla->fieldByName(karton::oszlop::MOZGASNEV).asString() == QStringLiteral("Dev. számla");
         o.setMask(deviza ? QStringLiteral("### ### ##0.00") : kForintMaszk);
     });
 
     ReportBand &ossz = r.addBand(BandType::Summary, 9);
     ossz.addLine(0, 1, sz, 1, 0.3);
     ossz.addText({0, 2.5, 80, 5}, QStringLiteral("Eladott mennyiség összesen")).setFontSize(p11).setBold();
-    ossz.addSum({sz - 75, 2.5, 42, 5}, kDs + QStringLiteral(".KI_KESZLET"), QString(), Qt::AlignRight,
+    ossz.addSum({sz - 75, 2.5, 42, 5}, mezo(karton::oszlop::KI_KESZLET), QString(), Qt::AlignRight,
                 QStringLiteral("RLDBResult1"))
         .setFontSize(p11)
         .setBold();

@@ -3,6 +3,7 @@
 #include "mdsegito.h"
 #include "pictures.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 #include "urendszeradatok.h"
 #include "uugyfelek.h"
 #include "valasztok.h"
@@ -42,46 +43,46 @@ Tbevelaimp::Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent) : Form(parent ? pa
     setWindowTitle(QStringLiteral("Vevő ügyfél adatainak karbantartása"));
 
     DataSource *ds = bongeszo->Datasource1;
-    auto edit = [this, ds](const char *nev, const char *mezo, int hossz) {
+    auto edit = [this, ds](const char *nev, const QString &mezo, int hossz) {
         auto *e = new DbEdit(this);
         e->setObjectName(QString::fromLatin1(nev));
-        e->bind(ds, QString::fromLatin1(mezo));
+        e->bind(ds, mezo);
         if (hossz > 0)
             e->setMaxLength(hossz);
         return e;
     };
-    DBEkod = edit("DBEkod", "kod", 0);
-    DBEnev = edit("DBEnev", "NEV1", 80);
-    DBEnev1 = edit("DBEnev1", "NEV2", 80);
+    DBEkod = edit("DBEkod", QStringLiteral("kod"), 0);
+    DBEnev = edit("DBEnev", ugyfel_oszlop::NEV1, 80);
+    DBEnev1 = edit("DBEnev1", ugyfel_oszlop::NEV2, 80);
     btirszam = new QPushButton(QStringLiteral(">"), this);
     btirszam->setObjectName(QStringLiteral("btirszam"));
     btirszam->setFixedWidth(32);
-    DBEirszam = edit("DBEirszam", "IRSZAM", 4);
-    DBEvaros = edit("DBEvaros", "VAROS", 20);
+    DBEirszam = edit("DBEirszam", ugyfel_oszlop::IRSZAM, 4);
+    DBEvaros = edit("DBEvaros", ugyfel_oszlop::VAROS, 20);
     BitBtn_cimegyben = new QPushButton(QStringLiteral("Címelemek egyesítése egy sorba"), this);
-    DBE_kerulet = edit("DBE_kerulet", "r_kerulet", 20);
-    DBE_cimnev = edit("DBE_cimnev", "r_cimnev", 20);
-    DBE_jelleg = edit("DBE_jelleg", "r_jelleg", 20);
-    DBE_hazszam = edit("DBE_hazszam", "r_hazszam", 20);
-    DBE_epulet = edit("DBE_epulet", "r_epulet", 20);
-    DBE_lepcsohaz = edit("DBE_lepcsohaz", "r_lepcsohaz", 20);
-    DBE_emelet = edit("DBE_emelet", "r_szint", 20);
-    DBE_ajto = edit("DBE_ajto", "r_ajto", 20);
-    DBEcim = edit("DBEcim", "CIM", 80);
-    DBEtelefon = edit("DBEtelefon", "TELEFON", 15);
-    DBEtelefax = edit("DBEtelefax", "TELEFAX", 15);
-    DBEadoszam = edit("DBEadoszam", "ADOSZAM", 20);
+    DBE_kerulet = edit("DBE_kerulet", ugyfel_oszlop::r_kerulet, 20);
+    DBE_cimnev = edit("DBE_cimnev", ugyfel_oszlop::r_cimnev, 20);
+    DBE_jelleg = edit("DBE_jelleg", ugyfel_oszlop::r_jelleg, 20);
+    DBE_hazszam = edit("DBE_hazszam", ugyfel_oszlop::r_hazszam, 20);
+    DBE_epulet = edit("DBE_epulet", ugyfel_oszlop::r_epulet, 20);
+    DBE_lepcsohaz = edit("DBE_lepcsohaz", ugyfel_oszlop::r_lepcsohaz, 20);
+    DBE_emelet = edit("DBE_emelet", ugyfel_oszlop::r_szint, 20);
+    DBE_ajto = edit("DBE_ajto", ugyfel_oszlop::r_ajto, 20);
+    DBEcim = edit("DBEcim", ugyfel_oszlop::CIM, 80);
+    DBEtelefon = edit("DBEtelefon", ugyfel_oszlop::TELEFON, 15);
+    DBEtelefax = edit("DBEtelefax", ugyfel_oszlop::TELEFAX, 15);
+    DBEadoszam = edit("DBEadoszam", ugyfel_oszlop::ADOSZAM, 20);
     DBCfizmod = new DbComboBox(this);
     DBCfizmod->setObjectName(QStringLiteral("DBCfizmod"));
     DBCfizmod->addItems({QStringLiteral("Készpénz"), QStringLiteral("Átutalás"), QStringLiteral("Csekk"),
                          QStringLiteral("Bankkártya")});
-    DBCfizmod->bind(ds, QStringLiteral("FIZMOD"));
-    DBEbank = edit("DBEbank", "BANK", 50);
-    DBEatutnap = edit("DBEatutnap", "ATUT_HAT", 0);
-    DBEkedvszazalek = edit("DBEkedvszazalek", "KEDVEZMENY", 2);
+    DBCfizmod->bind(ds, ugyfel_oszlop::FIZMOD);
+    DBEbank = edit("DBEbank", ugyfel_oszlop::BANK, 50);
+    DBEatutnap = edit("DBEatutnap", ugyfel_oszlop::ATUT_HAT, 0);
+    DBEkedvszazalek = edit("DBEkedvszazalek", ugyfel_oszlop::KEDVEZMENY, 2);
     DBMemo1 = new DbMemo(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->bind(ds, QStringLiteral("INFORMACIO"));
+    DBMemo1->bind(ds, ugyfel_oszlop::INFORMACIO);
     btrendben = new QPushButton(QStringLiteral("Rendben"), this);
     btrendben->setIcon(Pictures::builtin(QStringLiteral("rendben.png")));
     btmegse = new QPushButton(QStringLiteral("Mégsem"), this);
@@ -263,10 +264,8 @@ void Tbevelaimp::btirszamClick()
             DatasetBase *t = m_bongeszo->Table1;
             if (!t->editing())
                 t->edit();
-            t->fieldByName(QStringLiteral("IRSZAM"))
-                .setAsString(varos->sor().fieldByName(QStringLiteral("KOD")).asString());
-            t->fieldByName(QStringLiteral("VAROS"))
-                .setAsString(varos->sor().fieldByName(QStringLiteral("NEV")).asString());
+            t->fieldByName(ugyfel_oszlop::IRSZAM).setAsString(varos->sor().fieldByName(varos_oszlop::KOD).asString());
+            t->fieldByName(ugyfel_oszlop::VAROS).setAsString(varos->sor().fieldByName(varos_oszlop::NEV).asString());
         }
     }
     DBE_cimnev->setFocus();
@@ -276,20 +275,21 @@ void Tbevelaimp::BitBtn_cimegybenClick()
 {
     szerkesztesek_atvitele();
     DatasetBase *t = m_bongeszo->Table1;
-    auto f = [t](const char *mezo) { return t->fieldByName(QString::fromLatin1(mezo)).asString(); };
-    const QString cim = cim_egyesites(f("r_kerulet"), f("r_cimnev"), f("r_jelleg"), f("r_hazszam"),
-                                      f("r_epulet"), f("r_lepcsohaz"), f("r_szint"), f("r_ajto"));
+    namespace o = ugyfel_oszlop;
+    auto f = [t](const QString &mezo) { return t->fieldByName(mezo).asString(); };
+    const QString cim = cim_egyesites(f(o::r_kerulet), f(o::r_cimnev), f(o::r_jelleg), f(o::r_hazszam),
+                                      f(o::r_epulet), f(o::r_lepcsohaz), f(o::r_szint), f(o::r_ajto));
     if (!t->editing())
         t->edit();
-    t->fieldByName(QStringLiteral("CIM")).setAsString(cim);
+    t->fieldByName(ugyfel_oszlop::CIM).setAsString(cim);
 }
 
 void Tbevelaimp::Button1Click()
 {
     szerkesztesek_atvitele();
     DatasetBase *t = m_bongeszo->Table1;
-    for (const char *mezo : {"IRSZAM", "VAROS", "CIM", "r_cimnev"}) {
-        if (t->fieldByName(QString::fromLatin1(mezo)).asString().isEmpty()) {
+    for (const QString &mezo : {ugyfel_oszlop::IRSZAM, ugyfel_oszlop::VAROS, ugyfel_oszlop::CIM, ugyfel_oszlop::r_cimnev}) {
+        if (t->fieldByName(mezo).asString().isEmpty()) {
             Seam::message(kHianyosCim);
             break;
         }

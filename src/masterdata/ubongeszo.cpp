@@ -3,6 +3,7 @@
 #include "adatkapcsolat.h"
 #include "pictures.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 #include "foablak.h"
 #include "urendszeradatok.h"
 
@@ -70,7 +71,7 @@ Tbongeszo::Tbongeszo(const QString &tabla, const QString &kodMezo, const QString
 
     DBMemo1 = new DbMemo(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->bind(Datasource1, QStringLiteral("INFORMACIO"));
+    DBMemo1->bind(Datasource1, torzs_oszlop::INFORMACIO);
 
     betuk = new QLineEdit(this);
     betuk->setObjectName(QStringLiteral("betuk"));
@@ -273,9 +274,9 @@ QString Tbongeszo::szuro_mezo(const QString &miben) const
     if (miben == QStringLiteral("Megnevezés") || miben == QStringLiteral("név"))
         return m_nevMezo;
     if (miben == QStringLiteral("Sorszám"))
-        return QStringLiteral("KOD");
+        return torzs_oszlop::KOD;
     if (miben == QStringLiteral("Információ"))
-        return QStringLiteral("INFORMACIO");
+        return torzs_oszlop::INFORMACIO;
     return {};
 }
 

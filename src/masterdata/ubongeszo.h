@@ -108,6 +108,8 @@ public:
     // True after a type-ahead search found nothing, until the user moves
     // the cursor himself: Enter in the grid then picks nothing.
     bool talalat_nelkul() const { return m_talalatNelkul; }
+    // The code column a caller's preset code is looked up in.
+    const QString &kod_mezo() const { return m_kodMezo; }
 
 protected:
     // True at the first activation of a showing only, not each time a

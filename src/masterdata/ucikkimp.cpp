@@ -3,6 +3,7 @@
 #include "mdsegito.h"
 #include "pictures.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 #include "valasztok.h"
 #include "uraktar.h"
 
@@ -37,23 +38,23 @@ Tfcikkimp::Tfcikkimp(Tfforaktar *bongeszo, QWidget *parent) : Form(parent ? pare
             e->setMaxLength(hossz);
         return e;
     };
-    EditKOD = edit("EditKOD", QStringLiteral("KOD"), 5);
-    EditNEV = edit("EditNEV", QStringLiteral("NEV"), 50);
+    EditKOD = edit("EditKOD", cikk_oszlop::KOD, 5);
+    EditNEV = edit("EditNEV", cikk_oszlop::NEV, 50);
     DBCafa = new DbComboBox(this);
     DBCafa->setObjectName(QStringLiteral("DBCafa"));
     DBCafa->addItems({QStringLiteral("27"), QStringLiteral("25"), QStringLiteral("20"), QStringLiteral("18"),
                       QStringLiteral("15"), QStringLiteral("7"), QStringLiteral("5"), QStringLiteral("0")});
-    DBCafa->bind(ds, QStringLiteral("AFA"));
-    edmegyseg = edit("edmegyseg", QStringLiteral("MEGYSEG"), 5);
+    DBCafa->bind(ds, cikk_oszlop::AFA);
+    edmegyseg = edit("edmegyseg", cikk_oszlop::MEGYSEG, 5);
     Bbtitj = new QPushButton(QStringLiteral(">"), this);
     Bbtitj->setObjectName(QStringLiteral("Bbtitj"));
     Bbtitj->setFixedWidth(32);
-    Edititjsztj = edit("Edititjsztj", QStringLiteral("ITJSZTJ"), 12);
-    Editeladar = edit("Editeladar", QStringLiteral("ELADAR"), 0);
-    cvonalkod = edit("cvonalkod", QStringLiteral("VONALKOD"), 13);
+    Edititjsztj = edit("Edititjsztj", cikk_oszlop::ITJSZTJ, 12);
+    Editeladar = edit("Editeladar", cikk_oszlop::ELADAR, 0);
+    cvonalkod = edit("cvonalkod", cikk_oszlop::VONALKOD, 13);
     DBMemo1 = new DbMemo(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->bind(ds, QStringLiteral("INFORMACIO"));
+    DBMemo1->bind(ds, cikk_oszlop::INFORMACIO);
     btenter = new QPushButton(QStringLiteral("Kész"), this);
     btenter->setIcon(Pictures::builtin(QStringLiteral("rendben.png")));
     btmegszakitas = new QPushButton(QStringLiteral("Mégsem"), this);
@@ -179,8 +180,7 @@ void Tfcikkimp::BbtitjClick()
             DatasetBase *t = m_bongeszo->Table1;
             if (!t->editing())
                 t->edit();
-            t->fieldByName(QStringLiteral("ITJSZTJ"))
-                .setAsString(teaor->sor().fieldByName(QStringLiteral("KOD")).asString());
+            t->fieldByName(cikk_oszlop::ITJSZTJ).setAsString(teaor->sor().fieldByName(teaor_oszlop::KOD).asString());
         }
     }
     Editeladar->setFocus();
@@ -191,7 +191,7 @@ void Tfcikkimp::cvonalkodKeyPress()
     DatasetBase *t = m_bongeszo->Table1;
     if (!t->editing())
         t->edit();
-    t->fieldByName(QStringLiteral("VONALKOD")).setAsString(vonalkod_tisztitas(cvonalkod->text()));
+    t->fieldByName(cikk_oszlop::VONALKOD).setAsString(vonalkod_tisztitas(cvonalkod->text()));
     cvonalkod->update();
     focusNext(DBMemo1);
 }

@@ -4,6 +4,7 @@
 #include "connection.h"
 #include "errors.h"
 #include "formats.h"
+#include "torzsoszlopok.h"
 #include "uanyagkarton.h"
 #include "ubongeszo.h"
 #include "valasztok.h"
@@ -92,12 +93,13 @@ void olvas(Connection &kapcsolat, const QString &tetelTabla, const QString &fejT
 QList<DbfFieldSpec> mezok()
 {
     using S = DbfFieldSpec;
-    auto szam = [](const char *nev) { return S::numeric(QString::fromLatin1(nev), 18, 8); };
-    auto szoveg = [](const char *nev, int hossz) { return S::character(QString::fromLatin1(nev), hossz); };
-    return {szoveg("KOD", 10),         szoveg("IDOKOD", 13),   szoveg("DATUM", 12),   szoveg("MOZGASNEM", 3),
-            szoveg("MOZGASNEV", 20),   szoveg("VEVOKOD", 5),   szoveg("VEVONEV", 40), szam("BE_KESZLET"),
-            szam("KI_KESZLET"),        szam("BEEGYSEGAR"),     szam("KIEGYSEGAR"),    szam("EGYENLEGME"),
-            szam("EGYENLEGFT")};
+    auto szam = [](const QString &nev) { return S::numeric(nev, 18, 8); };
+    auto szoveg = [](const QString &nev, int hossz) { return S::character(nev, hossz); };
+    return {szoveg(oszlop::KOD, 10),       szoveg(oszlop::IDOKOD, 13),  szoveg(oszlop::DATUM, 12),
+            szoveg(oszlop::MOZGASNEM, 3),  szoveg(oszlop::MOZGASNEV, 20), szoveg(oszlop::VEVOKOD, 5),
+            szoveg(oszlop::VEVONEV, 40),   szam(oszlop::BE_KESZLET),    szam(oszlop::KI_KESZLET),
+            szam(oszlop::BEEGYSEGAR),      szam(oszlop::KIEGYSEGAR),    szam(oszlop::EGYENLEGME),
+            szam(oszlop::EGYENLEGFT)};
 }
 
 void beallitas(DbfTable &tabla)
@@ -109,10 +111,10 @@ void beallitas(DbfTable &tabla)
     for (const DbfFieldSpec &m : mezok())
         tabla.addField(m.name, m.type == DbfType::Character ? FieldKind::String : FieldKind::Float,
                        m.type == DbfType::Character ? m.width : 0);
-    for (const char *nev : {"BE_KESZLET", "KI_KESZLET", "EGYENLEGME"})
-        tabla.fieldByName(QString::fromLatin1(nev)).setDisplayFormat(kMennyisegMaszk);
-    for (const char *nev : {"BEEGYSEGAR", "KIEGYSEGAR", "EGYENLEGFT"})
-        tabla.fieldByName(QString::fromLatin1(nev)).setDisplayFormat(kArMaszk);
+    for (const QString &nev : {oszlop::BE_KESZLET, oszlop::KI_KESZLET, oszlop::EGYENLEGME})
+        tabla.fieldByName(nev).setDisplayFormat(kMennyisegMaszk);
+    for (const QString &nev : {oszlop::BEEGYSEGAR, oszlop::KIEGYSEGAR, oszlop::EGYENLEGFT})
+        tabla.fieldByName(nev).setDisplayFormat(kArMaszk);
 }
 
 namespace {
@@ -176,15 +178,15 @@ void epites(Connection &kapcsolat, DbfTable &tabla, const QString &cikkszam)
         tabla.zap();
         for (const Sor &s : kartonsorok) {
             tabla.append();
-            tabla.fieldByName(QStringLiteral("KOD")).setAsString(s.kod);
-            tabla.fieldByName(QStringLiteral("MOZGASNEV")).setAsString(s.mozgasnev);
-            tabla.fieldByName(QStringLiteral("IDOKOD")).setAsString(s.datum + QLatin1Char('0'));
-            tabla.fieldByName(QStringLiteral("DATUM")).setAsString(s.datum);
-            tabla.fieldByName(QStringLiteral("VEVOKOD")).setAsString(s.vevokod);
-            tabla.fieldByName(QStringLiteral("VEVONEV")).setAsString(s.vevonev);
-            tabla.fieldByName(QStringLiteral("KI_KESZLET")).setAsFloat(s.mennyiseg);
-            tabla.fieldByName(QStringLiteral("KIEGYSEGAR")).setAsFloat(s.egysegar);
-            tabla.fieldByName(QStringLiteral("EGYENLEGME")).setAsFloat(s.egyenleg);
+            tabla.fieldByName(oszlop::KOD).setAsString(s.kod);
+            tabla.fieldByName(oszlop::MOZGASNEV).setAsString(s.mozgasnev);
+            tabla.fieldByName(oszlop::IDOKOD).setAsString(s.datum + QLatin1Char('0'));
+            tabla.fieldByName(oszlop::DATUM).setAsString(s.datum);
+            tabla.fieldByName(oszlop::VEVOKOD).setAsString(s.vevokod);
+            tabla.fieldByName(oszlop::VEVONEV).setAsString(s.vevonev);
+            tabla.fieldByName(oszlop::KI_KESZLET).setAsFloat(s.mennyiseg);
+            tabla.fieldByName(oszlop::KIEGYSEGAR).setAsFloat(s.egysegar);
+            tabla.fieldByName(oszlop::EGYENLEGME).setAsFloat(s.egyenleg);
             tabla.post();
         }
     } catch (...) {
@@ -227,14 +229,14 @@ Tforakkarton::Tforakkarton(QWidget *parent, Connection *kapcsolat)
     DBGrid1 = new DbGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->bind(Datasource1);
-    DBGrid1->setColumns({racsoszlop(QStringLiteral("Biz.szám"), QStringLiteral("KOD"), 90),
-                         racsoszlop(QStringLiteral("Dátum"), QStringLiteral("DATUM"), 100),
-                         racsoszlop(QStringLiteral("Bizonylat tipus"), QStringLiteral("MOZGASNEV"), 150),
-                         racsoszlop(QStringLiteral("Vevő"), QStringLiteral("VEVOKOD"), 64),
-                         racsoszlop(QStringLiteral("vevőnév"), QStringLiteral("VEVONEV"), 200),
-                         racsoszlop(QStringLiteral("Elad.me"), QStringLiteral("KI_KESZLET"), 70),
-                         racsoszlop(QStringLiteral("Egységár"), QStringLiteral("KIEGYSEGAR"), 70),
-                         racsoszlop(QStringLiteral("Egyenleg "), QStringLiteral("EGYENLEGME"), 70)});
+    DBGrid1->setColumns({racsoszlop(QStringLiteral("Biz.szám"), karton::oszlop::KOD, 90),
+                         racsoszlop(QStringLiteral("Dátum"), karton::oszlop::DATUM, 100),
+                         racsoszlop(QStringLiteral("Bizonylat tipus"), karton::oszlop::MOZGASNEV, 150),
+                         racsoszlop(QStringLiteral("Vevő"), karton::oszlop::VEVOKOD, 64),
+                         racsoszlop(QStringLiteral("vevőnév"), karton::oszlop::VEVONEV, 200),
+                         racsoszlop(QStringLiteral("Elad.me"), karton::oszlop::KI_KESZLET, 70),
+                         racsoszlop(QStringLiteral("Egységár"), karton::oszlop::KIEGYSEGAR, 70),
+                         racsoszlop(QStringLiteral("Egyenleg "), karton::oszlop::EGYENLEGME, 70)});
 
     BitBtn_nyomtatas = new QPushButton(QStringLiteral("Nyomtatás"), this);
     BitBtn_nyomtatas->setObjectName(QStringLiteral("BitBtn_nyomtatas"));
@@ -311,9 +313,9 @@ void Tforakkarton::BitBtn_nyomtatasClick()
     Valaszto *cikk = valasztok().cikk();
     if (cikk && cikk->sor().active() && !cikk->sor().isEmpty()) {
         DatasetBase &c = cikk->sor();
-        kod = c.fieldByName(QStringLiteral("KOD")).asString();
-        nev = c.fieldByName(QStringLiteral("NEV")).asString();
-        megyseg = c.fieldByName(QStringLiteral("MEGYSEG")).asString();
+        kod = c.fieldByName(cikk_oszlop::KOD).asString();
+        nev = c.fieldByName(cikk_oszlop::NEV).asString();
+        megyseg = c.fieldByName(cikk_oszlop::MEGYSEG).asString();
     }
     if (!table1->active())
         return;

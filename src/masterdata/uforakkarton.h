@@ -24,6 +24,23 @@ class QPushButton;
 namespace karton {
 extern const QString fajlnev;   // "forg100.dbf"
 
+// The work file's fields, as the table `forg100` names them.
+namespace oszlop {
+inline const QString KOD = QStringLiteral("KOD");               // invoice number
+inline const QString IDOKOD = QStringLiteral("IDOKOD");
+inline const QString DATUM = QStringLiteral("DATUM");
+inline const QString MOZGASNEM = QStringLiteral("MOZGASNEM");
+inline const QString MOZGASNEV = QStringLiteral("MOZGASNEV");   // kind of document
+inline const QString VEVOKOD = QStringLiteral("VEVOKOD");
+inline const QString VEVONEV = QStringLiteral("VEVONEV");
+inline const QString BE_KESZLET = QStringLiteral("BE_KESZLET");
+inline const QString KI_KESZLET = QStringLiteral("KI_KESZLET");
+inline const QString BEEGYSEGAR = QStringLiteral("BEEGYSEGAR");
+inline const QString KIEGYSEGAR = QStringLiteral("KIEGYSEGAR");
+inline const QString EGYENLEGME = QStringLiteral("EGYENLEGME");   // running quantity
+inline const QString EGYENLEGFT = QStringLiteral("EGYENLEGFT");
+}
+
 // The work file's fields in file order: texts, and numbers of the dBase
 // library's default width for reals (18) with 8 decimals.
 QList<DbfFieldSpec> mezok();

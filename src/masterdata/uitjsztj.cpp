@@ -1,5 +1,7 @@
 #include "uitjsztj.h"
 
+#include "torzsoszlopok.h"
+
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,8 +13,8 @@ Tkodtabla::Beallitas beallitas()
     Tkodtabla::Beallitas b;
     b.tabla = QStringLiteral("itjsztj");
     b.ablakcim = QStringLiteral("TEAOR számok táblázata");
-    b.kodOszlop = racsoszlop(QStringLiteral("Azonosító"), QStringLiteral("KOD"), 100);
-    b.nevOszlop = racsoszlop(QStringLiteral("Megnevezése"), QStringLiteral("NEV"), 270);
+    b.kodOszlop = racsoszlop(QStringLiteral("Azonosító"), teaor_oszlop::KOD, 100);
+    b.nevOszlop = racsoszlop(QStringLiteral("Megnevezése"), teaor_oszlop::NEV, 270);
     b.kodHossz = 16;
     b.nevHossz = 40;
     b.kodCimke = QStringLiteral("Azonosító");

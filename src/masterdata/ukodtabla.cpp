@@ -1,6 +1,7 @@
 #include "ukodtabla.h"
 
 #include "schema.h"
+#include "torzsoszlopok.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,11 +23,11 @@ Tkodtabla::Tkodtabla(const Beallitas &b, QWidget *parent)
 
     DBE_kod = new DbEdit(this);
     DBE_kod->setObjectName(QStringLiteral("DBE_kod"));
-    DBE_kod->bind(Datasource1, QStringLiteral("KOD"));
+    DBE_kod->bind(Datasource1, kodtabla_oszlop::KOD);
     DBE_kod->setMaxLength(b.kodHossz);
     DBE_nev = new DbEdit(this);
     DBE_nev->setObjectName(QStringLiteral("DBE_nev"));
-    DBE_nev->bind(Datasource1, QStringLiteral("NEV"));
+    DBE_nev->bind(Datasource1, kodtabla_oszlop::NEV);
     DBE_nev->setMaxLength(b.nevHossz);
     DBNavigator2 = new DbNavigator({DbNavigator::Post, DbNavigator::Cancel}, this);
     DBNavigator2->bind(Datasource1);
@@ -113,8 +114,8 @@ void Tkodtabla::FormClose()
     // dropped, and then a pick hands on nothing rather than another row.
     takeInTyping(this);
     if (Table1->state() == DatasetBase::Insert) {
-        const bool teljes = !Table1->fieldByName(QStringLiteral("KOD")).asString().trimmed().isEmpty()
-                            && !Table1->fieldByName(QStringLiteral("NEV")).asString().trimmed().isEmpty();
+        const bool teljes = !Table1->fieldByName(kodtabla_oszlop::KOD).asString().trimmed().isEmpty()
+                            && !Table1->fieldByName(kodtabla_oszlop::NEV).asString().trimmed().isEmpty();
         if (teljes) {
             Table1->post();
         } else {

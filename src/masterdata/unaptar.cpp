@@ -5,6 +5,7 @@
 #include "pictures.h"
 #include "schema.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 #include "urendszeradatok.h"
 
 #include <QComboBox>
@@ -44,12 +45,12 @@ Tnaptar::Tnaptar(QWidget *parent)
     Schema::declare(*Table1, QStringLiteral("naptar1"),
                     {QStringLiteral("KOD"), QStringLiteral("NEV"), QStringLiteral("INFORMACIO"),
                      QStringLiteral("SZURO"), QStringLiteral("id")});
-    Table1->addCalcField(QStringLiteral("milyennap"), FieldKind::String, 15);
+    Table1->addCalcField(naptar_szamitott::milyennap, FieldKind::String, 15);
     Table1->setOnCalcFields([this](DatasetBase &ds) { Table1CalcFields(ds); });
 
-    DBGrid1->setColumns({racsoszlop(QStringLiteral("Nap"), QStringLiteral("KOD"), 64),
-                         racsoszlop(QStringLiteral("Névnap"), QStringLiteral("NEV"), 250),
-                         racsoszlop(QStringLiteral("Hét melyik napja"), QStringLiteral("milyennap"), 130)});
+    DBGrid1->setColumns({racsoszlop(QStringLiteral("Nap"), naptar_oszlop::KOD, 64),
+                         racsoszlop(QStringLiteral("Névnap"), naptar_oszlop::NEV, 250),
+                         racsoszlop(QStringLiteral("Hét melyik napja"), naptar_szamitott::milyennap, 130)});
     QFont rf = DBGrid1->font();
     rf.setPixelSize(16);
     DBGrid1->setFont(rf);
@@ -71,11 +72,11 @@ Tnaptar::Tnaptar(QWidget *parent)
 
     DBEdit2 = new DbEdit(this);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->bind(Datasource1, QStringLiteral("KOD"));
+    DBEdit2->bind(Datasource1, naptar_oszlop::KOD);
     DBEdit2->setMaxLength(20);
     DBEdit1 = new DbEdit(this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->bind(Datasource1, QStringLiteral("NEV"));
+    DBEdit1->bind(Datasource1, naptar_oszlop::NEV);
     DBEdit1->setMaxLength(100);
 
     Image17 = new QLabel(this);
@@ -159,9 +160,9 @@ void Tnaptar::FormCreate()
         cmbaktev->setCurrentText(ma.left(4));
     }
     if (betuk->text().isEmpty())
-        Table1->locate(QStringLiteral("kod"), ma.mid(5, 5), rendszeradatok.keresesi_mod);
+        Table1->locate(m_kodMezo, ma.mid(5, 5), rendszeradatok.keresesi_mod);
     else
-        Table1->locate(QStringLiteral("kod"), betuk->text(), rendszeradatok.keresesi_mod);
+        Table1->locate(m_kodMezo, betuk->text(), rendszeradatok.keresesi_mod);
 }
 
 void Tnaptar::FormActivate()
@@ -172,8 +173,8 @@ void Tnaptar::FormActivate()
 
 void Tnaptar::Table1CalcFields(DatasetBase &ds)
 {
-    ds.fieldByName(QStringLiteral("milyennap"))
-        .setAsString(het_napja(cmbaktev->currentText(), ds.fieldByName(QStringLiteral("KOD")).asString()));
+    ds.fieldByName(naptar_szamitott::milyennap)
+        .setAsString(het_napja(cmbaktev->currentText(), ds.fieldByName(naptar_oszlop::KOD).asString()));
 }
 
 void Tnaptar::ev_valtozott()
@@ -187,7 +188,7 @@ void Tnaptar::betukKeyPress()
 {
     LocateOptions csakElotag;
     csakElotag.partialKey = true;
-    Table1->locate(QStringLiteral("kod"), betuk->text(), csakElotag);
+    Table1->locate(m_kodMezo, betuk->text(), csakElotag);
 }
 
 // The frame's search, but the code is sought only while the typed text is
@@ -197,8 +198,8 @@ void Tnaptar::betukKeyPress()
 // search set stays.
 void Tnaptar::gepelt_kereses(const QString &karakter)
 {
-    const int kodHatar = int(Table1->fieldByName(QStringLiteral("KOD")).asString().toUtf8().size());
-    const int nevHatar = int(Table1->fieldByName(QStringLiteral("NEV")).asString().toUtf8().size());
+    const int kodHatar = int(Table1->fieldByName(naptar_oszlop::KOD).asString().toUtf8().size());
+    const int nevHatar = int(Table1->fieldByName(naptar_oszlop::NEV).asString().toUtf8().size());
     betuk->setText(betuk->text() + karakter);
     kereses_betukre(kodHatar, nevHatar);
 }

@@ -6,6 +6,11 @@
 
 #include "ubongeszo.h"
 
+// The calendar's calculated field: the weekday of the day in the chosen year.
+namespace naptar_szamitott {
+inline const QString milyennap = QStringLiteral("milyennap");
+}
+
 class QComboBox;
 class QLabel;
 class QPushButton;

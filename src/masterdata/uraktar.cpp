@@ -5,6 +5,7 @@
 #include "formats.h"
 #include "schema.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 #include "ucikkimp.h"
 #include "urendszeradatok.h"
 #include "ujkodok.h"
@@ -52,18 +53,18 @@ Tfforaktar::Tfforaktar(QWidget *parent)
     setWindowTitle(QStringLiteral("Cikktörzs"));
 
     Schema::declareAll(*Table1, QStringLiteral("cikktorzs"));
-    Table1->addCalcField(QStringLiteral("brutto_egysegar1"), FieldKind::Currency);
-    Table1->fieldByName(QStringLiteral("ELADAR")).setDisplayFormat(kArMaszk);
-    Table1->fieldByName(QStringLiteral("brutto_egysegar1")).setDisplayFormat(kArMaszk);
+    Table1->addCalcField(raktar_szamitott::brutto_egysegar1, FieldKind::Currency);
+    Table1->fieldByName(cikk_oszlop::ELADAR).setDisplayFormat(kArMaszk);
+    Table1->fieldByName(raktar_szamitott::brutto_egysegar1).setDisplayFormat(kArMaszk);
     Table1->setOnCalcFields([this](DatasetBase &ds) { table1CalcFields(ds); });
 
     DBGrid1->setColumns({
-        racsoszlop(QStringLiteral("Sorsz."), QStringLiteral("KOD"), 50),
-        racsoszlop(QStringLiteral("Megnevezés"), QStringLiteral("NEV"), 520),
-        racsoszlop(QStringLiteral("M.e."), QStringLiteral("MEGYSEG"), 50),
-        racsoszlop(QStringLiteral("AFA"), QStringLiteral("AFA"), 64),
-        racsoszlop(QStringLiteral("Nettó eladási ár ( Ft)"), QStringLiteral("ELADAR"), 120, kArMaszk),
-        racsoszlop(QStringLiteral("Bruttó eladási ár (Ft)"), QStringLiteral("brutto_egysegar1"), 120, kArMaszk),
+        racsoszlop(QStringLiteral("Sorsz."), cikk_oszlop::KOD, 50),
+        racsoszlop(QStringLiteral("Megnevezés"), cikk_oszlop::NEV, 520),
+        racsoszlop(QStringLiteral("M.e."), cikk_oszlop::MEGYSEG, 50),
+        racsoszlop(QStringLiteral("AFA"), cikk_oszlop::AFA, 64),
+        racsoszlop(QStringLiteral("Nettó eladási ár ( Ft)"), cikk_oszlop::ELADAR, 120, kArMaszk),
+        racsoszlop(QStringLiteral("Bruttó eladási ár (Ft)"), raktar_szamitott::brutto_egysegar1, 120, kArMaszk),
     });
 
     BitBtn1 = pictureButton(this, QStringLiteral("Új"), QStringLiteral("uj.png"));
@@ -140,10 +141,10 @@ void Tfforaktar::betukKeyPress()
 
 void Tfforaktar::table1CalcFields(DatasetBase &ds)
 {
-    const BruttoAr ar = brutto_egysegar(ds.fieldByName(QStringLiteral("AFA")).asString(),
-                                        ds.fieldByName(QStringLiteral("ELADAR")).asFloat());
+    const BruttoAr ar = brutto_egysegar(ds.fieldByName(cikk_oszlop::AFA).asString(),
+                                        ds.fieldByName(cikk_oszlop::ELADAR).asFloat());
     if (ar.van)
-        ds.fieldByName(QStringLiteral("brutto_egysegar1")).setAsFloat(ar.ertek);
+        ds.fieldByName(raktar_szamitott::brutto_egysegar1).setAsFloat(ar.ertek);
 }
 
 void Tfforaktar::BitBtn1Click()
@@ -177,9 +178,9 @@ void Tfforaktar::BitBtn1Click()
     Table1->enableControls();
     Table1->last();
     Table1->append();
-    Table1->fieldByName(QStringLiteral("KOD")).setAsString(javaslat.kod);
-    Table1->fieldByName(QStringLiteral("AFA")).setAsString(QStringLiteral("27"));
-    Table1->fieldByName(QStringLiteral("NEV")).setAsString(QStringLiteral("ures"));
+    Table1->fieldByName(cikk_oszlop::KOD).setAsString(javaslat.kod);
+    Table1->fieldByName(cikk_oszlop::AFA).setAsString(QStringLiteral("27"));
+    Table1->fieldByName(cikk_oszlop::NEV).setAsString(QStringLiteral("ures"));
     {
         Tfcikkimp fcikkimp(this);
         Seam::showModal(&fcikkimp);

@@ -11,6 +11,11 @@
 #include <QStringList>
 #include <functional>
 
+// The item browser's calculated field: the gross selling price.
+namespace raktar_szamitott {
+inline const QString brutto_egysegar1 = QStringLiteral("brutto_egysegar1");
+}
+
 class QAction;
 class QMenu;
 class QPushButton;

@@ -4,6 +4,7 @@
 #include "formats.h"
 #include "schema.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 #include "ubevelaimp.h"
 #include "ujkodok.h"
 #include "urendszeradatok.h"
@@ -44,14 +45,14 @@ Tfugyfelek::Tfugyfelek(QWidget *parent)
                      QStringLiteral("r_lepcsohaz"), QStringLiteral("r_szint"), QStringLiteral("r_ajto")});
 
     DBGrid1->setColumns({
-        racsoszlop(QStringLiteral("Sorszáma"), QStringLiteral("KOD"), 60),
-        racsoszlop(QStringLiteral("Megnevezése"), QStringLiteral("NEV1"), 250),
-        racsoszlop(QStringLiteral("Irsz."), QStringLiteral("IRSZAM"), 45),
-        racsoszlop(QStringLiteral("Település"), QStringLiteral("VAROS"), 120),
-        racsoszlop(QStringLiteral("Cím"), QStringLiteral("CIM"), 200),
-        racsoszlop(QStringLiteral("Fizmód"), QStringLiteral("FIZMOD"), 45),
-        racsoszlop(QStringLiteral("N"), QStringLiteral("ATUT_HAT"), 25),
-        racsoszlop(QStringLiteral("K%"), QStringLiteral("KEDVEZMENY"), 25),
+        racsoszlop(QStringLiteral("Sorszáma"), ugyfel_oszlop::KOD, 60),
+        racsoszlop(QStringLiteral("Megnevezése"), ugyfel_oszlop::NEV1, 250),
+        racsoszlop(QStringLiteral("Irsz."), ugyfel_oszlop::IRSZAM, 45),
+        racsoszlop(QStringLiteral("Település"), ugyfel_oszlop::VAROS, 120),
+        racsoszlop(QStringLiteral("Cím"), ugyfel_oszlop::CIM, 200),
+        racsoszlop(QStringLiteral("Fizmód"), ugyfel_oszlop::FIZMOD, 45),
+        racsoszlop(QStringLiteral("N"), ugyfel_oszlop::ATUT_HAT, 25),
+        racsoszlop(QStringLiteral("K%"), ugyfel_oszlop::KEDVEZMENY, 25),
     });
 
     BitBtn2 = pictureButton(this, QStringLiteral("Nyomtatás"), QStringLiteral("nyomtat.png"));
@@ -156,7 +157,7 @@ void Tfugyfelek::BitBtn1Click()
         return;
     }
     Table1->append();
-    Table1->fieldByName(QStringLiteral("KOD")).setAsString(kod);
+    Table1->fieldByName(ugyfel_oszlop::KOD).setAsString(kod);
     Seam::showModal(&bevelaimp);
     szerkesztes_lezarasa();
     rendezes_visszaallitasa();

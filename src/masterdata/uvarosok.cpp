@@ -1,6 +1,7 @@
 #include "uvarosok.h"
 
 #include "mdsegito.h"
+#include "torzsoszlopok.h"
 
 Tvarosok *varosok = nullptr;
 
@@ -10,8 +11,8 @@ Tkodtabla::Beallitas beallitas()
     Tkodtabla::Beallitas b;
     b.tabla = QStringLiteral("varosok");
     b.ablakcim = QStringLiteral("Települések táblázata");
-    b.kodOszlop = racsoszlop(QStringLiteral("Irszám"), QStringLiteral("KOD"), 60);
-    b.nevOszlop = racsoszlop(QStringLiteral("Település neve"), QStringLiteral("NEV"), 250);
+    b.kodOszlop = racsoszlop(QStringLiteral("Irszám"), varos_oszlop::KOD, 60);
+    b.nevOszlop = racsoszlop(QStringLiteral("Település neve"), varos_oszlop::NEV, 250);
     b.kodHossz = 4;
     b.nevHossz = 25;
     b.kodCimke = QStringLiteral("Irszám");

@@ -78,7 +78,7 @@ public:
 
     void keres(const QString &kod) override
     {
-        bongeszo()->Table1->locate(QStringLiteral("kod"), kod, rendszeradatok.keresesi_mod);
+        bongeszo()->Table1->locate(bongeszo()->kod_mezo(), kod, rendszeradatok.keresesi_mod);
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "datasetbase.h"
 #include "errors.h"
 #include "formats.h"
+#include "szamlaadat.h"
 
 #include <QHash>
 #include <cmath>
@@ -80,7 +81,7 @@ QHash<qint64, Osszeg> osszesites(Connection &c, Kulcs kulcs, const QDate &tol, c
 {
     const bool vevo = kulcs == Kulcs::Vevo;
     const auto mester = kodok(c, vevo ? QStringLiteral("ugyfelek") : QStringLiteral("cikktorzs"));
-    const QString kodOszlop = vevo ? QStringLiteral("AVKOD") : QStringLiteral("CIKKSZAM");
+    const QString kodOszlop = vevo ? szamlaadat::oszlop::AVKOD : szamlaadat::oszlop::CIKKSZAM;
     QHash<qint64, Osszeg> out;
 
     // Rates of the foreign-currency invoices by number, case ignored.

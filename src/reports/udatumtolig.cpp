@@ -2,6 +2,7 @@
 
 #include "formats.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 #include "listasegito.h"
 #include "datasetbase.h"
 #include "valasztok.h"
@@ -343,8 +344,8 @@ void Tdatumtolig::BitBtn_avkodClick()
     DatasetBase &v = u->sor();
     if (!v.active() || v.isEmpty())
         return;
-    Ed_avkod->setText(v.fieldByName(QStringLiteral("KOD")).asString() + QLatin1Char(' ')
-                      + v.fieldByName(QStringLiteral("NEV1")).asString());
+    Ed_avkod->setText(v.fieldByName(ugyfel_oszlop::KOD).asString() + QLatin1Char(' ')
+                      + v.fieldByName(ugyfel_oszlop::NEV1).asString());
 }
 
 void Tdatumtolig::BitBtn3Click() { Close(); }

@@ -5,10 +5,12 @@
 #include "forgalom.h"
 #include "listasegito.h"
 #include "schema.h"
+#include "torzsoszlopok.h"
 
 namespace {
 const QString kCim = QStringLiteral("Termékek forgalma név szerint növekvő sorrendben");
 const QString kDs = QStringLiteral("Table1");
+QString mezo(const QString &oszlop) { return kDs + QLatin1Char('.') + oszlop; }
 }
 
 void forgalmi_fejlec(Report &r, const QString &cim, const Idoszak &idoszak, const QString &oszlop1,
@@ -66,15 +68,15 @@ Tftermekek_forgalma::Tftermekek_forgalma(const Idoszak &idoszak, Connection *con
     forgalmi_fejlec(r, kCim, idoszak, QStringLiteral("Vásárolt mennyiség"), QStringLiteral("Vásárolt érték "));
 
     ReportBand &sor = r.addBand(BandType::MasterData, 4, kDs);   // RLBand4
-    sor.addField({0, 0, 10, 3.8}, kDs + QStringLiteral(".KOD")).setFontSize(p9);
-    sor.addField({10, 0, sz - 90, 3.8}, kDs + QStringLiteral(".NEV")).setFontSize(p9).setWordWrap().setStretch();
-    sor.addField({sz - 80, 0, 29, 3.8}, kDs + QStringLiteral(".KESZLET"), QString(), Qt::AlignRight).setFontSize(p9);
-    sor.addField({sz - 50, 0, 10, 3.8}, kDs + QStringLiteral(".MEGYSEG")).setFontSize(p9);
-    sor.addField({sz - 40, 0, 40, 3.8}, kDs + QStringLiteral(".ERTEK"), QString(), Qt::AlignRight).setFontSize(p9);
+    sor.addField({0, 0, 10, 3.8}, mezo(cikk_oszlop::KOD)).setFontSize(p9);
+    sor.addField({10, 0, sz - 90, 3.8}, mezo(cikk_oszlop::NEV)).setFontSize(p9).setWordWrap().setStretch();
+    sor.addField({sz - 80, 0, 29, 3.8}, mezo(cikk_oszlop::KESZLET), QString(), Qt::AlignRight).setFontSize(p9);
+    sor.addField({sz - 50, 0, 10, 3.8}, mezo(cikk_oszlop::MEGYSEG)).setFontSize(p9);
+    sor.addField({sz - 40, 0, 40, 3.8}, mezo(cikk_oszlop::ERTEK), QString(), Qt::AlignRight).setFontSize(p9);
 
     ReportBand &ossz = r.addBand(BandType::Summary, 9);   // RLBand2
     ossz.addLine(0, 1, sz, 1, 0.3);
-    ossz.addSum({sz - 40, 2.5, 40, 5}, kDs + QStringLiteral(".ERTEK"), QStringLiteral("### ### ### ##0, Ft"))
+    ossz.addSum({sz - 40, 2.5, 40, 5}, mezo(cikk_oszlop::ERTEK), QStringLiteral("### ### ### ##0, Ft"))
         .setFontSize(p11);
 
     ReportBand &lab = r.addBand(BandType::PageFooter, 6);   // RLBand3

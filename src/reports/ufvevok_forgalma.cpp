@@ -4,12 +4,14 @@
 #include "errors.h"
 #include "forgalom.h"
 #include "listasegito.h"
+#include "torzsoszlopok.h"
 #include "schema.h"
 #include "uftermekek_forgalma.h"
 
 namespace {
 const QString kCim = QStringLiteral("Vásárlók forgalma név szerint növekvő sorrendben");
 const QString kDs = QStringLiteral("Table1");
+QString mezo(const QString &oszlop) { return kDs + QLatin1Char('.') + oszlop; }
 }
 
 Tfvevok_forgalma::Tfvevok_forgalma(const Idoszak &idoszak, Connection *connection)
@@ -25,8 +27,8 @@ Tfvevok_forgalma::Tfvevok_forgalma(const Idoszak &idoszak, Connection *connectio
 
     Table1 = std::make_unique<Dataset>(c, QStringLiteral("ugyfelek"));
     Schema::declareAll(*Table1, QStringLiteral("ugyfelek"));
-    for (const char *m : {"ertek", "brutto_ertek"})
-        Table1->fieldByName(QString::fromLatin1(m)).setDisplayFormat(QStringLiteral("### ### ### ###.00 Ft"));
+    for (const QString &m : {ugyfel_oszlop::ertek, ugyfel_oszlop::brutto_ertek})
+        Table1->fieldByName(m).setDisplayFormat(QStringLiteral("### ### ### ###.00 Ft"));
     Table1->setOrder(QStringLiteral("nev1"));
     Table1->open();
     Table1->first();
@@ -40,17 +42,17 @@ Tfvevok_forgalma::Tfvevok_forgalma(const Idoszak &idoszak, Connection *connectio
                     QStringLiteral("Vásárolt bruttó érték "));
 
     ReportBand &sor = r.addBand(BandType::MasterData, 4, kDs);   // RLBand4
-    sor.addField({0, 0, 10, 3.8}, kDs + QStringLiteral(".KOD")).setFontSize(p9);
+    sor.addField({0, 0, 10, 3.8}, mezo(ugyfel_oszlop::KOD)).setFontSize(p9);
     sor.addField({10, 0, sz - 90, 3.8}, kDs + QStringLiteral(".NEV1")).setFontSize(p9).setWordWrap().setStretch();
-    sor.addField({sz - 80, 0, 40, 3.8}, kDs + QStringLiteral(".ertek"), QString(), Qt::AlignRight).setFontSize(p9);
-    sor.addField({sz - 40, 0, 40, 3.8}, kDs + QStringLiteral(".brutto_ertek"), QString(), Qt::AlignRight)
+    sor.addField({sz - 80, 0, 40, 3.8}, mezo(ugyfel_oszlop::ertek), QString(), Qt::AlignRight).setFontSize(p9);
+    sor.addField({sz - 40, 0, 40, 3.8}, mezo(ugyfel_oszlop::brutto_ertek), QString(), Qt::AlignRight)
         .setFontSize(p9);
 
     ReportBand &ossz = r.addBand(BandType::Summary, 9);   // RLBand2
     ossz.addLine(0, 1, sz, 1, 0.3);
-    ossz.addSum({sz - 80, 2.5, 40, 5}, kDs + QStringLiteral(".ertek"), QStringLiteral("### ### ### ##0, Ft"))
+    ossz.addSum({sz - 80, 2.5, 40, 5}, mezo(ugyfel_oszlop::ertek), QStringLiteral("### ### ### ##0, Ft"))
         .setFontSize(p11);
-    ossz.addSum({sz - 40, 2.5, 40, 5}, kDs + QStringLiteral(".brutto_ertek"), QStringLiteral("### ### ### ##0, Ft"))
+    ossz.addSum({sz - 40, 2.5, 40, 5}, mezo(ugyfel_oszlop::brutto_ertek), QStringLiteral("### ### ### ##0, Ft"))
         .setFontSize(p11);
 
     ReportBand &lab = r.addBand(BandType::PageFooter, 6);   // RLBand3

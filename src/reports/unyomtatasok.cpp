@@ -3,6 +3,7 @@
 #include "adatkapcsolat.h"
 #include "errors.h"
 #include "schema.h"
+#include "szamlaadat.h"
 
 namespace nyomtatasok {
 const QString kOsszesSablon = QStringLiteral("szamlak.lrf");
@@ -33,10 +34,11 @@ Tnyomtatasok::Tnyomtatasok(Connection *connection, QObject *parent) : QObject(pa
     for (const char *m : kMezok)
         nevek << QString::fromLatin1(m);
     Schema::declare(*tmszkifej, QStringLiteral("mszkifej"), nevek);
-    for (const char *m : {"AFA_ERTEK", "SZAMLFT", "KEDVEZMENY", "POTL_FT", "MINDOSSZESEN", "ALAP0", "ALAP5", "ALAP18",
-                          "ALAP27", "afa0", "afa5", "afa18", "afa27", "ossz0", "ossz5", "ossz18", "ossz27",
-                          "kerekites"})
-        tmszkifej->fieldByName(QString::fromLatin1(m)).setDisplayFormat(QStringLiteral("0.00"));
+    namespace o = szamlaadat::oszlop;
+    for (const QString &m : {o::AFA_ERTEK, o::SZAMLFT, o::KEDVEZMENY, o::POTL_FT, o::MINDOSSZESEN, o::ALAP0, o::ALAP5,
+                             o::ALAP18, o::ALAP27, o::afa0, o::afa5, o::afa18, o::afa27, o::ossz0, o::ossz5, o::ossz18,
+                             o::ossz27, o::kerekites})
+        tmszkifej->fieldByName(m).setDisplayFormat(QStringLiteral("0.00"));
     tsystem = new Dataset(c, QStringLiteral("system"), this);
     Schema::declareAll(*tsystem, QStringLiteral("system"));
 }
@@ -48,7 +50,7 @@ void Tnyomtatasok::fizetetlen_szures(bool be)
         tmszkifej->setFiltered(false);
         return;
     }
-    const int steljesitve = tmszkifej->fieldIndex(QStringLiteral("STELJESITVE"));
+    const int steljesitve = tmszkifej->fieldIndex(szamlaadat::oszlop::STELJESITVE);
     tmszkifej->setOnFilterRecord(
         [steljesitve](DatasetBase &ds) { return ds.field(steljesitve).asString().trimmed().isEmpty(); });
     tmszkifej->setFiltered(true);

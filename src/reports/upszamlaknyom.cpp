@@ -7,6 +7,8 @@
 #include "reportpreview.h"
 #include "schema.h"
 #include "seam.h"
+#include "szamlaadat.h"
+#include "uszamla.h"
 
 #include <algorithm>
 
@@ -17,9 +19,9 @@ const QString kKiallitottDev = QStringLiteral("Kiállitott devizás számlák li
 const QString kKelte = QStringLiteral("( számla kelte szerint szűrve )");
 const QString kTeljdat = QStringLiteral("( teljesítés dátuma szerint szűrve )");
 const QString kTeljFejlec = QStringLiteral("Telj.dátuma");
-const QString kDatum = QStringLiteral("DATUM");
-const QString kTeljDat = QStringLiteral("TELJ_DAT");
-const QString kFizHat = QStringLiteral("FIZ_HAT");
+const QString &kDatum = szamlaadat::oszlop::DATUM;
+const QString &kTeljDat = szamlaadat::oszlop::TELJ_DAT;
+const QString &kFizHat = szamlaadat::oszlop::FIZ_HAT;
 const QString kBel = QStringLiteral("mszkifej");
 const QString kDev = QStringLiteral("mszkifej_deviza");
 }
@@ -49,6 +51,7 @@ const Tag &tag(Fajta fajta)
 using namespace szamlalistak;
 
 namespace {
+namespace o = szamlaadat::oszlop;
 const QString kDs = QStringLiteral("Table1");
 const QString kPenz = QStringLiteral("### ### ### ##0.00 Ft");
 const QString kPenzFt = QStringLiteral("### ### ### ##0.00");
@@ -57,13 +60,15 @@ const QString kOsszeg = QStringLiteral("### ### ### ##0, Ft");
 // The calculated fields: the forint amounts of the foreign-currency lists,
 // and a gross value that no member fills or prints.
 struct Szamitott {
-    const char *nev;
+    const QString &nev;
     bool devizas;
 };
-const Szamitott kSzamitott[] = {{"szamlft_ft", true}, {"mindosszesen_ft", true}, {"afa_ertek_ft", true},
-                                {"brutto_ertek", false}};
+const Szamitott kSzamitott[] = {{szamla::szamitott::szamlft_ft, true},
+                                {szamlalista_szamitott::mindosszesen_ft, true},
+                                {szamla::szamitott::afa_ertek_ft, true},
+                                {szamla::szamitott::brutto_ertek, false}};
 
-QString f(const char *mezo) { return kDs + QLatin1Char('.') + QString::fromLatin1(mezo); }
+QString f(const QString &mezo) { return kDs + QLatin1Char('.') + mezo; }
 }
 
 Tfpszamlaknyom::Tfpszamlaknyom(Fajta fajta, const Idoszak &idoszak, Connection *connection)
@@ -90,7 +95,7 @@ void Tfpszamlaknyom::fejlec_adatkeszlet(Connection &c)
     QStringList nevek;
     for (const Schema::Column &col : Schema::columns(m_tag.tabla)) {
         const bool szamolt = std::any_of(std::begin(kSzamitott), std::end(kSzamitott), [&](const Szamitott &s) {
-            return col.name.compare(QLatin1String(s.nev), Qt::CaseInsensitive) == 0
+            return col.name.compare(s.nev, Qt::CaseInsensitive) == 0
                    && (s.devizas ? m_tag.deviza : true);
         });
         if (!szamolt)
@@ -99,29 +104,29 @@ void Tfpszamlaknyom::fejlec_adatkeszlet(Connection &c)
     Schema::declare(*Table1, m_tag.tabla, nevek);
     for (const Szamitott &s : kSzamitott)
         if (!s.devizas || m_tag.deviza)
-            Table1->addCalcField(QString::fromLatin1(s.nev), FieldKind::Currency);
-    for (const char *m : {"AFA_ERTEK", "SZAMLFT", "MINDOSSZESEN"})
-        Table1->fieldByName(QString::fromLatin1(m)).setDisplayFormat(kPenz);
-    if (Field afa27 = Table1->findField(QStringLiteral("afa27")); afa27.isValid())
+            Table1->addCalcField(s.nev, FieldKind::Currency);
+    for (const QString &m : {o::AFA_ERTEK, o::SZAMLFT, o::MINDOSSZESEN})
+        Table1->fieldByName(m).setDisplayFormat(kPenz);
+    if (Field afa27 = Table1->findField(o::afa27); afa27.isValid())
         afa27.setDisplayFormat(QStringLiteral(" "));
     if (m_tag.deviza) {
-        Table1->fieldByName(QStringLiteral("szamlft_ft")).setDisplayFormat(kPenzFt);
-        Table1->fieldByName(QStringLiteral("mindosszesen_ft")).setDisplayFormat(kPenzFt);
+        Table1->fieldByName(szamla::szamitott::szamlft_ft).setDisplayFormat(kPenzFt);
+        Table1->fieldByName(szamlalista_szamitott::mindosszesen_ft).setDisplayFormat(kPenzFt);
         // Forint VAT shows like the other forint amounts beside it, not as a
         // bare unrounded number.
-        Table1->fieldByName(QStringLiteral("afa_ertek_ft")).setDisplayFormat(kPenzFt);
+        Table1->fieldByName(szamla::szamitott::afa_ertek_ft).setDisplayFormat(kPenzFt);
     }
     m_datum = Table1->fieldIndex(m_tag.datumMezo);
-    m_avkod = Table1->fieldIndex(QStringLiteral("AVKOD"));
-    m_teljesitve = Table1->fieldIndex(QStringLiteral("TELJESITVE"));
-    m_afa = Table1->fieldIndex(QStringLiteral("AFA_ERTEK"));
-    m_netto = Table1->fieldIndex(QStringLiteral("SZAMLFT"));
-    m_brutto = Table1->fieldIndex(QStringLiteral("MINDOSSZESEN"));
+    m_avkod = Table1->fieldIndex(o::AVKOD);
+    m_teljesitve = Table1->fieldIndex(o::TELJESITVE);
+    m_afa = Table1->fieldIndex(o::AFA_ERTEK);
+    m_netto = Table1->fieldIndex(o::SZAMLFT);
+    m_brutto = Table1->fieldIndex(o::MINDOSSZESEN);
     if (m_tag.deviza) {
-        m_arfolyam = Table1->fieldIndex(QStringLiteral("ARFOLYAM"));
-        m_afaFt = Table1->fieldIndex(QStringLiteral("afa_ertek_ft"));
-        m_nettoFt = Table1->fieldIndex(QStringLiteral("szamlft_ft"));
-        m_bruttoFt = Table1->fieldIndex(QStringLiteral("mindosszesen_ft"));
+        m_arfolyam = Table1->fieldIndex(o::ARFOLYAM);
+        m_afaFt = Table1->fieldIndex(szamla::szamitott::afa_ertek_ft);
+        m_nettoFt = Table1->fieldIndex(szamla::szamitott::szamlft_ft);
+        m_bruttoFt = Table1->fieldIndex(szamlalista_szamitott::mindosszesen_ft);
         Table1->setOnCalcFields([this](DatasetBase &ds) { Table1CalcFields(ds); });
     }
 }
@@ -232,18 +237,18 @@ void Tfpszamlaknyom::RLReport1Felepitese()
         return tetel.addField({c.x, 0, c.w, 3.8}, field, QString(), jobbra ? Qt::AlignRight : Qt::AlignLeft)
             .setFontSize(p9);
     };
-    mezo(f("kod_hosszu"));
+    mezo(f(o::kod_hosszu));
     {
         const Oszlop &c = o[i++];
-        tetel.addField({c.x, 0, 9, 3.8}, f("AVKOD")).setFontSize(p9);
-        tetel.addField({c.x + 9, 0, c.w - 9, 3.8}, f("AVNEV1")).setFontSize(p9).setWordWrap().setStretch();
+        tetel.addField({c.x, 0, 9, 3.8}, f(o::AVKOD)).setFontSize(p9);
+        tetel.addField({c.x + 9, 0, c.w - 9, 3.8}, f(o::AVNEV1)).setFontSize(p9).setWordWrap().setStretch();
     }
     if (d)
-        mezo(f("devizakod"));
-    mezo(f("FIZMOD")).setWordWrap().setStretch();
-    mezo(d ? f("mindosszesen_ft") : f("MINDOSSZESEN"), true);
-    mezo(d ? f("afa_ertek_ft") : f("AFA_ERTEK"), true);
-    mezo(f("DATUM"));
+        mezo(f(o::DEVIZAKOD));
+    mezo(f(o::FIZMOD)).setWordWrap().setStretch();
+    mezo(d ? f(szamlalista_szamitott::mindosszesen_ft) : f(o::MINDOSSZESEN), true);
+    mezo(d ? f(szamla::szamitott::afa_ertek_ft) : f(o::AFA_ERTEK), true);
+    mezo(f(o::DATUM));
     mezo(kDs + QLatin1Char('.') + m_tag.utolsoMezo);
 
     // 3. The three sums, in forint.
@@ -251,11 +256,11 @@ void Tfpszamlaknyom::RLReport1Felepitese()
     ossz.addLine(0, 1, sz, 1, 0.3);
     const struct {
         const char *cimke;
-        const char *bel;
-        const char *dev;
-    } sorok[] = {{"ÁFA érték összesen: ", "AFA_ERTEK", "afa_ertek_ft"},
-                 {"Nettó érték összesen: ", "SZAMLFT", "szamlft_ft"},
-                 {"Bruttó érték összesen: ", "MINDOSSZESEN", "mindosszesen_ft"}};
+        const QString &bel;
+        const QString &dev;
+    } sorok[] = {{"ÁFA érték összesen: ", o::AFA_ERTEK, szamla::szamitott::afa_ertek_ft},
+                 {"Nettó érték összesen: ", o::SZAMLFT, szamla::szamitott::szamlft_ft},
+                 {"Bruttó érték összesen: ", o::MINDOSSZESEN, szamlalista_szamitott::mindosszesen_ft}};
     double y = 3;
     for (const auto &s : sorok) {
         ossz.addText({sz - 115, y, 70, 5}, QString::fromUtf8(s.cimke)).setFontSize(p11)

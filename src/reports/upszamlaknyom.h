@@ -24,6 +24,12 @@
 
 class Connection;
 
+// The lists' calculated field that the invoice forms do not have: the gross
+// of a foreign-currency invoice in forint.
+namespace szamlalista_szamitott {
+inline const QString mindosszesen_ft = QStringLiteral("mindosszesen_ft");
+}
+
 namespace szamlalistak {
 
 enum class Fajta { Kelte, Teljdat, Kifizetetlen, DevizaKelte, DevizaTeljdat, DevizaKifizetetlen };

@@ -127,17 +127,18 @@ Tcegadatok::~Tcegadatok() = default;
 
 void Tcegadatok::buildControls()
 {
-    auto edit = [this](const char *nev, const char *oszlop, const char *felirat) {
+    namespace o = rendszer_oszlop;
+    auto edit = [this](const char *nev, const QString &oszlop, const char *felirat) {
         auto *e = new DbEdit(this);
         e->setObjectName(QString::fromLatin1(nev));
-        e->bind(Datasource1, QString::fromLatin1(oszlop));
+        e->bind(Datasource1, oszlop);
         m_feliratok.insert(e, QString::fromUtf8(felirat));
         return e;
     };
-    auto check = [this](const char *nev, const char *oszlop, const QString &felirat) {
+    auto check = [this](const char *nev, const QString &oszlop, const QString &felirat) {
         auto *c = new DbCheckBox(felirat, this);
         c->setObjectName(QString::fromLatin1(nev));
-        c->bind(Datasource1, QString::fromLatin1(oszlop));
+        c->bind(Datasource1, oszlop);
         return c;
     };
     auto plainCheck = [this](const char *nev, const QString &felirat) {
@@ -145,39 +146,39 @@ void Tcegadatok::buildControls()
         c->setObjectName(QString::fromLatin1(nev));
         return c;
     };
-    auto memo = [this](const char *nev, const char *oszlop) {
+    auto memo = [this](const char *nev, const QString &oszlop) {
         auto *m = new DbMemo(this);
         m->setObjectName(QString::fromLatin1(nev));
-        m->bind(Datasource1, QString::fromLatin1(oszlop));
+        m->bind(Datasource1, oszlop);
         m->setTabChangesFocus(true);
         m->setToolTip(QStringLiteral("Enter: tovább a következő mezőre; Shift+Enter: új sor."));
         return m;
     };
 
-    DBEaktev = edit("DBEaktev", "AKTEV", "Aktuális év");
-    DBEdit2 = edit("DBEdit2", "TULAJDONOS", "Számlakiállító neve");
-    DBEtulajnev = edit("DBEtulajnev", "TULAJDON1", "Név folytatása");
-    DBEadoszam = edit("DBEadoszam", "ADOSZAM", "Adószám");
-    DBEadoszam1 = edit("DBEadoszam1", "euadoszam", "EU adószám");
-    DBeirszam = edit("DBeirszam", "IRSZAM", "Irányítószám");
-    DBEvaros = edit("DBEvaros", "VAROS", "Település");
-    DBeirszam1 = edit("DBeirszam1", "r_kerulet", "Kerület");
-    DBeirszam2 = edit("DBeirszam2", "r_cimnev", "Cím megnevezése");
-    DBeirszam3 = edit("DBeirszam3", "r_jelleg", "Jellege");
-    DBeirszam4 = edit("DBeirszam4", "r_hazszam", "Házszám");
-    DBeirszam5 = edit("DBeirszam5", "r_epulet", "Épület");
-    DBeirszam6 = edit("DBeirszam6", "r_lepcsohaz", "Lépcsőház");
-    DBeirszam7 = edit("DBeirszam7", "r_szint", "Emelet");
-    DBeirszam8 = edit("DBeirszam8", "r_ajto", "Ajtó");
-    DBcim = edit("DBcim", "CIM", "Címe ( egy sorban )");
-    DBEbank6 = edit("DBEbank6", "email", "Mail");
-    DBEbank7 = edit("DBEbank7", "web", "WEB");
-    DBEbank = edit("DBEbank", "BANK", "Belföldi bank");
-    DBEbank4 = edit("DBEbank4", "telefon", "Telefon");
-    DBEbank1 = edit("DBEbank1", "eubank", "Külföldi bank");
-    DBEbank5 = edit("DBEbank5", "fax", "Telefax");
-    DBEbank2 = edit("DBEbank2", "iban_code", "IBAN kód");
-    DBEbank3 = edit("DBEbank3", "swiftkod", "SWIFT kód");
+    DBEaktev = edit("DBEaktev", o::AKTEV, "Aktuális év");
+    DBEdit2 = edit("DBEdit2", o::TULAJDONOS, "Számlakiállító neve");
+    DBEtulajnev = edit("DBEtulajnev", o::TULAJDON1, "Név folytatása");
+    DBEadoszam = edit("DBEadoszam", o::ADOSZAM, "Adószám");
+    DBEadoszam1 = edit("DBEadoszam1", o::euadoszam, "EU adószám");
+    DBeirszam = edit("DBeirszam", o::IRSZAM, "Irányítószám");
+    DBEvaros = edit("DBEvaros", o::VAROS, "Település");
+    DBeirszam1 = edit("DBeirszam1", o::r_kerulet, "Kerület");
+    DBeirszam2 = edit("DBeirszam2", o::r_cimnev, "Cím megnevezése");
+    DBeirszam3 = edit("DBeirszam3", o::r_jelleg, "Jellege");
+    DBeirszam4 = edit("DBeirszam4", o::r_hazszam, "Házszám");
+    DBeirszam5 = edit("DBeirszam5", o::r_epulet, "Épület");
+    DBeirszam6 = edit("DBeirszam6", o::r_lepcsohaz, "Lépcsőház");
+    DBeirszam7 = edit("DBeirszam7", o::r_szint, "Emelet");
+    DBeirszam8 = edit("DBeirszam8", o::r_ajto, "Ajtó");
+    DBcim = edit("DBcim", o::CIM, "Címe ( egy sorban )");
+    DBEbank6 = edit("DBEbank6", o::email, "Mail");
+    DBEbank7 = edit("DBEbank7", o::web, "WEB");
+    DBEbank = edit("DBEbank", o::BANK, "Belföldi bank");
+    DBEbank4 = edit("DBEbank4", o::telefon, "Telefon");
+    DBEbank1 = edit("DBEbank1", o::eubank, "Külföldi bank");
+    DBEbank5 = edit("DBEbank5", o::fax, "Telefax");
+    DBEbank2 = edit("DBEbank2", o::iban_code, "IBAN kód");
+    DBEbank3 = edit("DBEbank3", o::swiftkod, "SWIFT kód");
 
     szamlalogo = new QLabel(this);
     szamlalogo->setObjectName(QStringLiteral("szamlalogo"));
@@ -189,34 +190,34 @@ void Tcegadatok::buildControls()
         QStringLiteral("Kattintson a képre, ha változtatott a logón és látni kivánja a változásokat."));
     onDoubleClick(szamlalogo, [this] { szamlalogoDblClick(); });
     kelllogo = plainCheck("kelllogo", QStringLiteral("Kell logó a számlán."));
-    DBEbank8 = edit("DBEbank8", "nyilv_szam", "Nyilvántartási szám");
-    DBEdit5 = edit("DBEdit5", "BDENEV", "Logó szélessége, (mm)");
-    DBEdit6 = edit("DBEdit6", "BDEUTVONAL", "magassága (mm)");
-    DBEtelephelykod = edit("DBEtelephelykod", "telephelykod", "Esetleges telephelykód");
+    DBEbank8 = edit("DBEbank8", o::nyilv_szam, "Nyilvántartási szám");
+    DBEdit5 = edit("DBEdit5", o::BDENEV, "Logó szélessége, (mm)");
+    DBEdit6 = edit("DBEdit6", o::BDEUTVONAL, "magassága (mm)");
+    DBEtelephelykod = edit("DBEtelephelykod", o::telephelykod, "Esetleges telephelykód");
 
     const QString eredetiMasolat = QStringLiteral("A számlán fel kell tüntetni az eredeti/másolat példányokat");
-    DBCheckBox5 = check("DBCheckBox5", "logika3", eredetiMasolat);
-    DBCheckBox4 = check("DBCheckBox4", "logika1", QStringLiteral("Grafikus számlaformátumot kivánja használni. "));
-    DBCheckBox3 = check("DBCheckBox3", "leporello",
+    DBCheckBox5 = check("DBCheckBox5", o::logika3, eredetiMasolat);
+    DBCheckBox4 = check("DBCheckBox4", o::logika1, QStringLiteral("Grafikus számlaformátumot kivánja használni. "));
+    DBCheckBox3 = check("DBCheckBox3", o::leporello,
                         QStringLiteral("A számlázás nem leporellóra történik, ( A4-es levélpapírra )."));
-    DBalairo = edit("DBalairo", "ALAIRAS", "Számlakiállitó neve");
-    DBEdit3 = edit("DBEdit3", "PELDANYSZ", "Számla példányszáma");
-    DBEdit4 = edit("DBEdit4", "AKTHO", "0% ÁFA kulcs ért.");
-    DBCheckBox6 = check("DBCheckBox6", "vallalkozo", QStringLiteral("A kiállító vállalkozó"));
-    DBCheckBox7 = check("DBCheckBox7", "kisadozo", QStringLiteral("Kisadózó ( KATA-s )"));
+    DBalairo = edit("DBalairo", o::ALAIRAS, "Számlakiállitó neve");
+    DBEdit3 = edit("DBEdit3", o::PELDANYSZ, "Számla példányszáma");
+    DBEdit4 = edit("DBEdit4", o::AKTHO, "0% ÁFA kulcs ért.");
+    DBCheckBox6 = check("DBCheckBox6", o::vallalkozo, QStringLiteral("A kiállító vállalkozó"));
+    DBCheckBox7 = check("DBCheckBox7", o::kisadozo, QStringLiteral("Kisadózó ( KATA-s )"));
     const QString papirTipp = QStringLiteral(
         "Itt kell meghatározni a számla papirtipusát. \r\nLeporelló esetén másképp kell kezelni a \r\n"
         "számozási rendszert mint az egylapos számla esetén.");
     for (DbCheckBox *c : {DBCheckBox5, DBCheckBox4, DBCheckBox3, DBCheckBox6, DBCheckBox7})
         c->setToolTip(papirTipp);
-    kesedelemszoveg = memo("kesedelemszoveg", "K_SZOVEG");
-    DBCheckBoxkeses = check("DBCheckBoxkeses", "kellkeses", QStringLiteral("A késedelmi szöveg kerüljön a számlára"));
-    DBalairo1 = edit("DBalairo1", "cegj_szam", "KFt cégjegyzékszám");
+    kesedelemszoveg = memo("kesedelemszoveg", o::K_SZOVEG);
+    DBCheckBoxkeses = check("DBCheckBoxkeses", o::kellkeses, QStringLiteral("A késedelmi szöveg kerüljön a számlára"));
+    DBalairo1 = edit("DBalairo1", o::cegj_szam, "KFt cégjegyzékszám");
     grafikusszamla1 = plainCheck("grafikusszamla1", eredetiMasolat);
-    Megjegyzesszoveg = memo("Megjegyzesszoveg", "SZ_SZOVEG");
+    Megjegyzesszoveg = memo("Megjegyzesszoveg", o::SZ_SZOVEG);
     DBCheckBoxmegjegyzes =
-        check("DBCheckBoxmegjegyzes", "kellszoveg", QStringLiteral("A megjegyzés kerüljön a számlára"));
-    DBCheckBoxkerekites = check("DBCheckBoxkerekites", "logika4",
+        check("DBCheckBoxmegjegyzes", o::kellszoveg, QStringLiteral("A megjegyzés kerüljön a számlára"));
+    DBCheckBoxkerekites = check("DBCheckBoxkerekites", o::logika4,
                                 QStringLiteral("Készpénzes számla végösszegének kerekítése 0 vagy 5 forintra"));
     chkvonalkodolvaso = plainCheck("chkvonalkodolvaso", QStringLiteral("Volnalkódolvasó használata"));
     kelljelszo = plainCheck("kelljelszo", QStringLiteral("Jelszós védelem használata"));
@@ -408,7 +409,7 @@ void Tcegadatok::FormCreate()
     Table1->open();
     if (Table1->isEmpty()) {
         Table1->append();
-        Table1->fieldByName(QStringLiteral("ADOSZAM")).setAsString(QStringLiteral("12345678-9-01"));
+        Table1->fieldByName(rendszer_oszlop::ADOSZAM).setAsString(QStringLiteral("12345678-9-01"));
         Table1->post();
     }
     Table1->edit();
@@ -426,7 +427,7 @@ void Tcegadatok::FormActivate()
     kelllogo->setChecked(rendszeradatok.kelllogo);
     kelljelszo->setChecked(rendszeradatok.kelljelszo);
     chkvonalkodolvaso->setChecked(Table1->active()
-                                  && Table1->fieldByName(QStringLiteral("logika2")).asBoolean());
+                                  && Table1->fieldByName(rendszer_oszlop::logika2).asBoolean());
     DBEaktev->setFocus();
 }
 
@@ -466,31 +467,32 @@ void Tcegadatok::Button2Click()
     }
     if (!Table1->editing())
         Table1->edit();
-    auto f = [this](const char *nev) { return Table1->fieldByName(QString::fromLatin1(nev)); };
+    namespace o = rendszer_oszlop;
+    auto f = [this](const QString &nev) { return Table1->fieldByName(nev); };
     Trendszeradatok &r = rendszeradatok;
     // Password protection, once on, is not switched off here.
     if (kelljelszo->isChecked()) {
-        f("kelljelszo").setAsBoolean(true);
+        f(o::kelljelszo).setAsBoolean(true);
         r.kelljelszo = true;
     }
     // What the running program reads from the settings record.
-    r.kelljelszo = f("kelljelszo").asBoolean();
-    r.kellsound = f("kellsound").asBoolean();
-    r.kellszoveg = f("kellszoveg").asBoolean();
-    r.sz_szoveg = f("SZ_SZOVEG").asString();
-    r.kellkeses = f("kellkeses").asBoolean();
-    r.k_szoveg = f("K_SZOVEG").asString();
-    r.telephelykod = f("telephelykod").asString();
-    r.tulajdonos = f("TULAJDONOS").asString();
-    r.cim = f("CIM").asString();
-    r.irszam_varos = f("VAROS").asString();
+    r.kelljelszo = f(o::kelljelszo).asBoolean();
+    r.kellsound = f(o::kellsound).asBoolean();
+    r.kellszoveg = f(o::kellszoveg).asBoolean();
+    r.sz_szoveg = f(o::SZ_SZOVEG).asString();
+    r.kellkeses = f(o::kellkeses).asBoolean();
+    r.k_szoveg = f(o::K_SZOVEG).asString();
+    r.telephelykod = f(o::telephelykod).asString();
+    r.tulajdonos = f(o::TULAJDONOS).asString();
+    r.cim = f(o::CIM).asString();
+    r.irszam_varos = f(o::VAROS).asString();
     // The main window shows the new name and address at once.
     if (fomenu)
         fomenu->labtulajdonos->setText(r.tulajdonos + QLatin1Char(' ') + r.irszam_varos + QLatin1Char(' ') + r.cim);
     // The two boxes that are not bound to the row.
     r.kelllogo = kelllogo->isChecked();
-    f("kelllogo").setAsBoolean(kelllogo->isChecked());
-    f("logika2").setAsBoolean(chkvonalkodolvaso->isChecked());
+    f(o::kelllogo).setAsBoolean(kelllogo->isChecked());
+    f(o::logika2).setAsBoolean(chkvonalkodolvaso->isChecked());
     // Saved; the form closes.
     Table1->post();
     Table1->close();

@@ -122,11 +122,9 @@ Tfomenu::Tfomenu(QWidget *parent) : QMainWindow(parent)
     tptabla = new Dataset(&ZConnection1, QStringLiteral("ptabla"), this);
     Schema::declareAll(*tptabla, QStringLiteral("ptabla"));
     tszinek = new Dataset(&ZConnection1, QStringLiteral("szinek"), this);
-    Schema::declare(*tszinek, QStringLiteral("szinek"),
-                    {QStringLiteral("SZIN01"), QStringLiteral("SZIN02"), QStringLiteral("SZIN03"),
-                     QStringLiteral("SZIN04"), QStringLiteral("SZIN05"), QStringLiteral("SZIN06"),
-                     QStringLiteral("SZIN07"), QStringLiteral("SZIN08"), QStringLiteral("SZIN09"),
-                     QStringLiteral("id")});
+    QStringList szinmezok(std::begin(szin_oszlop::szinek), std::end(szin_oszlop::szinek));
+    szinmezok << QStringLiteral("id");
+    Schema::declare(*tszinek, QStringLiteral("szinek"), szinmezok);
 
     buildControls();
     buildMenu();
@@ -437,9 +435,9 @@ void Tfomenu::hang(const QString &kod)
     if (!rendszeradatok.kellsound)
         return;
     dbsound->open();
-    dbsound->locate(QStringLiteral("KOD"), kod, rendszeradatok.keresesi_mod);
+    dbsound->locate(hang_oszlop::KOD, kod, rendszeradatok.keresesi_mod);
     const QStringList parancs =
-        rutinok::hang_parancs(QDir::currentPath(), dbsound->fieldByName(QStringLiteral("HANGFILE")).asString());
+        rutinok::hang_parancs(QDir::currentPath(), dbsound->fieldByName(hang_oszlop::HANGFILE).asString());
     if (!Seam::startProcess(parancs.first(), parancs.mid(1)))
         Seam::message(rutinok::hanghiba_uzenet);
     dbsound->close();

@@ -54,12 +54,12 @@ void Tfomenu::btn_grafikaClick()
     if (btn_grafika->text() == QLatin1String("Grafika (ki)")) {
         btn_grafika->setText(QStringLiteral("Grafika (be)"));
         Image12->hide();
-        Table1->fieldByName(QStringLiteral("logika5")).setAsBoolean(false);
+        Table1->fieldByName(rendszer_oszlop::logika5).setAsBoolean(false);
         rendszeradatok.grafika_be = false;
     } else {
         btn_grafika->setText(QStringLiteral("Grafika (ki)"));
         Image12->show();
-        Table1->fieldByName(QStringLiteral("logika5")).setAsBoolean(true);
+        Table1->fieldByName(rendszer_oszlop::logika5).setAsBoolean(true);
         rendszeradatok.grafika_be = true;
     }
     Table1->post();

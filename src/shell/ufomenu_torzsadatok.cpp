@@ -6,6 +6,7 @@
 
 #include "dataset.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 #include "udatumtolig.h"
 #include "uforakkarton.h"
 #include "uitjsztj.h"
@@ -64,8 +65,8 @@ void Tfomenu::Button2Click()
     // Picked or cancelled, the browser's current item is the card's. The
     // settings record keeps it too, as the last item a card was shown for.
     DatasetBase &sor = cikk->sor();
-    rendszeradatok.karton_cikkszam = sor.fieldByName(QStringLiteral("KOD")).asString();
-    rendszeradatok.karton_cikknev = sor.fieldByName(QStringLiteral("NEV")).asString();
+    rendszeradatok.karton_cikkszam = sor.fieldByName(cikk_oszlop::KOD).asString();
+    rendszeradatok.karton_cikknev = sor.fieldByName(cikk_oszlop::NEV).asString();
     forakkarton.cikk_beallitasa(rendszeradatok.karton_cikkszam, rendszeradatok.karton_cikknev);
     Seam::showModal(&forakkarton);
 }

@@ -23,8 +23,8 @@ Tfhang::Tfhang(QWidget *parent) : Form(parent)
 
     thang = new Dataset(adatkapcsolat(), QStringLiteral("HANG"), this);
     Schema::declare(*thang, QStringLiteral("hang"),
-                    {QStringLiteral("KOD"), QStringLiteral("NEV"), QStringLiteral("HANGFILE"),
-                     QStringLiteral("HANGERO"), QStringLiteral("id")});
+                    {hang_oszlop::KOD, hang_oszlop::NEV, hang_oszlop::HANGFILE, hang_oszlop::HANGERO,
+                     QStringLiteral("id")});
     DataSource2 = new DataSource(thang, this);
     Table1 = new Dataset(adatkapcsolat(), QStringLiteral("system"), this);
     Schema::declareAll(*Table1, QStringLiteral("system"));
@@ -41,7 +41,7 @@ void Tfhang::vezerlok_epitese()
 {
     DBCheckBox2 = new DbCheckBox(QStringLiteral("Szükség van a hangjelzésekre"), this);
     DBCheckBox2->setObjectName(QStringLiteral("DBCheckBox2"));
-    DBCheckBox2->bind(DataSource1, QStringLiteral("kellsound"));
+    DBCheckBox2->bind(DataSource1, rendszer_oszlop::kellsound);
     DBNavigator1 = new DbNavigator({DbNavigator::Post}, this);
     DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
     DBNavigator1->bind(DataSource1);
@@ -49,15 +49,15 @@ void Tfhang::vezerlok_epitese()
     BitBtn_hangproba1->setObjectName(QStringLiteral("BitBtn_hangproba1"));
     BitBtn_hangproba1->setMinimumWidth(BitBtn_hangproba1->fontMetrics().horizontalAdvance(BitBtn_hangproba1->text())
                                        + 28);
-    auto edit = [this](const char *nev, const char *mezo) {
+    auto edit = [this](const char *nev, const QString &mezo) {
         auto *e = new DbEdit(this);
         e->setObjectName(QString::fromLatin1(nev));
-        e->bind(DataSource2, QString::fromLatin1(mezo));
+        e->bind(DataSource2, mezo);
         return e;
     };
-    DBEdit8 = edit("DBEdit8", "KOD");
-    DBEdit28 = edit("DBEdit28", "NEV");
-    DBEdit27 = edit("DBEdit27", "HANGFILE");
+    DBEdit8 = edit("DBEdit8", hang_oszlop::KOD);
+    DBEdit28 = edit("DBEdit28", hang_oszlop::NEV);
+    DBEdit27 = edit("DBEdit27", hang_oszlop::HANGFILE);
     DBGrid2 = new DbGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->bind(DataSource2);
@@ -70,8 +70,8 @@ void Tfhang::vezerlok_epitese()
         c.readOnly = csakOlvas;
         return c;
     };
-    DBGrid2->setColumns({oszlop(QStringLiteral("KOD"), 60, true), oszlop(QStringLiteral("NEV"), 240, true),
-                         oszlop(QStringLiteral("HANGFILE"), 150, false)});
+    DBGrid2->setColumns({oszlop(hang_oszlop::KOD, 60, true), oszlop(hang_oszlop::NEV, 240, true),
+                         oszlop(hang_oszlop::HANGFILE, 150, false)});
     DBGrid2->onKeyDown = [this](QKeyEvent *e) { return DBGrid2KeyDown(e); };
     DBGrid2->setToolTip(QStringLiteral("Insert: új hang; Ctrl+Delete: a sor törlése."));
     button2 = new QPushButton(QStringLiteral("Kilépés"), this);
@@ -171,7 +171,7 @@ void Tfhang::BitBtn_hangprobaClick()
 {
     // The row as it stands on the form, stored or not.
     DBEdit27->flush();
-    const QString fajl = thang->active() ? thang->fieldByName(QStringLiteral("HANGFILE")).asString() : QString();
+    const QString fajl = thang->active() ? thang->fieldByName(hang_oszlop::HANGFILE).asString() : QString();
     const QStringList parancs = rutinok::hang_parancs(QDir::currentPath(), fajl);
     if (!Seam::startProcess(parancs.first(), parancs.mid(1)))
         Seam::message(rutinok::hanghiba_uzenet);

@@ -23,6 +23,8 @@ const int kCsoportja[9] = {0, 0, 1, 1, 1, 2, 2, 2, 2};
 const char *const kSorok[9] = {"Alapszin ", "Üzenet panel", "Alapszin ", "Adatmező", "Betű",
                                "Alapszin ", "Fejsor",       "Betű",      "Jelölő sáv"};
 
+// The table keeps 25 colour columns; the form carries them all and writes the
+// program's nine.
 QString oszlop(int n) { return QStringLiteral("SZIN%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 const char *const kNevek[20] = {"clBlack", "clMaroon", "clGreen",      "clOlive",    "clNavy",
@@ -48,7 +50,7 @@ int mentes(Dataset &szinek, const QStringList &szovegek)
             return i;
     szinek.edit();   // on an empty table this appends the one row
     for (int i = 0; i < 9; ++i)
-        szinek.fieldByName(oszlop(i + 1)).setAsString(Colors::colorToString(uj[i]));
+        szinek.fieldByName(szin_oszlop::szinek[i]).setAsString(Colors::colorToString(uj[i]));
     szinek.post();
     for (int i = 0; i < 9; ++i)
         *rendszeradatok.szin(i + 1) = uj[i];
@@ -64,7 +66,7 @@ void alapertelmezes(Dataset &szinek)
         *rendszeradatok.szin(i + 1) = kAlapSzinek[i];
     szinek.append();
     for (int i = 0; i < 9; ++i)
-        szinek.fieldByName(oszlop(i + 1)).setAsString(Colors::colorToString(kAlapSzinek[i]));
+        szinek.fieldByName(szin_oszlop::szinek[i]).setAsString(Colors::colorToString(kAlapSzinek[i]));
     szinek.post();
 }
 }

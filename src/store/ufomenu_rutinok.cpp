@@ -3,6 +3,7 @@
 #include "formats.h"
 #include "penz.h"
 #include "seam.h"
+#include "torzsoszlopok.h"
 
 #include <cmath>
 
@@ -67,8 +68,9 @@ bool nav_cim_hianyos(const QString &irszam, const QString &varos, const QString 
 
 void nav_cim_figyelmeztetes(DatasetBase &ugyfel)
 {
-    auto mezo = [&ugyfel](const char *nev) { return ugyfel.fieldByName(QString::fromLatin1(nev)).asString(); };
-    if (nav_cim_hianyos(mezo("IRSZAM"), mezo("VAROS"), mezo("CIM"), mezo("r_cimnev")))
+    auto mezo = [&ugyfel](const QString &nev) { return ugyfel.fieldByName(nev).asString(); };
+    if (nav_cim_hianyos(mezo(ugyfel_oszlop::IRSZAM), mezo(ugyfel_oszlop::VAROS), mezo(ugyfel_oszlop::CIM),
+                        mezo(ugyfel_oszlop::r_cimnev)))
         Seam::message(nav_cim_uzenet);
 }
 

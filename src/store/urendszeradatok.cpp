@@ -35,35 +35,36 @@ void Trendszeradatok::programnev_beallitasa()
 
 void Trendszeradatok::sor_atvetele(DatasetBase &system)
 {
-    auto s = [&](const char *nev) { return system.fieldByName(QString::fromLatin1(nev)).asString(); };
-    auto b = [&](const char *nev) { return system.fieldByName(QString::fromLatin1(nev)).asBoolean(); };
-    aktev = s("AKTEV");
-    aktho = s("AKTHO");
-    tulajdonos = s("TULAJDONOS");
-    adoszam = s("ADOSZAM");
-    irszam = s("IRSZAM");
-    irszam_varos = s("IRSZAM") + QLatin1Char(' ') + s("VAROS");
-    cim = s("CIM");
-    bank = s("BANK");
-    eubank = s("eubank");
-    kelllogo = b("kelllogo");
-    telephelykod = s("telephelykod");
-    kelljelszo = b("kelljelszo");
-    kellsound = b("kellsound");
-    kellszoveg = b("kellszoveg");
-    sz_szoveg = s("SZ_SZOVEG");
-    kellkeses = b("kellkeses");
-    k_szoveg = s("K_SZOVEG");
-    leporello = b("leporello");
-    peldanysz = qint32(system.fieldByName(QStringLiteral("PELDANYSZ")).asInteger());
-    logika2 = b("logika2");
-    logika4 = b("logika4");
-    grafika_be = b("logika5");
-    kisadozo = b("kisadozo");
-    vallalkozo = b("vallalkozo");
-    nyilv_szam = s("nyilv_szam");
-    bdenev = s("BDENEV");
-    bdeutvonal = s("BDEUTVONAL");
+    namespace o = rendszer_oszlop;
+    auto s = [&](const QString &nev) { return system.fieldByName(nev).asString(); };
+    auto b = [&](const QString &nev) { return system.fieldByName(nev).asBoolean(); };
+    aktev = s(o::AKTEV);
+    aktho = s(o::AKTHO);
+    tulajdonos = s(o::TULAJDONOS);
+    adoszam = s(o::ADOSZAM);
+    irszam = s(o::IRSZAM);
+    irszam_varos = s(o::IRSZAM) + QLatin1Char(' ') + s(o::VAROS);
+    cim = s(o::CIM);
+    bank = s(o::BANK);
+    eubank = s(o::eubank);
+    kelllogo = b(o::kelllogo);
+    telephelykod = s(o::telephelykod);
+    kelljelszo = b(o::kelljelszo);
+    kellsound = b(o::kellsound);
+    kellszoveg = b(o::kellszoveg);
+    sz_szoveg = s(o::SZ_SZOVEG);
+    kellkeses = b(o::kellkeses);
+    k_szoveg = s(o::K_SZOVEG);
+    leporello = b(o::leporello);
+    peldanysz = qint32(system.fieldByName(o::PELDANYSZ).asInteger());
+    logika2 = b(o::logika2);
+    logika4 = b(o::logika4);
+    grafika_be = b(o::logika5);
+    kisadozo = b(o::kisadozo);
+    vallalkozo = b(o::vallalkozo);
+    nyilv_szam = s(o::nyilv_szam);
+    bdenev = s(o::BDENEV);
+    bdeutvonal = s(o::BDEUTVONAL);
 }
 
 void Trendszeradatok::alapertekek_potlasa()
@@ -84,7 +85,7 @@ void Trendszeradatok::szinek_atvetele(DatasetBase &szinek)
     if (!szinek.isEmpty()) {
         for (int i = 1; i <= 9; ++i)
             *szin(i) = Colors::stringToColor(
-                szinek.fieldByName(QStringLiteral("SZIN%1").arg(i, 2, 10, QLatin1Char('0'))).asString());
+                szinek.fieldByName(szin_oszlop::szinek[i - 1]).asString());
     } else {
         for (int i = 1; i <= 9; ++i)
             *szin(i) = kAlapSzinek[i - 1];
@@ -101,9 +102,9 @@ void Trendszeradatok::futasi_jelzok_alaphelyzetbe()
 void aktualis_ev_potlasa(Dataset &system)
 {
     system.open();
-    if (system.fieldByName(QStringLiteral("AKTEV")).asString().isEmpty()) {
+    if (system.fieldByName(rendszer_oszlop::AKTEV).asString().isEmpty()) {
         system.edit();
-        system.fieldByName(QStringLiteral("AKTEV")).setAsString(QStringLiteral("2019"));
+        system.fieldByName(rendszer_oszlop::AKTEV).setAsString(QStringLiteral("2019"));
         system.post();
     }
 }

@@ -8,6 +8,74 @@
 
 #include <QString>
 
+// Columns of the `system` row that the program reads or writes by name.
+namespace rendszer_oszlop {
+inline const QString AKTEV = QStringLiteral("AKTEV");
+inline const QString AKTHO = QStringLiteral("AKTHO");
+inline const QString TULAJDONOS = QStringLiteral("TULAJDONOS");
+inline const QString TULAJDON1 = QStringLiteral("TULAJDON1");
+inline const QString ADOSZAM = QStringLiteral("ADOSZAM");
+inline const QString euadoszam = QStringLiteral("euadoszam");
+inline const QString IRSZAM = QStringLiteral("IRSZAM");
+inline const QString VAROS = QStringLiteral("VAROS");
+inline const QString CIM = QStringLiteral("CIM");
+inline const QString BANK = QStringLiteral("BANK");
+inline const QString eubank = QStringLiteral("eubank");
+inline const QString swiftkod = QStringLiteral("swiftkod");
+inline const QString iban_code = QStringLiteral("iban_code");
+inline const QString telefon = QStringLiteral("telefon");
+inline const QString fax = QStringLiteral("fax");
+inline const QString web = QStringLiteral("web");
+inline const QString email = QStringLiteral("email");
+// The issuer's address split for the tax authority.
+inline const QString r_kerulet = QStringLiteral("r_kerulet");
+inline const QString r_cimnev = QStringLiteral("r_cimnev");
+inline const QString r_jelleg = QStringLiteral("r_jelleg");
+inline const QString r_hazszam = QStringLiteral("r_hazszam");
+inline const QString r_epulet = QStringLiteral("r_epulet");
+inline const QString r_lepcsohaz = QStringLiteral("r_lepcsohaz");
+inline const QString r_szint = QStringLiteral("r_szint");
+inline const QString r_ajto = QStringLiteral("r_ajto");
+inline const QString ALAIRAS = QStringLiteral("ALAIRAS");
+inline const QString PELDANYSZ = QStringLiteral("PELDANYSZ");
+inline const QString SZ_SZOVEG = QStringLiteral("SZ_SZOVEG");
+inline const QString K_SZOVEG = QStringLiteral("K_SZOVEG");
+inline const QString telephelykod = QStringLiteral("telephelykod");
+inline const QString kelllogo = QStringLiteral("kelllogo");
+inline const QString kellsound = QStringLiteral("kellsound");
+inline const QString kelljelszo = QStringLiteral("kelljelszo");
+inline const QString kellkeses = QStringLiteral("kellkeses");
+inline const QString kellszoveg = QStringLiteral("kellszoveg");
+inline const QString leporello = QStringLiteral("leporello");
+inline const QString logika1 = QStringLiteral("logika1");
+inline const QString logika2 = QStringLiteral("logika2");   // a barcode reader is used
+inline const QString logika3 = QStringLiteral("logika3");
+inline const QString logika4 = QStringLiteral("logika4");   // cash rounding
+inline const QString logika5 = QStringLiteral("logika5");   // background picture shown
+inline const QString kisadozo = QStringLiteral("kisadozo");
+inline const QString vallalkozo = QStringLiteral("vallalkozo");
+inline const QString nyilv_szam = QStringLiteral("nyilv_szam");
+inline const QString JELSZO = QStringLiteral("JELSZO");
+inline const QString cegj_szam = QStringLiteral("cegj_szam");
+inline const QString BDENEV = QStringLiteral("BDENEV");
+inline const QString BDEUTVONAL = QStringLiteral("BDEUTVONAL");
+}
+
+// Columns of the sounds table `hang`.
+namespace hang_oszlop {
+inline const QString KOD = QStringLiteral("KOD");           // the event's code
+inline const QString NEV = QStringLiteral("NEV");           // what the sound is for
+inline const QString HANGFILE = QStringLiteral("HANGFILE"); // its sound file
+inline const QString HANGERO = QStringLiteral("HANGERO");
+}
+
+// The nine colours the program keeps in the row of `szinek`, in order.
+namespace szin_oszlop {
+inline const QString szinek[9] = {QStringLiteral("SZIN01"), QStringLiteral("SZIN02"), QStringLiteral("SZIN03"),
+                                  QStringLiteral("SZIN04"), QStringLiteral("SZIN05"), QStringLiteral("SZIN06"),
+                                  QStringLiteral("SZIN07"), QStringLiteral("SZIN08"), QStringLiteral("SZIN09")};
+}
+
 struct Trendszeradatok {
     QString aktev;             // the business year ("2019"); the year change writes it
     QString aktho;             // label of the 0 % VAT rate: "AKK", "TAM" or "AM"

@@ -12,10 +12,30 @@ namespace idoszak {
 namespace {
 QByteArray pontos(const QDate &d) { return Formats::dateToStr(d).toUtf8(); }
 
+// The day a bound names when it is a date's own text (the usual case).
+QDate sajat(const QByteArray &hatar)
+{
+    const char *c = hatar.constData();
+    auto jegy = [&](int i) { return c[i] >= '0' && c[i] <= '9'; };
+    if (hatar.size() != 10 || c[4] != '.' || c[7] != '.' || !jegy(0) || !jegy(1) || !jegy(2) || !jegy(3) || !jegy(5)
+        || !jegy(6) || !jegy(8) || !jegy(9))
+        return QDate();
+    auto szam = [&](int i, int db) {
+        int e = 0;
+        for (int j = 0; j < db; ++j)
+            e = e * 10 + (c[i + j] - '0');
+        return e;
+    };
+    const QDate d(szam(0, 4), szam(5, 2), szam(8, 2));
+    return d.isValid() && pontos(d) == hatar ? d : QDate();
+}
+
 // The first day whose text is at least `also`, the last whose text is at
 // most `felso`: the texts grow with the days (four-digit years).
 QDate elso(const QByteArray &also)
 {
+    if (const QDate d = sajat(also); d.isValid())
+        return d;
     qint64 a = QDate(1, 1, 1).toJulianDay(), f = QDate(9999, 12, 31).toJulianDay() + 1;
     while (a < f) {
         const qint64 k = a + (f - a) / 2;
@@ -29,6 +49,8 @@ QDate elso(const QByteArray &also)
 
 QDate utolso(const QByteArray &felso)
 {
+    if (const QDate d = sajat(felso); d.isValid())
+        return d;
     qint64 a = QDate(1, 1, 1).toJulianDay() - 1, f = QDate(9999, 12, 31).toJulianDay();
     while (a < f) {
         const qint64 k = f - (f - a) / 2;
@@ -42,10 +64,10 @@ QDate utolso(const QByteArray &felso)
 
 QString iso(const QDate &d)
 {
-    return QStringLiteral("%1-%2-%3")
-        .arg(d.year(), 4, 10, QLatin1Char('0'))
-        .arg(d.month(), 2, 10, QLatin1Char('0'))
-        .arg(d.day(), 2, 10, QLatin1Char('0'));
+    const int y = d.year(), m = d.month(), n = d.day();
+    const char b[10] = {char('0' + y / 1000 % 10), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+                        '-', char('0' + m / 10), char('0' + m % 10), '-', char('0' + n / 10), char('0' + n % 10)};
+    return QString::fromLatin1(b, 10);
 }
 }
 
@@ -53,7 +75,7 @@ QString feltetel(const QString &tabla, const QString &oszlop, const QString &kez
                  QVariantList *ertekek)
 {
     const QString t = quoteId(tabla), o = quoteId(oszlop);
-    QString reszek = QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(t, Schema::unusualDate(oszlop));
+    QString reszek = QStringLiteral("SELECT rowid FROM ") + t + QStringLiteral(" WHERE ") + Schema::unusualDate(oszlop);
     const QDate tol = elso(kezdo.toUtf8());
     const QDate ig = utolso(zaro.toUtf8());
     if (tol.isValid() && ig.isValid() && tol <= ig) {
@@ -61,11 +83,12 @@ QString feltetel(const QString &tabla, const QString &oszlop, const QString &kez
         // to the last day's text with its last digit raised by one.
         QString felett = iso(ig);
         felett[9] = QChar(felett.at(9).unicode() + 1);
-        reszek += QStringLiteral(" UNION ALL SELECT rowid FROM %1 WHERE %2 >= ? AND %2 < ?").arg(t, o);
+        reszek += QStringLiteral(" UNION ALL SELECT rowid FROM ") + t + QStringLiteral(" WHERE ") + o
+                  + QStringLiteral(" >= ? AND ") + o + QStringLiteral(" < ?");
         ertekek->append(iso(tol));
         ertekek->append(felett);
     }
-    return QStringLiteral("rowid IN (%1)").arg(reszek);
+    return QStringLiteral("rowid IN (") + reszek + QLatin1Char(')');
 }
 
 }

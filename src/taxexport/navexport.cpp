@@ -1,6 +1,5 @@
 #include "navexport.h"
 
-#include "batchpipeline.h"
 #include "connection.h"
 #include "datasetbase.h"
 #include "diskio.h"
@@ -12,6 +11,7 @@
 #include "uszamla.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -25,22 +25,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
+#include <sqlite3.h>
+#include <unordered_map>
 
 namespace navexport {
 
 namespace {
 // Two decimals, a half to the even neighbour.
 double ket_tizedes(double v) { return Penz::filler_parosra(v); }
-
-// Empty or blanks only (checked without making a trimmed copy).
-bool ures(const QString &s)
-{
-    for (const QChar c : s)
-        if (!c.isSpace())
-            return false;
-    return true;
-}
 
 // The rate as the shortest decimal text, into a buffer of kSzamHely bytes.
 const char *kulcsBe(double afa, char *buf)
@@ -60,69 +52,67 @@ const char *kulcsBe(double afa, char *buf)
 namespace {
 // The amount text into a buffer of kSzamHely bytes: fixed notation, two
 // decimals, correctly rounded (as printf does), a decimal point whatever the
-// locale, right-aligned in nine characters. Returns the buffer.
-// The two-decimal text of a value of less than 2^52 hundredths, from the
-// whole number of hundredths. v × 100 is rounded once as a double; the exact
-// product differs from it by less than half a unit in its last place, so only
-// a product ending in exactly .5 can round the other way: the exact rest
-// (fma) decides it, and an exact half goes to the even neighbour, as printf
-// rounds. Gives what to_chars gives, at a fraction of its cost.
-int ketTizedes(double v, char *ki)
-{
-    const double p = v * 100.0;
-    const double egesz = std::floor(p);
-    const double tort = p - egesz;
-    double r;
-    if (tort != 0.5) {
-        r = tort < 0.5 ? egesz : egesz + 1;
-    } else {
-        const double maradek = std::fma(v, 100.0, -p);
-        r = maradek > 0 ? egesz + 1 : maradek < 0 ? egesz : (std::fmod(egesz, 2.0) == 0 ? egesz : egesz + 1);
-    }
-    unsigned long long f = static_cast<unsigned long long>(std::fabs(r));
-    char t[24];
-    int n = 0;
-    t[n++] = char('0' + f % 10);
-    f /= 10;
-    t[n++] = char('0' + f % 10);
-    f /= 10;
-    t[n++] = '.';
-    do {
-        t[n++] = char('0' + f % 10);
-        f /= 10;
-    } while (f);
-    int k = 0;
-    if (std::signbit(v))
-        ki[k++] = '-';
-    while (n)
-        ki[k++] = t[--n];
-    return k;
-}
-
-const char *nckBe(double ertek, char *buf)
+// locale, right-aligned in nine characters. Returns its length.
+// A value of less than 2^52 hundredths is written from the whole number of
+// hundredths. v × 100 is rounded once as a double; the exact product differs
+// from it by less than half a unit in its last place, so only a product
+// ending in exactly .5 can round the other way: the exact rest (fma) decides
+// it, and an exact half goes to the even neighbour, as printf rounds. Gives
+// what to_chars gives, at a fraction of its cost.
+int nckBe(double ertek, char *buf)
 {
     if (ertek == 0)
         ertek = 0;   // no "-0.00"
-    char szam[kSzamHely];
-    int n;
     if (std::fabs(ertek * 100.0) < 4503599627370496.0) {   // 2^52
-        n = ketTizedes(ertek, szam);
-    } else {
-        const auto r = std::to_chars(szam, szam + sizeof szam - 1, ertek, std::chars_format::fixed, 2);
-        n = r.ec == std::errc() ? int(r.ptr - szam) : 0;
+        const double p = ertek * 100.0;
+        const double egesz = std::floor(p);
+        const double tort = p - egesz;
+        double r;
+        if (tort != 0.5) {
+            r = tort < 0.5 ? egesz : egesz + 1;
+        } else {
+            const double maradek = std::fma(ertek, 100.0, -p);
+            r = maradek > 0 ? egesz + 1 : maradek < 0 ? egesz : (std::fmod(egesz, 2.0) == 0 ? egesz : egesz + 1);
+        }
+        unsigned long long f = static_cast<unsigned long long>(std::fabs(r));
+        char t[24];
+        int n = 0;
+        t[n++] = char('0' + f % 10);
+        f /= 10;
+        t[n++] = char('0' + f % 10);
+        f /= 10;
+        t[n++] = '.';
+        do {
+            t[n++] = char('0' + f % 10);
+            f /= 10;
+        } while (f);
+        const bool negativ = std::signbit(ertek);
+        const int hossz = n + (negativ ? 1 : 0);
+        char *q = buf;
+        for (int i = hossz; i < 9; ++i)
+            *q++ = ' ';
+        if (negativ)
+            *q++ = '-';
+        while (n)
+            *q++ = t[--n];
+        *q = '\0';
+        return int(q - buf);
     }
+    char szam[kSzamHely];
+    const auto r = std::to_chars(szam, szam + sizeof szam - 1, ertek, std::chars_format::fixed, 2);
+    const int n = r.ec == std::errc() ? int(r.ptr - szam) : 0;
     const int elotte = n < 9 ? 9 - n : 0;
     std::memset(buf, ' ', size_t(elotte));
     std::memcpy(buf + elotte, szam, size_t(n));
     buf[elotte + n] = '\0';
-    return buf;
+    return elotte + n;
 }
 }
 
 QString nck(double ertek)
 {
     char buf[kSzamHely];
-    return QString::fromLatin1(nckBe(ertek, buf));
+    return QString::fromLatin1(buf, nckBe(ertek, buf));
 }
 
 QString dtc(const QString &datum)
@@ -132,32 +122,50 @@ QString dtc(const QString &datum)
 
 double arfolyamSzorzo(double arfolyam) { return (arfolyam == 0 || arfolyam == 1) ? 1.0 : arfolyam; }
 
-Osszesites osszesit(const Szamla &szamla)
-{
-    Osszesites o;
-    const double arfolyam = arfolyamSzorzo(szamla.arfolyam.value_or(0));
-    for (const Tetel &t : szamla.tetelek) {
-        const double n = t.keszlet * t.egysegar * arfolyam;
-        if (t.afa == 0) {
-            o.netto[0] += n;
-            o.brutto[0] += n;
-            continue;
+namespace {
+// The summary of an invoice, line by line.
+class Gyujto {
+public:
+    explicit Gyujto(double arfolyam) : m_arfolyam(arfolyam) {}
+    void hozzaad(double keszlet, double egysegar, double afa)
+    {
+        const double n = keszlet * egysegar * m_arfolyam;
+        if (afa == 0) {
+            m_o.netto[0] += n;
+            m_o.brutto[0] += n;
+            return;
         }
         for (int i = 1; i < 5; ++i) {
             const double r = Osszesites::kKulcsok[i];
-            if (t.afa == r) {
-                o.netto[i] += n;
-                o.afa[i] += r * (n / 100.0);
-                o.brutto[i] += (r / 100.0 + 1.0) * n;
+            if (afa == r) {
+                m_o.netto[i] += n;
+                m_o.afa[i] += r * (n / 100.0);
+                m_o.brutto[i] += (r / 100.0 + 1.0) * n;
             }
         }
         // Any other rate (25 % among them) is in no group and in no total.
     }
-    auto osszeg = [](const double (&v)[5]) { return ket_tizedes(v[0] + v[1] + v[2] + v[3] + v[4]); };
-    o.nettoOssz = osszeg(o.netto);
-    o.afaOssz = osszeg(o.afa);
-    o.bruttoOssz = osszeg(o.brutto);
-    return o;
+    const Osszesites &vege()
+    {
+        auto osszeg = [](const double (&v)[5]) { return ket_tizedes(v[0] + v[1] + v[2] + v[3] + v[4]); };
+        m_o.nettoOssz = osszeg(m_o.netto);
+        m_o.afaOssz = osszeg(m_o.afa);
+        m_o.bruttoOssz = osszeg(m_o.brutto);
+        return m_o;
+    }
+
+private:
+    double m_arfolyam;
+    Osszesites m_o;
+};
+}
+
+Osszesites osszesit(const Szamla &szamla)
+{
+    Gyujto gy(arfolyamSzorzo(szamla.arfolyam.value_or(0)));
+    for (const Tetel &t : szamla.tetelek)
+        gy.hozzaad(t.keszlet, t.egysegar, t.afa);
+    return gy.vege();
 }
 
 Osszesites osszesit(szamla::ForintTetelek &ft)
@@ -191,211 +199,486 @@ QString kibocsatoNeve(const Kibocsato &k) { return k.tulajdonos.trimmed() + QLat
 
 // ------------------------------------------------------------------ Iro
 
-Iro::Iro(QIODevice *eszkoz, const QString &tipus, const Kibocsato &kibocsato)
-    : m_iro(eszkoz), m_tipus(tipus), m_kibocsato(kibocsato), m_kibocsatoNev(xmliras::tiszta(kibocsatoNeve(kibocsato)))
+namespace {
+using xmliras::Utf8;
+
+QString qs(const QString &s) { return s; }
+QString qs(Utf8 s) { return QString::fromUtf8(s.p, qsizetype(s.n)); }
+
+// A column of the current row as the database gives it.
+Utf8 utf8(const Statement &s, int i)
 {
+    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s.handle(), i));
+    return {p, p ? size_t(sqlite3_column_bytes(s.handle(), i)) : 0};
+}
+
+// An invoice as the typed reader gives it.
+struct TipusosFej {
+    const Szamla &sz;
+    const QString &kod() const { return sz.kod; }
+    const QString &kodHosszu() const { return sz.kod_hosszu; }
+    const QString &storno() const { return sz.storno; }
+    const QString &datum() const { return sz.datum; }
+    const QString &teljDat() const { return sz.telj_dat; }
+    const QString &fizHat() const { return sz.fiz_hat; }
+    QString fizmod() const { return sz.fizmod.value_or(QString()); }
+    double arfolyam() const { return sz.arfolyam.value_or(0); }
+};
+
+// Lines as the typed reader gives them.
+class TipusosTetelek {
+public:
+    explicit TipusosTetelek(const std::vector<Tetel> &v) : m_v(v) {}
+    bool kovetkezo() { return ++m_i < m_v.size(); }
+    const QString &nev() const { return m_v[m_i].nev; }
+    const QString &megyseg() const { return m_v[m_i].megyseg; }
+    double keszlet() const { return m_v[m_i].keszlet; }
+    double egysegar() const { return m_v[m_i].egysegar; }
+    double afa() const { return m_v[m_i].afa; }
+
+private:
+    const std::vector<Tetel> &m_v;
+    size_t m_i = size_t(-1);
+};
+}
+
+// A stored date as the database gives it: its type and value.
+struct NyersDatum {
+    int tipus = SQLITE_NULL;
+    Utf8 t;           // text, or a blob's bytes
+    double d = 0;     // a real
+    qint64 i = 0;     // an integer
+    static NyersDatum olvas(const Statement &s, int oszlop)
+    {
+        NyersDatum n;
+        sqlite3_stmt *h = s.handle();
+        n.tipus = sqlite3_column_type(h, oszlop);
+        switch (n.tipus) {
+        case SQLITE_INTEGER:
+            n.i = sqlite3_column_int64(h, oszlop);
+            break;
+        case SQLITE_FLOAT:
+            n.d = sqlite3_column_double(h, oszlop);
+            break;
+        case SQLITE_TEXT:
+            n.t = utf8(s, oszlop);
+            break;
+        case SQLITE_BLOB: {
+            const char *p = static_cast<const char *>(sqlite3_column_blob(h, oszlop));
+            n.t = {p, p ? size_t(sqlite3_column_bytes(h, oszlop)) : 0};
+            break;
+        }
+        default:
+            break;
+        }
+        return n;
+    }
+    // The value as Statement::value() gives it.
+    QVariant ertek() const
+    {
+        switch (tipus) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(i));
+        case SQLITE_FLOAT:
+            return QVariant(d);
+        case SQLITE_TEXT:
+            return QVariant(QString::fromUtf8(t.p, qsizetype(t.n)));
+        case SQLITE_BLOB:
+            return QVariant(t.p ? QByteArray(t.p, qsizetype(t.n)) : QByteArray());
+        default:
+            return QVariant();
+        }
+    }
+};
+
+namespace {
+// The first ten characters of a date in its usual stored form, "yyyy-mm-dd"
+// with or without a time (the form szamlaadat::datumSzoveg() reads without
+// its general parser); nullptr for any other value.
+const char *szokasosDatum(const NyersDatum &d)
+{
+    if (d.tipus != SQLITE_TEXT)
+        return nullptr;
+    const char *c = d.t.p;
+    auto jegy = [&](int k) { return c[k] >= '0' && c[k] <= '9'; };
+    if (!c || d.t.n < 10 || c[4] != '-' || c[7] != '-' || !jegy(0) || !jegy(1) || !jegy(2) || !jegy(3) || !jegy(5)
+        || !jegy(6) || !jegy(8) || !jegy(9) || (d.t.n > 10 && c[10] != ' ' && c[10] != 'T'))
+        return nullptr;
+    auto szam = [&](int k, int db) {
+        int e = 0;
+        for (int j = 0; j < db; ++j)
+            e = e * 10 + (c[k + j] - '0');
+        return e;
+    };
+    return szam(0, 4) > 0 && QDate::isValid(szam(0, 4), szam(5, 2), szam(8, 2)) ? c : nullptr;
+}
+
+// The "yyyy.mm.dd" text of a stored date, as the typed reader gives it.
+QString datumSzoveg(const NyersDatum &d)
+{
+    if (const char *c = szokasosDatum(d)) {
+        const char b[10] = {c[0], c[1], c[2], c[3], '.', c[5], c[6], '.', c[8], c[9]};
+        return QString::fromLatin1(b, 10);
+    }
+    return szamlaadat::datumSzoveg(d.ertek());
+}
+}
+
+namespace {
+// The tags of the elements written for every invoice.
+#define CIMKE(nev) constexpr xmliras::Cimke k_##nev{#nev}
+CIMKE(adoertek);
+CIMKE(adokulcs);
+CIMKE(afa_tartalom);
+CIMKE(afaertekossz);
+CIMKE(afarovat);
+CIMKE(bruttoar);
+CIMKE(bruttoarossz);
+CIMKE(eredeti_sorszam);
+CIMKE(export_datuma);
+CIMKE(export_szla_db);
+CIMKE(fejlec);
+CIMKE(fiz_hatarido);
+CIMKE(fiz_mod);
+CIMKE(ford_ado);
+CIMKE(kezdo_ido);
+CIMKE(kezdo_szla_szam);
+CIMKE(menny);
+CIMKE(mertekegys);
+CIMKE(modosito_szla);
+CIMKE(nem_kotelezo);
+CIMKE(nettoar);
+CIMKE(nettoarossz);
+CIMKE(nettoegysar);
+CIMKE(osszesites);
+CIMKE(penznem);
+CIMKE(szamla);
+CIMKE(szamlak);
+CIMKE(szla_forma);
+CIMKE(szladatum);
+CIMKE(szlasorszam);
+CIMKE(szlatipus);
+CIMKE(teljdatum);
+CIMKE(termek_szolgaltatas_tetelek);
+CIMKE(termeknev);
+CIMKE(vegosszeg);
+CIMKE(zaradekok);
+CIMKE(zaro_ido);
+CIMKE(zaro_szla_szam);
+#undef CIMKE
+}
+
+Iro::Iro(QIODevice *eszkoz, const QString &tipus, const Kibocsato &kibocsato)
+    : m_iro(eszkoz), m_tipus(tipus), m_fad(tipus == QLatin1String("FAD")), m_dev(tipus == QLatin1String("DEV")),
+      m_kibocsato(kibocsato)
+{
+    kibocsatoBlokk();
 }
 
 Iro::Iro(std::string *cel, const QString &tipus, const Kibocsato &kibocsato)
-    : m_iro(cel), m_tipus(tipus), m_kibocsato(kibocsato), m_kibocsatoNev(xmliras::tiszta(kibocsatoNeve(kibocsato)))
+    : m_iro(cel), m_tipus(tipus), m_fad(tipus == QLatin1String("FAD")), m_dev(tipus == QLatin1String("DEV")),
+      m_kibocsato(kibocsato)
 {
+    kibocsatoBlokk();
 }
 
-// The writer leaves out the characters XML cannot hold, as tiszta() does, so
-// values go to it as they are.
-void Iro::opcionalis(const char *nev, const QString &ertek)
+// The issuer's block is the same in every invoice: made once.
+void Iro::kibocsatoBlokk()
 {
-    // Optional elements of the schema take no empty value: left out.
-    if (!ures(ertek))
-        m_iro.elem(nev, ertek);
+    xmliras::BajtIro b(&m_kibocsatoBlokk.bajtok);
+    const Kibocsato &k = m_kibocsato;
+    const QString nev = xmliras::tiszta(kibocsatoNeve(k));
+    b.nyit("szamlakibocsato");
+    b.elem("adoszam", k.adoszam);
+    if (!xmliras::ures(k.kozadoszam))
+        b.elem("kozadoszam", k.kozadoszam);
+    b.elemNyers("kisadozo", k.kisadozo ? "true" : "false");
+    b.elem("nev", nev);
+    cim(b, k.cim);
+    if (k.vallalkozo) {
+        b.elemNyers("egyeni_vallalkozo", "true");
+        if (!xmliras::ures(k.nyilv_szam))
+            b.elem("ev_nyilv_tart_szam", k.nyilv_szam);
+        if (!xmliras::ures(nev))
+            b.elem("ev_neve", nev);
+    }
+    b.zar("szamlakibocsato");
+    b.kiurit();
+    m_kibocsatoBlokk.sorok = b.sor() - 1;
+}
+
+// Optional elements of the schema take no empty value: left out.
+template <class E> void Iro::opcionalis(const xmliras::Cimke &c, const E &ertek)
+{
+    if (!xmliras::ures(ertek))
+        m_iro.elem(c, ertek);
 }
 
 // dtc() of the cleaned text. The usual ten printable ASCII characters are
 // cut in place, without a copy.
-void Iro::datum(const char *nev, const QString &d)
+void Iro::datum(const xmliras::Cimke &nev, const QString &d)
 {
     if (d.size() == 10) {
         const char16_t *u = reinterpret_cast<const char16_t *>(d.constData());
         bool egyszeru = true;
         for (int i = 0; i < 10; ++i)
-            egyszeru = egyszeru && u[i] >= 0x20 && u[i] < 0x7F;
+            egyszeru = egyszeru && u[i] >= 0x20 && u[i] < 0x7F && u[i] != '<' && u[i] != '>' && u[i] != '&'
+                       && u[i] != '"';
         if (egyszeru) {
-            const char b[11] = {char(u[0]), char(u[1]), char(u[2]), char(u[3]), '-', char(u[5]),
-                                char(u[6]),  '-',        char(u[8]), char(u[9]), '\0'};
-            m_iro.elem(nev, b);
+            const char b[10] = {char(u[0]), char(u[1]), char(u[2]), char(u[3]), '-',
+                                char(u[5]), char(u[6]), '-',        char(u[8]), char(u[9])};
+            m_iro.elemNyers(nev, b, 10);
             return;
         }
     }
     m_iro.elem(nev, dtc(xmliras::tiszta(d)));
 }
 
+// A stored date in its usual form is written from its own bytes.
+void Iro::datum(const xmliras::Cimke &nev, const NyersDatum &d)
+{
+    if (const char *c = szokasosDatum(d)) {
+        m_iro.elemNyers(nev, c, 10);
+        return;
+    }
+    datum(nev, szamlaadat::datumSzoveg(d.ertek()));
+}
+
+void Iro::nck(const xmliras::Cimke &c, double ertek)
+{
+    char *p = m_iro.kezd(c, kSzamHely);
+    m_iro.vegez(c, p + nckBe(ertek, p));
+}
+
 void Iro::fej_export(const Fej &fej)
 {
     m_iro.nyersSor("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
     m_iro.nyit("szamlak", {{"xmlns", kNevter}, {"xmlns:xsi", kXsiNevter}});
-    m_iro.elem("export_datuma", dtc(fej.export_datuma));
-    m_iro.elem("export_szla_db", QString::number(fej.darab));
-    datum("kezdo_ido", fej.kezdo_ido);
-    datum("zaro_ido", fej.zaro_ido);
-    m_iro.elem("kezdo_szla_szam", fej.kezdo_szla_szam);
-    m_iro.elem("zaro_szla_szam", fej.zaro_szla_szam);
+    m_iro.elem(k_export_datuma, dtc(fej.export_datuma));
+    m_iro.elem(k_export_szla_db, QString::number(fej.darab));
+    datum(k_kezdo_ido, fej.kezdo_ido);
+    datum(k_zaro_ido, fej.zaro_ido);
+    m_iro.elem(k_kezdo_szla_szam, fej.kezdo_szla_szam);
+    m_iro.elem(k_zaro_szla_szam, fej.zaro_szla_szam);
 }
 
-void Iro::cim(const Cim &c)
+void Iro::cim(xmliras::BajtIro &b, const Cim &c)
 {
-    m_iro.nyit("cim");
-    m_iro.elem("iranyitoszam", c.iranyitoszam);
-    m_iro.elem("telepules", c.telepules);
-    opcionalis("kerulet", c.kerulet);
+    auto opc = [&b](const char *nev, const QString &e) {
+        if (!xmliras::ures(e))
+            b.elem(nev, e);
+    };
+    b.nyit("cim");
+    b.elem("iranyitoszam", c.iranyitoszam);
+    b.elem("telepules", c.telepules);
+    opc("kerulet", c.kerulet);
     // Required by the schema: written even when empty, and then reported.
-    m_iro.elem("kozterulet_neve", c.kozterulet_neve);
-    opcionalis("kozterulet_jellege", c.kozterulet_jellege);
-    opcionalis("hazszam", c.hazszam);
-    opcionalis("epulet", c.epulet);
-    opcionalis("lepcsohaz", c.lepcsohaz);
-    opcionalis("szint", c.szint);
-    opcionalis("ajto", c.ajto);
-    m_iro.zar();
+    b.elem("kozterulet_neve", c.kozterulet_neve);
+    opc("kozterulet_jellege", c.kozterulet_jellege);
+    opc("hazszam", c.hazszam);
+    opc("epulet", c.epulet);
+    opc("lepcsohaz", c.lepcsohaz);
+    opc("szint", c.szint);
+    opc("ajto", c.ajto);
+    b.zar("cim");
 }
 
-void Iro::szamlafej(const Szamla &sz)
+VevoBlokk Iro::vevoBlokk(const Vevo &v)
 {
-    const Kibocsato &k = m_kibocsato;
-    m_iro.nyit("szamla");
-    m_iro.nyit("fejlec", {}, " ");
-    m_iro.elem("szlasorszam", sz.kod_hosszu);
-    m_iro.elem("szlatipus", ures(sz.storno) ? "1" : "3");
-    datum("szladatum", sz.datum);
-    datum("teljdatum", sz.telj_dat);
-    m_iro.zar();
+    VevoBlokk vb;
+    xmliras::BajtIro b(&vb.bajtok);
+    b.nyit("vevo");
+    if (!xmliras::ures(v.adoszam))
+        b.elem("adoszam", v.adoszam);
+    b.elem("nev", vevoNeve(v));
+    cim(b, v.cim);
+    b.zar("vevo");
+    b.kiurit();
+    vb.sorok = b.sor() - 1;
+    return vb;
+}
+
+VevoBlokk Iro::vevoBlokk(const Statement &s)
+{
+    VevoBlokk vb;
+    xmliras::BajtIro b(&vb.bajtok);
+    b.nyit("vevo");
+    const Utf8 adoszam = utf8(s, 1);
+    if (!xmliras::ures(adoszam))
+        b.elem("adoszam", adoszam);
+    Vevo v;
+    v.nev1 = s.text(2);
+    v.nev2 = s.text(3);
+    b.elem("nev", vevoNeve(v));
+    auto opc = [&](const char *nev, int i) {
+        const Utf8 e = utf8(s, i);
+        if (!xmliras::ures(e))
+            b.elem(nev, e);
+    };
+    b.nyit("cim");
+    b.elem("iranyitoszam", utf8(s, 4));
+    b.elem("telepules", utf8(s, 5));
+    opc("kerulet", 6);
+    b.elem("kozterulet_neve", utf8(s, 7));
+    opc("kozterulet_jellege", 8);
+    opc("hazszam", 9);
+    opc("epulet", 10);
+    opc("lepcsohaz", 11);
+    opc("szint", 12);
+    opc("ajto", 13);
+    b.zar("cim");
+    b.zar("vevo");
+    b.kiurit();
+    vb.sorok = b.sor() - 1;
+    return vb;
+}
+
+// The invoice's place in the file, named by its long number, or by its
+// number when that is empty.
+void Iro::kezdet(const QString &nev)
+{
+    SzamlaHely h;
+    h.szamla = nev;
+    h.kezdet = m_iro.sor();
+    m_helyek.push_back(std::move(h));
+}
+
+template <class F> void Iro::szamlafej(const F &f, const VevoBlokk &vevo)
+{
+    m_iro.nyit(k_szamla);
+    m_iro.nyit(k_fejlec, " ");
+    m_iro.elem(k_szlasorszam, f.kodHosszu());
+    m_iro.elemNyers(k_szlatipus, xmliras::ures(f.storno()) ? "1" : "3", 1);
+    datum(k_szladatum, f.datum());
+    datum(k_teljdatum, f.teljDat());
+    m_iro.zar(k_fejlec);
 
     m_helyek.back().kibocsato = m_iro.sor();
-    m_iro.nyit("szamlakibocsato");
-    m_iro.elem("adoszam", k.adoszam);
-    opcionalis("kozadoszam", k.kozadoszam);
-    m_iro.elem("kisadozo", k.kisadozo ? "true" : "false");
-    m_iro.elem("nev", m_kibocsatoNev);
-    cim(k.cim);
-    if (k.vallalkozo) {
-        m_iro.elem("egyeni_vallalkozo", "true");
-        opcionalis("ev_nyilv_tart_szam", k.nyilv_szam);
-        opcionalis("ev_neve", m_kibocsatoNev);
-    }
-    m_iro.zar();
+    m_iro.blokk(m_kibocsatoBlokk.bajtok, m_kibocsatoBlokk.sorok);
 
     m_helyek.back().vevo = m_iro.sor();
-    m_iro.nyit("vevo");
-    opcionalis("adoszam", sz.vevo.adoszam);
-    m_iro.elem("nev", vevoNeve(sz.vevo));
-    cim(sz.vevo.cim);
-    m_iro.zar();
+    m_iro.blokk(vevo.bajtok, vevo.sorok);
 }
 
-void Iro::szamlatetelek(const Tetel &t, double arfolyam)
+template <class T> void Iro::szamlatetelek(const T &t, double arfolyam)
 {
-    const double p = ket_tizedes(t.egysegar);
-    m_iro.nyit("termek_szolgaltatas_tetelek");
-    m_iro.elem("termeknev", t.nev);
-    m_iro.elem("menny", nckBe(t.keszlet, m_szam));
-    m_iro.elem("mertekegys", t.megyseg);
-    m_iro.elem("nettoar", nckBe(t.keszlet * (p * arfolyam), m_szam));
-    m_iro.elem("nettoegysar", nckBe(p * arfolyam, m_szam));
-    m_iro.elem("adokulcs", kulcsBe(t.afa, m_szam));
-    m_iro.elem("adoertek", nckBe(t.afa * (t.keszlet * p / 100.0) * arfolyam, m_szam));
-    m_iro.elem("bruttoar", nckBe((t.afa + 100.0) * (t.keszlet * p / 100.0) * arfolyam, m_szam));
-    m_iro.zar();
+    const double keszlet = t.keszlet(), egysegar = t.egysegar(), afa = t.afa();
+    const double p = ket_tizedes(egysegar);
+    char buf[kSzamHely];
+    m_iro.nyit(k_termek_szolgaltatas_tetelek);
+    m_iro.elem(k_termeknev, t.nev());
+    nck(k_menny, keszlet);
+    m_iro.elem(k_mertekegys, t.megyseg());
+    nck(k_nettoar, keszlet * (p * arfolyam));
+    nck(k_nettoegysar, p * arfolyam);
+    m_iro.elemNyers(k_adokulcs, kulcsBe(afa, buf));
+    nck(k_adoertek, afa * (keszlet * p / 100.0) * arfolyam);
+    nck(k_bruttoar, (afa + 100.0) * (keszlet * p / 100.0) * arfolyam);
+    m_iro.zar(k_termek_szolgaltatas_tetelek);
 }
 
 void Iro::szamlatetelek(const Tetel &t, const szamla::ForintTetelek::Sor &ft)
 {
-    m_iro.nyit("termek_szolgaltatas_tetelek");
-    m_iro.elem("termeknev", t.nev);
-    m_iro.elem("menny", nckBe(t.keszlet, m_szam));
-    m_iro.elem("mertekegys", t.megyseg);
-    m_iro.elem("nettoar", nckBe(ft.netto, m_szam));
-    m_iro.elem("nettoegysar", nckBe(ft.egysegar, m_szam));
-    m_iro.elem("adokulcs", kulcsBe(t.afa, m_szam));
-    m_iro.elem("adoertek", nckBe(ft.afa, m_szam));
-    m_iro.elem("bruttoar", nckBe(ft.brutto, m_szam));
-    m_iro.zar();
+    char buf[kSzamHely];
+    m_iro.nyit(k_termek_szolgaltatas_tetelek);
+    m_iro.elem(k_termeknev, t.nev);
+    nck(k_menny, t.keszlet);
+    m_iro.elem(k_mertekegys, t.megyseg);
+    nck(k_nettoar, ft.netto);
+    nck(k_nettoegysar, ft.egysegar);
+    m_iro.elemNyers(k_adokulcs, kulcsBe(t.afa, buf));
+    nck(k_adoertek, ft.afa);
+    nck(k_bruttoar, ft.brutto);
+    m_iro.zar(k_termek_szolgaltatas_tetelek);
 }
 
-void Iro::szamlafejpenzugy(const Szamla &sz, const Osszesites &o)
+template <class F> void Iro::szamlafejpenzugy(const F &f, const Osszesites &o)
 {
-    if (!ures(sz.storno)) {
+    if (!xmliras::ures(f.storno())) {
         m_iro.uresSor();
-        m_iro.nyit("modosito_szla");
-        m_iro.elem("eredeti_sorszam", sz.storno);
-        m_iro.zar();
+        m_iro.nyit(k_modosito_szla);
+        m_iro.elem(k_eredeti_sorszam, f.storno());
+        m_iro.zar(k_modosito_szla);
     }
     m_iro.uresSor();
-    m_iro.nyit("zaradekok");
-    if (m_tipus == QLatin1String("FAD"))
-        m_iro.elem("ford_ado", "true");
-    m_iro.zar();
+    m_iro.nyit(k_zaradekok);
+    if (m_fad)
+        m_iro.elemNyers(k_ford_ado, "true");
+    m_iro.zar(k_zaradekok);
     m_iro.uresSor();
-    m_iro.nyit("nem_kotelezo");
-    datum("fiz_hatarido", sz.fiz_hat);
-    opcionalis("fiz_mod", sz.fizmod.value_or(QString()));
-    m_iro.elem("penznem", "HUF");
-    m_iro.elem("szla_forma", "papír alapon továbbított számla");
-    m_iro.zar();
+    m_iro.nyit(k_nem_kotelezo);
+    datum(k_fiz_hatarido, f.fizHat());
+    opcionalis(k_fiz_mod, f.fizmod());
+    m_iro.elemNyers(k_penznem, "HUF");
+    m_iro.elemNyers(k_szla_forma, "papír alapon továbbított számla");
+    m_iro.zar(k_nem_kotelezo);
     m_iro.uresSor();
-    m_iro.nyit("osszesites");
+    m_iro.nyit(k_osszesites);
     m_iro.uresSor();
     for (int i = 0; i < 5; ++i) {
         if (o.netto[i] == 0)
             continue;
         if (i > 0)
             m_iro.uresSor();
-        m_iro.nyit("afarovat");
-        m_iro.elem("nettoar", nckBe(o.netto[i], m_szam));
+        m_iro.nyit(k_afarovat);
+        nck(k_nettoar, o.netto[i]);
         static const char *const kKulcsSzoveg[5] = {"0", "5", "12", "18", "27"};
-        m_iro.elem("adokulcs", kKulcsSzoveg[i]);
-        m_iro.elem("adoertek", nckBe(o.afa[i], m_szam));
-        m_iro.elem("bruttoar", nckBe(o.brutto[i], m_szam));
-        m_iro.zar();
+        m_iro.elemNyers(k_adokulcs, kKulcsSzoveg[i]);
+        nck(k_adoertek, o.afa[i]);
+        nck(k_bruttoar, o.brutto[i]);
+        m_iro.zar(k_afarovat);
     }
     m_iro.uresSor();
-    m_iro.nyit("vegosszeg");
-    m_iro.elem("nettoarossz", nckBe(o.nettoOssz, m_szam));
-    m_iro.elem("afaertekossz", nckBe(o.afaOssz, m_szam));
-    m_iro.elem("bruttoarossz", nckBe(o.bruttoOssz, m_szam));
-    m_iro.elem("afa_tartalom", "0");
-    m_iro.zar();
+    m_iro.nyit(k_vegosszeg);
+    nck(k_nettoarossz, o.nettoOssz);
+    nck(k_afaertekossz, o.afaOssz);
+    nck(k_bruttoarossz, o.bruttoOssz);
+    m_iro.elemNyers(k_afa_tartalom, "0");
+    m_iro.zar(k_vegosszeg);
     m_iro.uresSor();
-    m_iro.zar();   // osszesites
-    m_iro.zar();   // szamla
+    m_iro.zar(k_osszesites);
+    m_iro.zar(k_szamla);
+}
+
+template <class F, class T> void Iro::szamlaSorokbol(const F &f, const VevoBlokk &vevo, T &tetelek)
+{
+    kezdet(xmliras::ures(f.kodHosszu()) ? qs(f.kod()) : qs(f.kodHosszu()));
+    szamlafej(f, vevo);
+    const double arfolyam = arfolyamSzorzo(f.arfolyam());
+    m_helyek.back().tetelek = m_iro.sor();
+    Gyujto gy(arfolyam);
+    while (tetelek.kovetkezo()) {
+        szamlatetelek(tetelek, arfolyam);
+        gy.hozzaad(tetelek.keszlet(), tetelek.egysegar(), tetelek.afa());
+    }
+    m_helyek.back().zaras = m_iro.sor();
+    szamlafejpenzugy(f, gy.vege());
+    m_helyek.back().vege = m_iro.sor();
 }
 
 void Iro::szamla(const Szamla &sz)
 {
-    SzamlaHely h;
-    h.szamla = ures(sz.kod_hosszu) ? sz.kod : sz.kod_hosszu;
-    h.kezdet = m_iro.sor();
-    m_helyek.push_back(h);
-    szamlafej(sz);
-    const double arfolyam = arfolyamSzorzo(sz.arfolyam.value_or(0));
-    m_helyek.back().tetelek = m_iro.sor();
-    if (m_tipus == QLatin1String("DEV")) {
-        // In forint, as the invoice prints them, from the same computation.
-        szamla::ForintTetelek ft(arfolyam);
-        for (const Tetel &t : sz.tetelek)
-            ft.hozzaad(t.afa, t.keszlet, t.egysegar);
-        for (const Tetel &t : sz.tetelek)
-            szamlatetelek(t, ft.tetel(t.afa, t.keszlet, t.egysegar));
-        m_helyek.back().zaras = m_iro.sor();
-        szamlafejpenzugy(sz, osszesit(ft));
-    } else {
-        for (const Tetel &t : sz.tetelek)
-            szamlatetelek(t, arfolyam);
-        m_helyek.back().zaras = m_iro.sor();
-        szamlafejpenzugy(sz, osszesit(sz));
+    const TipusosFej f{sz};
+    if (!m_dev) {
+        TipusosTetelek t(sz.tetelek);
+        szamlaSorokbol(f, vevoBlokk(sz.vevo), t);
+        return;
     }
+    // In forint, as the invoice prints them, from the same computation.
+    kezdet(xmliras::ures(sz.kod_hosszu) ? sz.kod : sz.kod_hosszu);
+    szamlafej(f, vevoBlokk(sz.vevo));
+    m_helyek.back().tetelek = m_iro.sor();
+    szamla::ForintTetelek ft(arfolyamSzorzo(sz.arfolyam.value_or(0)));
+    for (const Tetel &t : sz.tetelek)
+        ft.hozzaad(t.afa, t.keszlet, t.egysegar);
+    for (const Tetel &t : sz.tetelek)
+        szamlatetelek(t, ft.tetel(t.afa, t.keszlet, t.egysegar));
+    m_helyek.back().zaras = m_iro.sor();
+    szamlafejpenzugy(f, osszesit(ft));
     m_helyek.back().vege = m_iro.sor();
 }
 
-void Iro::zaras() { m_iro.zar(); }
+void Iro::zaras() { m_iro.zar(k_szamlak); }
 
 QByteArray dokumentum(const QString &tipus, const Kibocsato &kibocsato, const Fej &fej,
                       const std::vector<Szamla> &szamlak)
@@ -438,11 +721,10 @@ bool kivalasztott(const QString &ertek, const QString &kezdo, const QString &zar
 namespace {
 
 using oszloplista::oszlopok;
-
-using szamlaadat::datumSzoveg;
 namespace o = szamlaadat::oszlop;
 
-// What the export reads of a header, and of a line.
+// What the export reads of a header, and of a line (NyersFej and
+// NyersTetelek below read them by these places).
 const QStringList kFejOszlopok = {
     o::KOD,       o::kod_hosszu, o::STORNO,    o::DATUM,    o::TELJ_DAT,  o::FIZ_HAT,      o::FIZMOD,
     o::ARFOLYAM,  o::AVKOD,      o::AVNEV1,    o::AVNEV2,   o::AVIRSZAM,  o::AVVAROS,      o::AVADOSZAM,
@@ -457,6 +739,8 @@ const QStringList kCimOszlopok = {
     QStringLiteral("r_ajto"),
 };
 
+using oszloplista::Lekerdezes;
+
 Cim cimOlvas(const Statement &s, int elso)
 {
     Cim c;
@@ -469,18 +753,19 @@ Cim cimOlvas(const Statement &s, int elso)
 
 Kibocsato kibocsatoOlvas(Connection &c, const Parameterek &p)
 {
-    const QSet<QString> van = oszlopok(c, QStringLiteral("system"));
-    QStringList kell = {QStringLiteral("ADOSZAM"), QStringLiteral("euadoszam"), QStringLiteral("TULAJDONOS"),
-                        QStringLiteral("TULAJDON1")};
-    kell += kCimOszlopok;
-    Statement s(c, QStringLiteral("SELECT %1 FROM system ORDER BY rowid LIMIT 1").arg(oszloplista::lista(van, kell)));
+    static const QStringList kell = QStringList{QStringLiteral("ADOSZAM"), QStringLiteral("euadoszam"),
+                                                QStringLiteral("TULAJDONOS"), QStringLiteral("TULAJDON1")}
+                                    + kCimOszlopok;
+    Lekerdezes s(c, QStringLiteral("system"), kell, [](const QString &lista, const QSet<QString> *) {
+        return QStringLiteral("SELECT ") + lista + QStringLiteral(" FROM system ORDER BY rowid LIMIT 1");
+    });
     Kibocsato k;
-    if (s.step()) {
-        k.adoszam = s.text(0);
-        k.kozadoszam = s.text(1);
-        k.tulajdonos = s.text(2);
-        k.tulajdon1 = s.text(3);
-        k.cim = cimOlvas(s, 4);
+    if (s->step()) {
+        k.adoszam = s->text(0);
+        k.kozadoszam = s->text(1);
+        k.tulajdonos = s->text(2);
+        k.tulajdon1 = s->text(3);
+        k.cim = cimOlvas(*s, 4);
     }
     k.kisadozo = p.kisadozo;
     k.vallalkozo = p.vallalkozo;
@@ -496,12 +781,10 @@ class Vevok {
 public:
     explicit Vevok(Connection &c) : m_c(c)
     {
-        const QSet<QString> van = oszlopok(c, QStringLiteral("ugyfelek"));
-        QStringList kell = {QStringLiteral("KOD"), QStringLiteral("ADOSZAM"), QStringLiteral("NEV1"), QStringLiteral("NEV2")};
-        kell += kCimOszlopok;
-        m_lista = oszloplista::lista(van, kell);
-        if (!van.contains(QStringLiteral("KOD")))
-            mind();
+        static const QStringList kell = QStringList{QStringLiteral("KOD"), QStringLiteral("ADOSZAM"),
+                                                    QStringLiteral("NEV1"), QStringLiteral("NEV2")}
+                                        + kCimOszlopok;
+        m_kell = kell;
     }
 
     // nullptr when no customer has the code.
@@ -516,22 +799,66 @@ public:
         if (m_mind)
             return nullptr;
         // Only the code itself is upper-cased to a code of digits.
-        if (!m_egy)
-            m_egy = std::make_unique<Statement>(
-                m_c, QStringLiteral("SELECT %1 FROM ugyfelek WHERE \"KOD\" = ? ORDER BY rowid LIMIT 1").arg(m_lista));
-        m_egy->reset();
-        m_egy->bind(1, kulcs);
+        if (!egyKesz())
+            return keres(kod);
+        Statement &s = **m_egy;
+        s.reset();
+        s.bind(1, kulcs);
         int hol = -1;
-        if (m_egy->step()) {
+        if (s.step()) {
             hol = int(m_vevok.size());
-            m_vevok.push_back(olvas(*m_egy));
+            m_vevok.push_back(olvas(s));
         }
-        m_egy->reset();
+        s.reset();
         m_index.insert(kulcs, hol);
         return hol < 0 ? nullptr : &m_vevok[size_t(hol)];
     }
 
+    // The block of the buyer of a code of digits, straight from the
+    // customer's row, as keres() would find it; nullopt for any other code
+    // (keres() then), false when no customer has the code.
+    std::optional<bool> blokk(xmliras::Utf8 kod, VevoBlokk *ki)
+    {
+        if (m_mind || kod.n == 0)
+            return std::nullopt;
+        for (size_t i = 0; i < kod.n; ++i)
+            if (kod.p[i] < '0' || kod.p[i] > '9')
+                return std::nullopt;
+        if (!egyKesz())
+            return std::nullopt;
+        Statement &s = **m_egy;
+        s.reset();
+        s.bindText(1, QByteArray::fromRawData(kod.p, qsizetype(kod.n)));
+        const bool van = s.step();
+        if (van)
+            *ki = Iro::vevoBlokk(s);
+        s.reset();
+        return van;
+    }
+
 private:
+    // The lookup by code, prepared once; false when the table has no code
+    // column, and every customer has been read instead.
+    bool egyKesz()
+    {
+        if (m_egy)
+            return true;
+        bool vanKod = true;
+        m_egy = std::make_unique<Lekerdezes>(m_c, QStringLiteral("ugyfelek"), m_kell,
+                                             [&](const QString &lista, const QSet<QString> *van) {
+                                                 vanKod = !van || van->contains(QStringLiteral("KOD"));
+                                                 return QStringLiteral("SELECT ") + lista
+                                                        + QStringLiteral(" FROM ugyfelek WHERE \"KOD\" = ?"
+                                                                         " ORDER BY rowid LIMIT 1");
+                                             });
+        if (!vanKod) {
+            m_egy.reset();
+            mind();
+            return false;
+        }
+        return true;
+    }
+
     static bool csakSzamjegy(const QString &s)
     {
         if (s.isEmpty())
@@ -557,7 +884,8 @@ private:
         m_mind = true;
         m_index.clear();
         m_vevok.clear();
-        Statement s(m_c, QStringLiteral("SELECT %1 FROM ugyfelek ORDER BY rowid").arg(m_lista));
+        Statement s(m_c, QStringLiteral("SELECT %1 FROM ugyfelek ORDER BY rowid")
+                             .arg(oszloplista::lista(oszlopok(m_c, QStringLiteral("ugyfelek")), m_kell)));
         while (s.step()) {
             const QString kod = s.text(0).toUpper();
             if (!m_index.contains(kod)) {
@@ -568,259 +896,446 @@ private:
     }
 
     Connection &m_c;
-    QString m_lista;
+    QStringList m_kell;
     bool m_mind = false;
     // Each customer once; the index gives its place, -1 for a code of none.
     std::deque<Vevo> m_vevok;
     QHash<QString, int> m_index;
-    std::unique_ptr<Statement> m_egy;
+    std::unique_ptr<Lekerdezes> m_egy;
 };
 
-// The headers of the selection, in table order, as their table's reader
-// gives them: the period's by the index on the issue date, a number
-// range's from the whole table. Each row is checked against the bounds
-// exactly as the form compares them.
+// Byte by byte, as QByteArray compares.
+int hasonlit(const char *a, size_t an, const QByteArray &b)
+{
+    const size_t bn = size_t(b.size());
+    const int r = std::memcmp(a, b.constData(), std::min(an, bn));
+    return r != 0 ? r : an < bn ? -1 : an > bn ? 1 : 0;
+}
+
+bool ascii(xmliras::Utf8 s)
+{
+    for (size_t i = 0; i < s.n; ++i)
+        if (static_cast<unsigned char>(s.p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// The headers of the selection, in table order: the period's by the index
+// on the issue date, a number range's from the whole table. Each row is
+// checked against the bounds exactly as the form compares its number or
+// the "yyyy.mm.dd" text of its issue date.
 class FejOlvaso {
 public:
-    FejOlvaso(Connection &c, const Parameterek &p, const QSet<QString> &van, const QStringList &oszlopLista)
-        : m_p(p), m_kezdo(p.kezdo.toUtf8()), m_zaro(p.zaro.toUtf8()),
-          m_olvaso(szamlaadat::fejTarolo(p.tablak.fej == QLatin1String("mszkifej_deviza")), oszlopLista)
+    FejOlvaso(Connection &c, const Parameterek &p, const QStringList &oszlopLista)
+        : m_mod(p.mod), m_kezdo(p.kezdo.toUtf8()), m_zaro(p.zaro.toUtf8()),
+          m_kulcs(int(oszlopLista.indexOf(p.mod == Mod::Sorszam ? o::KOD : o::DATUM))),
+          m_q(c, p.tablak.fej, oszlopLista, [&](const QString &lista, const QSet<QString> *van) {
+              QString hol;
+              m_ertekek.clear();
+              if (p.mod == Mod::Datum && (!van || van->contains(o::DATUM.toUpper())))
+                  hol = QStringLiteral(" WHERE ")
+                        + idoszak::feltetel(p.tablak.fej, o::DATUM, p.kezdo, p.zaro, &m_ertekek);
+              return QStringLiteral("SELECT ") + lista + QStringLiteral(" FROM ") + quoteId(p.tablak.fej) + hol
+                     + QStringLiteral(" ORDER BY rowid");
+          })
     {
-        QVariantList ertekek;
-        QString hol;
-        if (p.mod == Mod::Datum && van.contains(o::DATUM.toUpper()))
-            hol = QStringLiteral(" WHERE ") + idoszak::feltetel(p.tablak.fej, o::DATUM, p.kezdo, p.zaro, &ertekek);
-        m_s = std::make_unique<Statement>(c, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY rowid")
-                                                 .arg(oszloplista::lista(van, oszlopLista), quoteId(p.tablak.fej), hol));
-        m_s->bindAll(ertekek);
-        m_kodOszlop = int(oszlopLista.indexOf(o::KOD));
+        m_q->bindAll(m_ertekek);
     }
 
-    // The next selected header.
-    bool kovetkezo(szamlaadat::Szamla *ki)
+    // On to the next selected header.
+    bool kovetkezo()
     {
-        while (m_s->step()) {
-            *ki = m_olvaso.fej(*m_s);
-            const QByteArray kulcs = (m_p.mod == Mod::Sorszam ? ki->kod : ki->datum).toUtf8();
-            if (kulcs >= m_kezdo && kulcs <= m_zaro)
+        while (m_q->step())
+            if (kivalasztva())
                 return true;
-        }
         return false;
     }
-    // The stored number of the current header, as it is (no line belongs to
-    // a header without one).
-    std::optional<QByteArray> kod() const
-    {
-        return m_s->isNull(m_kodOszlop) ? std::nullopt : std::optional<QByteArray>(m_s->bytes(m_kodOszlop));
-    }
+    Statement &s() const { return *m_q; }
 
 private:
-    const Parameterek &m_p;
+    QString kulcsBajtok() const
+    {
+        if (m_mod == Mod::Sorszam)
+            return m_kulcs < 0 ? QString() : qs(utf8(*m_q, m_kulcs));
+        return m_kulcs < 0 ? QString() : datumSzoveg(NyersDatum::olvas(*m_q, m_kulcs));
+    }
+
+    bool kivalasztva() const
+    {
+        if (m_kulcs < 0)
+            return hasonlit("", 0, m_kezdo) >= 0 && hasonlit("", 0, m_zaro) <= 0;
+        if (m_mod == Mod::Sorszam) {
+            const xmliras::Utf8 k = utf8(*m_q, m_kulcs);
+            if (ascii(k))
+                return hasonlit(k.p ? k.p : "", k.n, m_kezdo) >= 0 && hasonlit(k.p ? k.p : "", k.n, m_zaro) <= 0;
+        } else if (const char *c = szokasosDatum(NyersDatum::olvas(*m_q, m_kulcs))) {
+            const char b[10] = {c[0], c[1], c[2], c[3], '.', c[5], c[6], '.', c[8], c[9]};
+            return hasonlit(b, 10, m_kezdo) >= 0 && hasonlit(b, 10, m_zaro) <= 0;
+        }
+        const QByteArray k = kulcsBajtok().toUtf8();
+        return k >= m_kezdo && k <= m_zaro;
+    }
+
+    Mod m_mod;
     QByteArray m_kezdo, m_zaro;
-    szamlaadat::SorOlvaso m_olvaso;
-    std::unique_ptr<Statement> m_s;
-    int m_kodOszlop = 0;
+    int m_kulcs;
+    QVariantList m_ertekek;
+    Lekerdezes m_q;
 };
 
-Fej kivalaszt(Connection &c, const Parameterek &p, const QSet<QString> &van)
+Fej kivalaszt(Connection &c, const Parameterek &p)
 {
-    FejOlvaso olvaso(c, p, van, {o::KOD, o::DATUM, o::kod_hosszu});
+    static const QStringList kell = {o::KOD, o::DATUM, o::kod_hosszu};
+    FejOlvaso olvaso(c, p, kell);
     Fej f;
     f.kezdo_ido = f.zaro_ido = Formats::dateToStr(Formats::unsetDate());
-    szamlaadat::Szamla sz;
-    while (olvaso.kovetkezo(&sz)) {
+    std::string utolsoDatum, utolsoSzam;
+    while (olvaso.kovetkezo()) {
+        const Statement &s = olvaso.s();
+        const xmliras::Utf8 szam = utf8(s, 2);
         if (f.darab++ == 0) {
-            f.kezdo_ido = sz.datum;
-            f.kezdo_szla_szam = sz.kod_hosszu;
+            f.kezdo_ido = datumSzoveg(NyersDatum::olvas(s, 1));
+            f.kezdo_szla_szam = qs(szam);
         }
-        f.zaro_ido = sz.datum;
-        f.zaro_szla_szam = sz.kod_hosszu;
+        if (const char *d = szokasosDatum(NyersDatum::olvas(s, 1))) {
+            const char b[10] = {d[0], d[1], d[2], d[3], '.', d[5], d[6], '.', d[8], d[9]};
+            utolsoDatum.assign(b, 10);
+        } else {
+            const QByteArray d8 = datumSzoveg(NyersDatum::olvas(s, 1)).toUtf8();
+            utolsoDatum.assign(d8.constData(), size_t(d8.size()));
+        }
+        utolsoSzam.assign(szam.p ? szam.p : "", szam.n);
+    }
+    if (f.darab > 0) {
+        f.zaro_ido = QString::fromUtf8(utolsoDatum.data(), qsizetype(utolsoDatum.size()));
+        f.zaro_szla_szam = QString::fromUtf8(utolsoSzam.data(), qsizetype(utolsoSzam.size()));
     }
     return f;
 }
 
-// The lines of one invoice, in table order, as the detail dataset has them,
-// through their table's reader.
-class TetelOlvaso {
+// A customer deleted since: the copy the invoice holds (columns 9 to 21
+// of kFejOszlopok, each as a text).
+template <class Szoveg> Vevo vevoAFejbol(const Szoveg &sz)
+{
+    Vevo v;
+    v.nev1 = sz(9);
+    v.nev2 = sz(10);
+    v.adoszam = sz(13);
+    Cim &ci = v.cim;
+    ci.iranyitoszam = sz(11);
+    ci.telepules = sz(12);
+    ci.kerulet = sz(14);
+    ci.kozterulet_neve = sz(15);
+    ci.kozterulet_jellege = sz(16);
+    ci.hazszam = sz(17);
+    ci.epulet = sz(18);
+    ci.lepcsohaz = sz(19);
+    ci.szint = sz(20);
+    ci.ajto = sz(21);
+    return v;
+}
+Vevo vevoAFejbol(const Statement &s)
+{
+    return vevoAFejbol([&s](int i) { return s.text(i); });
+}
+
+// Headers read before anything is written, kept as the database gave
+// them: a selection that ends within them needs no second query to count
+// it, since the head names the count, the first and the last.
+class FejTar {
 public:
-    TetelOlvaso(Connection &c, const QString &sql, bool deviza)
-        : m_s(c, sql), m_olvaso(szamlaadat::tetelTarolo(deviza), kTetelOszlopok)
+    static constexpr int kOszlopok = 22;   // kFejOszlopok
+
+    void felvesz(const Statement &s)
     {
+        sqlite3_stmt *h = s.handle();
+        for (int i = 0; i < kOszlopok; ++i) {
+            Hely hely;
+            hely.tipus = static_cast<unsigned char>(sqlite3_column_type(h, i));
+            hely.kezdet = m_bajtok.size();
+            // The value by its type, as a stored date is read...
+            switch (hely.tipus) {
+            case SQLITE_INTEGER: {
+                const qint64 v = sqlite3_column_int64(h, i);
+                m_bajtok.append(reinterpret_cast<const char *>(&v), sizeof v);
+                break;
+            }
+            case SQLITE_FLOAT: {
+                const double v = sqlite3_column_double(h, i);
+                m_bajtok.append(reinterpret_cast<const char *>(&v), sizeof v);
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char *p = static_cast<const char *>(sqlite3_column_blob(h, i));
+                hely.vanBajt = p != nullptr;
+                if (p)
+                    m_bajtok.append(p, size_t(sqlite3_column_bytes(h, i)));
+                break;
+            }
+            default:
+                break;
+            }
+            hely.hossz = quint32(m_bajtok.size() - hely.kezdet);
+            // ...and its text, as Statement::text() reads it.
+            const Utf8 t = utf8(s, i);
+            hely.vanSzoveg = t.p != nullptr;
+            hely.szoveg = m_bajtok.size();
+            hely.szovegHossz = quint32(t.n);
+            m_bajtok.append(t.p ? t.p : "", t.n);
+            m_helyek.push_back(hely);
+        }
+        m_arfolyam.push_back(s.isNull(7) ? 0 : s.real(7));
     }
-    void olvas(const QByteArray &kod, std::vector<Tetel> *ki)
+    size_t darab() const { return m_arfolyam.size(); }
+    // Enough kept: texts of unusual length end the reading ahead early.
+    bool tele() const { return m_bajtok.size() >= (size_t(1) << 25); }
+
+    Utf8 szoveg(size_t sor, int i) const
     {
-        m_s.reset();
-        m_s.bindText(1, kod);
-        while (m_s.step())
-            ki->push_back(m_olvaso.tetel(m_s));
-        m_s.reset();
+        const Hely &h = m_helyek[sor * kOszlopok + size_t(i)];
+        return h.vanSzoveg ? Utf8{m_bajtok.data() + h.szoveg, h.szovegHossz} : Utf8{};
     }
+    NyersDatum datum(size_t sor, int i) const
+    {
+        const Hely &h = m_helyek[sor * kOszlopok + size_t(i)];
+        NyersDatum d;
+        d.tipus = h.tipus;
+        if (h.tipus == SQLITE_INTEGER)
+            std::memcpy(&d.i, m_bajtok.data() + h.kezdet, sizeof d.i);
+        else if (h.tipus == SQLITE_FLOAT)
+            std::memcpy(&d.d, m_bajtok.data() + h.kezdet, sizeof d.d);
+        else if (h.tipus == SQLITE_TEXT)
+            d.t = szoveg(sor, i);
+        else if (h.tipus == SQLITE_BLOB && h.vanBajt)
+            d.t = {m_bajtok.data() + h.kezdet, h.hossz};
+        return d;
+    }
+    double arfolyam(size_t sor) const { return m_arfolyam[sor]; }
 
 private:
-    Statement m_s;
-    szamlaadat::SorOlvaso m_olvaso;
+    struct Hely {
+        unsigned char tipus = SQLITE_NULL;
+        bool vanBajt = false, vanSzoveg = false;
+        quint32 hossz = 0, szovegHossz = 0;   // SQLite keeps no value of 2^31 bytes or more
+        size_t kezdet = 0;                    // an integer's, a real's or a blob's bytes
+        size_t szoveg = 0;                    // the text
+    };
+    std::string m_bajtok;
+    std::vector<Hely> m_helyek;
+    std::vector<double> m_arfolyam;   // ARFOLYAM as read, 0 for NULL
 };
 
-// Invoices go through the pipeline in batches; each batch is written into
-// memory by a worker and delivered into the file in order.
-struct Csomag {
-    std::vector<Szamla> szamlak;
-    std::vector<QByteArray> kodok;   // each invoice's number as stored; empty: no lines to read
-    std::vector<char> vanKod;
-    std::string ki;
-    std::vector<SzamlaHely> helyek;
-    qint64 sorok = 0;
-    void clear()
-    {
-        szamlak.clear();
-        kodok.clear();
-        vanKod.clear();
-        ki.clear();
-        helyek.clear();
-        sorok = 0;
-    }
+// A header straight from the query's current row (columns of kFejOszlopok).
+struct NyersFej {
+    const Statement &s;
+    xmliras::Utf8 kod() const { return utf8(s, 0); }
+    xmliras::Utf8 kodHosszu() const { return utf8(s, 1); }
+    xmliras::Utf8 storno() const { return utf8(s, 2); }
+    NyersDatum datum() const { return NyersDatum::olvas(s, 3); }
+    NyersDatum teljDat() const { return NyersDatum::olvas(s, 4); }
+    NyersDatum fizHat() const { return NyersDatum::olvas(s, 5); }
+    xmliras::Utf8 fizmod() const { return utf8(s, 6); }
+    double arfolyam() const { return s.isNull(7) ? 0 : s.real(7); }
+    xmliras::Utf8 avkod() const { return utf8(s, 8); }
+    Vevo masolat() const { return vevoAFejbol(s); }
+};
+
+// The lines of one invoice straight from their query (kTetelOszlopok).
+struct NyersTetelek {
+    Statement &s;
+    bool van;   // false: the header has no number (NULL), so no lines
+    bool kovetkezo() { return van && s.step(); }
+    xmliras::Utf8 nev() const { return utf8(s, 0); }
+    double keszlet() const { return s.real(1); }
+    xmliras::Utf8 megyseg() const { return utf8(s, 2); }
+    double egysegar() const { return s.real(3); }
+    double afa() const { return s.real(4); }
+};
+
+// A kept header (the accessors of NyersFej).
+struct TarFej {
+    const FejTar &t;
+    size_t sor;
+    xmliras::Utf8 kod() const { return t.szoveg(sor, 0); }
+    xmliras::Utf8 kodHosszu() const { return t.szoveg(sor, 1); }
+    xmliras::Utf8 storno() const { return t.szoveg(sor, 2); }
+    NyersDatum datum() const { return t.datum(sor, 3); }
+    NyersDatum teljDat() const { return t.datum(sor, 4); }
+    NyersDatum fizHat() const { return t.datum(sor, 5); }
+    xmliras::Utf8 fizmod() const { return t.szoveg(sor, 6); }
+    double arfolyam() const { return t.arfolyam(sor); }
+    xmliras::Utf8 avkod() const { return t.szoveg(sor, 8); }
+    Vevo masolat() const { return vevoAFejbol([this](int i) { return qs(t.szoveg(sor, i)); }); }
 };
 }
 
 qint64 szamoldmeg(Connection &c, const Parameterek &p)
 {
     ReadTransaction olvaso(c);
-    return kivalaszt(c, p, oszlopok(c, p.tablak.fej)).darab;
+    return kivalaszt(c, p).darab;
+}
+
+namespace {
+// The head's figures from kept headers that are the whole selection.
+Fej tarbol(const FejTar &t)
+{
+    Fej f;
+    f.darab = qint64(t.darab());
+    if (t.darab() == 0) {
+        f.kezdo_ido = f.zaro_ido = Formats::dateToStr(Formats::unsetDate());
+        return f;
+    }
+    const size_t utolso = t.darab() - 1;
+    f.kezdo_ido = datumSzoveg(t.datum(0, 3));
+    f.kezdo_szla_szam = qs(t.szoveg(0, 1));
+    f.zaro_ido = datumSzoveg(t.datum(utolso, 3));
+    f.zaro_szla_szam = qs(t.szoveg(utolso, 1));
+    return f;
+}
 }
 
 Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(int)> &halad)
 {
-    xmlInitParser();   // libxml2's globals, before any thread uses it
+    if (!p.sema.isEmpty())
+        xmlInitParser();
     // One snapshot for the whole run: the count, the head and every invoice
-    // agree, and the workers' own connections see the same.
+    // agree.
     ReadTransaction olvaso(c);
-    const QSet<QString> fejVan = oszlopok(c, p.tablak.fej);
-    const QSet<QString> tetelVan = oszlopok(c, p.tablak.tetel);
     const Kibocsato kibocsato = kibocsatoOlvas(c, p);
-    Fej fej = kivalaszt(c, p, fejVan);
+
+    // One thread reads and writes: the work is the bytes, and threads would
+    // cost more processor time than they save. Values go from the rows into
+    // the file's buffer without being made into strings; a foreign-currency
+    // invoice, whose lines are priced together, is read through the typed
+    // invoice's readers.
+    const bool tipusos = p.tipus == QLatin1String("DEV");
+    FejOlvaso fejek(c, p, kFejOszlopok);
+    // The first headers are kept before anything is written; when the
+    // selection ends among them they give the head, else a second query
+    // counts the selection.
+    FejTar tar;
+    bool mind = false;
+    if (!tipusos) {
+        while (tar.darab() < size_t(std::max(0, p.elore)) && !tar.tele()) {
+            if (!fejek.kovetkezo()) {
+                mind = true;
+                break;
+            }
+            tar.felvesz(fejek.s());
+        }
+    }
+    Fej fej = mind ? tarbol(tar) : kivalaszt(c, p);
     fej.export_datuma = p.exportDatum;
     Vevok vevok(c);
-
-    const bool deviza = p.tablak.tetel == QLatin1String("mktet_deviza");
-    const QString tetelSql = QStringLiteral("SELECT %1 FROM %2 WHERE \"KOD\" = ? ORDER BY rowid")
-                                 .arg(oszloplista::lista(tetelVan, kTetelOszlopok), quoteId(p.tablak.tetel));
-    TetelOlvaso helybenOlvas(c, tetelSql, deviza);
 
     DiskIo::AtomicFile fajl(p.utvonal);
     fajl.create();
     Iro iro(&fajl, p.tipus, kibocsato);
     iro.fej_export(fej);
-    iro.kiurit();
 
-    // Workers read the lines on connections of their own where the
-    // database allows it; otherwise the lines are read here.
-    // A run of one batch is written here: threads and their connections
-    // would cost more than they save.
-    const size_t csomagMeret = size_t(qMax(1, p.csomagMeret));
-    const int szalak = fej.darab > qint64(csomagMeret) ? qBound(1, int(std::thread::hardware_concurrency()) - 1, 3) : 0;
-    std::vector<std::unique_ptr<Connection>> kapcsolatok;
-    std::vector<std::unique_ptr<TetelOlvaso>> olvasok;
-    if (p.kulonOlvasok && szalak > 0) {
-        for (int i = 0; i < szalak; ++i) {
-            std::unique_ptr<Connection> k = olvaso.sameSnapshot();
-            if (!k)
-                break;
-            olvasok.push_back(std::make_unique<TetelOlvaso>(*k, tetelSql, deviza));
-            kapcsolatok.push_back(std::move(k));
-        }
-        if (int(olvasok.size()) < szalak) {
-            olvasok.clear();
-            kapcsolatok.clear();
-        }
-    }
-    const bool kulon = !olvasok.empty();
+    const bool deviza = p.tablak.tetel == QLatin1String("mktet_deviza");
+    Lekerdezes tetelek(c, p.tablak.tetel, kTetelOszlopok, [&](const QString &lista, const QSet<QString> *) {
+        return QStringLiteral("SELECT ") + lista + QStringLiteral(" FROM ") + quoteId(p.tablak.tetel)
+               + QStringLiteral(" WHERE \"KOD\" = ? ORDER BY rowid");
+    });
+    const szamlaadat::SorOlvaso fejTipusos(szamlaadat::fejTarolo(p.tablak.fej == QLatin1String("mszkifej_deviza")),
+                                           kFejOszlopok);
+    const szamlaadat::SorOlvaso tetelTipusos(szamlaadat::tetelTarolo(deviza), kTetelOszlopok);
 
-    const QString tipus = p.tipus;
-    std::vector<SzamlaHely> helyek;
-    qint64 eltolas = iro.sor() - 1;   // lines before the batch
-    auto munka = [&](Csomag &cs, int munkas) {
-        if (kulon)
-            for (size_t i = 0; i < cs.szamlak.size(); ++i)
-                if (cs.vanKod[i])
-                    olvasok[size_t(munkas)]->olvas(cs.kodok[i], &cs.szamlak[i].tetelek);
-        Iro csIro(&cs.ki, tipus, kibocsato);
-        for (const Szamla &sz : cs.szamlak)
-            csIro.szamla(sz);
-        if (csIro.hibas())
-            throw PlatformError(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
-        cs.helyek = csIro.helyek();
-        cs.sorok = csIro.sor() - 1;
+    // Each buyer's block once, by the code as the header holds it; -1: no
+    // such customer.
+    std::unordered_map<std::string, int> vevoHely;
+    vevoHely.reserve(size_t(std::min<qint64>(fej.darab, 1 << 16)));
+    std::deque<VevoBlokk> blokkok;
+
+    auto hiba = [&]() {
+        return PlatformError(fajl.writeFailure().isEmpty()
+                                 ? QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal)
+                                 : fajl.writeFailure());
     };
-    auto atad = [&](Csomag &cs) {
-        if (fajl.write(cs.ki.data(), qint64(cs.ki.size())) != qint64(cs.ki.size()))
-            throw PlatformError(fajl.writeFailure().isEmpty()
-                                    ? QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal)
-                                    : fajl.writeFailure());
-        for (SzamlaHely h : cs.helyek) {
-            for (qint64 *s : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
-                *s += eltolas;
-            helyek.push_back(std::move(h));
-        }
-        eltolas += cs.sorok;
-    };
-    BatchPipeline<Csomag> csatorna(szalak, munka, atad);
 
-    FejOlvaso fejek(c, p, fejVan, kFejOszlopok);
+    // The lines belong by the number as stored; a header without one
+    // (NULL) has none.
+    auto tetelekHozza = [&](xmliras::Utf8 kod) {
+        if (!kod.p)
+            return false;
+        tetelek->reset();
+        if (sqlite3_bind_text(tetelek->handle(), 1, kod.p, int(kod.n), SQLITE_TRANSIENT) != SQLITE_OK)
+            throw DatabaseError(QStringLiteral("Egy számla tételei nem olvashatók a(z) „%1” táblából.").arg(p.tablak.tetel));
+        return true;
+    };
+    auto nyersen = [&](const auto &f) {
+        const bool vanTetel = tetelekHozza(f.kod());
+        const xmliras::Utf8 avkod = f.avkod();
+        std::string kulcs(avkod.p ? avkod.p : "", avkod.n);
+        auto it = vevoHely.find(kulcs);
+        if (it == vevoHely.end()) {
+            int hol = -1;
+            VevoBlokk b;
+            const std::optional<bool> kozvetlen = vevok.blokk(avkod, &b);
+            if (kozvetlen) {
+                if (*kozvetlen) {
+                    hol = int(blokkok.size());
+                    blokkok.push_back(std::move(b));
+                }
+            } else if (const Vevo *v = vevok.keres(qs(avkod))) {
+                hol = int(blokkok.size());
+                blokkok.push_back(Iro::vevoBlokk(*v));
+            }
+            it = vevoHely.emplace(std::move(kulcs), hol).first;
+        }
+        NyersTetelek t{*tetelek, vanTetel};
+        if (it->second >= 0)
+            iro.szamlaSorokbol(f, blokkok[size_t(it->second)], t);
+        else
+            iro.szamlaSorokbol(f, Iro::vevoBlokk(f.masolat()), t);
+        if (vanTetel)
+            tetelek->reset();
+        if (iro.hibas())
+            throw hiba();
+    };
+
     const qint64 n = fej.darab;
-    szamlaadat::Szamla fejSor;
-    for (qint64 i = 0; i < n; ++i) {
+    qint64 i = 0;
+    for (size_t k = 0; k < tar.darab() && i < n; ++k, ++i) {
         if (halad)
             halad(int(i * 100 / n));
-        if (!fejek.kovetkezo(&fejSor))
-            throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
-        Csomag &cs = csatorna.current();
-        cs.szamlak.emplace_back();
-        Szamla &sz = cs.szamlak.back();
-        static_cast<szamlaadat::Szamla &>(sz) = std::move(fejSor);
-        if (const Vevo *v = vevok.keres(sz.avkod.value_or(QString()))) {
-            sz.vevo = *v;
-        } else {
-            // A customer deleted since: the copy the invoice holds.
-            sz.vevo.nev1 = sz.avnev1.value_or(QString());
-            sz.vevo.nev2 = sz.avnev2.value_or(QString());
-            sz.vevo.adoszam = sz.avadoszam;
-            Cim &ci = sz.vevo.cim;
-            ci.iranyitoszam = sz.avirszam.value_or(QString());
-            ci.telepules = sz.avvaros.value_or(QString());
-            ci.kerulet = sz.r_kerulet;
-            ci.kozterulet_neve = sz.r_cimnev;
-            ci.kozterulet_jellege = sz.r_jelleg;
-            ci.hazszam = sz.r_hazszam;
-            ci.epulet = sz.r_epulet;
-            ci.lepcsohaz = sz.r_lepcsohaz;
-            ci.szint = sz.r_szint;
-            ci.ajto = sz.r_ajto;
-        }
-        const std::optional<QByteArray> kod = fejek.kod();
-        if (!kulon) {
-            if (kod)
-                helybenOlvas.olvas(*kod, &sz.tetelek);
-        } else {
-            cs.kodok.push_back(kod.value_or(QByteArray()));
-            cs.vanKod.push_back(kod.has_value());
-        }
-        if (cs.szamlak.size() >= csomagMeret)
-            csatorna.submit();
+        nyersen(TarFej{tar, k});
     }
-    if (!csatorna.current().szamlak.empty())
-        csatorna.submit();
-    csatorna.finish();
+    for (; i < n; ++i) {
+        if (halad)
+            halad(int(i * 100 / n));
+        if (!fejek.kovetkezo())
+            throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
+        const Statement &s = fejek.s();
+        if (!tipusos) {
+            nyersen(NyersFej{s});
+            continue;
+        }
+        Szamla sz;
+        static_cast<szamlaadat::Szamla &>(sz) = fejTipusos.fej(s);
+        if (const Vevo *v = vevok.keres(sz.avkod.value_or(QString())))
+            sz.vevo = *v;
+        else
+            sz.vevo = vevoAFejbol(s);
+        if (tetelekHozza(utf8(s, 0))) {
+            while (tetelek->step())
+                sz.tetelek.push_back(tetelTipusos.tetel(*tetelek));
+            tetelek->reset();
+        }
+        iro.szamla(sz);
+        if (iro.hibas())
+            throw hiba();
+    }
     iro.zaras();
     iro.kiurit();
-    if (!fajl.writeFailure().isEmpty())
-        throw PlatformError(fajl.writeFailure());
-    if (iro.hibas())
-        throw PlatformError(QStringLiteral("Az export fájl írása megszakadt: „%1”.").arg(p.utvonal));
+    if (!fajl.writeFailure().isEmpty() || iro.hibas())
+        throw hiba();
     fajl.commit();
 
     Eredmeny e;
     e.darab = n;
-    e.helyek = std::move(helyek);
+    e.helyek = iro.helyekAtadasa();
     if (!p.sema.isEmpty()) {
         if (QFileInfo::exists(p.sema))
             e.hibak = xmliras::semaEllenorzes(p.utvonal, p.sema, &e.semaHiba);

@@ -11,9 +11,11 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
 
 class Connection;
+class Statement;
 
 namespace navexport {
 
@@ -91,6 +93,15 @@ struct SzamlaHely {
     qint64 kibocsato = 0, vevo = 0, tetelek = 0, zaras = 0, vege = 0;
 };
 
+// A date column of a query's current row.
+struct NyersDatum;
+
+// A buyer's block as the file carries it, made once for each customer.
+struct VevoBlokk {
+    std::string bajtok;
+    qint64 sorok = 0;
+};
+
 // Writes the document onto a device, one invoice at a time.
 class Iro {
 public:
@@ -105,22 +116,33 @@ public:
     bool hibas() const { return m_iro.hibas(); }
     qint64 sor() const { return m_iro.sor(); }
     const std::vector<SzamlaHely> &helyek() const { return m_helyek; }
+    std::vector<SzamlaHely> helyekAtadasa() { return std::move(m_helyek); }
+
+    static VevoBlokk vevoBlokk(const Vevo &v);
+    // From a customer's row: code, ADOSZAM, NEV1, NEV2 and the address.
+    static VevoBlokk vevoBlokk(const Statement &s);
+    // An invoice straight from the rows of a query (see navexport.cpp).
+    template <class F, class T> void szamlaSorokbol(const F &fej, const VevoBlokk &vevo, T &tetelek);
 
 private:
-    void cim(const Cim &c);
-    void szamlafej(const Szamla &sz);
-    void szamlatetelek(const Tetel &t, double arfolyam);
+    template <class F> void szamlafej(const F &f, const VevoBlokk &vevo);
+    template <class T> void szamlatetelek(const T &t, double arfolyam);
     void szamlatetelek(const Tetel &t, const szamla::ForintTetelek::Sor &ft);
-    void szamlafejpenzugy(const Szamla &sz, const Osszesites &o);
-    void opcionalis(const char *nev, const QString &ertek);
-    void datum(const char *nev, const QString &d);
+    template <class F> void szamlafejpenzugy(const F &f, const Osszesites &o);
+    template <class E> void opcionalis(const xmliras::Cimke &c, const E &ertek);
+    void datum(const xmliras::Cimke &c, const QString &d);
+    void datum(const xmliras::Cimke &c, const NyersDatum &d);
+    void nck(const xmliras::Cimke &c, double ertek);
+    static void cim(xmliras::BajtIro &iro, const Cim &c);
+    void kezdet(const QString &nev);
+    void kibocsatoBlokk();
 
-    xmliras::SorosIro m_iro;
+    xmliras::BajtIro m_iro;
     QString m_tipus;
+    bool m_fad = false, m_dev = false;
     Kibocsato m_kibocsato;
-    QString m_kibocsatoNev;
+    VevoBlokk m_kibocsatoBlokk;
     std::vector<SzamlaHely> m_helyek;
-    char m_szam[kSzamHely];
 };
 
 // The whole document from plain data.
@@ -148,10 +170,10 @@ struct Parameterek {
     bool kisadozo = false, vallalkozo = false;
     QString nyilv_szam;
     QString sema;             // schema file; empty: not checked
-    int csomagMeret = 100;    // invoices written by one worker at a time
-    // The workers read the lines on connections of their own where the
-    // database allows it (tests turn it off to cover the other way).
-    bool kulonOlvasok = true;
+    // Headers read before the file's head is written: a selection that
+    // ends within them is counted by them, a larger one by a query of its
+    // own (tests make it small to cover that way).
+    int elore = 1 << 14;
 };
 
 struct Eredmeny {

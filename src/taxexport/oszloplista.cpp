@@ -3,6 +3,8 @@
 #include "connection.h"
 #include "errors.h"
 
+#include <QHash>
+
 namespace oszloplista {
 
 
@@ -23,6 +25,39 @@ QString lista(const QSet<QString> &van, const QStringList &kell)
     for (const QString &o : kell)
         l << (van.contains(o.toUpper()) ? quoteId(o) : QStringLiteral("NULL"));
     return l.join(QStringLiteral(", "));
+}
+
+namespace {
+// The select list of every named column, made once for each list.
+const QString &teljesLista(const QStringList &kell)
+{
+    thread_local QHash<QStringList, QString> listak;
+    auto it = listak.constFind(kell);
+    if (it == listak.constEnd()) {
+        QStringList l;
+        for (const QString &k : kell)
+            l << quoteId(k);
+        it = listak.insert(kell, l.join(QStringLiteral(", ")));
+    }
+    return *it;
+}
+}
+
+Lekerdezes::Lekerdezes(Connection &c, const QString &tabla, const QStringList &kell, const Szoveg &sql)
+{
+    try {
+        m_s = &c.cached(sql(teljesLista(kell), nullptr));
+    } catch (const DatabaseError &) {
+        const QSet<QString> van = oszlopok(c, tabla);
+        m_sajat = std::make_unique<Statement>(c, sql(lista(van, kell), &van));
+        m_s = m_sajat.get();
+    }
+}
+
+Lekerdezes::~Lekerdezes()
+{
+    if (!m_sajat)
+        m_s->reset();
 }
 
 }

@@ -14,6 +14,9 @@
 #include <QBuffer>
 #include <QSet>
 #include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+#include <string>
 
 namespace ptgszlah {
 
@@ -154,11 +157,15 @@ void tablak_elkeszitese(Connection &c)
 
 bool tablak_leteznek(Connection &c)
 {
-    for (const char *t : {"bizfej_work", "system_ptgszla", "system_penzatv"})
-        if (!c.scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                      {QString::fromLatin1(t)})
-                 .isValid())
+    Statement &s = c.cached(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    for (const char *t : {"bizfej_work", "system_ptgszla", "system_penzatv"}) {
+        s.reset();
+        s.bindText(1, QByteArray(t));
+        const bool van = s.step();
+        s.reset();
+        if (!van)
             return false;
+    }
     return true;
 }
 
@@ -205,6 +212,42 @@ QString vag(const QString &szoveg, int hossz)
     return i >= szoveg.size() ? szoveg : szoveg.left(i);
 }
 
+namespace {
+// The "yyyy.mm.dd" text of a date stored in its usual form, "yyyy-mm-dd"
+// with or without a time, straight from its bytes; empty for any other
+// value (datumSzoveg() then).
+QString szokasosDatum(const Statement &s, int i, const char **nyers = nullptr)
+{
+    if (sqlite3_column_type(s.handle(), i) != SQLITE_TEXT)
+        return QString();
+    const char *c = reinterpret_cast<const char *>(sqlite3_column_text(s.handle(), i));
+    const int n = sqlite3_column_bytes(s.handle(), i);
+    auto jegy = [&](int k) { return c[k] >= '0' && c[k] <= '9'; };
+    if (!c || n < 10 || c[4] != '-' || c[7] != '-' || !jegy(0) || !jegy(1) || !jegy(2) || !jegy(3) || !jegy(5)
+        || !jegy(6) || !jegy(8) || !jegy(9))
+        return QString();
+    auto szam = [&](int k, int db) {
+        int e = 0;
+        for (int j = 0; j < db; ++j)
+            e = e * 10 + (c[k + j] - '0');
+        return e;
+    };
+    const int ev = szam(0, 4);
+    if (ev < 1 || !QDate::isValid(ev, szam(5, 2), szam(8, 2)))
+        return QString();
+    if (nyers)
+        *nyers = c;
+    const char b[10] = {c[0], c[1], c[2], c[3], '.', c[5], c[6], '.', c[8], c[9]};
+    return QString::fromLatin1(b, 10);
+}
+
+QString datumOszlop(const Statement &s, int i)
+{
+    const QString d = szokasosDatum(s, i);
+    return d.isEmpty() ? ptgszlah::datumSzoveg(s.value(i)) : d;
+}
+}
+
 QString datumSzoveg(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString) {
@@ -235,8 +278,6 @@ int szelesseg(const char *oszlop)
     return 0;
 }
 
-QVariant szoveg(const QString &s, const char *oszlop) { return vag(s, szelesseg(oszlop)); }
-
 // The buffer form of a date ("yyyy-mm-dd"); NULL when unset.
 QVariant taroltDatum(const QString &datum)
 {
@@ -246,53 +287,154 @@ QVariant taroltDatum(const QString &datum)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// Binds the values of a work-table row straight to the INSERT.
+class Kotes {
+public:
+    explicit Kotes(Statement &be) : m_be(be), m_h(be.handle()) {}
+    // A text cut to a width of characters as vag() cuts it: plain ASCII
+    // by its bytes, anything else through QString.
+    void szoveg(int i, const char *p, size_t n, int szel)
+    {
+        if (!p)
+            p = "";
+        bool ascii = true;
+        for (size_t k = 0; k < n && ascii; ++k)
+            ascii = static_cast<unsigned char>(p[k]) < 0x80;
+        if (ascii) {
+            ok(sqlite3_bind_text(m_h, i, p, int(std::min(n, size_t(szel))), SQLITE_TRANSIENT));
+            return;
+        }
+        szoveg(i, vag(QString::fromUtf8(p, qsizetype(n)), szel), szel);
+    }
+    void szoveg(int i, const QString &s, int szel)
+    {
+        const QByteArray b = vag(s, szel).toUtf8();
+        ok(sqlite3_bind_text(m_h, i, b.constData(), int(b.size()), SQLITE_TRANSIENT));
+    }
+    void szam(int i, double v) { ok(sqlite3_bind_double(m_h, i, v)); }
+    void semmi(int i) { ok(sqlite3_bind_null(m_h, i)); }
+    void ertek(int i, const QVariant &v) { m_be.bind(i, v); }
+
+private:
+    void ok(int rc)
+    {
+        if (rc != SQLITE_OK)
+            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_h))));
+    }
+    Statement &m_be;
+    sqlite3_stmt *m_h;
+};
+
+struct Szelessegek {
+    int kod = szelesseg("kod"), datumkod = szelesseg("datumkod"), avkod = szelesseg("avkod"),
+        devizakod = szelesseg("devizakod"), kod_hosszu = szelesseg("kod_hosszu"), storno = szelesseg("storno"),
+        avnev = szelesseg("avnev"), avirszam = szelesseg("avirszam"), avcim = szelesseg("avcim"),
+        r_varos = szelesseg("r_varos");
+};
+
+// The filter on the payment mode.
+enum class FizSzuro { Idoszak, Keszpenz, Atutalas, Mind };
+
 void tabla_atvetel(Connection &c, const QString &tabla, const Szuro &sz, Statement &be,
                    const std::function<void(const QString &)> &soronkent, int &db)
 {
     namespace o = szamlaadat::oszlop;
-    const QSet<QString> van = oszloplista::oszlopok(c, tabla);
-    const QStringList kell = {o::KOD,    o::DATUM,     o::FIZMOD, o::AVKOD,    o::DEVIZAKOD,
-                              o::ARFOLYAM, o::kod_hosszu, o::STORNO, o::SZAMLFT,  o::AFA_ERTEK,
-                              o::AVNEV1, o::AVNEV2,    o::AVIRSZAM, o::AVCIM,  o::r_varos};
-    const szamlaadat::SorOlvaso olvaso(szamlaadat::fejTarolo(tabla == QLatin1String("mszkifej_deviza")), kell);
+    static const Szelessegek w;
+    static const QStringList kell = {o::KOD,      o::DATUM,      o::FIZMOD, o::AVKOD,   o::DEVIZAKOD,
+                                     o::ARFOLYAM, o::kod_hosszu, o::STORNO, o::SZAMLFT, o::AFA_ERTEK,
+                                     o::AVNEV1,   o::AVNEV2,     o::AVIRSZAM, o::AVCIM, o::r_varos};
     // A period's headers are found by the index on the issue date; the
     // rows it gives are checked below all the same.
-    QString hol;
     QVariantList ertekek;
-    if (idoszakos(sz) && van.contains(o::DATUM.toUpper()))
-        hol = QStringLiteral(" WHERE ") + idoszak::feltetel(tabla, o::DATUM, sz.kezdo, sz.zaro, &ertekek);
-    Statement s(c, QStringLiteral("SELECT %1 FROM %2%4 ORDER BY %3, rowid")
-                       .arg(oszloplista::lista(van, kell), quoteId(tabla),
-                            van.contains(o::KOD) ? quoteId(o::KOD) : QStringLiteral("rowid"), hol));
-    s.bindAll(ertekek);
-    while (s.step()) {
+    oszloplista::Lekerdezes s(c, tabla, kell, [&](const QString &lista, const QSet<QString> *van) {
+        QString hol;
+        ertekek.clear();
+        if (idoszakos(sz) && (!van || van->contains(o::DATUM.toUpper())))
+            hol = QStringLiteral(" WHERE ") + idoszak::feltetel(tabla, o::DATUM, sz.kezdo, sz.zaro, &ertekek);
+        return QStringLiteral("SELECT ") + lista + QStringLiteral(" FROM ") + quoteId(tabla) + hol
+               + QStringLiteral(" ORDER BY ") + (!van || van->contains(o::KOD) ? quoteId(o::KOD) : QStringLiteral("rowid"))
+               + QStringLiteral(", rowid");
+    });
+    s->bindAll(ertekek);
+
+    const QString &m = sz.fizmod;
+    const FizSzuro mod = m.startsWith(QLatin1String("Nem"))     ? FizSzuro::Idoszak
+                         : m.startsWith(QLatin1Char('K'))       ? FizSzuro::Keszpenz
+                         : m.mid(1, 3) == QLatin1String("tut") ? FizSzuro::Atutalas
+                                                               : FizSzuro::Mind;
+    const QByteArray kezdo = sz.kezdo.toUtf8(), zaro = sz.zaro.toUtf8();
+    Kotes k(be);
+    auto szoveg = [&](int i) {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s->handle(), i));
+        return std::pair<const char *, size_t>(p, p ? size_t(sqlite3_column_bytes(s->handle(), i)) : 0);
+    };
+    while (s->step()) {
         // This supply counts any stored value that is no date as unset.
-        const QString datum = datumSzoveg(s.value(1));
-        const szamlaadat::Szamla f = olvaso.fej(s);
-        if (!elfogad(sz, datum, f.fizmod.value_or(QString())))
-            continue;
+        const char *nyersDatum = nullptr;
+        QString datum = szokasosDatum(*s, 1, &nyersDatum);
+        if (datum.isEmpty())
+            datum = ptgszlah::datumSzoveg(s->value(1));
+        if (mod != FizSzuro::Mind) {
+            const QByteArray d = datum.toUtf8();
+            if (!(d >= kezdo && d <= zaro))
+                continue;
+            const auto [fp, fn] = szoveg(2);
+            if (mod == FizSzuro::Keszpenz && !(fn > 0 && fp[0] == 'K'))
+                continue;
+            if (mod == FizSzuro::Atutalas
+                && QString::fromUtf8(fp, qsizetype(fn)).mid(1, 3) != QLatin1String("tut"))
+                continue;
+        }
+        const auto [kodP, kodN] = szoveg(0);
         if (soronkent)
-            soronkent(f.kod);
-        const double arfolyam = f.arfolyam.value_or(0);
+            soronkent(QString::fromUtf8(kodP, qsizetype(kodN)));
+        const bool vanArfolyam = !s->isNull(5);
+        const double arfolyam = vanArfolyam ? s->real(5) : 0;
         const double szorzo = (arfolyam == 0 || arfolyam == 1) ? 1.0 : arfolyam;
-        const QString deviza = f.devizakod.value_or(QString()).isEmpty() ? QStringLiteral("HUF") : *f.devizakod;
         be.reset();
-        be.bindAll({
-            szoveg(f.kod, "kod"),
-            szoveg(datum + f.kod, "datumkod"),
-            taroltDatum(datum),
-            szoveg(f.avkod.value_or(QString()), "avkod"),
-            szoveg(deviza, "devizakod"),
-            f.arfolyam ? QVariant(*f.arfolyam) : QVariant(),
-            szoveg(f.kod_hosszu, "kod_hosszu"),
-            szoveg(f.storno, "storno"),
-            f.szamlft * szorzo,
-            f.afa_ertek * szorzo,
-            szoveg(f.avnev1.value_or(QString()) + QLatin1Char(' ') + f.avnev2.value_or(QString()), "avnev"),
-            szoveg(f.avirszam.value_or(QString()), "avirszam"),
-            szoveg(f.avcim.value_or(QString()), "avcim"),
-            szoveg(f.r_varos, "r_varos"),
-        });
+        k.szoveg(1, kodP, kodN, w.kod);
+        const QByteArray datum8 = datum.toUtf8();
+        {
+            std::string dk(datum8.constData(), size_t(datum8.size()));
+            dk.append(kodP ? kodP : "", kodN);
+            k.szoveg(2, dk.data(), dk.size(), w.datumkod);
+        }
+        // A date of its usual form is kept as it is stored, but the unset one.
+        if (nyersDatum && std::memcmp(nyersDatum, "1899-12-30", 10) != 0)
+            k.szoveg(3, nyersDatum, 10, 10);
+        else
+            k.ertek(3, taroltDatum(datum));
+        const auto [avkodP, avkodN] = szoveg(3);
+        k.szoveg(4, avkodP, avkodN, w.avkod);
+        const auto [devP, devN] = szoveg(4);
+        if (devN == 0)
+            k.szoveg(5, "HUF", 3, w.devizakod);
+        else
+            k.szoveg(5, devP, devN, w.devizakod);
+        if (vanArfolyam)
+            k.szam(6, arfolyam);
+        else
+            k.semmi(6);
+        const auto [khP, khN] = szoveg(6);
+        k.szoveg(7, khP, khN, w.kod_hosszu);
+        const auto [stP, stN] = szoveg(7);
+        k.szoveg(8, stP, stN, w.storno);
+        k.szam(9, s->real(8) * szorzo);
+        k.szam(10, s->real(9) * szorzo);
+        {
+            const auto [n1P, n1N] = szoveg(10);
+            std::string nev(n1P ? n1P : "", n1N);
+            nev.push_back(' ');
+            const auto [n2P, n2N] = szoveg(11);
+            nev.append(n2P ? n2P : "", n2N);
+            k.szoveg(11, nev.data(), nev.size(), w.avnev);
+        }
+        const auto [irP, irN] = szoveg(12);
+        k.szoveg(12, irP, irN, w.avirszam);
+        const auto [cimP, cimN] = szoveg(13);
+        k.szoveg(13, cimP, cimN, w.avcim);
+        const auto [vP, vN] = szoveg(14);
+        k.szoveg(14, vP, vN, w.r_varos);
         be.run();
         ++db;
     }
@@ -304,24 +446,25 @@ int beolvasas(Connection &c, const Szuro &sz, const std::function<void(const QSt
     int db = 0;
     c.transaction([&] {
         c.executeDirect(QStringLiteral("DELETE FROM bizfej_work;"));
-        Statement be(c, QStringLiteral(
-                            "INSERT INTO bizfej_work (kod, datumkod, datum, avkod, devizakod, arfolyam, kod_hosszu, storno,"
-                            " szamlft, afa_ertek, avnev, avirszam, avcim, r_varos, egyedivevo, potl_nkell, f_kod, szuro)"
-                            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"));
+        Statement &be = c.cached(QStringLiteral(
+            "INSERT INTO bizfej_work (kod, datumkod, datum, avkod, devizakod, arfolyam, kod_hosszu, storno,"
+            " szamlft, afa_ertek, avnev, avirszam, avcim, r_varos, egyedivevo, potl_nkell, f_kod, szuro)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0)"));
         tabla_atvetel(c, QStringLiteral("mszkifej"), sz, be, soronkent, db);
         tabla_atvetel(c, QStringLiteral("mszkifej_deviza"), sz, be, soronkent, db);
+        be.reset();
     });
     return db;
 }
 
 std::vector<Sor> munkaSorok(Connection &c)
 {
-    Statement s(c, QStringLiteral("SELECT datum, kod_hosszu, storno, avnev, avirszam, r_varos, avcim, szamlft, afa_ertek"
-                                  " FROM bizfej_work ORDER BY datumkod, id"));
+    Statement &s = c.cached(QStringLiteral("SELECT datum, kod_hosszu, storno, avnev, avirszam, r_varos, avcim, szamlft,"
+                                           " afa_ertek FROM bizfej_work ORDER BY datumkod, id"));
     std::vector<Sor> v;
     while (s.step()) {
         Sor r;
-        r.datum = datumSzoveg(s.value(0));
+        r.datum = datumOszlop(s, 0);
         r.kod_hosszu = s.text(1);
         r.storno = s.text(2);
         r.avnev = s.text(3);
@@ -332,6 +475,7 @@ std::vector<Sor> munkaSorok(Connection &c)
         r.afa_ertek = s.real(8);
         v.push_back(std::move(r));
     }
+    s.reset();
     return v;
 }
 
@@ -370,13 +514,29 @@ int szamoldmeg(const std::vector<Sor> &sorok)
 }
 
 namespace {
+constexpr xmliras::Cimke kMezo{"mezo"};
+
 class Iro {
 public:
     explicit Iro(QIODevice *eszkoz) : m_iro(eszkoz) {}
 
-    void mezo(const QByteArray &azon, const QString &ertek) { m_iro.elem("mezo", "eazon", azon.constData(), xmliras::tiszta(ertek)); }
-    void fo(const char *kod, const QString &ertek) { mezo(QByteArray("0A0001") + kod, ertek); }
-    QByteArray lap(int lapszam) const { return "0B" + nullas_szam(lapszam, 4).toLatin1(); }
+    // A field: its identifier, the prefix of its page or row and its code,
+    // is plain ASCII, so the start tag is made here whole.
+    void mezo(std::string_view elotag, std::string_view kod, const QString &ertek)
+    {
+        char nyito[96];
+        constexpr std::string_view eleje = "<mezo eazon=\"";
+        size_t n = 0;
+        for (std::string_view r : {eleje, elotag, kod, std::string_view("\">")}) {
+            if (n + r.size() > sizeof nyito)
+                return mezoLassan(elotag, kod, ertek);
+            std::memcpy(nyito + n, r.data(), r.size());
+            n += r.size();
+        }
+        m_iro.elem(std::string_view(nyito, n), kMezo, ertek);
+    }
+    void fo(const char *kod, const QString &ertek) { mezo("0A0001", kod, ertek); }
+    static QByteArray lap(int lapszam) { return "0B" + nullas_szam(lapszam, 4).toLatin1(); }
 
     void borito(const Adatok &a, int lapok)
     {
@@ -385,17 +545,17 @@ public:
         m_iro.nyit("nyomtatvanyok", {{"xmlns", kNevter}});
         m_iro.nyit("nyomtatvany");
         m_iro.nyit("nyomtatvanyinformacio");
-        m_iro.elem("nyomtatvanyazonosito", "PTGSZLAH");
-        m_iro.elem("nyomtatvanyverzio", "2.0");
+        m_iro.elemNyers("nyomtatvanyazonosito", "PTGSZLAH");
+        m_iro.elemNyers("nyomtatvanyverzio", "2.0");
         m_iro.nyit("adozo");
-        m_iro.elem("nev", xmliras::tiszta(ad.tulajdonos.trimmed() + QLatin1Char(' ') + ad.tulajdon1.trimmed()));
-        m_iro.elem("adoszam", xmliras::tiszta(ad.adoszam));
-        m_iro.zar();
+        m_iro.elem("nev", ad.tulajdonos.trimmed() + QLatin1Char(' ') + ad.tulajdon1.trimmed());
+        m_iro.elem("adoszam", ad.adoszam);
+        m_iro.zar("adozo");
         m_iro.nyit("idoszak");
         m_iro.elem("tol", datumvagas(a.tol));
         m_iro.elem("ig", datumvagas(a.ig));
-        m_iro.zar();
-        m_iro.zar();
+        m_iro.zar("idoszak");
+        m_iro.zar("nyomtatvanyinformacio");
         m_iro.nyit("mezok");
         fo("C001A", ad.adoszam);
         fo("C004A", ad.tulajdonos);
@@ -433,7 +593,8 @@ public:
     void lapfejeles(const Adatok &a, int lapszam, const QString &datum)
     {
         const QByteArray p = lap(lapszam);
-        auto f = [&](const char *kod, const QString &ertek) { mezo(p + kod, ertek); };
+        const std::string_view e(p.constData(), size_t(p.size()));
+        auto f = [&](const char *kod, const QString &ertek) { mezo(e, kod, ertek); };
         f("B001A", datumvagas(datum));
         f("B002A", QString::number(lapszam));
         f("B003A", a.adozo.adoszam);
@@ -454,31 +615,42 @@ public:
     void sor(int lapszam, int sorszam, const Sor &r)
     {
         const QByteArray p = lap(lapszam) + "C" + nullas_szam(sorszam, 4).toLatin1();
-        auto f = [&](char betu, const QString &ertek) { mezo(p + betu + 'A', ertek); };
+        const std::string_view e(p.constData(), size_t(p.size()));
+        auto f = [&](const char *betu, const QString &ertek) { mezo(e, betu, ertek); };
         QString nev = r.avnev;
         if (nev.contains(QLatin1Char('&')))
             nev = nev.trimmed();
-        f('A', r.kod_hosszu);
-        f('B', r.storno.isEmpty() ? QStringLiteral("NOR") : QStringLiteral("MN"));
-        f('C', r.storno);
-        f('D', nev);
-        f('E', r.avirszam + QLatin1Char(' ') + r.r_varos + QLatin1Char(' ') + r.avcim);
-        f('F', QStringLiteral("HUF"));
-        f('G', QString::number(brutto(r.szamlft, r.afa_ertek)));
+        f("AA", r.kod_hosszu);
+        f("BA", r.storno.isEmpty() ? QStringLiteral("NOR") : QStringLiteral("MN"));
+        f("CA", r.storno);
+        f("DA", nev);
+        f("EA", r.avirszam + QLatin1Char(' ') + r.r_varos + QLatin1Char(' ') + r.avcim);
+        f("FA", QStringLiteral("HUF"));
+        f("GA", QString::number(brutto(r.szamlft, r.afa_ertek)));
     }
 
     void vege()
     {
-        m_iro.zar();   // mezok
-        m_iro.zar();   // nyomtatvany
-        m_iro.zar();   // nyomtatvanyok
+        m_iro.zar("mezok");
+        m_iro.zar("nyomtatvany");
+        m_iro.zar("nyomtatvanyok");
         m_iro.kiurit();
     }
 
     bool hibas() const { return m_iro.hibas(); }
 
 private:
-    xmliras::SorosIro m_iro;
+    // An identifier too long for the buffer (page numbers of many digits).
+    void mezoLassan(std::string_view elotag, std::string_view kod, const QString &ertek)
+    {
+        std::string nyito = "<mezo eazon=\"";
+        nyito.append(elotag);
+        nyito.append(kod);
+        nyito.append("\">");
+        m_iro.elem(nyito, kMezo, ertek);
+    }
+
+    xmliras::BajtIro m_iro;
 };
 }
 

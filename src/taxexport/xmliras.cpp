@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace xmliras {
 
@@ -107,6 +108,129 @@ inline char *kodol(char *p, char c)
 }
 }
 
+namespace {
+// The text escaped into UTF-8 at p (room for six bytes a unit); returns the
+// end. A surrogate pair gives one character, a broken half is left out, as
+// are U+FFFE and U+FFFF.
+char *qstringBe(char *p, const char16_t *u, qsizetype n)
+{
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c < 0x80) {
+            const unsigned char o = kOsztaly.t[c];
+            if (o == 0)
+                *p++ = char(c);
+            else if (o == 1)
+                p = kodol(p, char(c));
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
+                const char32_t k = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(u[i + 1]) - 0xDC00);
+                ++i;
+                *p++ = char(0xF0 | (k >> 18));
+                *p++ = char(0x80 | ((k >> 12) & 0x3F));
+                *p++ = char(0x80 | ((k >> 6) & 0x3F));
+                *p++ = char(0x80 | (k & 0x3F));
+            }
+        } else if (c < 0xFFFE) {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return p;
+}
+
+inline bool folytato(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The UTF-8 text escaped at p (room for six bytes a byte), the same bytes
+// qstringBe() gives for its decoded text; nullptr when the text is not
+// plain valid UTF-8 (broken sequences, which decoding replaces, and the
+// characters from U+F000 and plane ends up, among them a byte order mark
+// and U+FFFE/U+FFFF): those take the way through QString.
+char *utf8Be(char *p, const unsigned char *s, size_t n)
+{
+    const unsigned char *const e = s + n;
+    while (s < e) {
+        const unsigned char c = *s;
+        if (c < 0x80) {
+            const unsigned char o = kOsztaly.t[c];
+            if (o == 0)
+                *p++ = char(c);
+            else if (o == 1)
+                p = kodol(p, char(c));
+            ++s;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (e - s < 2 || !folytato(s[1]))
+                return nullptr;
+            p[0] = char(c);
+            p[1] = char(s[1]);
+            p += 2;
+            s += 2;
+        } else if (c >= 0xE0 && c <= 0xEE) {
+            if (e - s < 3 || !folytato(s[1]) || !folytato(s[2]) || (c == 0xE0 && s[1] < 0xA0)
+                || (c == 0xED && s[1] >= 0xA0))
+                return nullptr;
+            p[0] = char(c);
+            p[1] = char(s[1]);
+            p[2] = char(s[2]);
+            p += 3;
+            s += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (e - s < 4 || !folytato(s[1]) || !folytato(s[2]) || !folytato(s[3]) || (c == 0xF0 && s[1] < 0x90)
+                || (c == 0xF4 && s[1] >= 0x90) || (s[2] == 0xBF && s[3] >= 0xBE))
+                return nullptr;
+            std::memcpy(p, s, 4);
+            p += 4;
+            s += 4;
+        } else {
+            return nullptr;
+        }
+    }
+    return p;
+}
+
+// An attribute value as libxml2's writer puts it.
+void attrBe(std::string &ki, const QByteArray &utf8)
+{
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8.constData());
+    const unsigned char *vege = p + utf8.size();
+    char buf[16];
+    while (p < vege) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            switch (c) {
+            case '<': ki += "&lt;"; break;
+            case '>': ki += "&gt;"; break;
+            case '&': ki += "&amp;"; break;
+            case '"': ki += "&quot;"; break;
+            case '\n': ki += "&#10;"; break;
+            case '\r': ki += "&#13;"; break;
+            case '\t': ki += "&#9;"; break;
+            default:
+                if (c >= 0x20)
+                    ki.push_back(char(c));
+            }
+            ++p;
+            continue;
+        }
+        // Outside ASCII a character reference, as libxml2 writes attributes
+        // of a document without a declared encoding.
+        int hossz = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (vege - p < hossz)
+            break;
+        char32_t k = c & (hossz == 4 ? 0x07 : hossz == 3 ? 0x0F : 0x1F);
+        for (int i = 1; i < hossz; ++i)
+            k = (k << 6) | (p[i] & 0x3F);
+        p += hossz;
+        const int n = std::snprintf(buf, sizeof buf, "&#x%X;", unsigned(k));
+        ki.append(buf, size_t(n));
+    }
+}
+}
+
 SorosIro::SorosIro(QIODevice *eszkoz) : m_eszkoz(eszkoz), m_ki(&m_sajat)
 {
     m_sajat.reserve(kKiPuffer + 4096);
@@ -138,78 +262,14 @@ void SorosIro::szoveg(const char *s)
 
 void SorosIro::szoveg(const QString &s)
 {
-    const qsizetype n = s.size();
-    const char16_t *u = reinterpret_cast<const char16_t *>(s.constData());
     // At most six bytes for each unit ("&quot;"; UTF-8 takes at most three).
     const size_t eleje = m_ki->size();
-    m_ki->resize(eleje + size_t(n) * 6);
-    char *p = m_ki->data() + eleje;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = u[i];
-        if (c < 0x80) {
-            const unsigned char o = kOsztaly.t[c];
-            if (o == 0)
-                *p++ = char(c);
-            else if (o == 1)
-                p = kodol(p, char(c));
-        } else if (c < 0x800) {
-            *p++ = char(0xC0 | (c >> 6));
-            *p++ = char(0x80 | (c & 0x3F));
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            // A pair gives one character; a broken half is left out.
-            if (c <= 0xDBFF && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] <= 0xDFFF) {
-                const char32_t k = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(u[i + 1]) - 0xDC00);
-                ++i;
-                *p++ = char(0xF0 | (k >> 18));
-                *p++ = char(0x80 | ((k >> 12) & 0x3F));
-                *p++ = char(0x80 | ((k >> 6) & 0x3F));
-                *p++ = char(0x80 | (k & 0x3F));
-            }
-        } else if (c < 0xFFFE) {
-            *p++ = char(0xE0 | (c >> 12));
-            *p++ = char(0x80 | ((c >> 6) & 0x3F));
-            *p++ = char(0x80 | (c & 0x3F));
-        }
-    }
+    m_ki->resize(eleje + size_t(s.size()) * 6);
+    char *p = qstringBe(m_ki->data() + eleje, reinterpret_cast<const char16_t *>(s.constData()), s.size());
     m_ki->resize(size_t(p - m_ki->data()));
 }
 
-void SorosIro::attrSzoveg(const QByteArray &utf8)
-{
-    const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8.constData());
-    const unsigned char *vege = p + utf8.size();
-    char buf[16];
-    while (p < vege) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            switch (c) {
-            case '<': nyers("&lt;"); break;
-            case '>': nyers("&gt;"); break;
-            case '&': nyers("&amp;"); break;
-            case '"': nyers("&quot;"); break;
-            case '\n': nyers("&#10;"); break;
-            case '\r': nyers("&#13;"); break;
-            case '\t': nyers("&#9;"); break;
-            default:
-                if (c >= 0x20)
-                    nyers(char(c));
-            }
-            ++p;
-            continue;
-        }
-        // Outside ASCII a character reference, as libxml2 writes attributes
-        // of a document without a declared encoding.
-        int hossz = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        if (vege - p < hossz)
-            break;
-        char32_t k = c & (hossz == 4 ? 0x07 : hossz == 3 ? 0x0F : 0x1F);
-        for (int i = 1; i < hossz; ++i)
-            k = (k << 6) | (p[i] & 0x3F);
-        p += hossz;
-        const int n = std::snprintf(buf, sizeof buf, "&#x%X;", unsigned(k));
-        nyers(buf, size_t(n));
-    }
-}
+void SorosIro::attrSzoveg(const QByteArray &utf8) { attrBe(*m_ki, utf8); }
 
 void SorosIro::ujsor()
 {
@@ -326,6 +386,180 @@ void SorosIro::kiurit()
     if (!m_hiba && m_eszkoz->write(m_ki->data(), qint64(m_ki->size())) != qint64(m_ki->size()))
         m_hiba = true;
     m_ki->clear();
+}
+
+// --------------------------------------------------------------- BajtIro
+
+namespace {
+// Handed to the device in pieces of at least this size, so that the file
+// takes them without copying them into a buffer of its own.
+constexpr size_t kBajtPuffer = 1 << 20;
+constexpr size_t kBajtTartalek = 1 << 16;
+// A small document stays in a smaller buffer.
+constexpr size_t kBajtKezdo = 1 << 18;
+
+// The buffer of the last document written on this thread, kept for the
+// next one: memory written once needs no fresh pages from the system.
+thread_local std::unique_ptr<char[]> t_tartalek;
+thread_local size_t t_tartalekMeret = 0;
+}
+
+bool ures(const QString &s)
+{
+    for (const QChar c : s)
+        if (!c.isSpace())
+            return false;
+    return true;
+}
+
+bool ures(Utf8 s)
+{
+    for (size_t i = 0; i < s.n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s.p[i]);
+        if (c >= 0x80)
+            return ures(QString::fromUtf8(s.p, qsizetype(s.n)));
+        if (c != ' ' && (c < 0x09 || c > 0x0D))
+            return false;
+    }
+    return true;
+}
+
+BajtIro::BajtIro(QIODevice *eszkoz) : m_eszkoz(eszkoz)
+{
+    if (t_tartalek) {
+        m_buf = std::move(t_tartalek);
+        m_meret = t_tartalekMeret;
+        t_tartalekMeret = 0;
+    } else {
+        meret(kBajtKezdo);
+    }
+    m_hiba = m_eszkoz == nullptr;
+}
+
+BajtIro::BajtIro(std::string *cel) : m_cel(cel)
+{
+    meret(4096);
+    m_hiba = m_cel == nullptr;
+}
+
+// The buffer is not cleared: every byte handed on was written first.
+void BajtIro::meret(size_t n)
+{
+    std::unique_ptr<char[]> uj(new char[n]);
+    if (m_poz)
+        std::memcpy(uj.get(), m_buf.get(), m_poz);
+    m_buf = std::move(uj);
+    m_meret = n;
+}
+
+// What is still unwritten is dropped: the device may be gone by now.
+BajtIro::~BajtIro()
+{
+    if (m_eszkoz && m_meret <= kBajtPuffer + kBajtTartalek && m_meret > t_tartalekMeret) {
+        t_tartalek = std::move(m_buf);
+        t_tartalekMeret = m_meret;
+    }
+}
+
+void BajtIro::tagit(size_t n)
+{
+    // A device gets pieces of a megabyte or more; until the buffer holds
+    // one it grows.
+    if (m_eszkoz && m_meret < kBajtPuffer + kBajtTartalek && m_poz + n <= kBajtPuffer + kBajtTartalek) {
+        meret(kBajtPuffer + kBajtTartalek);
+        return;
+    }
+    kiurit();
+    if (m_meret - m_poz < n)
+        meret(m_poz + n + m_meret);
+}
+
+void BajtIro::kiurit()
+{
+    if (m_poz == 0)
+        return;
+    if (m_cel) {
+        m_cel->append(m_buf.get(), m_poz);
+    } else if (m_eszkoz && !m_hiba && m_eszkoz->write(m_buf.get(), qint64(m_poz)) != qint64(m_poz)) {
+        m_hiba = true;
+    }
+    m_poz = 0;
+}
+
+void BajtIro::sorIr(const char *s, size_t n)
+{
+    char *p = hely(n + 1);
+    std::memcpy(p, s, n);
+    p[n] = '\n';
+    m_poz += n + 1;
+    ++m_sor;
+}
+
+void BajtIro::nyit(const Cimke &c, const char *elotte)
+{
+    const size_t e = elotte ? std::strlen(elotte) : 0;
+    char *p = hely(e + Cimke::kHely + 1);
+    if (e)
+        std::memcpy(p, elotte, e);
+    std::memcpy(p + e, c.nyito, Cimke::kHely);
+    p[e + c.nyitoN] = '\n';
+    m_poz += e + c.nyitoN + 1;
+    ++m_sor;
+}
+
+void BajtIro::nyit(const char *nev, const std::vector<std::pair<const char *, QString>> &attr)
+{
+    std::string sor = "<";
+    sor += nev;
+    for (const auto &[n, v] : attr) {
+        sor += ' ';
+        sor += n;
+        sor += "=\"";
+        attrBe(sor, tiszta(v).toUtf8());
+        sor += '"';
+    }
+    sor += '>';
+    sorIr(sor.data(), sor.size());
+}
+
+void BajtIro::zar(const Cimke &c)
+{
+    char *p = hely(Cimke::kHely);
+    std::memcpy(p, c.zaro, Cimke::kHely);
+    m_poz += c.zaroN;
+    ++m_sor;
+}
+
+void BajtIro::elem(const Cimke &c, const QString &ertek)
+{
+    char *p = kezd(c, size_t(ertek.size()) * 6);
+    vegez(c, qstringBe(p, reinterpret_cast<const char16_t *>(ertek.constData()), ertek.size()));
+}
+
+void BajtIro::elem(std::string_view nyito, const Cimke &c, const QString &ertek)
+{
+    char *p = hely(nyito.size() + size_t(ertek.size()) * 6 + Cimke::kHely);
+    std::memcpy(p, nyito.data(), nyito.size());
+    p = qstringBe(p + nyito.size(), reinterpret_cast<const char16_t *>(ertek.constData()), ertek.size());
+    vegez(c, p);
+}
+
+void BajtIro::elem(const Cimke &c, Utf8 ertek)
+{
+    char *p = utf8Be(kezd(c, ertek.n * 6), reinterpret_cast<const unsigned char *>(ertek.p), ertek.n);
+    if (!p) {
+        elem(c, QString::fromUtf8(ertek.p, qsizetype(ertek.n)));
+        return;
+    }
+    vegez(c, p);
+}
+
+void BajtIro::blokk(const std::string &b, qint64 sorok)
+{
+    char *p = hely(b.size());
+    std::memcpy(p, b.data(), b.size());
+    m_poz += b.size();
+    m_sor += sorok;
 }
 
 // ------------------------------------------------------------- checks

@@ -10,7 +10,10 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -92,6 +95,127 @@ private:
     qint64 m_sor = 1;
     bool m_hiba = false;
 };
+
+// Text as the database holds it: UTF-8 bytes, not necessarily valid.
+struct Utf8 {
+    const char *p = nullptr;
+    size_t n = 0;
+};
+
+// An element's tags, made once: "<nev>", and "</nev>" with the line end.
+// Each is copied whole (a fixed number of bytes) and the write position
+// moved by its length.
+struct Cimke {
+    static constexpr size_t kHely = 48;
+    char nyito[kHely] = {};
+    char zaro[kHely] = {};
+    unsigned char nyitoN = 0, zaroN = 0;
+    constexpr explicit Cimke(const char *nev)
+    {
+        size_t n = 0;
+        while (nev[n] && n + 4 < kHely)
+            ++n;
+        nyito[0] = '<';
+        zaro[0] = '<';
+        zaro[1] = '/';
+        for (size_t i = 0; i < n; ++i) {
+            nyito[1 + i] = nev[i];
+            zaro[2 + i] = nev[i];
+        }
+        nyito[1 + n] = '>';
+        zaro[2 + n] = '>';
+        zaro[3 + n] = '\n';
+        nyitoN = static_cast<unsigned char>(n + 2);
+        zaroN = static_cast<unsigned char>(n + 4);
+    }
+};
+
+// The same lines as SorosIro, for documents of many thousand elements:
+// values go from the database's UTF-8 bytes straight into one growing
+// buffer, escaped as SorosIro escapes them; only a value that is not plain
+// valid UTF-8 takes the way through QString. Callers name the end tags
+// themselves (no stack of open elements).
+class BajtIro {
+public:
+    explicit BajtIro(QIODevice *eszkoz);
+    // Appends to the string instead, for a document made in pieces.
+    explicit BajtIro(std::string *cel);
+    ~BajtIro();
+    BajtIro(const BajtIro &) = delete;
+    BajtIro &operator=(const BajtIro &) = delete;
+
+    // A fixed line written as it is.
+    void nyersSor(const char *sor) { sorIr(sor, std::strlen(sor)); }
+    // A start tag alone on its line, after the given blanks.
+    void nyit(const Cimke &c, const char *elotte = nullptr);
+    void nyit(const char *nev, const char *elotte = nullptr) { nyit(Cimke(nev), elotte); }
+    // A start tag with attributes (escaped as SorosIro escapes them).
+    void nyit(const char *nev, const std::vector<std::pair<const char *, QString>> &attr);
+    void zar(const Cimke &c);
+    void zar(const char *nev) { zar(Cimke(nev)); }
+    void elem(const Cimke &c, const QString &ertek);
+    void elem(const Cimke &c, Utf8 ertek);
+    void elem(const char *nev, const QString &ertek) { elem(Cimke(nev), ertek); }
+    // A leaf whose start tag, attributes included, is given whole.
+    void elem(std::string_view nyito, const Cimke &c, const QString &ertek);
+    void elem(const char *nev, Utf8 ertek) { elem(Cimke(nev), ertek); }
+    // A value that needs no escaping (numbers, fixed ASCII texts).
+    void elemNyers(const Cimke &c, const char *ertek, size_t n)
+    {
+        char *p = kezd(c, n);
+        std::memcpy(p, ertek, n);
+        vegez(c, p + n);
+    }
+    void elemNyers(const Cimke &c, const char *ertek) { elemNyers(c, ertek, std::strlen(ertek)); }
+    void elemNyers(const char *nev, const char *ertek) { elemNyers(Cimke(nev), ertek); }
+    // A leaf written in place: the start tag, and room for `hely` bytes of
+    // value at the pointer returned; vegez() gets the value's end.
+    char *kezd(const Cimke &c, size_t hely)
+    {
+        char *p = this->hely(hely + 2 * Cimke::kHely);
+        std::memcpy(p, c.nyito, Cimke::kHely);
+        return p + c.nyitoN;
+    }
+    void vegez(const Cimke &c, char *p)
+    {
+        std::memcpy(p, c.zaro, Cimke::kHely);
+        m_poz = size_t(p + c.zaroN - m_buf.get());
+        ++m_sor;
+    }
+    void uresSor() { sorIr("", 0); }
+    // Lines made apart by another BajtIro.
+    void blokk(const std::string &b, qint64 sorok);
+    // Hands everything written so far to the device (or the string).
+    void kiurit();
+
+    qint64 sor() const { return m_sor; }
+    bool hibas() const { return m_hiba; }
+
+private:
+    void sorIr(const char *p, size_t n);
+    // Room for n more bytes at the write position. After a write error
+    // the bytes go nowhere.
+    char *hely(size_t n)
+    {
+        if (m_meret - m_poz < n)
+            tagit(n);
+        return m_buf.get() + m_poz;
+    }
+    void tagit(size_t n);
+    void meret(size_t n);
+
+    QIODevice *m_eszkoz = nullptr;
+    std::string *m_cel = nullptr;
+    std::unique_ptr<char[]> m_buf;
+    size_t m_meret = 0;
+    size_t m_poz = 0;
+    qint64 m_sor = 1;
+    bool m_hiba = false;
+};
+
+// Is the text empty or blanks only (as QChar::isSpace() sees blanks)?
+bool ures(const QString &s);
+bool ures(Utf8 s);
 
 // One complaint of the XML checks: the line, the element and its value as
 // libxml2 names them, the reason in Hungarian, and libxml2's own text.

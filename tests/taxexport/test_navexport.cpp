@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -127,13 +128,12 @@ protected:
 TEST_F(NavExportTest, DocumentsEqualTheGoldenFilesAndTheSchemaTakesThem)
 {
     golden(param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_BSZ.xml");
-    // Written in batches by several writers, with the lines read on the
-    // workers' own connections or by the reading thread, the file is the same.
-    for (const bool kulon : {true, false}) {
-        auto kicsiben = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
-        kicsiben.csomagMeret = 2;
-        kicsiben.kulonOlvasok = kulon;
-        golden(kicsiben, "nav_export_BSZ.xml");
+    // Counted by a query of its own when the selection is larger than the
+    // headers read ahead, the file is the same.
+    for (const int elore : {0, 1, 3, 4, 5}) {
+        auto kevesebb = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+        kevesebb.elore = elore;
+        golden(kevesebb, "nav_export_BSZ.xml");
     }
     golden(param("DEV", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_DEV.xml");
     rendszeradatok.kisadozo = true;
@@ -243,12 +243,9 @@ TEST_F(NavExportTest, APeriodFindsItsHeadersWhateverFormTheirDatesAreStoredIn)
 
 TEST_F(NavExportTest, InsideACallersTransactionItsUncommittedLinesAreExported)
 {
-    // The workers' own connections would not see them: the lines are then
-    // read on the caller's connection.
     conn.transaction([&] {
         tetel("mktet", "2019-00005", "Még nem véglegesített", 1, 5, 27, "db");
         auto p = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
-        p.csomagMeret = 1;
         navexport::futtatas(conn, p);
         EXPECT_TRUE(olvas(p.utvonal).contains("<termeknev>Még nem véglegesített</termeknev>"));
     });
@@ -509,6 +506,168 @@ TEST(SorosIro, KeepsItsElementsInOrderAndReportsAStrayEndAndAFailingDevice)
     xmliras::SorosIro szovegbe(&s);
     szovegbe.elem("n", QStringLiteral("Kovács & Társa"));
     EXPECT_EQ(s, "<n>Kovács &amp; Társa</n>\n");
+}
+
+namespace {
+// Bytes as a database may hold them: plain and accented text, the reserved
+// characters, and what is no valid UTF-8 or no XML character at all.
+std::vector<std::string> probaBajtok()
+{
+    std::vector<std::string> v = {"", "Kovács & Társa <Kft.>", "\xc5\x91\xc5\xb1 \xe2\x82\xac \xf0\x9f\x98\x80",
+                                  std::string("x\0y", 3), "\xff", "\xc3", "\xe0\x80\x80", "\xed\xa0\x80",
+                                  "\xef\xbb\xbf" "BOM", "\xef\xbf\xbe", "\xef\xbf\xbf", "\xf4\x90\x80\x80",
+                                  "\xf0\x9f\xbf\xbe", "\xc0\xaf", "a\r\nb\t\x01"};
+    const char *darabok[] = {"a", "Z", " ", "&", "<", ">", "\"", "\r", "\n", "\t", "\x01", "\x7f", "\xc3\xa1",
+                             "\xc5\x91", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xef\xbf\xbd", "\xef\xbf\xbf", "\xef\xbb\xbf",
+                             "\xed\xa0\xbd", "\x80", "\xc3", "\xf0\x9f", "\xc2\xa0", "\xe3\x80\x80"};
+    std::mt19937 g(31);
+    for (int i = 0; i < 1000; ++i) {
+        std::string s;
+        const int n = int(g() % 10);
+        for (int k = 0; k < n; ++k)
+            s += darabok[g() % (sizeof darabok / sizeof darabok[0])];
+        v.push_back(s);
+    }
+    return v;
+}
+}
+
+TEST(BajtIro, WritesWhatSorosIroWritesAlsoFromTheDatabasesBytes)
+{
+    // Values as QString, and as the bytes a database holds (read through
+    // QString the way the typed readers read them).
+    auto sorosan = [](const std::function<void(xmliras::SorosIro &)> &f) {
+        std::string s;
+        xmliras::SorosIro iro(&s);
+        f(iro);
+        return s;
+    };
+    auto bajtosan = [](const std::function<void(xmliras::BajtIro &)> &f) {
+        std::string s;
+        xmliras::BajtIro iro(&s);
+        f(iro);
+        iro.kiurit();
+        return s;
+    };
+    for (const QString &ertek : probaErtekek()) {
+        EXPECT_EQ(bajtosan([&](xmliras::BajtIro &i) {
+                      i.nyit("a");
+                      i.elem("ertek", ertek);
+                      i.elem("<mezo eazon=\"B0001\">", xmliras::Cimke("mezo"), ertek);
+                      i.zar("a");
+                  }),
+                  sorosan([&](xmliras::SorosIro &i) {
+                      i.nyit("a");
+                      i.elem("ertek", ertek);
+                      i.elem("mezo", "eazon", "B0001", ertek);
+                      i.zar();
+                  }))
+            << ertek.toStdString();
+    }
+    for (const std::string &b : probaBajtok()) {
+        const QString q = QString::fromUtf8(b.data(), qsizetype(b.size()));
+        EXPECT_EQ(bajtosan([&](xmliras::BajtIro &i) { i.elem("termeknev", xmliras::Utf8{b.data(), b.size()}); }),
+                  sorosan([&](xmliras::SorosIro &i) { i.elem("termeknev", q); }))
+            << b;
+        EXPECT_EQ(xmliras::ures(xmliras::Utf8{b.data(), b.size()}), xmliras::ures(q)) << b;
+    }
+    for (const char *b : {" \t\r\n", "\xc2\xa0", "\xe3\x80\x80 ", " x "})
+        EXPECT_EQ(xmliras::ures(xmliras::Utf8{b, std::strlen(b)}), xmliras::ures(QString::fromUtf8(b))) << b;
+}
+
+TEST(BajtIro, CountsItsLinesAndHandsADeviceWhatItWroteInPiecesOrSaysItFailed)
+{
+    QByteArray ki;
+    QBuffer b(&ki);
+    b.open(QIODevice::WriteOnly);
+    std::string egyben;
+    {
+        xmliras::BajtIro iro(&b), szovegbe(&egyben);
+        for (xmliras::BajtIro *i : {&iro, &szovegbe}) {
+            i->nyersSor("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
+            i->nyit("gyoker", {{"xmlns", QStringLiteral("http://pelda.hu/ns")}});
+            // Well over the megabyte the device takes at a time.
+            for (int k = 0; k < 40000; ++k) {
+                i->nyit("tetel", " ");
+                i->elem("nev", QStringLiteral("Kenyér & kifli %1").arg(k));
+                i->elemNyers("szam", "   12.50");
+                i->uresSor();
+                i->zar("tetel");
+            }
+            std::string blokk;
+            xmliras::BajtIro darab(&blokk);
+            darab.elem("x", QStringLiteral("y"));
+            darab.elem("x", QStringLiteral("z"));
+            darab.kiurit();
+            i->blokk(blokk, darab.sor() - 1);
+            i->zar("gyoker");
+            i->kiurit();
+            EXPECT_FALSE(i->hibas());
+            EXPECT_EQ(i->sor(), 40000 * 5 + 6);
+        }
+    }
+    EXPECT_GT(ki.size(), 2 << 20);
+    EXPECT_EQ(ki.toStdString(), egyben);
+    EXPECT_TRUE(ki.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<gyoker xmlns=\"http://pelda.hu/ns\">\n"
+                              " <tetel>\n<nev>Kenyér &amp; kifli 0</nev>\n<szam>   12.50</szam>\n\n</tetel>\n"));
+    EXPECT_TRUE(ki.endsWith("</tetel>\n<x>y</x>\n<x>z</x>\n</gyoker>\n"));
+
+    // A device that takes nothing: the writer says so.
+    struct Tele : QIODevice {
+        Tele() { open(QIODevice::WriteOnly); }
+        qint64 readData(char *, qint64) override { return -1; }
+        qint64 writeData(const char *, qint64) override { return -1; }
+    } tele;
+    xmliras::BajtIro rossz(&tele);
+    rossz.elem("a", QStringLiteral("b"));
+    rossz.kiurit();
+    EXPECT_TRUE(rossz.hibas());
+}
+
+TEST_F(NavExportTest, LinesBelongByTheStoredNumberAnEmptyOneTooButNeverANullOne)
+{
+    sql("INSERT INTO mszkifej (KOD, kod_hosszu, AVKOD, DATUM) VALUES ('', 'ures/BSZ', 'K0001', '2019-07-01 00:00:00'),"
+        " (NULL, 'null/BSZ', 'K0001', '2019-07-01 00:00:00')");
+    tetel("mktet", "", "Üres számú", 1, 10, 27, "db");
+    sql("INSERT INTO mktet (KOD, NEV, KESZLET, EGYSEGAR, AFA, MEGYSEG) VALUES (NULL, 'Szám nélküli', 1, 10, 27, 'db')");
+    const auto p = param("BSZ", navexport::Mod::Datum, "2019.07.01", "2019.07.01");
+    EXPECT_EQ(navexport::futtatas(conn, p).darab, 2);
+    const QByteArray doc = olvas(p.utvonal);
+    EXPECT_EQ(doc.count("<termeknev>Üres számú</termeknev>"), 1);
+    EXPECT_FALSE(doc.contains("Szám nélküli"));
+    const qsizetype nullas = doc.indexOf("<szlasorszam>null/BSZ</szlasorszam>");
+    ASSERT_GT(nullas, 0);
+    EXPECT_FALSE(doc.mid(nullas, doc.indexOf("</szamla>", nullas) - nullas).contains("<termek_szolgaltatas_tetelek>"));
+}
+
+TEST_F(NavExportTest, ABuyerOfANumericCodeIsWrittenAsOneOfAnyOtherCode)
+{
+    // The same customer under a code of digits and under a code of letters,
+    // and a code of digits no customer has: the header's copy is written.
+    sql("INSERT INTO ugyfelek (KOD, NEV1, NEV2, ADOSZAM, TELEFAX, IRSZAM, VAROS, r_kerulet, r_cimnev, r_jelleg,"
+        " r_hazszam, r_epulet, r_lepcsohaz, r_szint, r_ajto) VALUES"
+        " ('00042', ' Ár & Víz ', 'Kft.', '42424242-2-42', '1', '1042', 'Pécs', 'IV.', 'Fő', '', ' ', 'A', '', '3', '\xc2\xa0'),"
+        " ('K0042', ' Ár & Víz ', 'Kft.', '42424242-2-42', '1', '1042', 'Pécs', 'IV.', 'Fő', '', ' ', 'A', '', '3', '\xc2\xa0')");
+    fej("mszkifej", "2019-00042", "00042", "Készpénz", "2019-06-01", "", 0);
+    fej("mszkifej", "2019-00043", "K0042", "Készpénz", "2019-06-01", "", 0);
+    fej("mszkifej", "2019-00044", "00077", "Készpénz", "2019-06-01", "", 0);
+    sql("UPDATE mszkifej SET AVNEV1 = 'Eltűnt Kft', AVIRSZAM = '7777', AVVAROS = 'Sehol' WHERE KOD = '2019-00044'");
+    const auto p = param("BSZ", navexport::Mod::Datum, "2019.06.01", "2019.06.01");
+    navexport::futtatas(conn, p);
+    const QByteArray doc = olvas(p.utvonal);
+    auto vevo = [&](int n) {
+        qsizetype k = -1;
+        for (int i = 0; i < n; ++i)
+            k = doc.indexOf("<vevo>", k + 1);
+        return doc.mid(k, doc.indexOf("</vevo>", k) - k);
+    };
+    EXPECT_EQ(vevo(1), vevo(2));
+    EXPECT_EQ(vevo(1), "<vevo>\n<adoszam>42424242-2-42</adoszam>\n<nev>Ár &amp; Víz Kft.</nev>\n<cim>\n"
+                       "<iranyitoszam>1042</iranyitoszam>\n<telepules>Pécs</telepules>\n<kerulet>IV.</kerulet>\n"
+                       "<kozterulet_neve>Fő</kozterulet_neve>\n<epulet>A</epulet>\n<szint>3</szint>\n</cim>\n");
+    EXPECT_TRUE(vevo(3).contains("<nev>Eltűnt Kft </nev>\n<cim>\n<iranyitoszam>7777</iranyitoszam>\n"
+                                 "<telepules>Sehol</telepules>"))
+        << vevo(3).toStdString();
 }
 
 TEST(NavExportErtekek, AmountTextsAreThoseOfCorrectRounding)

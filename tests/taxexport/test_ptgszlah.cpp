@@ -301,6 +301,21 @@ TEST_F(PtgszlahBeolvasasTest, LongTextsAreCutToTheirColumnsByCharacters)
     EXPECT_EQ(s.text(0), QString(30, QChar(u'Ő')));
     EXPECT_EQ(s.text(1), QString(25, QChar(u'é')));
     EXPECT_EQ(s.text(2), QString(45, 'v'));
+    s.reset();
+
+    // Plain ASCII is cut the same; a combining mark stays with its letter;
+    // an empty value is kept as an empty text, an unset rate as NULL.
+    conn.exec("UPDATE mszkifej SET STORNO = ?, AVNEV1 = ?, AVNEV2 = '', AVIRSZAM = '' WHERE KOD = '2019-00006'",
+              {QString(30, 'x'), QString(29, 'a') + QString::fromUtf8("e\u0301zzz")});
+    beolvas("Készpénz");
+    Statement t(conn, "SELECT storno, avnev, typeof(avirszam), typeof(arfolyam), datum FROM bizfej_work"
+                      " WHERE kod = '2019-00006'");
+    ASSERT_TRUE(t.step());
+    EXPECT_EQ(t.text(0), QString(25, 'x'));
+    EXPECT_EQ(t.text(1), QString(29, 'a') + QString::fromUtf8("e\u0301"));
+    EXPECT_EQ(t.text(2), "text");
+    EXPECT_EQ(t.text(3), "null");
+    EXPECT_EQ(t.text(4), "2019-03-10");
 }
 
 TEST_F(PtgszlahBeolvasasTest, SameNumberAndDateInBothTablesAreBothCopied)
