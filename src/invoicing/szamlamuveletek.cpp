@@ -245,6 +245,27 @@ void SzamlaMuveletek::masolat(DbfTable &munka, bool storno)
     sz.storno = storno ? eredeti.kod : QString();
     QStringList oszlopok = {oszlop::AVKOD,   oszlop::FIZMOD,   oszlop::AVNEV1,  oszlop::AVNEV2,
                             oszlop::AVCIM,   oszlop::AVIRSZAM, oszlop::AVVAROS, oszlop::STORNO};
+    // The tax number and the tax authority's address too, where the invoice
+    // has them: "Kész" takes the customer browser's row only when it stands
+    // on this customer, and a copy must not lose the buyer's tax number.
+    sz.avadoszam = eredeti.avadoszam;
+    sz.r_irszam = eredeti.r_irszam;
+    sz.r_varos = eredeti.r_varos;
+    sz.r_kerulet = eredeti.r_kerulet;
+    sz.r_cimnev = eredeti.r_cimnev;
+    sz.r_jelleg = eredeti.r_jelleg;
+    sz.r_hazszam = eredeti.r_hazszam;
+    sz.r_epulet = eredeti.r_epulet;
+    sz.r_lepcsohaz = eredeti.r_lepcsohaz;
+    sz.r_szint = eredeti.r_szint;
+    sz.r_ajto = eredeti.r_ajto;
+    for (const QString *nev : {&oszlop::AVADOSZAM, &oszlop::r_irszam, &oszlop::r_varos, &oszlop::r_kerulet,
+                               &oszlop::r_cimnev, &oszlop::r_jelleg, &oszlop::r_hazszam, &oszlop::r_epulet,
+                               &oszlop::r_lepcsohaz, &oszlop::r_szint, &oszlop::r_ajto}) {
+        const Field f = m_fej->findField(*nev);
+        if (f.isValid() && !f.isNull())
+            oszlopok << *nev;
+    }
     megtartott_ertekek(eredeti, sz, oszlopok);
 
     // The lines of the invoice this one starts from.
@@ -620,24 +641,37 @@ void SzamlaMuveletek::vevo_atvetele(DatasetBase &vevo, bool cimmel)
     sz.avirszam = v(ugyfel_oszlop::IRSZAM);
     sz.avvaros = v(ugyfel_oszlop::VAROS);
     sz.avadoszam = v(ugyfel_oszlop::ADOSZAM);
-    QStringList csak = {oszlop::AVKOD,    oszlop::AVNEV1,  oszlop::AVNEV2,   oszlop::AVCIM,
-                        oszlop::AVIRSZAM, oszlop::AVVAROS, oszlop::AVADOSZAM};
+    // Header column and the customer column it comes from.
+    std::vector<std::pair<const QString *, const QString *>> parok = {
+        {&oszlop::AVKOD, &ugyfel_oszlop::KOD},       {&oszlop::AVNEV1, &ugyfel_oszlop::NEV1},
+        {&oszlop::AVNEV2, &ugyfel_oszlop::NEV2},     {&oszlop::AVCIM, &ugyfel_oszlop::CIM},
+        {&oszlop::AVIRSZAM, &ugyfel_oszlop::IRSZAM}, {&oszlop::AVVAROS, &ugyfel_oszlop::VAROS},
+        {&oszlop::AVADOSZAM, &ugyfel_oszlop::ADOSZAM}};
     if (cimmel) {
         // The customer file names its address columns as the header does.
-        sz.r_irszam = vevo.fieldByName(oszlop::r_irszam).asString();
-        sz.r_varos = vevo.fieldByName(oszlop::r_varos).asString();
-        sz.r_kerulet = vevo.fieldByName(oszlop::r_kerulet).asString();
-        sz.r_cimnev = vevo.fieldByName(oszlop::r_cimnev).asString();
-        sz.r_jelleg = vevo.fieldByName(oszlop::r_jelleg).asString();
-        sz.r_hazszam = vevo.fieldByName(oszlop::r_hazszam).asString();
-        sz.r_epulet = vevo.fieldByName(oszlop::r_epulet).asString();
-        sz.r_lepcsohaz = vevo.fieldByName(oszlop::r_lepcsohaz).asString();
-        sz.r_szint = vevo.fieldByName(oszlop::r_szint).asString();
-        sz.r_ajto = vevo.fieldByName(oszlop::r_ajto).asString();
-        csak << oszlop::r_irszam << oszlop::r_varos << oszlop::r_kerulet << oszlop::r_cimnev << oszlop::r_jelleg
-             << oszlop::r_hazszam << oszlop::r_epulet << oszlop::r_lepcsohaz << oszlop::r_szint << oszlop::r_ajto;
+        sz.r_irszam = v(oszlop::r_irszam);
+        sz.r_varos = v(oszlop::r_varos);
+        sz.r_kerulet = v(oszlop::r_kerulet);
+        sz.r_cimnev = v(oszlop::r_cimnev);
+        sz.r_jelleg = v(oszlop::r_jelleg);
+        sz.r_hazszam = v(oszlop::r_hazszam);
+        sz.r_epulet = v(oszlop::r_epulet);
+        sz.r_lepcsohaz = v(oszlop::r_lepcsohaz);
+        sz.r_szint = v(oszlop::r_szint);
+        sz.r_ajto = v(oszlop::r_ajto);
+        for (const QString *nev : {&oszlop::r_irszam, &oszlop::r_varos, &oszlop::r_kerulet, &oszlop::r_cimnev,
+                                   &oszlop::r_jelleg, &oszlop::r_hazszam, &oszlop::r_epulet, &oszlop::r_lepcsohaz,
+                                   &oszlop::r_szint, &oszlop::r_ajto})
+            parok.emplace_back(nev, nev);
     }
+    QStringList csak;
+    for (const auto &par : parok)
+        csak << *par.first;
     szamlaadat::fejIras(*m_fej, fejTarolo(), sz, csak);
+    // What the customer file never had stays NULL on the invoice too.
+    for (const auto &[fejOszlop, vevoOszlop] : parok)
+        if (vevo.fieldByName(*vevoOszlop).isNull())
+            m_fej->fieldByName(*fejOszlop).clear();
 }
 
 std::optional<QString> &SzamlaMuveletek::fizetes_szovege(szamlaadat::Szamla &sz) const

@@ -2,8 +2,9 @@
 // every key and click goes to the widget that has the focus, with the event
 // loop turning. Item pick by Enter, quantities with a decimal comma, Enter
 // and Tab through every column, command keys with a cell still open, the
-// payment mode retyped before Alt+Enter, "Kész" without an issue date, and
-// the list's Alt+M on a closed invoice.
+// payment mode retyped before Alt+Enter, "Kész" without an issue date, the
+// list's Alt+M on a closed invoice, and a copy made while the customer
+// browser stands on another customer.
 
 #include "szamlafixture.h"
 
@@ -346,4 +347,40 @@ TEST_F(Billentyuzet, TheListOnScreenRefusesToModifyAClosedInvoiceByAltM)
     EXPECT_EQ(fejek(), 2);
     EXPECT_EQ(ertek("2019-00007", "LEZARVA").toString(), "L");
     EXPECT_EQ(sorok("2019-00007"), QStringList{"00002 Tej 2 50 5"});
+}
+
+TEST_F(Billentyuzet, ACopyKeepsTheBuyersTaxNumberWhileTheBrowserStandsElsewhere)
+{
+    // Two invoices picked by Alt+V and finished by Alt+Enter, the second
+    // for another customer, so that the customer browser stands there;
+    // then a copy of the first, finished by Alt+Enter as well.
+    auto kiallitas = [this](const QString &vevo) {
+        vevot_valaszt(vevo);
+        uj_szamla([](Tszamlaimp1 *) {
+            billentyu(Qt::Key_V, Qt::AltModifier);
+            billentyu(Qt::Key_Return, Qt::AltModifier);
+        });
+    };
+    kiallitas("00002");
+    kiallitas("00003");
+    ASSERT_EQ(fejek(), 2);
+    ASSERT_EQ(fugyfelek->Table1->fieldByName("KOD").asString(), "00003");
+
+    ASSERT_TRUE(lista->Table1->locate("KOD", "2019-00001", {}));
+    seam.onModalLive("szamlaimp1", [](Form *) { billentyu(Qt::Key_Return, Qt::AltModifier); });
+    lista->BitBtn_uj_masolvaClick();
+
+    ASSERT_EQ(fejek(), 3);
+    const QString masolat = "2019-00003";
+    EXPECT_EQ(ertek(masolat, "AVKOD").toString(), "00002");
+    EXPECT_EQ(ertek(masolat, "AVNEV1").toString(), "Béta Bt");
+    EXPECT_EQ(ertek(masolat, "AVADOSZAM").toString(), "22222222-1-06");
+    EXPECT_EQ(ertek(masolat, "r_cimnev").toString(), "Kárász");
+    EXPECT_EQ(ertek(masolat, "r_hazszam").toString(), "5");
+    // Nobody chose a bank account on any of them (the system row's is
+    // printed), and the customer file has no district: both stay NULL.
+    for (const QString k : {"2019-00001", "2019-00002", "2019-00003"}) {
+        EXPECT_TRUE(ertek(k, "bank").isNull()) << k.toStdString();
+        EXPECT_TRUE(ertek(k, "r_kerulet").isNull()) << k.toStdString();
+    }
 }

@@ -102,6 +102,28 @@ TEST_F(BindingTest, MemoAndComboWriteOnPost)
     EXPECT_EQ(scalar("SELECT AVNEV1 FROM mszkifej WHERE KOD='2019-00001'").toString(), "Készpénz");
 }
 
+TEST_F(BindingTest, AComboFilledAndResetLeavesAFieldNeverGivenNull)
+{
+    // A window fills the list of a bound combo and shows the field again;
+    // nobody chose anything, so the row keeps its NULL, and a text typed
+    // afterwards still goes in.
+    DbComboBox combo;
+    combo.bind(src.get(), "MEGJEGYZES");
+    ds->edit();
+    combo.clear();
+    combo.addItems({"11111111-22222222", "33333333-44444444"});
+    combo.setEditText(QString());
+    combo.flush();
+    ds->post();
+    EXPECT_TRUE(scalar("SELECT MEGJEGYZES FROM mszkifej WHERE KOD='2019-00001'").isNull());
+
+    ds->edit();
+    combo.setEditText("33333333-44444444");
+    combo.flush();
+    ds->post();
+    EXPECT_EQ(scalar("SELECT MEGJEGYZES FROM mszkifej WHERE KOD='2019-00001'").toString(), "33333333-44444444");
+}
+
 TEST_F(BindingTest, GridFollowsTheCursorAndMovesIt)
 {
     DbGrid grid;

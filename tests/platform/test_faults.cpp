@@ -467,6 +467,46 @@ TEST_F(FaultTest, ARowThatCannotBeReadIsAnErrorNotAnEmptyRow)
     EXPECT_EQ(ds.state(), DatasetBase::Browse);
 }
 
+TEST_F(FaultTest, AGridWaitsOnceForADatabaseAnotherProgramHolds)
+{
+    for (int i = 1; i <= 8; ++i)
+        conn.exec("INSERT INTO cikktorzs (KOD, NEV) VALUES (?, ?)", {QString::asprintf("%05d", i), QString("Tétel %1").arg(i)});
+    Connection mine;
+    mine.Database = databaseFile;
+    mine.setBusyTimeout(50);
+    Dataset ds(&mine, "cikktorzs");
+    TestSchema::declareAll(ds, "cikktorzs");
+    ds.open();
+    const int nev = ds.fieldByName("NEV").index();
+    // Every statement the connection starts.
+    int reads = 0;
+    sqlite3_trace_v2(
+        mine.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *n, void *, void *) {
+            ++*static_cast<int *>(n);
+            return 0;
+        },
+        &reads);
+
+    // Another program changes the table and keeps it: the rows the grid has
+    // not read yet must come from the database, which does not answer.
+    Connection other;
+    other.Database = databaseFile;
+    other.exec("UPDATE cikktorzs SET NEV = NEV || '.'");
+    other.executeDirect("BEGIN EXCLUSIVE");
+    reads = 0;
+    for (int row = 1; row < 8; ++row)
+        EXPECT_FALSE(ds.gridValue(row, nev).isValid()) << row;
+    EXPECT_EQ(reads, 1) << "every row of the grid waited for the database";
+
+    // Free again: shown anew, the rows are read, not kept empty.
+    other.executeDirect("ROLLBACK");
+    ds.refresh();
+    EXPECT_EQ(ds.gridValue(3, nev).toString(), "Tétel 4.");
+    EXPECT_EQ(ds.gridValue(7, nev).toString(), "Tétel 8.");
+    sqlite3_trace_v2(mine.handle(), 0, nullptr, nullptr);
+}
+
 TEST_F(FaultTest, ADamagedPageOfTheLineTableIsAnErrorTheUserSees)
 {
     // 80 lines of one invoice, long enough to fill several pages.

@@ -495,6 +495,11 @@ void DatasetBase::enableControls()
     }
 }
 
+namespace {
+// How long the grid paints without asking a database that was held.
+constexpr qint64 kBusyPauseMs = 2000;
+}
+
 QVariant DatasetBase::gridValue(int row, int fieldIndex)
 {
     if (!active() || fieldIndex < 0 || size_t(fieldIndex) >= m_defs.size())
@@ -508,9 +513,22 @@ QVariant DatasetBase::gridValue(int row, int fieldIndex)
         return (*m_lastRow)[size_t(fieldIndex)];
     auto it = m_cache.find(key);
     if (it == m_cache.end()) {
+        // While another program holds the database, one row that waited for
+        // it in vain is enough: the other rows paint empty at once instead
+        // of each waiting its turn, and nothing empty is kept, so the rows
+        // come back once the database is free.
+        if (m_busySince.isValid() && !m_busySince.hasExpired(kBusyPauseMs))
+            return {};
         Row r;
         try {
             readViewRow(row, r);
+            m_busySince.invalidate();
+        } catch (const DatabaseError &e) {
+            if (e.busy()) {
+                m_busySince.start();
+                return {};
+            }
+            r.assign(m_defs.size(), QVariant());
         } catch (...) {
             r.assign(m_defs.size(), QVariant());   // a row that cannot be read or computed paints empty
         }
@@ -529,6 +547,7 @@ QVariant DatasetBase::gridValue(int row, int fieldIndex)
 
 void DatasetBase::invalidateCache()
 {
+    m_busySince.invalidate();   // rows read anew may ask the database again
     m_lastRow = nullptr;
     m_cache.clear();
     m_cacheOrder.clear();

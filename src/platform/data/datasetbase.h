@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -250,6 +251,9 @@ protected:
     // The row a grid read last: a grid reads a row's cells one after another.
     qint64 m_lastKey = 0;
     const Row *m_lastRow = nullptr;
+    // Started when a grid's row waited in vain for a database another
+    // program holds.
+    QElapsedTimer m_busySince;
     // Field names looked up, as fieldIndex found them; every change of the
     // field list clears it (calculated fields look names up for every row,
     // so the table hashes a name by a few of its characters only).

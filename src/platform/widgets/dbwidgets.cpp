@@ -252,7 +252,9 @@ DbComboBox::DbComboBox(QWidget *parent)
              },
              [this] {
                  Field f = m_link.field();
-                 if (f.isValid())
+                 // Filling the list moves the text about and back; a text
+                 // the field already shows is no change (a NULL stays NULL).
+                 if (f.isValid() && currentText() != f.editText())
                      f.setAsString(currentText());
              })
 {
