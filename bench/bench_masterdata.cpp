@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace benchdata;
 
@@ -226,24 +227,30 @@ int main(int argc, char **argv)
                         "     row; plain SQLite's lookup of the prefix's first row takes %.3f ms, after the same rest)\n",
                         p.plain);
         }
+        // Each key is a round of its own: a few dozen keys per row, spread
+        // over the table, so that the median does not hang on a handful.
+        const std::vector<int> cikkek = {1234, 20345, 44000, 7, 9876, 31415, 27000, 48888};
+        const std::vector<int> vevok = {123, 4567, 19000, 8080, 12345, 2718};
         Pair k;
-        for (int i : {1234, 20345, 44000, 7})
+        for (int i : cikkek)
             typeAhead(*fforaktar, itemKod, itemCode(i), k, &found);
         r.row(found ? "item type-ahead by code, per key" : "item type-ahead by code (NOT FOUND)", k);
         Pair n;
-        for (int i : {1234, 20345, 44000, 7})
+        for (int i : cikkek)
             typeAhead(*fforaktar, itemNev, itemName(i).left(8), n, &found);
         r.row(found ? "item type-ahead by name, per key" : "item type-ahead by name (NOT FOUND)", n);
         std::printf("    slowest key by name %.3f ms\n", *std::max_element(n.programRounds.begin(), n.programRounds.end()));
         Pair u;
         bool ufound = true;
-        for (int i : {123, 4567, 19000})
+        for (int i : vevok)
             typeAhead(*fugyfelek, custNev, customerName(i).left(8), u, &ufound);
         r.row(ufound ? "customer type-ahead by name, per key" : "customer type-ahead (NOT FOUND)", u);
         Pair uk;
-        for (int i : {123, 4567, 19000})
+        for (int i : vevok)
             typeAhead(*fugyfelek, custKod, customerCode(i), uk, &ufound);
         r.row("customer type-ahead by code, per key", uk);
+        std::printf("    (%zu, %zu, %zu and %zu keys, each timed beside plain SQLite's lookup of the prefix)\n",
+                    k.programRounds.size(), n.programRounds.size(), u.programRounds.size(), uk.programRounds.size());
     }
 
     // ---- word filter of the item browser: on with Enter, off again with an

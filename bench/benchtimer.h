@@ -148,9 +148,11 @@ public:
     // One comparison: prints the program's and the plain side's medians and
     // the paired ratio; misses when that ratio is above `maxRatio` or the
     // program's median above `maxMs` (0: no limit). Below `floorMs` the ratio
-    // measures the clock, not the work, and is not held against the program.
+    // measures the clock, not the work, and is not held against the program:
+    // reading the thread's clock costs a fraction of a microsecond, so only
+    // work shorter than a microsecond is let off.
     bool row(const std::string &what, const Pair &p, double maxRatio = 2.0, double maxMs = 20.0,
-             double floorMs = 0.05)
+             double floorMs = 0.001)
     {
         const double r = verdictRatio(p);
         std::printf("%-50s program %9.3f ms   plain %9.3f ms   ratio %6.2f\n", what.c_str(), p.program, p.plain, r);

@@ -75,6 +75,13 @@ Tbongeszo::Tbongeszo(const QString &tabla, const QString &kodMezo, const QString
 
     betuk = new QLineEdit(this);
     betuk->setObjectName(QStringLiteral("betuk"));
+    // The box changes at every key typed in the grid: a code or the start
+    // of a name needs no ligatures or kerning, and laid out without shaping
+    // a key costs half. Only the strategy is set; size and family follow
+    // the window.
+    QFont egyszeru;
+    egyszeru.setStyleStrategy(QFont::PreferNoShaping);
+    betuk->setFont(egyszeru);
     betukLabel = new QLabel(QStringLiteral("Keresés "), this);
     betukLabel->setBuddy(betuk);
 }
@@ -87,19 +94,19 @@ void Tbongeszo::gepelt_kereses(const QString &karakter)
     kereses_betukre();
 }
 
-bool Tbongeszo::elotag_egyezik(const QString &mezo) const
+bool Tbongeszo::elotag_egyezik(const QString &mezo, const QByteArray &keresett) const
 {
     // The locate is case-insensitive and partial; only an exact,
     // case-sensitive start of the text counts as found.
-    const QByteArray keresett = betuk->text().toUtf8();
     const QByteArray ertek = Table1->fieldByName(mezo).asString().toUtf8();
-    return ertek.left(keresett.size()) == keresett;
+    return ertek.startsWith(keresett);
 }
 
 void Tbongeszo::kereses_betukre(int kodHatar, int nevHatar)
 {
     const QString szoveg = betuk->text();
-    const int hossz = int(szoveg.toUtf8().size());
+    const QByteArray bajtok = szoveg.toUtf8();
+    const int hossz = int(bajtok.size());
 
     // With an order in `rendezes` the table takes it at once and a locate
     // in the other order runs without the grid switching to it, since that
@@ -119,9 +126,9 @@ void Tbongeszo::kereses_betukre(int kodHatar, int nevHatar)
     };
     // A locate that finds a row moves there even when the exact start
     // test then rejects it.
-    bool talalt = keres(m_kodMezo, kodHatar) && elotag_egyezik(m_kodMezo);
+    bool talalt = keres(m_kodMezo, kodHatar) && elotag_egyezik(m_kodMezo, bajtok);
     if (!talalt)
-        talalt = keres(m_nevMezo, nevHatar) && elotag_egyezik(m_nevMezo);
+        talalt = keres(m_nevMezo, nevHatar) && elotag_egyezik(m_nevMezo, bajtok);
     m_talalatNelkul = !talalt;
     if (!talalt) {
         betuk->clear();

@@ -159,7 +159,8 @@ private:
     const DatasetBase *m_szuroDs = nullptr;
     int m_szuroMezo = -1;
     bool m_szuroMindet = true;
-    bool elotag_egyezik(const QString &mezo) const;
+    // Whether the current row's `mezo` starts with the bytes `keresett`.
+    bool elotag_egyezik(const QString &mezo, const QByteArray &keresett) const;
     // The column a filter choice names; empty for none.
     QString szuro_mezo(const QString &miben) const;
 };

@@ -123,6 +123,19 @@ INSTANTIATE_TEST_SUITE_P(Items, TypeAhead, ::testing::Values(
     // "alma" and "Alma piros": the capital lands on its own row
     Gepeles{"Alma", "00003", "Alma", 0}));
 
+// The search box has a font of its own (laid out without shaping), but its
+// size and family still follow the window's.
+TEST_F(Bongeszo, SearchBoxFollowsTheWindowsFont)
+{
+    for (const int meret : {14, 8}) {
+        fforaktar->setFontSize(meret);
+        EXPECT_EQ(fforaktar->betuk->font().pointSize(), meret);
+        EXPECT_EQ(fforaktar->betuk->font().family(), fforaktar->font().family());
+    }
+    gepel(fforaktar, "0001");
+    EXPECT_EQ(fforaktar->betuk->text(), "0001");
+}
+
 TEST_F(Bongeszo, SearchWithoutSoundsStartsNoProcess)
 {
     rendszeradatok.kellsound = false;

@@ -224,6 +224,47 @@ TEST_F(DatasetTest, LocateCaseInsensitivePartialAndMissLeavesCursor)
     EXPECT_EQ(ds.fieldByName("NEV").asString(), "Budapest");
 }
 
+// A search typed key by key lands on the row it stands on again and again:
+// that row is not read anew then, unless something was written since, on
+// any dataset of the connection (both the binary search of an ordered view
+// and the search through a spare order's view).
+TEST_F(DatasetTest, LocateOntoTheCurrentRowShowsWritesMadeSince)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
+    ds.open();
+    ds.setOrder("KOD");
+    ds.prepareOrder("NEV");
+    const LocateOptions ci{true, true};
+    int jelzes = 0;
+    QObject::connect(&ds, &DatasetBase::recordChanged, [&] { ++jelzes; });
+    ASSERT_TRUE(ds.locate("KOD", "67", ci));
+    ASSERT_EQ(ds.fieldByName("NEV").asString(), "Szeged");
+    const int elso = jelzes;
+    EXPECT_TRUE(ds.locate("KOD", "672", ci));
+    EXPECT_TRUE(ds.locateInOrder("NEV", "NEV", "Szeg", ci));
+    EXPECT_EQ(jelzes, elso);   // still the same row: nothing to show anew
+
+    Dataset masik(&conn, QStringLiteral("varosok"));
+    TestSchema::declareAll(masik, QStringLiteral("varosok"));
+    masik.open();
+    ASSERT_TRUE(masik.locate("KOD", "6720", {}));
+    for (const bool sajatSorrend : {true, false}) {
+        SCOPED_TRACE(sajatSorrend ? "own order" : "spare order");
+        const QString nev = sajatSorrend ? QStringLiteral("Szegedi") : QStringLiteral("Szeged-Alsóváros");
+        masik.edit();
+        masik.fieldByName("NEV").setAsString(nev);
+        masik.post();
+        if (sajatSorrend)
+            EXPECT_TRUE(ds.locate("KOD", "6720", ci));
+        else
+            EXPECT_TRUE(ds.locateInOrder("NEV", "NEV", "Szeged", ci));
+        EXPECT_EQ(ds.fieldByName("NEV").asString(), nev);
+        EXPECT_EQ(ds.fieldByName("KOD").asString(), "6720");
+    }
+    EXPECT_GT(jelzes, elso);
+}
+
 TEST_F(DatasetTest, TextIsCutToBytesAtCharacterBoundary)
 {
     Dataset ds(&conn, QStringLiteral("varosok"));

@@ -201,6 +201,47 @@ TEST_F(BindingTest, GridsOnScreenCatchUpWithTheCursor)
     EXPECT_EQ(masodik->currentIndex().row(), 2);
 }
 
+// A window not shown yet: its grid stands on the cursor's row at once, and
+// its memo shows that row's text once it is on screen, the grid scrolled to
+// the row. A text the program put into the memo meanwhile stays.
+TEST_F(BindingTest, ControlsOutOfSightShowTheCursorsRowWhenShown)
+{
+    for (int i = 3; i <= 80; ++i)
+        sql(QStringLiteral("INSERT INTO mszkifej (KOD, AVNEV1, SZAMLFT, MEGJEGYZES) VALUES ('2019-%1','Vevő',1,%2)")
+                .arg(i, 5, 10, QLatin1Char('0'))
+                .arg(i == 80 ? QStringLiteral("'Utolsó sor.'") : QStringLiteral("NULL")));
+    ds->refresh();
+    QWidget ablak;
+    auto *racs = new DbGrid(&ablak);
+    auto *memo = new DbMemo(&ablak);
+    racs->setGeometry(0, 0, 300, 160);
+    memo->setGeometry(0, 170, 300, 60);
+    ablak.resize(300, 240);
+    racs->bind(src.get());
+    racs->setColumns({{"Számlaszám", "KOD", 80}});
+    memo->bind(src.get(), "MEGJEGYZES");
+
+    ds->last();
+    EXPECT_EQ(racs->currentIndex().row(), 79);
+    EXPECT_EQ(memo->text(), "Utolsó sor.");
+    ablak.show();
+    QApplication::processEvents();
+    EXPECT_EQ(memo->toPlainText(), "Utolsó sor.");
+    EXPECT_TRUE(racs->viewport()->rect().contains(racs->visualRect(racs->currentIndex()).center()));
+    EXPECT_TRUE(racs->selectionModel()->isRowSelected(79, {}));
+
+    ablak.hide();
+    ds->first();
+    memo->setPlainText("Kézzel írt.");
+    ablak.show();
+    QApplication::processEvents();
+    EXPECT_EQ(memo->toPlainText(), "Kézzel írt.");
+    memo->flush();
+    EXPECT_EQ(ds->fieldByName("MEGJEGYZES").asString(), "Kézzel írt.");
+    ds->cancel();
+    EXPECT_EQ(memo->toPlainText(), "");
+}
+
 TEST_F(BindingTest, NavigatorPostsAndCancels)
 {
     DbNavigator nav({DbNavigator::Post, DbNavigator::Cancel});

@@ -196,6 +196,7 @@ void Dataset::close()
     m_bof = m_eof = true;
     m_buf.assign(m_defs.size(), QVariant());
     m_orig = m_buf;
+    m_loadedStamp = -1;
     invalidateCache();
     if (m_conn)
         m_conn->detach(this);
@@ -965,6 +966,7 @@ void Dataset::loadCurrent() { loadCurrent(nullptr); }
 
 void Dataset::loadCurrent(Row *read)
 {
+    m_loadedStamp = -1;
     if (m_cur >= 0 && m_cur < int(m_view.size())) {
         const int elozo = m_lastLoaded;
         m_lastLoaded = m_cur;
@@ -989,10 +991,21 @@ void Dataset::loadCurrent(Row *read)
         }
         m_buf = m_orig;
         runCalc(m_buf);
+        m_loadedRowid = m_view[size_t(m_cur)];
+        m_loadedStamp = dataStamp();
+        m_loadedDb = m_conn ? static_cast<const void *>(m_conn->handle()) : nullptr;
     } else {
         m_orig.assign(m_defs.size(), QVariant());
         m_buf = m_orig;
+        m_loadedStamp = -1;
     }
+}
+
+bool Dataset::currentRowFresh() const
+{
+    return m_state == Browse && m_cur >= 0 && m_cur < int(m_view.size()) && m_loadedStamp >= 0
+           && m_loadedRowid == m_view[size_t(m_cur)] && m_loadedStamp == dataStamp() && m_conn
+           && m_loadedDb == m_conn->handle();
 }
 
 // ----------------------------------------------------------------- editing
@@ -1242,6 +1255,7 @@ void Dataset::restorePending(const Pending &p)
     m_insertReturn = p.insertReturn;
     m_orig = p.orig;
     m_buf = p.buf;
+    m_loadedStamp = -1;
     m_active = &m_buf;
     m_linkValue = p.linkValue;
     m_linkSet = p.linkSet;
@@ -1642,7 +1656,10 @@ void Dataset::locatedAt(int index)
     // A row found is no step of the cursor: the rows after it are not read
     // ahead (the next key of a search lands anywhere).
     m_lastLoaded = -1;
-    moveTo(index);
+    // The row already current (the next key of a search often stays on
+    // it): nothing to read and nothing for the controls to show anew.
+    if (index != m_cur || !currentRowFresh())
+        moveTo(index);
     m_bof = m_eof = false;
 }
 
@@ -1780,6 +1797,11 @@ bool Dataset::locateInOrder(const QString &order, const QString &fieldName, cons
             if (i < 0)
                 return false;
             const qint64 rowid = sv.view[size_t(i)];
+            if (m_cur >= 0 && m_cur < int(m_view.size()) && m_view[size_t(m_cur)] == rowid && currentRowFresh()) {
+                m_lastLoaded = -1;
+                m_bof = m_eof = false;
+                return true;
+            }
             // The row is read once: its key in this view's order places it.
             Row row;
             const int placed = placedByOwnKey(rowid, row);

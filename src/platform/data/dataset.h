@@ -250,6 +250,12 @@ private:
     qint64 m_stepStamp = -1;
     const void *m_stepDb = nullptr;
     int m_lastLoaded = -1;   // the view index read last
+    // The row in the buffer and the data it was read from: a locate that
+    // lands on it while nothing was written since need not read it again.
+    qint64 m_loadedRowid = 0;
+    qint64 m_loadedStamp = -1;
+    const void *m_loadedDb = nullptr;
+    bool currentRowFresh() const;
     QElapsedTimer m_stepTime;   // when the rows ahead were read
     QString m_stepSql;
     bool stepRow(int at, int previous, Row &row);

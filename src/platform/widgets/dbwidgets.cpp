@@ -154,6 +154,16 @@ DbMemo::DbMemo(QWidget *parent)
              [this] {
                  const Field f = m_link.field();
                  const QString szoveg = f.isValid() && f.dataset()->active() ? f.asString() : QString();
+                 // Out of sight the text is laid out only once the memo
+                 // shows: a search that hops through rows in a window not
+                 // shown yet pays for no layout.
+                 if (!isVisible() && szoveg != toPlainText()) {
+                     m_pendingText = szoveg;
+                     m_textPending = true;
+                     return;
+                 }
+                 m_textPending = false;
+                 m_pendingText.clear();
                  // Stepping through rows with the same text (mostly none)
                  // need not lay the document out again.
                  if (szoveg == toPlainText()) {
@@ -175,10 +185,27 @@ DbMemo::DbMemo(QWidget *parent)
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (m_link.showing)
             return;
+        // A text set by the program replaces the one waiting to be shown.
+        m_textPending = false;
+        m_pendingText.clear();
         m_link.modified = true;
         if (hasFocus())
             m_link.beginEdit();
     });
+}
+
+QString DbMemo::text() const
+{
+    return m_textPending ? m_pendingText : toPlainText();
+}
+
+void DbMemo::showEvent(QShowEvent *e)
+{
+    if (m_textPending) {
+        m_textPending = false;
+        m_link.refill();
+    }
+    QPlainTextEdit::showEvent(e);
 }
 
 void DbMemo::focusOutEvent(QFocusEvent *e)
@@ -599,8 +626,16 @@ void DbGrid::syncNow()
     if (currentIndex().row() == row && currentIndex().column() == col)
         return;
     m_syncing = true;
-    setCurrentIndex(m_model->index(row, std::max(0, col)));
-    scrollTo(currentIndex());
+    const QModelIndex cel = m_model->index(row, std::max(0, col));
+    if (isVisible()) {
+        setCurrentIndex(cel);
+        scrollTo(currentIndex());
+    } else {
+        // Out of sight the grid only keeps the cursor's cell; the row is
+        // selected and scrolled to once the grid shows.
+        selectionModel()->setCurrentIndex(cel, QItemSelectionModel::NoUpdate);
+        m_scrollPending = true;
+    }
     m_syncing = false;
 }
 
@@ -622,6 +657,15 @@ void DbGrid::showEvent(QShowEvent *e)
 {
     QTableView::showEvent(e);
     followPending();
+    if (m_scrollPending) {
+        m_scrollPending = false;
+        if (currentIndex().isValid()) {
+            m_syncing = true;
+            setCurrentIndex(currentIndex());
+            scrollTo(currentIndex());
+            m_syncing = false;
+        }
+    }
 }
 
 void DbGrid::mousePressEvent(QMouseEvent *e)

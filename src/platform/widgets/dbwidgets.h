@@ -70,12 +70,17 @@ public:
     void bind(DataSource *source, const QString &fieldName) { m_link.bind(source, fieldName); }
     Field field() const { return m_link.field(); }
     void flush() { m_link.flush(); }
+    // The text the memo shows, or will show once it is on screen.
+    QString text() const;
 
 protected:
     void focusOutEvent(QFocusEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     FieldLink m_link;
+    QString m_pendingText;   // the field's text, waiting for the memo to show
+    bool m_textPending = false;
 };
 
 class DbCheckBox : public QCheckBox {
@@ -220,6 +225,7 @@ private:
     bool m_syncing = false;
     bool m_syncPending = false;   // the cursor moved; the selection follows
     bool m_syncQueued = false;    // the catch-up is posted to the event loop
+    bool m_scrollPending = false; // moved out of sight; selects and scrolls when shown
     int m_lastColumn = 0;
 };
 
