@@ -15,6 +15,8 @@
 // An optional text is none where the column holds NULL (or the storage has
 // no such column): a value carried from one header to another stays NULL.
 
+#include "torzsoszlopok.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,14 +42,7 @@ inline const QString AVVAROS = QStringLiteral("AVVAROS");
 inline const QString AVADOSZAM = QStringLiteral("AVADOSZAM");
 inline const QString r_irszam = QStringLiteral("r_irszam");
 inline const QString r_varos = QStringLiteral("r_varos");
-inline const QString r_kerulet = QStringLiteral("r_kerulet");
-inline const QString r_cimnev = QStringLiteral("r_cimnev");
-inline const QString r_jelleg = QStringLiteral("r_jelleg");
-inline const QString r_hazszam = QStringLiteral("r_hazszam");
-inline const QString r_epulet = QStringLiteral("r_epulet");
-inline const QString r_lepcsohaz = QStringLiteral("r_lepcsohaz");
-inline const QString r_szint = QStringLiteral("r_szint");
-inline const QString r_ajto = QStringLiteral("r_ajto");
+using namespace cim_oszlop;   // the rest of the address
 inline const QString DATUM = QStringLiteral("DATUM");
 inline const QString TELJ_DAT = QStringLiteral("TELJ_DAT");
 inline const QString FIZ_HAT = QStringLiteral("FIZ_HAT");

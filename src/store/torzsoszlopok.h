@@ -11,6 +11,19 @@ inline const QString KOD = QStringLiteral("KOD");
 inline const QString INFORMACIO = QStringLiteral("INFORMACIO");
 }
 
+// The parts of an address as the tax authority wants it, which the
+// customers, the settings row and the invoice headers keep alike.
+namespace cim_oszlop {
+inline const QString r_kerulet = QStringLiteral("r_kerulet");
+inline const QString r_cimnev = QStringLiteral("r_cimnev");
+inline const QString r_jelleg = QStringLiteral("r_jelleg");
+inline const QString r_hazszam = QStringLiteral("r_hazszam");
+inline const QString r_epulet = QStringLiteral("r_epulet");
+inline const QString r_lepcsohaz = QStringLiteral("r_lepcsohaz");
+inline const QString r_szint = QStringLiteral("r_szint");
+inline const QString r_ajto = QStringLiteral("r_ajto");
+}
+
 // Customers (`ugyfelek`).
 namespace ugyfel_oszlop {
 using torzs_oszlop::KOD;
@@ -32,14 +45,7 @@ using torzs_oszlop::INFORMACIO;
 inline const QString ertek = QStringLiteral("ertek");
 inline const QString brutto_ertek = QStringLiteral("brutto_ertek");
 // The address split for the tax authority.
-inline const QString r_kerulet = QStringLiteral("r_kerulet");
-inline const QString r_cimnev = QStringLiteral("r_cimnev");
-inline const QString r_jelleg = QStringLiteral("r_jelleg");
-inline const QString r_hazszam = QStringLiteral("r_hazszam");
-inline const QString r_epulet = QStringLiteral("r_epulet");
-inline const QString r_lepcsohaz = QStringLiteral("r_lepcsohaz");
-inline const QString r_szint = QStringLiteral("r_szint");
-inline const QString r_ajto = QStringLiteral("r_ajto");
+using namespace cim_oszlop;
 }
 
 // Items (`cikktorzs`).

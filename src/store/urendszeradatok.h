@@ -5,6 +5,7 @@
 
 #include "colors.h"
 #include "datasetbase.h"
+#include "torzsoszlopok.h"
 
 #include <QString>
 
@@ -28,14 +29,7 @@ inline const QString fax = QStringLiteral("fax");
 inline const QString web = QStringLiteral("web");
 inline const QString email = QStringLiteral("email");
 // The issuer's address split for the tax authority.
-inline const QString r_kerulet = QStringLiteral("r_kerulet");
-inline const QString r_cimnev = QStringLiteral("r_cimnev");
-inline const QString r_jelleg = QStringLiteral("r_jelleg");
-inline const QString r_hazszam = QStringLiteral("r_hazszam");
-inline const QString r_epulet = QStringLiteral("r_epulet");
-inline const QString r_lepcsohaz = QStringLiteral("r_lepcsohaz");
-inline const QString r_szint = QStringLiteral("r_szint");
-inline const QString r_ajto = QStringLiteral("r_ajto");
+using namespace cim_oszlop;
 inline const QString ALAIRAS = QStringLiteral("ALAIRAS");
 inline const QString PELDANYSZ = QStringLiteral("PELDANYSZ");
 inline const QString SZ_SZOVEG = QStringLiteral("SZ_SZOVEG");
