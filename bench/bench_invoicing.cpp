@@ -112,15 +112,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    Paths::setProgramFolder(dir.path());
     PadSeam seam;
     Seam::install(&seam);
 
     Connection conn;
-    benchdata::freshDatabase(conn, dir.path());
-    set_adatkapcsolat(&conn);
-    rendszeradatok.setSafeDefaults();
-    rendszeradatok.aktev = QStringLiteral("2019");
+    benchdata::programDatabase(conn, dir.path());
     munkafajl::letrehozas(dir.filePath(munkafajl::fajlnev));
 
     std::printf("generating 100,000 invoices with 1,000,000 lines...\n");

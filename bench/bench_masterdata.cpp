@@ -119,14 +119,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    Paths::setProgramFolder(dir.path());
     PadSeam seam;
     Seam::install(&seam);
     Connection conn;
-    freshDatabase(conn, dir.path());
-    set_adatkapcsolat(&conn);
-    rendszeradatok.setSafeDefaults();
-    rendszeradatok.aktev = QStringLiteral("2019");
+    benchdata::programDatabase(conn, dir.path());
 
     const Sizes sizes;
     std::printf("generating %d invoices, %d customers, %d items ... %.0f ms\n", sizes.invoices, sizes.customers,

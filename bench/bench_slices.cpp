@@ -82,14 +82,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
-    Paths::setProgramFolder(dir.path());
     WatchSeam seam;
     Seam::install(&seam);
     Connection conn;
-    freshDatabase(conn, dir.path());
-    set_adatkapcsolat(&conn);
-    rendszeradatok.setSafeDefaults();
-    rendszeradatok.aktev = QStringLiteral("2019");
+    benchdata::programDatabase(conn, dir.path());
     munkafajl::letrehozas(dir.filePath(munkafajl::fajlnev));
 
     const Sizes sizes;

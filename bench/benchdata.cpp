@@ -1,6 +1,9 @@
 #include "benchdata.h"
 
+#include "adatkapcsolat.h"
+#include "paths.h"
 #include "schema.h"
+#include "urendszeradatok.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -134,6 +137,15 @@ void freshDatabase(Connection &c, const QString &folder, bool startupAdditions)
     if (startupAdditions)
         for (const QString &s : Schema::startupAdditions())
             c.executeDirect(s);
+}
+
+void programDatabase(Connection &c, const QString &folder)
+{
+    Paths::setProgramFolder(folder);
+    freshDatabase(c, folder);
+    set_adatkapcsolat(&c);
+    rendszeradatok.setSafeDefaults();
+    rendszeradatok.aktev = QStringLiteral("2019");
 }
 
 double wallMs(const std::function<void()> &f)

@@ -33,6 +33,11 @@ QString customerName(int i);
 // startup additions as the program does when it starts.
 void freshDatabase(Connection &c, const QString &folder, bool startupAdditions = true);
 
+// The program's own setting for the benches that drive its windows: the
+// program folder, a fresh database there as the program's connection, the
+// settings' safe defaults and the business year 2019.
+void programDatabase(Connection &c, const QString &folder);
+
 // Wall time of one run, in milliseconds: for the targets a user feels.
 double wallMs(const std::function<void()> &f);
 
