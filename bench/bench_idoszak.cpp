@@ -45,17 +45,11 @@ QDate napja(int i, int db) { return QDate(2010, 1, 1).addDays(qint64(i) * 3652 /
 
 void general(Connection &c)
 {
-    c.exec("INSERT INTO system (AKTEV, TULAJDONOS, TULAJDON1, ADOSZAM, euadoszam, IRSZAM, VAROS, r_cimnev, r_jelleg,"
-           " r_hazszam) VALUES ('2019', 'Demó KFT', 'Bemutató', '12345678-1-11', 'HU12345678', '9999', 'Üveghegy',"
-           " 'Seholsincs', 'utca', '3')");
+    benchdata::exportIssuer(c);
     c.transaction([&] {
-        Statement u(c, "INSERT INTO ugyfelek (KOD, NEV1, NEV2, ADOSZAM, IRSZAM, VAROS, r_cimnev, r_jelleg, r_hazszam)"
-                       " VALUES (?, ?, 'Kft.', '11111111-2-41', '1111', 'Budapest', 'Fő', 'utca', ?)");
-        for (int i = 0; i < kVevok; ++i) {
-            u.reset();
-            u.bindAll({benchdata::customerCode(i), benchdata::customerName(i), QString::number(i % 200 + 1)});
-            u.run();
-        }
+        benchdata::exportCustomers(c, kVevok, [](int i) -> QVariantList {
+            return {benchdata::customerCode(i), benchdata::customerName(i), QString::number(i % 200 + 1)};
+        });
         Statement h(c, "INSERT INTO mszkifej (KOD, kod_hosszu, AVKOD, AVNEV1, AVNEV2, AVIRSZAM, AVCIM, r_varos, FIZMOD,"
                        " DATUM, TELJ_DAT, FIZ_HAT, STORNO, SZAMLFT, AFA_ERTEK) VALUES (?,?,?,?,'Kft.','1111','Fő utca 1.',"
                        "'Budapest',?,?,?,?,?,?,?)");

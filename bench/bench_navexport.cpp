@@ -37,17 +37,11 @@ constexpr int kSoronkent = 10;
 
 void general(Connection &c)
 {
-    c.exec("INSERT INTO system (AKTEV, TULAJDONOS, TULAJDON1, ADOSZAM, euadoszam, IRSZAM, VAROS, r_cimnev, r_jelleg,"
-           " r_hazszam) VALUES ('2019', 'Demó KFT', 'Bemutató', '12345678-1-11', 'HU12345678', '9999', 'Üveghegy',"
-           " 'Seholsincs', 'utca', '3')");
+    benchdata::exportIssuer(c);
     c.transaction([&] {
-        Statement u(c, "INSERT INTO ugyfelek (KOD, NEV1, NEV2, ADOSZAM, IRSZAM, VAROS, r_cimnev, r_jelleg, r_hazszam)"
-                       " VALUES (?, ?, 'Kft.', '11111111-2-41', '1111', 'Budapest', 'Fő', 'utca', ?)");
-        for (int i = 0; i < 1000; ++i) {
-            u.reset();
-            u.bindAll({QString("%1").arg(i, 5, 10, QChar('0')), QString("Vevő %1 & Társa").arg(i), QString::number(i + 1)});
-            u.run();
-        }
+        benchdata::exportCustomers(c, 1000, [](int i) -> QVariantList {
+            return {QString("%1").arg(i, 5, 10, QChar('0')), QString("Vevő %1 & Társa").arg(i), QString::number(i + 1)};
+        });
         Statement h(c, "INSERT INTO mszkifej (KOD, kod_hosszu, AVKOD, FIZMOD, DATUM, TELJ_DAT, FIZ_HAT, STORNO)"
                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         Statement l(c, "INSERT INTO mktet (KOD, NEV, KESZLET, MEGYSEG, EGYSEGAR, AFA, CIKKSZAM) VALUES (?,?,?,?,?,?,?)");

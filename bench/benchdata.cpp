@@ -139,6 +139,24 @@ void freshDatabase(Connection &c, const QString &folder, bool startupAdditions)
             c.executeDirect(s);
 }
 
+void exportIssuer(Connection &c)
+{
+    c.exec("INSERT INTO system (AKTEV, TULAJDONOS, TULAJDON1, ADOSZAM, euadoszam, IRSZAM, VAROS, r_cimnev, r_jelleg,"
+           " r_hazszam) VALUES ('2019', 'Demó KFT', 'Bemutató', '12345678-1-11', 'HU12345678', '9999', 'Üveghegy',"
+           " 'Seholsincs', 'utca', '3')");
+}
+
+void exportCustomers(Connection &c, int n, const std::function<QVariantList(int)> &sor)
+{
+    Statement u(c, "INSERT INTO ugyfelek (KOD, NEV1, NEV2, ADOSZAM, IRSZAM, VAROS, r_cimnev, r_jelleg, r_hazszam)"
+                   " VALUES (?, ?, 'Kft.', '11111111-2-41', '1111', 'Budapest', 'Fő', 'utca', ?)");
+    for (int i = 0; i < n; ++i) {
+        u.reset();
+        u.bindAll(sor(i));
+        u.run();
+    }
+}
+
 void programDatabase(Connection &c, const QString &folder)
 {
     Paths::setProgramFolder(folder);

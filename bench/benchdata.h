@@ -28,6 +28,12 @@ QString itemName(int i);
 QString customerCode(int i);
 QString customerName(int i);
 
+// The tax exports' benches: the issuing company (the settings row the
+// exports read), and `n` customers with a tax-authority address, each
+// row's code, first name and house number given by `sor`.
+void exportIssuer(Connection &c);
+void exportCustomers(Connection &c, int n, const std::function<QVariantList(int)> &sor);
+
 // Makes a fresh database from the schema in `folder`, which becomes the
 // current folder, connects `c` to it and, unless told not to, applies the
 // startup additions as the program does when it starts.
