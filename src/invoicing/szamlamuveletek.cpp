@@ -114,6 +114,17 @@ protected:
 };
 }
 
+namespace {
+// The VAT breakdown's row of the rates without a column, as printed.
+QList<SzamitottMezo> egyeb_kulcsok_sora()
+{
+    return {{szamla::szamitott::alap_egyeb, FieldKind::Currency, 0},
+            {szamla::szamitott::afa_egyeb, FieldKind::Currency, 0},
+            {szamla::szamitott::ossz_egyeb, FieldKind::Currency, 0},
+            {szamla::szamitott::cimke_egyeb, FieldKind::String, 8}};
+}
+}
+
 SzamlaFajta belfoldi_szamlak()
 {
     SzamlaFajta f;
@@ -122,12 +133,8 @@ SzamlaFajta belfoldi_szamlak()
     f.jel = QStringLiteral("/BSZ");
     f.fizetesSzoveg = oszlop::STELJESITVE;
     f.deviza = false;
-    // The VAT breakdown's row of the rates without a column, as printed.
-    f.fejSzamitott = {{szamla::szamitott::brutto_ertek, FieldKind::Currency, 0},
-                      {szamla::szamitott::alap_egyeb, FieldKind::Currency, 0},
-                      {szamla::szamitott::afa_egyeb, FieldKind::Currency, 0},
-                      {szamla::szamitott::ossz_egyeb, FieldKind::Currency, 0},
-                      {szamla::szamitott::cimke_egyeb, FieldKind::String, 8}};
+    f.fejSzamitott = QList<SzamitottMezo>{{szamla::szamitott::brutto_ertek, FieldKind::Currency, 0}}
+                     + egyeb_kulcsok_sora();
     f.tetelSzamitott = {{szamla::szamitott::ertek, FieldKind::Currency, 0},
                         {szamla::szamitott::brutto_ertek, FieldKind::Currency, 0},
                         {oszlop::cafa, FieldKind::String, 3}};
@@ -144,21 +151,17 @@ SzamlaFajta deviza_szamlak()
     // empty replaces it before every post.
     f.fizetesSzoveg = oszlop::cteljesitve;
     f.deviza = true;
-    f.fejSzamitott = {{szamla::szamitott::brutto_ertek, FieldKind::Currency, 0},
-                      {szamla::szamitott::szamlft_ft, FieldKind::Currency, 0},
-                      {szamla::szamitott::afa_ertek_ft, FieldKind::Currency, 0},
-                      {szamla::szamitott::brutto_ertek_ft, FieldKind::Currency, 0},
-                      // the printed VAT breakdown: the row of the rates
-                      // without a column, and each row's VAT in forint
-                      {szamla::szamitott::alap_egyeb, FieldKind::Currency, 0},
-                      {szamla::szamitott::afa_egyeb, FieldKind::Currency, 0},
-                      {szamla::szamitott::ossz_egyeb, FieldKind::Currency, 0},
-                      {szamla::szamitott::cimke_egyeb, FieldKind::String, 8},
-                      {szamla::szamitott::afa0_ft, FieldKind::Currency, 0},
-                      {szamla::szamitott::afa5_ft, FieldKind::Currency, 0},
-                      {szamla::szamitott::afa18_ft, FieldKind::Currency, 0},
-                      {szamla::szamitott::afa27_ft, FieldKind::Currency, 0},
-                      {szamla::szamitott::afa_egyeb_ft, FieldKind::Currency, 0}};
+    f.fejSzamitott = QList<SzamitottMezo>{{szamla::szamitott::brutto_ertek, FieldKind::Currency, 0},
+                                          {szamla::szamitott::szamlft_ft, FieldKind::Currency, 0},
+                                          {szamla::szamitott::afa_ertek_ft, FieldKind::Currency, 0},
+                                          {szamla::szamitott::brutto_ertek_ft, FieldKind::Currency, 0}}
+                     + egyeb_kulcsok_sora()
+                     // and each row of the printed breakdown's VAT in forint
+                     + QList<SzamitottMezo>{{szamla::szamitott::afa0_ft, FieldKind::Currency, 0},
+                                            {szamla::szamitott::afa5_ft, FieldKind::Currency, 0},
+                                            {szamla::szamitott::afa18_ft, FieldKind::Currency, 0},
+                                            {szamla::szamitott::afa27_ft, FieldKind::Currency, 0},
+                                            {szamla::szamitott::afa_egyeb_ft, FieldKind::Currency, 0}};
     // `cafa` is a stored column here, written with the lines.
     f.tetelSzamitott = {{szamla::szamitott::ertek, FieldKind::Currency, 0},
                         {szamla::szamitott::afa_ertek, FieldKind::Currency, 0},

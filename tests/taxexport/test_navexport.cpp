@@ -512,6 +512,15 @@ TEST(SorosIro, WritesByteForByteWhatLibxml2sTextWriterWrites)
     }
 }
 
+namespace {
+// A device that takes nothing, as a full disk.
+struct TeleEszkoz : QIODevice {
+    TeleEszkoz() { open(QIODevice::WriteOnly); }
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+}
+
 TEST(SorosIro, KeepsItsElementsInOrderAndReportsAStrayEndAndAFailingDevice)
 {
     QByteArray ki;
@@ -531,11 +540,7 @@ TEST(SorosIro, KeepsItsElementsInOrderAndReportsAStrayEndAndAFailingDevice)
     EXPECT_TRUE(iro.hibas());
 
     // A device that takes nothing: the writer says so.
-    struct Tele : QIODevice {
-        Tele() { open(QIODevice::WriteOnly); }
-        qint64 readData(char *, qint64) override { return -1; }
-        qint64 writeData(const char *, qint64) override { return -1; }
-    } tele;
+    TeleEszkoz tele;
     xmliras::SorosIro rossz(&tele);
     rossz.elem("a", "b");
     rossz.kiurit();
@@ -659,11 +664,7 @@ TEST(BajtIro, CountsItsLinesAndHandsADeviceWhatItWroteInPiecesOrSaysItFailed)
     EXPECT_TRUE(ki.endsWith("</tetel>\n<x>y</x>\n<x>z</x>\n</gyoker>\n"));
 
     // A device that takes nothing: the writer says so.
-    struct Tele : QIODevice {
-        Tele() { open(QIODevice::WriteOnly); }
-        qint64 readData(char *, qint64) override { return -1; }
-        qint64 writeData(const char *, qint64) override { return -1; }
-    } tele;
+    TeleEszkoz tele;
     xmliras::BajtIro rossz(&tele);
     rossz.elem("a", QStringLiteral("b"));
     rossz.kiurit();
