@@ -89,12 +89,8 @@ protected:
         oszlopok << oszlop::NYELV << oszlop::ARFOLYAM << oszlop::BANK << oszlop::DEVIZAKOD;
     }
 
-    void megtartott_ertekek(const szamlaadat::Szamla &eredeti, szamlaadat::Szamla &sz,
-                            QStringList &oszlopok) const override
+    void megtartott_oszlopok(QStringList &oszlopok) const override
     {
-        sz.arfolyam = eredeti.arfolyam;
-        sz.devizakod = eredeti.devizakod;
-        sz.bank = eredeti.bank;
         oszlopok << oszlop::ARFOLYAM << oszlop::DEVIZAKOD << oszlop::BANK;
     }
 
@@ -236,32 +232,17 @@ QString SzamlaMuveletek::masolat_szama() { return szamla::kovetkezo_szam(*m_fej,
 void SzamlaMuveletek::masolat(DbfTable &munka, bool storno)
 {
     const szamlaadat::Szamla eredeti = fejadatok();
-    // The customer and the mode as the invoice holds them (NULL too).
-    szamlaadat::Szamla sz;
-    sz.avkod = eredeti.avkod;
-    sz.fizmod = eredeti.fizmod;
-    sz.avnev1 = eredeti.avnev1;
-    sz.avnev2 = eredeti.avnev2;
-    sz.avcim = eredeti.avcim;
-    sz.avirszam = eredeti.avirszam;
-    sz.avvaros = eredeti.avvaros;
+    // The new header starts as the invoice's; only the columns named here
+    // are written (the customer and the mode as the invoice holds them,
+    // NULL too), the new number and dates come from uj_fej.
+    szamlaadat::Szamla sz = eredeti;
+    sz.tetelek.clear();
     sz.storno = storno ? eredeti.kod : QString();
     QStringList oszlopok = {oszlop::AVKOD,   oszlop::FIZMOD,   oszlop::AVNEV1,  oszlop::AVNEV2,
                             oszlop::AVCIM,   oszlop::AVIRSZAM, oszlop::AVVAROS, oszlop::STORNO};
     // The tax number and the tax authority's address too, where the invoice
     // has them: "Kész" takes the customer browser's row only when it stands
     // on this customer, and a copy must not lose the buyer's tax number.
-    sz.avadoszam = eredeti.avadoszam;
-    sz.r_irszam = eredeti.r_irszam;
-    sz.r_varos = eredeti.r_varos;
-    sz.r_kerulet = eredeti.r_kerulet;
-    sz.r_cimnev = eredeti.r_cimnev;
-    sz.r_jelleg = eredeti.r_jelleg;
-    sz.r_hazszam = eredeti.r_hazszam;
-    sz.r_epulet = eredeti.r_epulet;
-    sz.r_lepcsohaz = eredeti.r_lepcsohaz;
-    sz.r_szint = eredeti.r_szint;
-    sz.r_ajto = eredeti.r_ajto;
     for (const QString *nev : {&oszlop::AVADOSZAM, &oszlop::r_irszam, &oszlop::r_varos, &oszlop::r_kerulet,
                                &oszlop::r_cimnev, &oszlop::r_jelleg, &oszlop::r_hazszam, &oszlop::r_epulet,
                                &oszlop::r_lepcsohaz, &oszlop::r_szint, &oszlop::r_ajto}) {
@@ -269,7 +250,7 @@ void SzamlaMuveletek::masolat(DbfTable &munka, bool storno)
         if (f.isValid() && !f.isNull())
             oszlopok << *nev;
     }
-    megtartott_ertekek(eredeti, sz, oszlopok);
+    megtartott_oszlopok(oszlopok);
 
     // The lines of the invoice this one starts from.
     tetelek_betoltese(munka);

@@ -216,13 +216,10 @@ protected:
         Q_UNUSED(sz);
         Q_UNUSED(oszlopok);
     }
-    // Header values a storno or copy keeps from `eredeti` besides the
-    // customer and mode, with their columns.
-    virtual void megtartott_ertekek(const szamlaadat::Szamla &eredeti, szamlaadat::Szamla &sz,
-                                    QStringList &oszlopok) const
+    // Columns a storno or copy keeps from the invoice it starts from besides
+    // the customer and mode.
+    virtual void megtartott_oszlopok(QStringList &oszlopok) const
     {
-        Q_UNUSED(eredeti);
-        Q_UNUSED(sz);
         Q_UNUSED(oszlopok);
     }
     // The customer code of a work row loaded from the line `sor` of `fej`.
