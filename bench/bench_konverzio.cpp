@@ -6,16 +6,27 @@
 // the items' import linear: a row costs at 200,000 rows at most 1.2 times
 // what it costs at 12,000.
 //
+// The same imports run as the user runs them, too: the "Konverzió" menu's
+// commands of the main window (offscreen), the busy window shown, fed every
+// record and letting the events through once per record, the browsers of
+// the replaced tables read again at the end; customers also at 200,000.
+// Target: within 1.5 times dbfread.
+//
 // Processor time: the import's own thread; dbfread's process as Python's
 // rusage reports it around the reading (the interpreter's start left out).
 
+#include "benchdata.h"
 #include "benchtimer.h"
 #include "connection.h"
 #include "konverzio.h"
 #include "paths.h"
 #include "schema.h"
+#include "seam.h"
+#include "ufomenu.h"
+#include "uprogram.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -72,21 +83,55 @@ int rounds()
     const char *e = std::getenv("BENCH_ROUNDS");
     return std::max(e ? std::atoi(e) : 0, benchtimer::kMinRounds);
 }
+
+// The windows for real; what would wait for the user is counted or printed.
+class MenuSeam : public QtSeam {
+public:
+    void message(const QString &) override { ++messages; }
+    void error(const QString &text) override
+    {
+        ++errors;
+        std::fprintf(stderr, "error: %s\n", qPrintable(text));
+    }
+    bool question(const QString &) override { return false; }
+    int messages = 0, errors = 0;
+};
+
+// BENCH_ONLY=word runs only the parts whose name contains the word
+// ("import", "linear", "menu").
+bool resz(const char *nev)
+{
+    const QByteArray only = qgetenv("BENCH_ONLY");
+    return only.isEmpty() || QByteArray(nev).contains(only);
+}
+
+// Quiet about what the offscreen platform cannot do (size hints, raise).
+void csendes(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    if (msg.contains(QLatin1String("This plugin does not support")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, ctx, msg)));
+}
 }
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(csendes);
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QTemporaryDir dir;
     // Program folders: one with the large edition, two with 12,000 and
-    // 200,000 items for the per-row cost.
+    // 200,000 items for the per-row cost, one with 200,000 customers.
     const QString big = dir.filePath(QStringLiteral("nagy")), small = dir.filePath(QStringLiteral("kis12")),
-                  huge = dir.filePath(QStringLiteral("nagy200"));
-    for (const QString &f : {big, small, huge})
+                  huge = dir.filePath(QStringLiteral("nagy200")), crowd = dir.filePath(QStringLiteral("vevo200"));
+    for (const QString &f : {big, small, huge, crowd})
         QDir().mkpath(f);
     if (!generate(big + QStringLiteral("/forras"), {"50000", "50000", "10000", "50000"})
         || !generate(small + QStringLiteral("/forras"), {"10", "12000"})
-        || !generate(huge + QStringLiteral("/forras"), {"10", "200000"}))
+        || !generate(huge + QStringLiteral("/forras"), {"10", "200000"})
+        || !generate(crowd + QStringLiteral("/forras"), {"200000", "10"}))
         return 1;
     Schema::createDatabase(dir.filePath(QStringLiteral("b.db")));
     Connection c;
@@ -118,6 +163,8 @@ int main(int argc, char **argv)
         return 0;
     }
     for (const Eset &e : esetek) {
+        if (!resz(e.nev))
+            continue;
         benchtimer::Pair p;
         int rows = 0;
         const auto ours = [&] { p.programRounds.push_back(benchtimer::threadMs([&] { rows = e.parancs(c, {}); })); };
@@ -141,27 +188,92 @@ int main(int argc, char **argv)
     }
 
     // The per-row cost at 200,000 rows over that at 12,000, round by round.
-    benchtimer::Pair lin;
-    const auto items = [&](const QString &folder, int count, std::vector<double> &out) {
-        Paths::setProgramFolder(folder);
-        out.push_back(benchtimer::threadMs([&] { konverzio::egysoros_cikktorzs(c, {}); }) / count);
-    };
-    items(huge, 200000, lin.programRounds);
-    items(small, 12000, lin.plainRounds);
-    lin.programRounds.clear();
-    lin.plainRounds.clear();
-    for (int i = 0; i < n; ++i) {
-        if (i % 2 == 0) {
-            items(huge, 200000, lin.programRounds);
-            items(small, 12000, lin.plainRounds);
-        } else {
-            items(small, 12000, lin.plainRounds);
-            items(huge, 200000, lin.programRounds);
+    if (resz("linear")) {
+        benchtimer::Pair lin;
+        const auto items = [&](const QString &folder, int count, std::vector<double> &out) {
+            Paths::setProgramFolder(folder);
+            out.push_back(benchtimer::threadMs([&] { konverzio::egysoros_cikktorzs(c, {}); }) / count);
+        };
+        items(huge, 200000, lin.programRounds);
+        items(small, 12000, lin.plainRounds);
+        lin.programRounds.clear();
+        lin.plainRounds.clear();
+        for (int i = 0; i < n; ++i) {
+            if (i % 2 == 0) {
+                items(huge, 200000, lin.programRounds);
+                items(small, 12000, lin.plainRounds);
+            } else {
+                items(small, 12000, lin.plainRounds);
+                items(huge, 200000, lin.programRounds);
+            }
         }
+        finishPair(lin);
+        std::printf("  (a row: %.2f us at 200,000 items, %.2f us at 12,000)\n", lin.program * 1000, lin.plain * 1000);
+        t.row("items: a row at 200,000 over a row at 12,000 (linear)", lin, 1.2, 0, 0);
     }
-    finishPair(lin);
-    std::printf("  (a row: %.2f us at 200,000 items, %.2f us at 12,000)\n", lin.program * 1000, lin.plain * 1000);
-    t.row("items: a row at 200,000 over a row at 12,000", lin, 1.2, 0, 0);
     c.disconnect();
+
+    // ---- through the main window: its own database in a folder of its own
+    // (the working directory), the sources of the program folder set per case.
+    MenuSeam seam;
+    Seam::install(&seam);
+    const QString ablak = dir.filePath(QStringLiteral("ablak"));
+    QDir().mkpath(ablak);
+    {
+        Connection setup;
+        benchdata::freshDatabase(setup, ablak, false);
+        setup.exec("INSERT INTO system (AKTEV, TULAJDONOS, kellsound) VALUES ('2019', 'Demó KFT', 0)");
+        setup.disconnect();
+    }
+    Paths::setProgramFolder(big);
+    Tfomenu w;
+    hosszu_eletu_urlapok_letrehozasa(&w);
+    w.show();
+    QApplication::processEvents();
+    if (seam.errors > 0)
+        return 2;
+    struct Menu {
+        const char *nev;
+        QAction *parancs;
+        QString mappa;
+        QStringList fajlok;
+    } menuk[] = {
+        {"menu: 50,000 customers, busy window (vs dbfread)", w.MenuItem29, big, {in(big, "ugyfelek.dbf")}},
+        {"menu: 200,000 customers, busy window (vs dbfread)", w.MenuItem29, crowd, {in(crowd, "ugyfelek.dbf")}},
+        {"menu: 50,000 items, busy window (vs dbfread)", w.MenuItem30, big, {in(big, "cikktorzs.dbf")}},
+        {"menu: 10,000 invoices, 50,000 lines (vs dbfread)", w.MenuItem26, big,
+         {in(big, "mszkifej.dbf"), in(big, "mktet.dbf")}},
+    };
+    for (const Menu &m : menuk) {
+        if (!resz(m.nev))
+            continue;
+        benchtimer::Pair p;
+        Paths::setProgramFolder(m.mappa);
+        const auto ours = [&] {
+            const int kesz = seam.messages;
+            p.programRounds.push_back(benchtimer::threadMs([&] { m.parancs->trigger(); }));
+            if (seam.errors > 0 || seam.messages != kesz + 1) {
+                std::fprintf(stderr, "%s: not completed\n", m.nev);
+                std::exit(2);
+            }
+        };
+        const auto theirs = [&] { p.plainRounds.push_back(dbfread(m.fajlok)); };
+        ours();   // warm-up of both
+        theirs();
+        p.programRounds.clear();
+        p.plainRounds.clear();
+        for (int i = 0; i < n; ++i) {
+            if (i % 2 == 0) {
+                ours();
+                theirs();
+            } else {
+                theirs();
+                ours();
+            }
+        }
+        finishPair(p);
+        t.row(m.nev, p, 1.5, 0);
+    }
+    hosszu_eletu_urlapok_felszabaditasa();
     return t.finish();
 }

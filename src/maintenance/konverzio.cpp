@@ -59,18 +59,19 @@ std::vector<Par> parok(DbfTable &forras, Dataset &cel, const std::vector<Lekepez
     return out;
 }
 
-// Copies the source's current record into the target's new row. A memo
-// whose text cannot be read whole stops the import: it is never stored
-// empty or cut.
+// Copies the source's current record into the target's new row. A value
+// that cannot be read as what its field holds (a number that is none, a
+// day that is none, a memo not read whole) stops the import: it is never
+// stored as 0, as an empty date or cut.
 void atir(const DbfTable &forras, const std::vector<Par> &p)
 {
     for (const Par &l : p) {
         Field f = l.f;
         Field t = l.t;
+        if (const QString hiba = forras.valueError(f.index()); !hiba.isEmpty())
+            throw DatabaseError(hiba);
         switch (l.mod) {
         case Mod::Szoveg:
-            if (const QString hiba = forras.memoHiba(f.fieldName()); !hiba.isEmpty())
-                throw DatabaseError(hiba);
             t.setAsString(f.asString());
             break;
         case Mod::Egesz:
@@ -96,10 +97,19 @@ void atir(const DbfTable &forras, const std::vector<Par> &p)
     }
 }
 
+// A header that counts fewer records than the file holds would import only
+// those it counts (none for a count of 0): the file is refused.
+void egesz_e(const DbfTable &forras)
+{
+    if (const QString hiba = forras.countError(); !hiba.isEmpty())
+        throw DatabaseError(hiba);
+}
+
 // One table's pass: the target is emptied and filled from the open source.
 int atvisz(Connection &c, DbfTable &forras, const QString &tabla, const std::vector<Lekepezes> &m,
            const char *nevmezo, const Kijelzo &k)
 {
+    egesz_e(forras);
     c.exec(QStringLiteral("DELETE FROM %1;").arg(tabla));
     Dataset cel(&c, tabla);
     Schema::declare(cel, tabla, celOszlopok(m));
@@ -138,6 +148,7 @@ int tablat(Connection &c, DbfTable &forras, const QString &tabla, const std::vec
 int rendszersor(Connection &c, DbfTable &forras, const std::vector<Lekepezes> &m)
 {
     forras.open();
+    egesz_e(forras);
     forras.first();
     c.transaction([&] {
         c.exec(QStringLiteral("DELETE FROM system;"));

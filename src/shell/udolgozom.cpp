@@ -36,3 +36,32 @@ void Tdolgozom::FormCreate()
     f.setPixelSize(13);
     mitcsinalok->setFont(f);
 }
+
+void Tdolgozom::mutat(int hol, const QString &mit)
+{
+    if (hol >= 0)
+        hol_tartok->setValue(hol);
+    mitcsinalok->setText(mit);
+}
+
+void Tdolgozom::halad(int hol, const QString &mit)
+{
+    if (m_mutatva.isValid() && m_mutatva.elapsed() < kKepkoz) {
+        m_var = true;
+        m_hol = hol;
+        m_mit = mit;
+        return;
+    }
+    m_var = false;
+    mutat(hol, mit);
+    m_mutatva.start();
+}
+
+void Tdolgozom::vegallas()
+{
+    if (m_var)
+        mutat(m_hol, m_mit);
+    m_var = false;
+    m_mit.clear();
+    m_mutatva.invalidate();
+}

@@ -16,8 +16,10 @@
 #include "uvarosok.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QScrollBar>
+#include <memory>
 
 namespace {
 
@@ -42,8 +44,10 @@ public:
     }
     ~Futas()
     {
-        if (m_k == Dolgozom && dolgozom)
+        if (m_k == Dolgozom && dolgozom) {
+            dolgozom->vegallas();
             dolgozom->hide();
+        }
         if (m_k == Uzenet) {
             m_w->uzenet->clear();
             m_w->uzenet->hide();
@@ -61,18 +65,24 @@ public:
                 if (dolgozom)
                     dolgozom->hol_tartok->setRange(1, std::max(db, 1));
             };
+            // Every record is offered to the window and lets the events
+            // through; the window paints only the figures a screen shows.
             k.sor = [](int hol, const QString &kod, const QString &nev) {
-                if (dolgozom) {
-                    dolgozom->hol_tartok->setValue(hol);
-                    dolgozom->mitcsinalok->setText(kod + QLatin1Char(' ') + nev);
-                }
+                if (dolgozom)
+                    dolgozom->halad(hol, kod + QLatin1Char(' ') + nev);
                 Seam::processEvents();
             };
         } else if (m_k == Uzenet) {
+            // No events pass here: the panel is painted at once, but only
+            // as often as the busy window would take a new figure.
             Tfomenu *w = m_w;
-            k.sor = [w](int, const QString &kod, const QString &) {
+            auto mutatva = std::make_shared<QElapsedTimer>();
+            k.sor = [w, mutatva](int, const QString &kod, const QString &) {
+                if (mutatva->isValid() && mutatva->elapsed() < Tdolgozom::kKepkoz)
+                    return;
                 w->uzenet->setText(kod);
                 w->uzenet->repaint();
+                mutatva->start();
             };
         }
         return k;

@@ -416,3 +416,209 @@ TEST_F(KonverzioTest, DamagedMemosAreRefusedNamingFileRecordAndField)
     EXPECT_EQ(egysoros_ugyfelek(conn), 3 - 1);
     EXPECT_EQ(sorok("SELECT INFORMACIO FROM ugyfelek WHERE INFORMACIO <> ''").size(), 1u);
 }
+
+namespace {
+// What python3-dbfread sees in a single-line file: "#" gives the header's
+// record count and the records it reads (it reads up to the end-of-file
+// mark, whatever the count says); a field name gives the field's bytes in
+// the record (1-based among the records not deleted), quoted as our
+// messages quote them.
+QString dbfreadNyers(const QString &fajl, int rekord, const QString &mezo)
+{
+    QProcess p;
+    p.start("/usr/bin/python3",
+            {"-c",
+             "import dbfread, sys\n"
+             "t = dbfread.DBF(sys.argv[1], encoding='cp852', raw=True)\n"
+             "if sys.argv[3] == '#':\n"
+             "    print(t.header.numrecords, len(t) + len(t.deleted))\n"
+             "else:\n"
+             "    b = list(t)[int(sys.argv[2]) - 1][sys.argv[3]].strip(b' ')\n"
+             "    print(''.join(chr(c) if 0x20 <= c < 0x7f else '\\\\x%02x' % c for c in b))\n",
+             fajl, QString::number(rekord), mezo});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "dbfread: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QByteArray fajlTartalma(const QString &fajl)
+{
+    QFile f(fajl);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(nem olvasható)");
+}
+}
+
+// Damaged values and headers, one folder of hibas/ each (hibas.py makes
+// them from the sound fixtures): numbers that are none (letters, inner
+// blanks, the other decimal marks, NUL bytes, the overflow's asterisks,
+// nan and inf in whole and real fields), days that are none, a flag that
+// is none, a binary real holding NaN, and headers counting fewer records
+// than the file holds. Each import refuses the file, naming the file, the
+// record and the field or the counts; the database stays as it was to the
+// byte. For the dBase IV files dbfread confirms what the file holds.
+TEST_F(KonverzioTest, DamagedValuesAndHeadersAreRefusedLeavingTheDatabaseAsItWas)
+{
+    using Parancs = int (*)(Connection &);
+    const Parancs ugyfelek = [](Connection &c) { return egysoros_ugyfelek(c); };
+    const Parancs cikkek = [](Connection &c) { return egysoros_cikktorzs(c); };
+    const Parancs szamlak = [](Connection &c) { return egysoros_szamlak(c); };
+    const Parancs rendszer = [](Connection &c) { return egysoros_rendszeradatok(c); };
+    const Parancs varosok = [](Connection &c) { return egysoros_telepulesek(c); };
+    const Parancs fpUgyfelek = [](Connection &c) { return fp200_ugyfelek(c); };
+    const Parancs fpCikkek = [](Connection &c) { return fp200_cikktorzs(c); };
+    const Parancs fpRendszer = [](Connection &c) { return fp200_rendszeradatok(c); };
+    struct Eset {
+        const char *eset;
+        Parancs parancs;
+        const char *fajl;
+        int rekord;          // physical, 1-based; 0: the header's count
+        const char *mezo;
+        const char *miert;   // after "„<file>” tábla <n>. rekordjának <field> mezője nem olvasható: "
+    } esetek[] = {
+        {"ugyfel_atut_betu", ugyfelek, "ugyfelek.dbf", 1, "ATUT_HAT", "„12a” nem érvényes szám"},
+        {"ugyfel_atut_nul", ugyfelek, "ugyfelek.dbf", 2, "ATUT_HAT", "„\\x00\\x00\\x00” nem érvényes szám"},
+        {"ugyfel_atut_nan", ugyfelek, "ugyfelek.dbf", 1, "ATUT_HAT", "„nan” nem érvényes szám"},
+        {"cikk_eladar_szokoz", cikkek, "cikktorzs.dbf", 1, "ELADAR", "„12 500.00” nem érvényes szám"},
+        {"cikk_eladar_pontvesszo", cikkek, "cikktorzs.dbf", 2, "ELADAR", "„1.234,50” nem érvényes szám"},
+        {"cikk_beszar_abc", cikkek, "cikktorzs.dbf", 2, "BESZAR", "„ABC” nem érvényes szám"},
+        {"cikk_keszlet_csillag", cikkek, "cikktorzs.dbf", 1, "KESZLET",
+         "„************” nem érvényes szám (a csillagok: a szám nem fért el a mezőben)"},
+        {"cikk_eladar_inf", cikkek, "cikktorzs.dbf", 2, "ELADAR", "„inf” nem érvényes szám"},
+        {"szamla_szamlft_inf", szamlak, "mszkifej.dbf", 2, "SZAMLFT", "„inf” nem érvényes szám"},
+        {"tetel_keszlet_minusz_nan", szamlak, "mktet.dbf", 1, "KESZLET", "„-nan” nem érvényes szám"},
+        {"rendszer_peldany_nan", rendszer, "system.dbf", 1, "PELDANYSZ", "„nan” nem érvényes szám"},
+        {"szamla_datum_13ho", szamlak, "mszkifej.dbf", 1, "DATUM", "„20181345” nem érvényes dátum"},
+        {"szamla_fizhat_betu", szamlak, "mszkifej.dbf", 2, "FIZ_HAT", "„abcdefgh” nem érvényes dátum"},
+        {"tetel_datum_feb30", szamlak, "mktet.dbf", 2, "DATUM", "„20180230” nem érvényes dátum"},
+        {"rendszer_jelszo_x", rendszer, "system.dbf", 1, "KELLJELSZO", "„X” nem érvényes logikai érték"},
+        {"ugyfel_darab_kevesebb", ugyfelek, "ugyfelek.dbf", 0, nullptr, "a fejléce szerint 1 rekordja van, de a fájlban 3 rekord áll"},
+        {"cikk_darab_nulla", cikkek, "cikktorzs.dbf", 0, nullptr, "a fejléce szerint 0 rekordja van, de a fájlban 2 rekord áll"},
+        {"varos_darab_kevesebb", varosok, "varosok.dbf", 0, nullptr, "a fejléce szerint 2 rekordja van, de a fájlban 4 rekord áll"},
+        {"tetel_darab_kevesebb", szamlak, "mktet.dbf", 0, nullptr, "a fejléce szerint 1 rekordja van, de a fájlban 2 rekord áll"},
+        {"fp_ugyfel_atut_nan", fpUgyfelek, "ugyfelek.dbf", 1, "ATUT_HAT", "„nan” nem érvényes szám"},
+        {"fp_rendszer_peldany_betu", fpRendszer, "System.DBF", 1, "PELDANYSZ", "„2x” nem érvényes szám"},
+        {"fp_cikk_keszlet_nan", fpCikkek, "cikktorzs.dbf", 2, "KESZLET", "a tárolt érték nem véges szám"},
+        {"fp_cikk_darab_kevesebb", fpCikkek, "cikktorzs.dbf", 0, nullptr, "a fejléce szerint 1 rekordja van, de a fájlban 2 rekord áll"},
+    };
+    // Every folder the script made has its case here.
+    QStringList varatlan = QDir(forrasok() + "hibas").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const Eset &e : esetek)
+        EXPECT_TRUE(varatlan.removeOne(QString::fromLatin1(e.eset))) << e.eset;
+    EXPECT_TRUE(varatlan.isEmpty()) << varatlan.join(' ').toStdString();
+
+    regiAdatok();
+    sql("INSERT INTO hang (KOD, NEV) VALUES ('x', 'régi')");
+    for (const Eset &e : esetek) {
+        SCOPED_TRACE(e.eset);
+        const QString eset = QString::fromLatin1(e.eset);
+        const bool fp = eset.startsWith("fp_");
+        fp ? fp200() : egysoros();
+        const QString mappa = fp ? "forras_fp_szamla200" : "forras";
+        for (const QFileInfo &fi : QDir(forrasok() + "hibas/" + eset).entryInfoList(QDir::Files)) {
+            QFile::remove(path(mappa + "/" + fi.fileName()));
+            ASSERT_TRUE(QFile::copy(fi.filePath(), path(mappa + "/" + fi.fileName())));
+        }
+        const QString fajl = QString::fromLatin1(e.fajl);
+        const QString vart = e.rekord > 0
+                                 ? QStringLiteral("„%1” tábla %2. rekordjának %3 mezője nem olvasható: %4.")
+                                       .arg(fajl)
+                                       .arg(e.rekord)
+                                       .arg(QString::fromLatin1(e.mezo), QString::fromUtf8(e.miert))
+                                 : QStringLiteral("„%1” tábla sérült: %2.").arg(fajl, QString::fromUtf8(e.miert));
+        if (!fp) {
+            const QString lat = dbfreadNyers(path(mappa + "/" + fajl), e.rekord, e.mezo ? e.mezo : "#");
+            if (e.rekord > 0)
+                EXPECT_TRUE(vart.contains("„" + lat + "”")) << lat.toStdString();
+            else
+                EXPECT_TRUE(vart.contains(QString("szerint %1 rekordja van, de a fájlban %2 rekord")
+                                              .arg(lat.section(' ', 0, 0), lat.section(' ', 1, 1))))
+                    << lat.toStdString();
+        }
+        const QString kep = adatbazis_kep(conn);
+        const QByteArray bajtok = fajlTartalma(path(databaseFile));
+        try {
+            e.parancs(conn);
+            ADD_FAILURE() << "imported";
+        } catch (const DatabaseError &hiba) {
+            EXPECT_TRUE(hiba.text().contains(vart)) << hiba.text().toStdString();
+        }
+        EXPECT_EQ(adatbazis_kep(conn), kep);
+        EXPECT_EQ(fajlTartalma(path(databaseFile)), bajtok);
+    }
+}
+
+namespace {
+// The records of a single-line file as python3-dbfread reads them, one
+// "a|b|..." a record, sorted: for each "FIELD:how", t the text, n a number
+// (a blank one counts 0, as the import stores it), k a number rounded
+// halves to even, d a date (a blank one NULL).
+QStringList dbfreadSorok(const QString &fajl, const QStringList &mezok)
+{
+    QProcess p;
+    p.start("/usr/bin/python3",
+            QStringList{"-c",
+                        "import dbfread, sys\n"
+                        "def f(v, how):\n"
+                        "    if how == 't': return v\n"
+                        "    if how == 'd': return 'NULL' if v is None else v.isoformat()\n"
+                        "    v = 0 if v is None else v\n"
+                        "    return '%.15g' % (round(v) if how == 'k' else v)\n"
+                        "t = dbfread.DBF(sys.argv[1], encoding='cp852', char_decode_errors='strict')\n"
+                        "mezok = [m.split(':') for m in sys.argv[2:]]\n"
+                        "print('\\n'.join(sorted('|'.join(f(r[n], h) for n, h in mezok) for r in t)))\n",
+                        fajl}
+                + mezok);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "dbfread: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n');
+}
+}
+
+// What sound files may hold at the edges (szelso/, from hibas.py): blank
+// numbers, blank and zero dates, a minus sign, leading zeros, fewer
+// decimals than the field has. They import, every value as dbfread reads it.
+TEST_F(KonverzioTest, EdgeValuesOfSoundFilesImportAsDbfreadReadsThem)
+{
+    egysoros();
+    for (const QFileInfo &fi : QDir(forrasok() + "szelso").entryInfoList(QDir::Files)) {
+        QFile::remove(path("forras/" + fi.fileName()));
+        ASSERT_TRUE(QFile::copy(fi.filePath(), path("forras/" + fi.fileName())));
+    }
+    struct Tabla {
+        std::function<int(Connection &)> parancs;
+        const char *fajl;
+        QStringList mezok;   // as dbfreadSorok takes them
+        const char *lekerdezes;
+    } tablak[] = {
+        {[](Connection &c) { return egysoros_cikktorzs(c); }, "cikktorzs.dbf",
+         {"KOD:t", "KESZLET:k", "BESZAR:n", "ELADAR:k", "OKESZLET:k", "SZAM:n", "ERTEK:n", "OERTEK:n", "EGYSEGAR:n",
+          "MAXBESZAR:n", "UTBESZAR:n"},
+         "SELECT KOD, printf('%.15g', KESZLET), printf('%.15g', BESZAR), printf('%.15g', ELADAR),"
+         " printf('%.15g', OKESZLET), printf('%.15g', SZAM), printf('%.15g', ERTEK), printf('%.15g', OERTEK),"
+         " printf('%.15g', EGYSEGAR), printf('%.15g', MAXBESZAR), printf('%.15g', UTBESZAR) FROM cikktorzs"},
+        {[](Connection &c) { return egysoros_ugyfelek(c); }, "ugyfelek.dbf", {"KOD:t", "TAVOLSAG:n", "ATUT_HAT:n"},
+         "SELECT KOD, printf('%.15g', TAVOLSAG), printf('%.15g', ATUT_HAT) FROM ugyfelek"},
+        {[](Connection &c) { return egysoros_szamlak(c); }, "mszkifej.dbf",
+         {"KOD:t", "POTL_FT:n", "NY_PELDANY:n", "SZAMLFT:n", "DATUM:d", "FIZ_HAT:d", "TELJ_DAT:d"},
+         "SELECT KOD, printf('%.15g', POTL_FT), printf('%.15g', NY_PELDANY), printf('%.15g', SZAMLFT), date(DATUM),"
+         " date(FIZ_HAT), date(TELJ_DAT) FROM mszkifej"},
+        {[](Connection &c) { return egysoros_szamlak(c); }, "mktet.dbf",
+         {"KOD:t", "KESZLET:n", "EGYSEGAR:n", "AFA:n", "DATUM:d", "ERTEK:n", "AFAERTEK:n"},
+         "SELECT KOD, printf('%.15g', KESZLET), printf('%.15g', EGYSEGAR), printf('%.15g', AFA), date(DATUM),"
+         " printf('%.15g', ertek), printf('%.15g', AFAERTEK) FROM mktet"},
+    };
+    for (const Tabla &t : tablak) {
+        SCOPED_TRACE(t.fajl);
+        EXPECT_GT(t.parancs(conn), 0);
+        QStringList mi = lekerdezes_sorai(conn, QString::fromLatin1(t.lekerdezes));
+        mi.sort();
+        EXPECT_EQ(mi, dbfreadSorok(path(QStringLiteral("forras/") + t.fajl), t.mezok));
+    }
+    // The edges are there: a blank price and a blank payment date came over.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM cikktorzs WHERE BESZAR = 0 AND ELADAR = -1236").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM mszkifej WHERE FIZ_HAT IS NULL AND TELJ_DAT IS NULL").toInt(), 1);
+}

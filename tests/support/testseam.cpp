@@ -74,6 +74,12 @@ int TestSeam::showModal(Form *form)
     return form->ModalResult;
 }
 
+void TestSeam::processEvents()
+{
+    if (liveEvents)
+        QCoreApplication::processEvents();
+}
+
 void TestSeam::showModeless(QWidget *window)
 {
     modelessLog << window->objectName();

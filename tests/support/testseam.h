@@ -98,7 +98,10 @@ public:
     int runProcess(const QString &program, const QStringList &args) override;
     int runProcessOutput(const QString &program, const QStringList &args, QString *output) override;
     QDateTime now() override { return clock; }
-    void processEvents() override {}
+    // Long operations' "process pending events" turns the event loop for
+    // real when set, so their windows repaint and timers run.
+    bool liveEvents = false;
+    void processEvents() override;
 
 private:
     std::vector<Form *> m_modalStack;

@@ -208,6 +208,7 @@ void DbfFile::close()
     m_fields.clear();
     m_data.clear();
     m_count = 0;
+    m_uncounted = 0;
 }
 
 int DbfFile::level() const
@@ -322,6 +323,19 @@ void DbfFile::readAll()
     m_data = m_file.read(qint64(m_count) * m_recordLength);
     if (m_data.size() != qint64(m_count) * m_recordLength)
         fail(QStringLiteral("olvasási hiba."));
+    // Records past the count: each begins with its deletion flag, the
+    // records end with the end-of-file mark (or the file does).
+    m_uncounted = 0;
+    const qint64 rest = size - m_headerLength - qint64(m_count) * m_recordLength;
+    if (rest >= m_recordLength) {
+        const QByteArray more = m_file.read(rest);
+        for (qint64 at = 0; at + m_recordLength <= more.size(); at += m_recordLength) {
+            const char flag = more[at];
+            if (flag != ' ' && flag != '*')
+                break;
+            ++m_uncounted;
+        }
+    }
 }
 
 void DbfFile::reload()
@@ -386,6 +400,7 @@ void DbfFile::writeRecord(int index, const QByteArray &raw)
     if (appending) {
         m_data.append(raw);
         ++m_count;
+        m_uncounted = 0;   // the end-of-file mark follows the new record
     } else {
         std::memcpy(m_data.data() + qint64(index) * m_recordLength, raw.constData(), size_t(m_recordLength));
     }
@@ -409,6 +424,7 @@ void DbfFile::zap()
     requireWritable();
     m_data.clear();
     m_count = 0;
+    m_uncounted = 0;
     writeHeaderCounts();
     cutAt(m_headerLength);
     put(m_headerLength, &kEof, 1);
@@ -431,6 +447,7 @@ void DbfFile::pack()
     kept.chop(1);
     m_data = kept;
     m_count = n;
+    m_uncounted = 0;
     writeHeaderCounts();
 }
 

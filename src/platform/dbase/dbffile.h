@@ -78,6 +78,10 @@ public:
     int headerLength() const { return m_headerLength; }
     int recordLength() const { return m_recordLength; }
     int recordCount() const { return m_count; }  // deleted records included
+    // Whole records that follow the ones the header counts, before the
+    // end-of-file mark or the file's end: a header that counts too few
+    // (damaged, or a write cut short) hides them. 0 for a sound file.
+    int uncountedRecords() const { return m_uncounted; }
     const char *record(int index) const;         // recordLength() bytes
     bool isDeleted(int index) const { return record(index)[0] == '*'; }
     QByteArray blankRecord() const;
@@ -136,6 +140,7 @@ private:
     int m_headerLength = 0;
     int m_recordLength = 0;
     int m_count = 0;
+    int m_uncounted = 0;
     std::vector<DbfFileField> m_fields;
     QByteArray m_data;   // m_count records
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -60,6 +61,154 @@ bool textMatches(const QString &text, const QString &key, LocateOptions o)
 {
     const Qt::CaseSensitivity cs = o.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     return o.partialKey ? text.startsWith(key, cs) : text.compare(key, cs) == 0;
+}
+
+// What a field's bytes hold: nothing (a blank field), a value, or bytes no
+// writer of that field type makes.
+enum class Read { Blank, Value, Damaged };
+
+bool isBlankByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// An N or F field: blanks around a number with an optional sign, '.' or ','
+// before its decimals and an optional exponent. Anything else is damaged:
+// letters, blanks or NUL bytes inside, the asterisks written for a number
+// that did not fit, "nan", "inf", a number beyond a double, and when a
+// whole number is wanted, one beyond 64 bits. A whole number comes as
+// qlonglong when it has no point or exponent, otherwise as a double.
+Read readNumber(const char *p, int width, bool whole, QVariant *out)
+{
+    int b = 0, e = width;
+    while (b < e && isBlankByte(p[b]))
+        ++b;
+    while (e > b && isBlankByte(p[e - 1]))
+        --e;
+    if (b == e)
+        return Read::Blank;
+    char buf[48];   // checkField keeps N and F fields within 32 bytes
+    if (e - b > int(sizeof buf) - 1)
+        return Read::Damaged;
+    int n = 0, i = b, digits = 0;
+    if (p[i] == '+' || p[i] == '-') {
+        if (p[i] == '-')
+            buf[n++] = '-';
+        ++i;
+    }
+    bool point = false, exponent = false;
+    for (; i < e; ++i) {
+        const char c = p[i];
+        if (c >= '0' && c <= '9') {
+            buf[n++] = c;
+            ++digits;
+        } else if ((c == '.' || c == ',') && !point) {
+            buf[n++] = '.';
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return Read::Damaged;
+    if (i < e && (p[i] == 'e' || p[i] == 'E')) {
+        exponent = true;
+        buf[n++] = 'e';
+        ++i;
+        if (i < e && (p[i] == '+' || p[i] == '-'))
+            buf[n++] = p[i++];
+        int expDigits = 0;
+        for (; i < e && p[i] >= '0' && p[i] <= '9'; ++i, ++expDigits)
+            buf[n++] = p[i];
+        if (expDigits == 0)
+            return Read::Damaged;
+    }
+    if (i != e)
+        return Read::Damaged;
+    if (whole && !point && !exponent) {
+        long long v = 0;
+        const auto r = std::from_chars(buf, buf + n, v);
+        if (r.ec != std::errc() || r.ptr != buf + n)
+            return Read::Damaged;
+        *out = qlonglong(v);
+        return Read::Value;
+    }
+    double d = 0;
+    const auto r = std::from_chars(buf, buf + n, d);
+    if (r.ec != std::errc() || r.ptr != buf + n || !std::isfinite(d))
+        return Read::Damaged;
+    // 2^63: the first double a 64-bit whole number cannot hold.
+    if (whole && !(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+        return Read::Damaged;
+    *out = d;
+    return Read::Value;
+}
+
+// A D field: YYYYMMDD of a day of the calendar. Blank: only blanks, zeros
+// or NUL bytes.
+Read readDate(const char *p, QDate *out)
+{
+    if (std::all_of(p, p + 8, [](char c) { return c == ' ' || c == '0' || c == '\0'; }))
+        return Read::Blank;
+    if (!std::all_of(p, p + 8, [](char c) { return c >= '0' && c <= '9'; }))
+        return Read::Damaged;
+    const auto num = [&](int at, int n) {
+        int v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v * 10 + (p[at + i] - '0');
+        return v;
+    };
+    const QDate d(num(0, 4), num(4, 2), num(6, 2));
+    if (!d.isValid())
+        return Read::Damaged;
+    *out = d;
+    return Read::Value;
+}
+
+// An L field: T, Y true, F, N false in either case; '?', a blank or a NUL
+// byte unset.
+Read readLogical(char c, bool *out)
+{
+    if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
+        *out = true;
+    else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
+        *out = false;
+    else if (c == ' ' || c == '?' || c == '\0')
+        return Read::Blank;
+    else
+        return Read::Damaged;
+    return Read::Value;
+}
+
+// An O field of a level 7 table: a big-endian double with its sign bit
+// flipped (all bits for a negative number).
+double readLevel7Double(const char *p)
+{
+    const auto *u = reinterpret_cast<const unsigned char *>(p);
+    quint64 raw = 0;
+    for (int i = 0; i < 8; ++i)
+        raw = raw << 8 | u[i];
+    raw = (raw & 0x8000000000000000ull) ? (raw & 0x7FFFFFFFFFFFFFFFull) : ~raw;
+    double d = 0;
+    std::memcpy(&d, &raw, sizeof d);
+    return d;
+}
+
+// A field's bytes as a message quotes them: blanks around dropped, bytes
+// that are no printable ASCII as \xNN.
+QString quoted(const char *p, int n)
+{
+    int b = 0, e = n;
+    while (b < e && p[b] == ' ')
+        ++b;
+    while (e > b && p[e - 1] == ' ')
+        --e;
+    QString out;
+    for (int i = b; i < e; ++i) {
+        const auto c = uchar(p[i]);
+        if (c >= 0x20 && c < 0x7F)
+            out += QLatin1Char(char(c));
+        else
+            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+    }
+    return QStringLiteral("„%1”").arg(out);
 }
 }
 
@@ -269,53 +418,27 @@ QVariant DbfTable::decodeField(int defIndex, const char *rec) const
     }
     case 'N':
     case 'F': {
-        QByteArray t = QByteArray(p, f.width).trimmed();
-        if (t.isEmpty() || t.contains('*'))
+        // Damaged bytes read NULL here; valueError() tells them from a blank.
+        QVariant v;
+        if (readNumber(p, f.width, isIntegerKind(def.kind), &v) != Read::Value)
             return QVariant();
-        t.replace(',', '.');
-        bool ok = false;
-        if (isIntegerKind(def.kind) && !t.contains('.') && !t.contains('e') && !t.contains('E')) {
-            const qlonglong v = t.toLongLong(&ok);
-            if (ok)
-                return v;
-        }
-        const double d = t.toDouble(&ok);
-        if (!ok)
-            return QVariant();
-        natural = d;
+        if (v.typeId() == QMetaType::LongLong)
+            return v;
+        natural = v;
         break;
     }
     case 'D': {
-        const QByteArray t = QByteArray(p, 8);
-        if (t.trimmed().isEmpty() || t == "00000000")
-            return QVariant();
-        // Eight digits read by hand (every dated row has some); anything
-        // else goes to the general parser.
         QDate d;
-        if (std::all_of(p, p + 8, [](char c) { return c >= '0' && c <= '9'; })) {
-            const auto num = [&](int at, int n) {
-                int v = 0;
-                for (int i = 0; i < n; ++i)
-                    v = v * 10 + (p[at + i] - '0');
-                return v;
-            };
-            d = QDate(num(0, 4), num(4, 2), num(6, 2));
-        } else {
-            d = QDate::fromString(QString::fromLatin1(t), QStringLiteral("yyyyMMdd"));
-        }
-        if (!d.isValid())
+        if (readDate(p, &d) != Read::Value)
             return QVariant();
         natural = d;
         break;
     }
     case 'L': {
-        const char c = p[0];
-        if (c == 'T' || c == 't' || c == 'Y' || c == 'y')
-            natural = true;
-        else if (c == 'F' || c == 'f' || c == 'N' || c == 'n')
-            natural = false;
-        else
+        bool on = false;
+        if (readLogical(p[0], &on) != Read::Value)
             return QVariant();
+        natural = on;
         break;
     }
     case 'I':
@@ -336,13 +459,9 @@ QVariant DbfTable::decodeField(int defIndex, const char *rec) const
     case 'O': {
         if (f.width != 8)
             return QVariant();
-        const auto *u = reinterpret_cast<const unsigned char *>(p);
-        quint64 raw = 0;
-        for (int i = 0; i < 8; ++i)
-            raw = raw << 8 | u[i];
-        raw = (raw & 0x8000000000000000ull) ? (raw & 0x7FFFFFFFFFFFFFFFull) : ~raw;
-        double d = 0;
-        std::memcpy(&d, &raw, sizeof d);
+        const double d = readLevel7Double(p);
+        if (!std::isfinite(d))
+            return QVariant();
         natural = d;
         break;
     }
@@ -610,23 +729,74 @@ int DbfTable::recNo() const
     return m_cur < 0 ? 0 : m_cur + 1;
 }
 
+QString DbfTable::fileName() const { return QFileInfo(m_file.path()).fileName(); }
+
 QString DbfTable::memoHiba(const QString &fieldName) const
 {
     const int i = fieldIndex(fieldName);
-    if (i < 0 || m_bind[size_t(i)] < 0 || m_cur < 0 || m_cur >= int(m_view.size()))
+    if (i < 0 || size_t(i) >= m_bind.size() || m_bind[size_t(i)] < 0 || m_file.fields()[size_t(m_bind[size_t(i)])].type != 'M')
+        return {};
+    return valueError(i);
+}
+
+QString DbfTable::valueError(int i) const
+{
+    if (i < 0 || size_t(i) >= m_bind.size() || m_bind[size_t(i)] < 0 || m_cur < 0 || m_cur >= int(m_view.size()))
         return {};
     const DbfFileField &f = m_file.fields()[size_t(m_bind[size_t(i)])];
-    if (f.type != 'M')
-        return {};
     const int fizikai = m_view[size_t(m_cur)];
+    const char *p = m_file.record(fizikai) + f.offset;
     QString hiba;
-    const_cast<DbfFile &>(m_file).memo(m_file.record(fizikai) + f.offset, f.width, &hiba);
+    switch (f.type) {
+    case 'N':
+    case 'F': {
+        QVariant v;
+        if (readNumber(p, f.width, isIntegerKind(m_defs[size_t(i)].kind), &v) == Read::Damaged) {
+            hiba = quoted(p, f.width) + QStringLiteral(" nem érvényes szám");
+            if (std::all_of(p, p + f.width, [](char c) { return c == '*' || c == ' '; }))
+                hiba += QStringLiteral(" (a csillagok: a szám nem fért el a mezőben)");
+        }
+        break;
+    }
+    case 'D': {
+        QDate d;
+        if (readDate(p, &d) == Read::Damaged)
+            hiba = quoted(p, 8) + QStringLiteral(" nem érvényes dátum");
+        break;
+    }
+    case 'L': {
+        bool on = false;
+        if (readLogical(p[0], &on) == Read::Damaged)
+            hiba = quoted(p, 1) + QStringLiteral(" nem érvényes logikai érték");
+        break;
+    }
+    case 'O':
+        if (f.width == 8 && !std::isfinite(readLevel7Double(p)))
+            hiba = QStringLiteral("a tárolt érték nem véges szám");
+        break;
+    case 'M':
+        const_cast<DbfFile &>(m_file).memo(p, f.width, &hiba);
+        break;
+    default:
+        break;
+    }
     if (hiba.isEmpty())
         return {};
     return QStringLiteral("A(z) „%1” tábla %2. rekordjának %3 mezője nem olvasható: %4.")
-        .arg(QFileInfo(m_file.path()).fileName())
+        .arg(fileName())
         .arg(fizikai + 1)
         .arg(f.name, hiba);
+}
+
+QString DbfTable::countError() const
+{
+    const int tobb = m_file.uncountedRecords();
+    if (!active() || tobb == 0)
+        return {};
+    return QStringLiteral("A(z) „%1” tábla sérült: a fejléce szerint %2 rekordja van, de a fájlban %3 rekord áll.")
+        .arg(fileName())
+        .arg(m_file.recordCount())
+        .arg(m_file.recordCount() + tobb);
 }
 
 int DbfTable::physicalRecNo() const

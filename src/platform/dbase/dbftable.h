@@ -88,6 +88,18 @@ public:
     // the file, the record and the field; empty when it reads (or the field
     // is no memo). Reading itself gives such a field empty.
     QString memoHiba(const QString &fieldName) const;
+    // Why the current record's value of a field is damaged, naming the
+    // file, the record and the field; empty when it reads (a blank value
+    // reads). Damaged: a number with letters, inner blanks or NUL bytes, the
+    // asterisks of a number that did not fit, "nan" or "inf", a whole number
+    // beyond 64 bits; a date that is no day of the calendar; a flag other
+    // than T, F, Y, N, '?' or blank; a binary real that is no finite number;
+    // a memo that cannot be read whole (memoHiba). Reading itself gives such
+    // a value NULL.
+    QString valueError(int fieldIndex) const;
+    // Why the file's header cannot be trusted for its records: it counts
+    // fewer than the file holds. Empty for a sound header.
+    QString countError() const;
     int recNo() const override;
 
     // ---- editing
@@ -130,6 +142,7 @@ private:
     std::optional<::CodePage> m_cp;
     std::optional<::CodePage> m_fallback;   // UTF-8 tables: for bytes that are no UTF-8
     QString decodeText(const char *p, int n) const;
+    QString fileName() const;
     int m_indexField = -1;      // file field of IndexName, -1 for file order
     std::vector<int> m_bind;    // per field definition: the file field, -1 for calculated
     int m_autoDeclared = 0;     // fields declared from the file at open (last in m_defs)
