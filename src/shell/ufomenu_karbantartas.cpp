@@ -76,14 +76,16 @@ void Tfomenu::MenuItem24Click()
         }
         ~Futas()
         {
-            if (dolgozom)
+            if (dolgozom) {
+                dolgozom->vegallas();
                 dolgozom->hide();
+            }
             w->setEnabled(true);
         }
     } futas(this);
     karbantartas::cimek_feltoltese(ZConnection1, [](const QString &nev) {
         if (dolgozom)
-            dolgozom->mitcsinalok->setText(nev);
+            dolgozom->halad(-1, nev);
         Seam::processEvents();
     });
     setEnabled(true);

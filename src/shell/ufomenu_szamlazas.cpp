@@ -65,11 +65,13 @@ void Tfomenu::MenuItem40Click()
     };
     b.mitcsinalok = [](const QString &szoveg) {
         if (dolgozom)
-            dolgozom->mitcsinalok->setText(szoveg);
+            dolgozom->halad(-1, szoveg);
     };
     b.dolgozom_elrejt = [] {
-        if (dolgozom)
+        if (dolgozom) {
+            dolgozom->vegallas();
             dolgozom->hide();
+        }
     };
     Tfnav_ptgszlah_export::megnyitas(b, this);
 }

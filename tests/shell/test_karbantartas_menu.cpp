@@ -237,7 +237,11 @@ TEST_F(KarbantartasMenuTest, AddressFillThroughTheBusyWindow)
     EXPECT_EQ(seam.messages(), QStringList({" A címmezők feltöltése befejeződött."}));
     EXPECT_EQ(seam.modelessLog, QStringList({"dolgozom"}));
     EXPECT_FALSE(foablakEngedelyezve);
-    EXPECT_EQ(feliratok, QStringList({"Alfa Kft", "Béta Bt"}));
+    // The busy window shows the first record at once and keeps the last
+    // one; those between go up only a few dozen times a second.
+    ASSERT_EQ(feliratok.size(), 2);
+    EXPECT_EQ(feliratok.first(), "Alfa Kft");
+    EXPECT_EQ(dolgozom->mitcsinalok->text(), "Béta Bt");
     EXPECT_FALSE(dolgozom->isVisible());
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(scalar("SELECT group_concat(r_cimnev, ';') FROM ugyfelek").toString(), "Fő utca 1.;Kő tér 2.");
