@@ -170,8 +170,12 @@ private:
     bool lista_hasznalhato();
     // After a command: a list left unreadable is said, once.
     void olvasas_utan();
-    // The header the list stood on before a command, to return to.
+    // The header the user chose: the one the list stood on when it was
+    // last activated or a command began. A command that stores nothing, and
+    // a list read back after a failure, come back to it.
     qint64 m_konyvjelzo = -1;
+    void sor_megjegyzese();
+    void vissza_a_valasztott_sorra();
     bool m_olvasasiHibaJelezve = false;
 
     Jellemzok m_j;
