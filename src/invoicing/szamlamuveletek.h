@@ -74,7 +74,7 @@ struct MentesEredmenye {
     };
     Kimenet kimenet = Mentve;
     int sor = 0;           // HibasSor: the work row, from 1
-    QString uzenet;        // HibasSor, Sikertelen: what went wrong, in the user's words
+    QString uzenet;        // all but Mentve: what went wrong, in the user's words
     QString reszletek;     // Sikertelen: for the log
     QString szam;          // the invoice's number (Mentve: the one it was stored under)
     QString eredetiSzam;   // Mentve under another number: the one it had, which was taken meanwhile
@@ -131,7 +131,8 @@ public:
     static void nullas_sorok_torlese(DbfTable &munka);
     // Empty rows carrying the number `kod` appended up to kMunkasorokSzama
     // (an editor shown again after a failed save takes new lines); the
-    // cursor stays on its row.
+    // cursor stays on its row. A file that takes no more rows (a full disk)
+    // throws, keeping the rows appended so far and the cursor's row.
     static void ures_sorok_potlasa(DbfTable &munka, const QString &kod);
 
     // ---- line transfer

@@ -452,19 +452,32 @@ void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modo
             return;
         case MentesEredmenye::HibasSor:
             // The work file stands on the row.
-            SzamlaMuveletek::ures_sorok_potlasa(*szerkeszto.table1, e.szam);
+            ures_sorok_vissza(szerkeszto, e.szam);
             Seam::message(QStringLiteral("A számla nem menthető: %1 Javítsa a sort, majd nyomja meg újra a „Kész” "
                                          "gombot.")
                               .arg(e.uzenet));
             break;
         case MentesEredmenye::Sikertelen:
-            SzamlaMuveletek::ures_sorok_potlasa(*szerkeszto.table1, e.szam);
+            ures_sorok_vissza(szerkeszto, e.szam);
             Seam::error(QStringLiteral("A számla nem menthető: %1\r\rSemmi sem veszett el: a szerkesztés folytatódik. "
                                        "Ha a hiba okát elhárította, nyomja meg újra a „Kész” gombot; a „Mégsem” "
                                        "elveti a számlát.")
                             .arg(e.uzenet));
             break;
         }
+    }
+}
+
+void Tszamlalista::ures_sorok_vissza(Tszamlaszerkeszto &szerkeszto, const QString &kod) noexcept
+{
+    // Where the work file takes no more rows (the disk that failed the save
+    // is full), the editor comes back without them: everything typed is
+    // there, and the user hears why the save failed, not this.
+    try {
+        SzamlaMuveletek::ures_sorok_potlasa(*szerkeszto.table1, kod);
+    } catch (const std::exception &x) {
+        logErrorDetails(x);
+    } catch (...) {
     }
 }
 

@@ -160,6 +160,9 @@ private:
     // fails shows why and the editor again, with everything typed, until it
     // is saved or cancelled.
     void szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modositas);
+    // After a failed save: the editor's empty rows for new lines, as far as
+    // the work file takes them.
+    static void ures_sorok_vissza(Tszamlaszerkeszto &szerkeszto, const QString &kod) noexcept;
     // Runs a command: a failure frees the editor and drops the pending
     // header before the error goes on to the error dialog.
     void parancs(const std::function<void(std::unique_ptr<Tszamlaszerkeszto> &)> &torzs);
