@@ -20,6 +20,7 @@ namespace oszlop = szamlaadat::oszlop;
 
 const QString kLezartSzamla = QStringLiteral("A számla lezárva, nem módosítható.");
 const QString kIsmeretlenVonalkod = QStringLiteral("Ismeretlen vonalkód.");
+const QString kNincsKelte = QStringLiteral("A számla kelte nincs kitöltve, így a számla nem menthető.");
 
 namespace {
 void deklaralas(Dataset &ds, const QString &tabla, const QList<SzamitottMezo> &szamitott)
@@ -458,6 +459,12 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
     try {
         const szamlaadat::Szamla fej = fejadatok();
         e.szam = fej.kod;
+        // No invoice goes out undated, and a cash invoice is paid on that day.
+        if (!szamla::kelt_megadva(fej.datum)) {
+            e.kimenet = MentesEredmenye::NincsKelte;
+            e.uzenet = kNincsKelte;
+            return e;
+        }
         hiba = sorertekek_ellenorzese(munka);
         if (!hiba && !m_fej->editing())
             m_fej->edit();

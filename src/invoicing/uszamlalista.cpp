@@ -457,6 +457,12 @@ void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modo
                                          "gombot.")
                               .arg(e.uzenet));
             break;
+        case MentesEredmenye::NincsKelte:
+            // The close box, too, accepts: the editor comes back on the date.
+            ures_sorok_vissza(szerkeszto, e.szam);
+            Seam::message(e.uzenet);
+            szerkeszto.dbe_szamlakelte->setFocus();
+            break;
         case MentesEredmenye::Sikertelen:
             ures_sorok_vissza(szerkeszto, e.szam);
             Seam::error(QStringLiteral("A számla nem menthető: %1\r\rSemmi sem veszett el: a szerkesztés folytatódik. "
