@@ -7,9 +7,6 @@
 // printed invoices are also copied there, to be looked at.
 
 #include "fixture.h"
-#include "adatkapcsolat.h"
-#include "billentyuk.h"
-#include "esemenyek.h"
 #include "nyomtatas_segito.h"
 
 #include "diskio.h"
@@ -37,7 +34,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
 using nyomtatas_teszt::elonezetek;
@@ -519,45 +515,11 @@ TEST_F(Nyomtatas, FailedPrintJobLeavesTheInvoiceOpenAndUncounted)
 
 TEST_F(Nyomtatas, ACountThatFailsUnderAnotherProgramsLockLeavesTheListOnTheInvoicePrinted)
 {
-    // The list on screen stands on the last invoice; the user goes up to the
-    // one before it and presses Ctrl+P. While the printer works another
-    // program takes the database, so the print cannot be counted. With the
-    // lock gone and the message closed the list stands on the invoice
-    // printed, and Ctrl+P prints and counts that one.
     szamla("2019-00041");
     szamla("2019-00042");
-    // Not the program's seconds: the test meets the lock several times.
-    sqlite3_busy_timeout(adatkapcsolat()->handle(), 100);
-    Connection masik;
-    masik.Database = path(databaseFile);
-    masik.connect();
     lista();
-    billentyuk::megjelenit(lista_.get());
-    ASSERT_EQ(QApplication::focusWidget(), lista_->DBGrid2);
-    billentyuk::leut(Qt::Key_Up);
-    ASSERT_EQ(lista_->Table1->fieldByName("KOD").asString().toStdString(), "2019-00041");
-    bool zarva = false;
-    ReportDocument::setPrintTargetHook([&](QPrinter &, const QString &) {
-        masik.executeDirect("BEGIN EXCLUSIVE");
-        zarva = true;
-    });
-    billentyuk::leut(Qt::Key_P, Qt::ControlModifier);
-    ReportDocument::setPrintTargetHook(nullptr);
-    ASSERT_TRUE(zarva);
-    ASSERT_EQ(seam.errors().size(), 1) << seam.errors().join("|").toStdString();
-    EXPECT_TRUE(seam.errors().first().contains("kinyomtatva")) << seam.errors().first().toStdString();
-    masik.executeDirect("ROLLBACK");
-    ASSERT_TRUE(uzenet_nyugtazasa(lista_.get()));
-    ASSERT_TRUE(lista_->Table1->active());
-    EXPECT_EQ(lista_->Table1->fieldByName("KOD").asString().toStdString(), "2019-00041");
-
-    seam.clear();
-    billentyuk::leut(Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
-    EXPECT_DOUBLE_EQ(fej("2019-00041", "POTL_FT").toDouble(), 1);
-    EXPECT_EQ(fej("2019-00041", "LEZARVA").toString(), "L");
-    EXPECT_TRUE(fej("2019-00042", "POTL_FT").isNull());
-    EXPECT_TRUE(fej("2019-00042", "LEZARVA").toString().isEmpty());
+    nyomtatas_teszt::szamlalas_masik_program_zarja_alatt(
+        *lista_, seam, "2019-00041", "2019-00042", [this](const QString &k, const QString &o) { return fej(k, o); });
     EXPECT_EQ(pdfek().size(), 2);
 }
 
