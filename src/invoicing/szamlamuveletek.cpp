@@ -20,6 +20,7 @@ namespace oszlop = szamlaadat::oszlop;
 
 const QString kLezartSzamla = QStringLiteral("A számla lezárva, nem módosítható.");
 const QString kIsmeretlenVonalkod = QStringLiteral("Ismeretlen vonalkód.");
+const QString kNincsKelte = QStringLiteral("A számla kelte nincs kitöltve, így a számla nem menthető.");
 
 namespace {
 void deklaralas(Dataset &ds, const QString &tabla, const QList<SzamitottMezo> &szamitott)
@@ -322,17 +323,24 @@ void SzamlaMuveletek::ures_sorok_potlasa(DbfTable &munka, const QString &kod)
     if (!munka.active())
         return;
     const int hely = munka.recNo();
-    {
-        munka.disableControls();
-        Engedes engedes(munka);
-        for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
-            munka.append();
-            munka.fieldByName(oszlop::KOD).setAsString(kod);
-            munka.post();
+    // A row the file cannot take (a full disk) is dropped; the cursor goes
+    // back to its row all the same, and the failure goes on.
+    auto vissza = qScopeGuard([&munka, hely]() noexcept {
+        try {
+            if (munka.editing())
+                munka.cancel();
+            if (hely > 0)
+                munka.setRecNo(hely);
+        } catch (...) {
         }
+    });
+    munka.disableControls();
+    Engedes engedes(munka);
+    for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
+        munka.append();
+        munka.fieldByName(oszlop::KOD).setAsString(kod);
+        munka.post();
     }
-    if (hely > 0)
-        munka.setRecNo(hely);
 }
 
 // ------------------------------------------------------------- line transfer
@@ -439,15 +447,36 @@ std::optional<SzamlaMuveletek::SorHiba> SzamlaMuveletek::sorertekek_ellenorzese(
 MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
 {
     MentesEredmenye e;
-    e.szam = fejadatok().kod;
-    if (const auto hiba = sorertekek_ellenorzese(munka)) {
+    auto sikertelen = [&e](const std::exception &x) {
+        logErrorDetails(x);
+        e.kimenet = MentesEredmenye::Sikertelen;
+        e.uzenet = errorText(x);
+        if (const auto *p = dynamic_cast<const PlatformError *>(&x))
+            e.reszletek = p->details();
+        return e;
+    };
+    std::optional<SorHiba> hiba;
+    try {
+        const szamlaadat::Szamla fej = fejadatok();
+        e.szam = fej.kod;
+        // No invoice goes out undated, and a cash invoice is paid on that day.
+        if (!szamla::kelt_megadva(fej.datum)) {
+            e.kimenet = MentesEredmenye::NincsKelte;
+            e.uzenet = kNincsKelte;
+            return e;
+        }
+        hiba = sorertekek_ellenorzese(munka);
+        if (!hiba && !m_fej->editing())
+            m_fej->edit();
+    } catch (const std::exception &x) {
+        return sikertelen(x);
+    }
+    if (hiba) {
         e.kimenet = MentesEredmenye::HibasSor;
         e.sor = hiba->sor;
         e.uzenet = hiba->szoveg;
         return e;
     }
-    if (!m_fej->editing())
-        m_fej->edit();
     const bool uj = m_fej->state() == DatasetBase::Insert;
     // Everything typed into the header, to be put back if the save fails.
     const auto elotte = m_fej->pending();
@@ -492,13 +521,8 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
             tetelek_irasa(munka);
         });
     } catch (const std::exception &x) {
-        logErrorDetails(x);
         helyreallitas(*elotte, tetelekIrva);
-        e.kimenet = MentesEredmenye::Sikertelen;
-        e.uzenet = errorText(x);
-        if (const auto *p = dynamic_cast<const PlatformError *>(&x))
-            e.reszletek = p->details();
-        return e;
+        return sikertelen(x);
     }
     if (szam != e.szam) {
         e.eredetiSzam = e.szam;

@@ -57,6 +57,8 @@ enum class SzerkesztoMod { Uj, Modositas, Storno, Megszakitva };
 
 // A closed invoice cannot be modified.
 extern const QString kLezartSzamla;   // "A számla lezárva, nem módosítható."
+// An invoice without an issue date.
+extern const QString kNincsKelte;   // "A számla kelte nincs kitöltve, így a számla nem menthető."
 // A barcode no item has.
 extern const QString kIsmeretlenVonalkod;   // "Ismeretlen vonalkód."
 
@@ -70,11 +72,12 @@ struct MentesEredmenye {
     enum Kimenet {
         Mentve,       // header and lines are stored
         HibasSor,     // a line is beyond what an invoice can carry; nothing was written
+        NincsKelte,   // the header has no issue date; nothing was written
         Sikertelen,   // the database refused; nothing was written, the header is pending as before
     };
     Kimenet kimenet = Mentve;
     int sor = 0;           // HibasSor: the work row, from 1
-    QString uzenet;        // HibasSor, Sikertelen: what went wrong, in the user's words
+    QString uzenet;        // all but Mentve: what went wrong, in the user's words
     QString reszletek;     // Sikertelen: for the log
     QString szam;          // the invoice's number (Mentve: the one it was stored under)
     QString eredetiSzam;   // Mentve under another number: the one it had, which was taken meanwhile
@@ -131,7 +134,8 @@ public:
     static void nullas_sorok_torlese(DbfTable &munka);
     // Empty rows carrying the number `kod` appended up to kMunkasorokSzama
     // (an editor shown again after a failed save takes new lines); the
-    // cursor stays on its row.
+    // cursor stays on its row. A file that takes no more rows (a full disk)
+    // throws, keeping the rows appended so far and the cursor's row.
     static void ures_sorok_potlasa(DbfTable &munka, const QString &kod);
 
     // ---- line transfer
@@ -151,12 +155,14 @@ public:
     };
     static std::optional<SorHiba> sorertekek_ellenorzese(DbfTable &munka);
     // Saves the pending header and replaces its lines by the work rows, in
-    // one transaction; a cash invoice is paid on its issue date. A new
-    // invoice whose number was taken meanwhile (by another copy of the
-    // program) gets the next free number. Any failure leaves the database
-    // as it was and the header pending with every value it had, so that
-    // the save can be asked for again; the work file is not touched.
-    // Throws nothing a database can cause.
+    // one transaction; a cash invoice is paid on its issue date. An invoice
+    // without an issue date, or with a line beyond the limits, is refused
+    // before anything is written. A new invoice whose number was taken
+    // meanwhile (by another copy of the program) gets the next free number.
+    // Any failure leaves the database as it was and the header pending with
+    // every value it had, so that the save can be asked for again; the work
+    // file is not touched. Throws nothing a database or the work file can
+    // cause.
     MentesEredmenye mentes(DbfTable &munka, bool modositas);
     // Throws the pending header away. False when the list's rows could not
     // be read back meanwhile (the database is held): see ujranyitando().

@@ -64,6 +64,8 @@ QString hosszu_szam(const QString &kod, const QString &jel)
 
 bool fizetve(const QString &teljesitveSzoveg) { return teljesitveSzoveg.startsWith(QLatin1Char('2')); }
 
+bool kelt_megadva(const QString &datumSzoveg) { return datumSzoveg.startsWith(QLatin1Char('2')); }
+
 bool keszpenzes(const QString &fizmod) { return fizmod.startsWith(QLatin1Char('K')); }
 
 QString afa_cimke(double afa)

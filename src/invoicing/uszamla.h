@@ -34,6 +34,9 @@ QString hosszu_szam(const QString &kod, const QString &jel);
 
 // Paid: the "yyyy.mm.dd" text of the payment date begins with "2".
 bool fizetve(const QString &teljesitveSzoveg);
+// Issued: the "yyyy.mm.dd" text of the issue date begins with "2" (an unset
+// date reads 1899.12.30, an empty column nothing).
+bool kelt_megadva(const QString &datumSzoveg);
 // Cash: the payment mode begins with "K".
 bool keszpenzes(const QString &fizmod);
 

@@ -250,7 +250,7 @@ void Tszamlalista::FormActivate()
     // A command's pending header stays as it is until the command ends.
     try {
         if (Table1->active() && !Table1->editing()) {
-            m_konyvjelzo = Table1->bookmark();
+            sor_megjegyzese();
             Table1->refresh();
         }
         if (Table2->active() && !Table2->editing())
@@ -303,8 +303,32 @@ bool Tszamlalista::racs_billentyu(QKeyEvent *e)
 
 // ------------------------------------------------------------- commands
 
+void Tszamlalista::sor_megjegyzese()
+{
+    // A list left stale by a failure keeps the row chosen before it.
+    if (m_muveletek->ujranyitando() || !Table1->active() || Table1->state() == DatasetBase::Insert)
+        return;
+    const qint64 sor = Table1->bookmark();
+    if (sor >= 0)
+        m_konyvjelzo = sor;
+}
+
+void Tszamlalista::vissza_a_valasztott_sorra()
+{
+    if (m_muveletek->ujranyitando() || !Table1->active() || Table1->editing()
+        || !Table1->bookmarkValid(m_konyvjelzo) || Table1->bookmark() == m_konyvjelzo)
+        return;
+    try {
+        Table1->gotoBookmark(m_konyvjelzo);
+    } catch (...) {
+        // Read back on that row once the database can be read.
+        m_muveletek->olvasas_elmaradt();
+    }
+}
+
 bool Tszamlalista::lista_hasznalhato()
 {
+    sor_megjegyzese();
     if (!m_muveletek->ujranyitando() && Table1->active())
         return true;
     if (m_muveletek->ujranyitas(m_konyvjelzo)) {
@@ -339,19 +363,18 @@ void Tszamlalista::parancs(const std::function<void(std::unique_ptr<Tszamlaszerk
         torzs(szerkeszto);
     } catch (...) {
         // The command's own failure goes on to the error dialog; the list
-        // drops what the command had begun.
+        // drops what the command had begun and stands where the user chose.
         szerkeszto.reset();
-        if (m_muveletek->elvetes() && Table1->active() && Table1->bookmarkValid(m_konyvjelzo)) {
-            try {
-                Table1->gotoBookmark(m_konyvjelzo);
-            } catch (...) {
-                m_muveletek->olvasas_elmaradt();
-            }
-        }
+        if (m_muveletek->elvetes())
+            vissza_a_valasztott_sorra();
         DBGrid2->setFocus();
         throw;
     }
+    // Thrown away: the new header's number was looked up on the last row.
+    const bool elvetve = szerkeszto && szerkeszto->vege() == SzerkesztesVege::Megszakitva;
     szerkeszto.reset();
+    if (elvetve)
+        vissza_a_valasztott_sorra();
     DBGrid2->setFocus();
     olvasas_utan();
 }
@@ -429,19 +452,38 @@ void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modo
             return;
         case MentesEredmenye::HibasSor:
             // The work file stands on the row.
-            SzamlaMuveletek::ures_sorok_potlasa(*szerkeszto.table1, e.szam);
+            ures_sorok_vissza(szerkeszto, e.szam);
             Seam::message(QStringLiteral("A számla nem menthető: %1 Javítsa a sort, majd nyomja meg újra a „Kész” "
                                          "gombot.")
                               .arg(e.uzenet));
             break;
+        case MentesEredmenye::NincsKelte:
+            // The close box, too, accepts: the editor comes back on the date.
+            ures_sorok_vissza(szerkeszto, e.szam);
+            Seam::message(e.uzenet);
+            szerkeszto.dbe_szamlakelte->setFocus();
+            break;
         case MentesEredmenye::Sikertelen:
-            SzamlaMuveletek::ures_sorok_potlasa(*szerkeszto.table1, e.szam);
+            ures_sorok_vissza(szerkeszto, e.szam);
             Seam::error(QStringLiteral("A számla nem menthető: %1\r\rSemmi sem veszett el: a szerkesztés folytatódik. "
                                        "Ha a hiba okát elhárította, nyomja meg újra a „Kész” gombot; a „Mégsem” "
                                        "elveti a számlát.")
                             .arg(e.uzenet));
             break;
         }
+    }
+}
+
+void Tszamlalista::ures_sorok_vissza(Tszamlaszerkeszto &szerkeszto, const QString &kod) noexcept
+{
+    // Where the work file takes no more rows (the disk that failed the save
+    // is full), the editor comes back without them: everything typed is
+    // there, and the user hears why the save failed, not this.
+    try {
+        SzamlaMuveletek::ures_sorok_potlasa(*szerkeszto.table1, kod);
+    } catch (const std::exception &x) {
+        logErrorDetails(x);
+    } catch (...) {
     }
 }
 
@@ -468,6 +510,7 @@ void Tszamlalista::DBE_teljesitveExit()
     m_teljesitveGepelve = false;
     if (!Table1->active())
         return;
+    sor_megjegyzese();
     const QString szoveg = DBE_teljesitve->text().trimmed();
     DBE_teljesitve->flush();
     // Typing into the box of an empty list started a header of its own.

@@ -160,6 +160,9 @@ private:
     // fails shows why and the editor again, with everything typed, until it
     // is saved or cancelled.
     void szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modositas);
+    // After a failed save: the editor's empty rows for new lines, as far as
+    // the work file takes them.
+    static void ures_sorok_vissza(Tszamlaszerkeszto &szerkeszto, const QString &kod) noexcept;
     // Runs a command: a failure frees the editor and drops the pending
     // header before the error goes on to the error dialog.
     void parancs(const std::function<void(std::unique_ptr<Tszamlaszerkeszto> &)> &torzs);
@@ -170,8 +173,12 @@ private:
     bool lista_hasznalhato();
     // After a command: a list left unreadable is said, once.
     void olvasas_utan();
-    // The header the list stood on before a command, to return to.
+    // The header the user chose: the one the list stood on when it was
+    // last activated or a command began. A command that stores nothing, and
+    // a list read back after a failure, come back to it.
     qint64 m_konyvjelzo = -1;
+    void sor_megjegyzese();
+    void vissza_a_valasztott_sorra();
     bool m_olvasasiHibaJelezve = false;
 
     Jellemzok m_j;

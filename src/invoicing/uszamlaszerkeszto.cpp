@@ -27,8 +27,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-const QString Tszamlaszerkeszto::kNincsKelte = QStringLiteral("A számla kelte nincs kitöltve, így a számla nem menthető.");
-
 namespace mezo = szamlaadat::oszlop;
 
 namespace {
@@ -546,7 +544,7 @@ void Tszamlaszerkeszto::BitBtn1Click()
 {
     // Without an issue date a cash invoice would be saved as paid on the
     // empty date, and no invoice may go out undated.
-    if (fej_olvasas().datum.left(1) != QLatin1String("2")) {
+    if (!szamla::kelt_megadva(fej_olvasas().datum)) {
         Seam::message(kNincsKelte);
         dbe_szamlakelte->setFocus();
         return;

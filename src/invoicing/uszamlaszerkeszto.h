@@ -88,7 +88,7 @@ public:
     SzerkesztesVege vege() const { return m_vege; }
 
     // "Kész" on an invoice without an issue date.
-    static const QString kNincsKelte;
+    static inline const QString &kNincsKelte = ::kNincsKelte;
 
     // ---- handlers
     void FormCreate();                   // the settings' font size, the issuer's data

@@ -3,7 +3,12 @@
 // pages, the texts of a document or a PDF, and sample PDFs kept for looking
 // at when SZAMLA_REPORT_SNAPSHOTS names a folder.
 
+#include "adatkapcsolat.h"
+#include "billentyuk.h"
+#include "connection.h"
 #include "elonezet.h"
+#include "esemenyek.h"
+#include "testseam.h"
 #include "uszamlalista.h"
 
 #include <QDir>
@@ -11,7 +16,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace nyomtatas_teszt {
 using elonezet_teszt::elonezetek;
@@ -93,5 +100,50 @@ inline bool sorban(const QString &szoveg, const QStringList &reszek)
         if (re.match(sor).hasMatch())
             return true;
     return false;
+}
+
+// The list on screen stands on the last of the invoices `elso` and
+// `masodik`; the user goes up to `elso` and presses Ctrl+P. While the
+// printer works another program takes the database, so the print cannot be
+// counted. With the lock gone and the message closed the list stands on the
+// invoice printed, and Ctrl+P prints and counts that one. `fej` reads a
+// stored header column.
+inline void szamlalas_masik_program_zarja_alatt(Tszamlalista &lista, TestSeam &seam, const QString &elso,
+                                                 const QString &masodik,
+                                                 const std::function<QVariant(const QString &, const QString &)> &fej)
+{
+    // Not the program's seconds: the test meets the lock several times.
+    sqlite3_busy_timeout(adatkapcsolat()->handle(), 100);
+    Connection masik;
+    masik.Database = QString::fromUtf8(sqlite3_db_filename(adatkapcsolat()->handle(), "main"));
+    masik.connect();
+    billentyuk::megjelenit(&lista);
+    ASSERT_EQ(QApplication::focusWidget(), lista.DBGrid2);
+    ASSERT_EQ(lista.Table1->fieldByName("KOD").asString().toStdString(), masodik.toStdString());
+    billentyuk::leut(Qt::Key_Up);
+    ASSERT_EQ(lista.Table1->fieldByName("KOD").asString().toStdString(), elso.toStdString());
+    bool zarva = false;
+    ReportDocument::setPrintTargetHook([&](QPrinter &, const QString &) {
+        masik.executeDirect("BEGIN EXCLUSIVE");
+        zarva = true;
+    });
+    billentyuk::leut(Qt::Key_P, Qt::ControlModifier);
+    ReportDocument::setPrintTargetHook(nullptr);
+    if (zarva)
+        masik.executeDirect("ROLLBACK");
+    ASSERT_TRUE(zarva);
+    ASSERT_EQ(seam.errors().size(), 1) << seam.errors().join("|").toStdString();
+    EXPECT_TRUE(seam.errors().first().contains("kinyomtatva")) << seam.errors().first().toStdString();
+    ASSERT_TRUE(uzenet_nyugtazasa(&lista));
+    ASSERT_TRUE(lista.Table1->active());
+    EXPECT_EQ(lista.Table1->fieldByName("KOD").asString().toStdString(), elso.toStdString());
+
+    seam.clear();
+    billentyuk::leut(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(fej(elso, "POTL_FT").toDouble(), 1);
+    EXPECT_EQ(fej(elso, "LEZARVA").toString(), "L");
+    EXPECT_TRUE(fej(masodik, "POTL_FT").isNull());
+    EXPECT_TRUE(fej(masodik, "LEZARVA").toString().isEmpty());
 }
 }

@@ -2,9 +2,9 @@
 // every key and click goes to the widget that has the focus, with the event
 // loop turning. Item pick by Enter, quantities with a decimal comma, Enter
 // and Tab through every column, command keys with a cell still open, the
-// payment mode retyped before Alt+Enter, "Kész" without an issue date, the
-// list's Alt+M on a closed invoice, and a copy made while the customer
-// browser stands on another customer.
+// payment mode retyped before Alt+Enter, "Kész" and the close box without an
+// issue date, the list's Alt+M on a closed invoice, and a copy made while
+// the customer browser stands on another customer.
 
 #include "szamlafixture.h"
 
@@ -253,6 +253,48 @@ TEST_F(Billentyuzet, FinishingWithoutIssueDateIsRefused)
     const QString k = "2019-00001";
     EXPECT_EQ(ertek(k, "DATUM").toString(), "2019-03-14 00:00:00");
     EXPECT_EQ(ertek(k, "STELJESITVE").toString(), "2019.03.14");
+}
+
+TEST_F(Billentyuzet, TheCloseBoxOnAnInvoiceWithoutIssueDateBringsTheEditorBackOnTheDate)
+{
+    // The window's close box accepts like "Kész" without its check: the
+    // save refuses the undated invoice, and the editor comes back with its
+    // line, the cursor in the issue date.
+    vevot_valaszt("00001");
+    int mutatva = 0;
+    bool datumon = false;
+    QStringList masodszor;
+    uj_szamla([&](Tszamlaimp1 *sz) {
+        if (++mutatva == 1) {
+            billentyu(Qt::Key_V, Qt::AltModifier);
+            cikk("00001");
+            sz->DBGrid1->setFocus();
+            billentyu(Qt::Key_Return);
+            gepel("2");
+            billentyu(Qt::Key_Return);
+            sz->dbe_szamlakelte->setFocus();
+            sz->dbe_szamlakelte->selectAll();
+            billentyu(Qt::Key_Delete);
+            sz->close();
+            return;
+        }
+        datumon = QApplication::focusWidget() == sz->dbe_szamlakelte;
+        for (sz->table1->first(); !sz->table1->eof(); sz->table1->next())
+            if (sz->table1->fieldByName("KESZLET").asFloat() != 0)
+                masodszor << sz->table1->fieldByName("CIKKSZAM").asString();
+        gepel("2019.03.14");
+        billentyu(Qt::Key_Return, Qt::AltModifier);
+    });
+    EXPECT_EQ(mutatva, 2);
+    EXPECT_TRUE(datumon);
+    EXPECT_EQ(masodszor, QStringList{"00001"});
+    EXPECT_EQ(seam.messages(), QStringList({kNincsKelte}));
+    EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    EXPECT_EQ(fejek(), 1);
+    const QString k = "2019-00001";
+    EXPECT_EQ(ertek(k, "DATUM").toString(), "2019-03-14 00:00:00");
+    EXPECT_EQ(ertek(k, "STELJESITVE").toString(), "2019.03.14");
+    EXPECT_EQ(sorok(k), QStringList{"00001 Kenyér 2 100 27"});
 }
 
 TEST_F(Billentyuzet, ACodeThePickerDoesNotHavePutsNothingOnTheLine)

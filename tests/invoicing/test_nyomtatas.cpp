@@ -513,6 +513,16 @@ TEST_F(Nyomtatas, FailedPrintJobLeavesTheInvoiceOpenAndUncounted)
     EXPECT_TRUE(pdfek().isEmpty());
 }
 
+TEST_F(Nyomtatas, ACountThatFailsUnderAnotherProgramsLockLeavesTheListOnTheInvoicePrinted)
+{
+    szamla("2019-00041");
+    szamla("2019-00042");
+    lista();
+    nyomtatas_teszt::szamlalas_masik_program_zarja_alatt(
+        *lista_, seam, "2019-00041", "2019-00042", [this](const QString &k, const QString &o) { return fej(k, o); });
+    EXPECT_EQ(pdfek().size(), 2);
+}
+
 TEST_F(Nyomtatas, PrintOnAFullDiskCountsNothingAndSaysWhy)
 {
     szamla("2019-00042");

@@ -163,6 +163,16 @@ TEST_F(DevizaNyomtatas, VatLimitIsJudgedInForint)
     }
 }
 
+TEST_F(DevizaNyomtatas, ACountThatFailsUnderAnotherProgramsLockLeavesTheListOnTheInvoicePrinted)
+{
+    szamla("2019-00041", "EUR", 385.5);
+    szamla("2019-00042", "EUR", 385.5);
+    lista();
+    nyomtatas_teszt::szamlalas_masik_program_zarja_alatt(
+        *lista_, seam, "2019-00041", "2019-00042", [this](const QString &k, const QString &o) { return fej(k, o); });
+    EXPECT_EQ(pdfek().size(), 2);
+}
+
 TEST_F(DevizaNyomtatas, PrintedInvoiceReadsInBothLanguagesWithTheVatInForint)
 {
     szamla("2019-00042", "EUR", 385.5);

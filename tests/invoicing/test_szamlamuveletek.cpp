@@ -294,6 +294,57 @@ TEST_F(SzamlaMuveletekTest, LineLimitsAreCheckedByTheSaveNamingTheRow)
     EXPECT_EQ(sorok("mktet", "2019-00001"), QStringList({"2×100@27", "3×10@27"}));
 }
 
+TEST_F(SzamlaMuveletekTest, AnInvoiceWithoutAnIssueDateIsRefusedByTheSaveWhateverClosedTheEditor)
+{
+    // The editor's "Kész" refuses no date itself; its close box, and
+    // anything else that finishes an invoice, reach the save all the same.
+    const QVariant nincs[] = {QVariant(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)),
+                              QDateTime(QDate(1999, 12, 31), QTime(0, 0))};
+    belfoldi("2019-00001", {{1, 10, 27}}, "Készpénz");
+    deviza("2019-00001", {{1, 10, 27}});
+    for (const bool dev : {false, true}) {
+        for (const bool modositas : {false, true}) {
+            for (const QVariant &datum : nincs) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(dev).arg(modositas).arg(datum.toString()).toStdString());
+                fajta(dev ? deviza_szamlak() : belfoldi_szamlak());
+                const QString fej = dev ? "mszkifej_deviza" : "mszkifej";
+                const QString tetel = dev ? "mktet_deviza" : "mktet";
+                const QString kod = modositas ? "2019-00001" : "2019-00002";
+                if (modositas) {
+                    fejre_all(kod);
+                    m->fejek().edit();
+                } else {
+                    m->uj_szamla();
+                }
+                m->tetelek_betoltese(munka);
+                munkasor(modositas ? 2 : 1, 3, 4, 5);
+                m->fej("FIZMOD").setAsString("Készpénz");
+                m->fej("DATUM").setValue(datum);
+                kesz();
+                const MentesEredmenye r = m->mentes(munka, modositas);
+                EXPECT_EQ(r.kimenet, MentesEredmenye::NincsKelte);
+                EXPECT_EQ(r.uzenet, kNincsKelte);
+                EXPECT_TRUE(m->fejek().editing());
+                EXPECT_EQ(conn.scalar("SELECT count(*) FROM " + fej).toInt(), 1);
+                EXPECT_EQ(sorok(tetel, "2019-00001"), QStringList{"1×10@27"});
+                EXPECT_EQ(munkasorok().size(), modositas ? 2 : 1);
+                // With the date typed it goes through, paid on that day.
+                m->fej("DATUM").setAsDateTime(QDateTime(QDate(2019, 3, 20), QTime(0, 0)));
+                EXPECT_TRUE(m->mentes(munka, modositas).mentve());
+                EXPECT_TRUE(conn.scalar("SELECT TELJESITVE FROM " + fej + " WHERE KOD = ?", {kod})
+                                .toString()
+                                .startsWith("2019-03-20"));
+                // Back as it was for the next case.
+                conn.exec("DELETE FROM " + fej + " WHERE KOD = '2019-00002'");
+                conn.exec("DELETE FROM " + tetel + " WHERE KOD = '2019-00002'");
+                conn.exec("DELETE FROM " + tetel + " WHERE KOD = '2019-00001' AND KESZLET = 3");
+                m.reset();
+                munka.close();
+            }
+        }
+    }
+}
+
 TEST_F(SzamlaMuveletekTest, ANumberTakenMeanwhileMovesOnToTheNextFreeOne)
 {
     belfoldi("2019-00001", {{1, 10, 27}});

@@ -2,11 +2,16 @@
 // or a write lock by BEGIN IMMEDIATE) while an invoice is finished: the
 // editor is shown for real, the keys go to the focused widget, "Kész" is
 // Alt+Enter. Nothing typed may be lost; once the lock goes, "Kész" saves the
-// invoice once. A list opened or left under the lock says so once.
+// invoice once. A list opened or left under the lock says so once, and
+// after any command that failed under it stands on the invoice the user
+// chose.
 
 #include "szamlafixture.h"
 
+#include "esemenyek.h"
+
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -17,7 +22,9 @@ struct Zar {
 };
 void PrintTo(const Zar &z, std::ostream *os) { *os << z.nev; }
 
-class Zarolas : public SzamlaTest, public ::testing::WithParamInterface<Zar> {
+// Another program, as a second connection that takes and gives back the
+// database.
+class MasikProgram : public SzamlaTest {
 protected:
     void SetUp() override
     {
@@ -31,13 +38,12 @@ protected:
     {
         if (zarva)
             masik.executeDirect("ROLLBACK");
-        lista.reset();
         masik.disconnect();
         SzamlaTest::TearDown();
     }
-    void zar(const char *utasitas = nullptr)
+    void zar(const char *utasitas)
     {
-        masik.executeDirect(utasitas ? utasitas : GetParam().utasitas);
+        masik.executeDirect(utasitas);
         zarva = true;
     }
     void elenged()
@@ -61,6 +67,22 @@ protected:
             QTest::keyClick(w, c.toLatin1());
         }
     }
+
+    Connection masik;
+    bool zarva = false;
+};
+
+class Zarolas : public MasikProgram, public ::testing::WithParamInterface<Zar> {
+protected:
+    void TearDown() override
+    {
+        if (zarva)
+            elenged();
+        lista.reset();
+        MasikProgram::TearDown();
+    }
+    void zar() { MasikProgram::zar(GetParam().utasitas); }
+
     // On the current work row: Enter on the item code picks `kod`, then the
     // quantity is typed and the price taken as it is.
     void sor(Tszamlaszerkeszto *sz, const QString &kod, const QString &mennyiseg)
@@ -89,8 +111,6 @@ protected:
         seam.onModalLive("szamlaimp1", [script](Form *f) { script(static_cast<Tszamlaimp1 *>(f)); });
     }
 
-    Connection masik;
-    bool zarva = false;
     std::unique_ptr<Teladasok> lista;
 };
 }
@@ -317,3 +337,129 @@ TEST_F(SzamlaTest, ANumberTakenByAnotherCopyWhileTypingIsMovedOnAndSaid)
     EXPECT_EQ(sorok("2019-00002"), QStringList({" Másik 1 0 0"}));
     EXPECT_EQ(lista.Table1->fieldByName("KOD").asString(), "2019-00003");
 }
+
+// The list on screen opens on its last invoice; the user goes up to the one
+// before it and starts a command, which fails while the other program holds
+// the database. Once the lock is gone and the message is closed the list
+// stands on the invoice the user chose, and "Beérkezett" pays that one.
+namespace {
+class ValasztottSor;
+struct Parancs {
+    const char *nev;
+    // Runs the command on the current invoice as the user does, the other
+    // program taking the database at the moment it writes.
+    void (*futtatas)(ValasztottSor &t, Tszamlalista *l);
+};
+void PrintTo(const Parancs &p, std::ostream *os) { *os << p.nev; }
+
+class ValasztottSor : public MasikProgram,
+                      public ::testing::WithParamInterface<std::tuple<Zar, bool, Parancs>> {
+public:
+    void zar() { MasikProgram::zar(std::get<0>(GetParam()).utasitas); }
+    bool deviza() const { return std::get<1>(GetParam()); }
+    using MasikProgram::billentyu;
+    using MasikProgram::gepel;
+    using MasikProgram::seam;
+    // The editor the command opens: "Kész" under the lock fails, and the
+    // user gives up with Esc when it comes back.
+    void kesz_a_zar_alatt()
+    {
+        auto mutatva = std::make_shared<int>(0);
+        seam.onModalLive(deviza() ? "szamlaimp1_deviza" : "szamlaimp1", [this, mutatva](Form *) {
+            if ((*mutatva)++ == 0) {
+                zar();
+                billentyu(Qt::Key_Return, Qt::AltModifier);
+            } else {
+                billentyu(Qt::Key_Escape);
+            }
+        });
+    }
+    static QString kod(Tszamlalista *l)
+    {
+        return l->Table1->active() ? l->Table1->fieldByName("KOD").asString() : QStringLiteral("(zárva)");
+    }
+    QVariant fizetve(const QString &kod)
+    {
+        return deviza() ? deviza_ertek(kod, "TELJESITVE") : ertek(kod, "TELJESITVE");
+    }
+};
+
+const Parancs kParancsok[] = {
+    {"Beerkezett",
+     [](ValasztottSor &t, Tszamlalista *l) {
+         t.zar();
+         t.seam.dates = {QDate(2019, 4, 1)};
+         kattintas(l->BitBtn7);
+     }},
+    {"FizetveDoboz",
+     [](ValasztottSor &t, Tszamlalista *l) {
+         QTest::mouseClick(l->DBE_teljesitve, Qt::LeftButton);
+         t.gepel("x");
+         t.zar();
+         t.billentyu(Qt::Key_Tab);
+     }},
+    {"Javitja",
+     [](ValasztottSor &t, Tszamlalista *) {
+         t.kesz_a_zar_alatt();
+         t.billentyu(Qt::Key_M, Qt::AltModifier);
+     }},
+    {"Stornozas",
+     [](ValasztottSor &t, Tszamlalista *) {
+         t.kesz_a_zar_alatt();
+         t.billentyu(Qt::Key_Delete);
+     }},
+    {"UjMasolva",
+     [](ValasztottSor &t, Tszamlalista *l) {
+         t.kesz_a_zar_alatt();
+         kattintas(l->BitBtn_uj_masolva);
+     }},
+    {"UjSzamla",
+     [](ValasztottSor &t, Tszamlalista *) {
+         t.kesz_a_zar_alatt();
+         t.billentyu(Qt::Key_Insert);
+     }},
+};
+}
+
+TEST_P(ValasztottSor, AFailedCommandLeavesTheListOnTheInvoiceTheUserChose)
+{
+    for (const char *k : {"2019-00001", "2019-00002"}) {
+        if (deviza())
+            deviza_szamla(k, "EUR", 300, {{"00001", "Kenyér", 1, 100, 27}});
+        else
+            szamla(k, "Átutalás", {{"00001", "Kenyér", 1, 100, 27}});
+    }
+    QString nyitva, utana;
+    seam.onModalLive(deviza() ? "eladasok_deviza" : "eladasok", [&](Form *f) {
+        auto *l = static_cast<Tszamlalista *>(f);
+        nyitva = kod(l);
+        billentyu(Qt::Key_Up);
+        ASSERT_EQ(kod(l), "2019-00001");
+        std::get<2>(GetParam()).futtatas(*this, l);
+        EXPECT_FALSE(seam.errors().isEmpty());
+        elenged();
+        ASSERT_TRUE(uzenet_nyugtazasa(l));
+        utana = kod(l);
+        // The payment the user now records goes onto the invoice in front of them.
+        seam.dates = {QDate(2019, 4, 2)};
+        kattintas(l->BitBtn7);
+    });
+    if (deviza())
+        Teladasok_deviza::megnyitas(nullptr);
+    else
+        Teladasok::megnyitas(nullptr);
+    EXPECT_EQ(nyitva.toStdString(), "2019-00002");
+    EXPECT_EQ(utana.toStdString(), "2019-00001") << seam.errors().join("|").toStdString();
+    EXPECT_TRUE(fizetve("2019-00001").toString().startsWith("2019-04-02")) << fizetve("2019-00001").toString().toStdString();
+    EXPECT_TRUE(fizetve("2019-00002").isNull()) << fizetve("2019-00002").toString().toStdString();
+    EXPECT_EQ(deviza() ? deviza_fejek() : fejek(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parancsok, ValasztottSor,
+    ::testing::Combine(::testing::Values(Zar{"exclusive", "BEGIN EXCLUSIVE"}, Zar{"reserved", "BEGIN IMMEDIATE"}),
+                       ::testing::Bool(), ::testing::ValuesIn(kParancsok)),
+    [](const auto &i) {
+        return std::string(std::get<0>(i.param).nev) + (std::get<1>(i.param) ? "_deviza_" : "_belfoldi_")
+               + std::get<2>(i.param).nev;
+    });

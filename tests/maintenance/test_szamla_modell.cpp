@@ -5,7 +5,8 @@
 // database must hold exactly what the model holds: numbers unique and
 // consecutive per year and kind, every line as typed, header totals equal
 // to the lines, a storno the negation of its original, closed invoices
-// unchanged, and a failed command nothing at all.
+// unchanged, and a failed command or an invoice without an issue date
+// nothing at all.
 //
 // A short sequence runs with the tests; SZAMLA_MODELL_LEPESEK and
 // SZAMLA_MODELL_MAG set the length and seed of a long run
@@ -209,10 +210,26 @@ protected:
     // ---- the commands
     // Saves what is pending: with an injected failure first now and then; a
     // failure must leave everything as it was, with the header still pending.
-    // Then a second try saves, or the invoice is thrown away.
+    // Then a second try saves, or the invoice is thrown away. An invoice
+    // without an issue date is refused before anything else, until the date
+    // is typed.
     bool mentes(int f, bool modositas, const QString &kod, const MSzamla &uj)
     {
         SzamlaMuveletek &s = *m[f];
+        if (!szamla::kelt_megadva(s.fejadatok().datum)) {
+            ++keltNelkul;
+            const MentesEredmenye e = s.mentes(munka, modositas);
+            EXPECT_EQ(e.kimenet, MentesEredmenye::NincsKelte);
+            EXPECT_EQ(e.uzenet, kNincsKelte);
+            EXPECT_TRUE(s.fejek().editing());
+            EXPECT_EQ(munka_tartalma(), uj.sorok);
+            teljes_ellenorzes();
+            if (esely(30)) {
+                EXPECT_TRUE(s.elvetes());
+                return false;
+            }
+            s.fej("DATUM").setAsDateTime(QDateTime(Seam::today(), QTime(0, 0)));
+        }
         const bool lezart = modositas && modell[f].at(kod).lezarva;
         if (esely(25)) {
             hiba_beinjektalasa();
@@ -258,6 +275,9 @@ protected:
         MSzamla v;
         v.fizmod = esely(50) ? "Készpénz" : "Átutalás";
         s.fej("FIZMOD").setAsString(v.fizmod);
+        // The date emptied (the close box skips the editor's check).
+        if (esely(10))
+            s.fej("DATUM").clear();
         for (int i = veletlen(5); i > 0; --i)
             v.sorok.append(uj_sor());
         munkasorok(v.sorok);
@@ -278,8 +298,8 @@ protected:
         s.fejek().edit();
         s.tetelek_betoltese(munka);
         MSzamla v = modell[f].at(kod);
-        // The editor lets no invoice go without an issue date.
-        if (v.mag)
+        // A year change's seed has no issue date; the user types one, or not.
+        if (v.mag && esely(50))
             s.fej("DATUM").setAsDateTime(QDateTime(Seam::today(), QTime(0, 0)));
         // Lines dropped (quantity 0), retyped, added.
         QList<MSor> sorok = v.sorok;
@@ -416,7 +436,7 @@ protected:
     std::unique_ptr<SzamlaMuveletek> m[2];
     std::map<QString, MSzamla> modell[2];
     std::mt19937 rng;
-    int sikertelenMentesek = 0, lezartElutasitva = 0;
+    int sikertelenMentesek = 0, lezartElutasitva = 0, keltNelkul = 0;
 };
 }
 
@@ -432,5 +452,6 @@ TEST_F(SzamlaModell, ARandomSequenceWithFailuresMatchesThePlainModel)
     // The sequence reached the paths it is there for.
     EXPECT_GT(sikertelenMentesek, 5);
     EXPECT_GT(lezartElutasitva, 2);
+    EXPECT_GT(keltNelkul, 2);
     EXPECT_GT(modell[0].size() + modell[1].size(), 50u);
 }

@@ -4,8 +4,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
 
 inline void kattintas(QWidget *w)
 {
@@ -42,4 +45,23 @@ inline void valasztas(QComboBox *c, int index)
     c->setCurrentIndex(index);
     emit c->activated(index);
     QApplication::processEvents();
+}
+
+// A message box over `ablak` closed by its OK: a modal dialog comes up over
+// the window and goes, and the window is the active one again (its
+// activation handler runs, as after every dialog the program shows).
+inline bool uzenet_nyugtazasa(QWidget *ablak)
+{
+    QDialog uzenet(ablak);
+    uzenet.setWindowTitle(QStringLiteral("Hiba"));
+    bool lathato = false;
+    QTimer::singleShot(0, &uzenet, [&] {
+        lathato = QTest::qWaitForWindowActive(&uzenet);
+        uzenet.accept();
+    });
+    uzenet.exec();
+    // The window system gives the window back its activation (the offscreen
+    // one leaves that to the program).
+    ablak->activateWindow();
+    return lathato && QTest::qWaitFor([ablak] { return QApplication::activeWindow() == ablak; });
 }
