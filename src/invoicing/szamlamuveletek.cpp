@@ -325,10 +325,18 @@ void SzamlaMuveletek::ures_sorok_potlasa(DbfTable &munka, const QString &kod)
     {
         munka.disableControls();
         Engedes engedes(munka);
-        for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
-            munka.append();
-            munka.fieldByName(oszlop::KOD).setAsString(kod);
-            munka.post();
+        try {
+            for (int n = munka.recordCount(); n < kMunkasorokSzama; ++n) {
+                munka.append();
+                munka.fieldByName(oszlop::KOD).setAsString(kod);
+                munka.post();
+            }
+        } catch (const std::exception &e) {
+            // A full disk takes no new row: the editor comes back with the
+            // lines it has, which must not be lost for want of empty ones.
+            logErrorDetails(e);
+            if (munka.editing())
+                munka.cancel();
         }
     }
     if (hely > 0)
@@ -498,6 +506,8 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
         e.uzenet = errorText(x);
         if (const auto *p = dynamic_cast<const PlatformError *>(&x))
             e.reszletek = p->details();
+        if (const auto *d = dynamic_cast<const DatabaseError *>(&x))
+            e.hibakod = d->code();
         return e;
     }
     if (szam != e.szam) {

@@ -76,6 +76,7 @@ struct MentesEredmenye {
     int sor = 0;           // HibasSor: the work row, from 1
     QString uzenet;        // HibasSor, Sikertelen: what went wrong, in the user's words
     QString reszletek;     // Sikertelen: for the log
+    int hibakod = 0;       // Sikertelen: SQLite's code of the fault (0: not the database's)
     QString szam;          // the invoice's number (Mentve: the one it was stored under)
     QString eredetiSzam;   // Mentve under another number: the one it had, which was taken meanwhile
     bool mentve() const { return kimenet == Mentve; }
@@ -130,8 +131,8 @@ public:
     // Deletes the rows without a quantity; the cursor goes to the first row.
     static void nullas_sorok_torlese(DbfTable &munka);
     // Empty rows carrying the number `kod` appended up to kMunkasorokSzama
-    // (an editor shown again after a failed save takes new lines); the
-    // cursor stays on its row.
+    // (an editor shown again after a failed save takes new lines), as many
+    // as the disk takes; the cursor stays on its row.
     static void ures_sorok_potlasa(DbfTable &munka, const QString &kod);
 
     // ---- line transfer
