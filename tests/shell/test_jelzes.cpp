@@ -14,12 +14,13 @@
 #include "schema.h"
 #include "uabout_zq.h"
 #include "ueladasok.h"
+#include "ueladasok_deviza.h"
 #include "ufomenu.h"
 #include "umunkafajl.h"
 #include "urendszeradatok.h"
 #include "urlapok.h"
 #include "uraktar.h"
-#include "uszamlaimp1.h"
+#include "uszamlaszerkeszto.h"
 #include "uugyfelek.h"
 #include "vevovalasztas.h"
 #include "paths.h"
@@ -42,6 +43,7 @@ enum class Akadaly { Nincs, Zar, TeliLemez };
 struct Eset {
     const char *nev;
     Akadaly akadaly;
+    bool deviza = false;   // a foreign-currency invoice (its list opened by Alt+D)
 };
 void PrintTo(const Eset &e, std::ostream *os) { *os << e.nev; }
 
@@ -190,6 +192,9 @@ class JelzesSzerkesztovel : public Jelzes, public ::testing::WithParamInterface<
 TEST_P(JelzesSzerkesztovel, TheInvoiceBeingTypedIsFinishedAsKeszOrTheProgramStaysUpUntilItCanBe)
 {
     const Akadaly akadaly = GetParam().akadaly;
+    const bool deviza = GetParam().deviza;
+    const QString fej = deviza ? "mszkifej_deviza" : "mszkifej";
+    const QString tetel = deviza ? "mktet_deviza" : "mktet";
     if (akadaly == Akadaly::TeliLemez && !kis_lemezre())
         GTEST_SKIP() << "no tmpfs can be mounted here";
     masik.Database = QDir::current().filePath(databaseFile);
@@ -202,8 +207,8 @@ TEST_P(JelzesSzerkesztovel, TheInvoiceBeingTypedIsFinishedAsKeszOrTheProgramStay
     int mutatva = 0;
     QStringList masodszor;
     bool masodszorFut = false;
-    seam.onModalLive("szamlaimp1", [&](Form *f) {
-        auto *sz = static_cast<Tszamlaimp1 *>(f);
+    seam.onModalLive(deviza ? "szamlaimp1_deviza" : "szamlaimp1", [&](Form *f) {
+        auto *sz = static_cast<Tszamlaszerkeszto *>(f);
         QPointer<Form> szerkeszto = f;
         if (++mutatva == 1) {
             billentyu(Qt::Key_V, Qt::AltModifier);   // the customer
@@ -224,12 +229,15 @@ TEST_P(JelzesSzerkesztovel, TheInvoiceBeingTypedIsFinishedAsKeszOrTheProgramStay
         EXPECT_TRUE(QTest::qWaitFor([&] { return !szerkeszto || szerkeszto->closed(); }, kVaras))
             << "the editor was not finished";
     });
-    seam.onModalLive("eladasok", [&](Form *f) {
+    seam.onModalLive(deviza ? "eladasok_deviza" : "eladasok", [&](Form *f) {
         QPointer<Form> lista = f;
         billentyu(Qt::Key_Insert);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !lista || lista->closed(); }, kVaras)) << "the list was not closed";
     });
-    QTest::keyClick(ablak.get(), Qt::Key_S, Qt::ControlModifier);
+    if (deviza)
+        QTest::keyClick(ablak.get(), Qt::Key_D, Qt::AltModifier);
+    else
+        QTest::keyClick(ablak.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ablak->isVisible(); }, kVaras)) << "the program did not end";
 
     if (akadaly == Akadaly::Nincs) {
@@ -245,11 +253,11 @@ TEST_P(JelzesSzerkesztovel, TheInvoiceBeingTypedIsFinishedAsKeszOrTheProgramStay
     }
     // Stored once, with every step of "Kész": the totals and the tax
     // authority's address parts of the customer.
-    EXPECT_EQ(conn.scalar("SELECT count(*) FROM mszkifej").toInt(), 1);
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM " + fej).toInt(), 1);
     EXPECT_EQ(conn.scalar("SELECT KOD || ' ' || AVKOD || ' ' || r_irszam || ' ' || r_cimnev || ' ' || MINDOSSZESEN "
-                          "FROM mszkifej").toString(),
+                          "FROM " + fej).toString(),
               "2019-00001 00001 1111 Fő 381.0");
-    EXPECT_EQ(conn.scalar("SELECT group_concat(CIKKSZAM || ' ' || KESZLET) FROM mktet").toString(), "00001 3.0");
+    EXPECT_EQ(conn.scalar("SELECT group_concat(CIKKSZAM || ' ' || KESZLET) FROM " + tetel).toString(), "00001 3.0");
     // The day's backup was started on the way out.
     ASSERT_FALSE(seam.processes.empty());
     EXPECT_EQ(seam.processes.back().args.value(0), "./mentes.sh");
@@ -261,7 +269,8 @@ TEST_P(JelzesSzerkesztovel, TheInvoiceBeingTypedIsFinishedAsKeszOrTheProgramStay
     seam.clear();
     ablak = std::make_unique<Tfomenu>();
     ASSERT_EQ(seam.messages().size(), 1) << seam.messages().join("|").toStdString();
-    EXPECT_TRUE(seam.messages().first().contains(QStringLiteral("2019-00001 (belföldi számla), 2019.03.15 10:30")))
+    EXPECT_TRUE(seam.messages().first().contains(deviza ? QStringLiteral("2019-00001 (devizás számla), 2019.03.15 10:30")
+                                                        : QStringLiteral("2019-00001 (belföldi számla), 2019.03.15 10:30")))
         << seam.messages().first().toStdString();
     EXPECT_FALSE(QFile::exists(kulso_zaras::fajlnev));
     ablak.reset();
@@ -273,7 +282,8 @@ TEST_P(JelzesSzerkesztovel, TheInvoiceBeingTypedIsFinishedAsKeszOrTheProgramStay
 INSTANTIATE_TEST_SUITE_P(Akadalyok, JelzesSzerkesztovel,
                          ::testing::Values(Eset{"nothing_in_the_way", Akadaly::Nincs},
                                            Eset{"database_locked", Akadaly::Zar},
-                                           Eset{"disk_full", Akadaly::TeliLemez}));
+                                           Eset{"disk_full", Akadaly::TeliLemez},
+                                           Eset{"foreign_invoice_database_locked", Akadaly::Zar, true}));
 
 TEST_F(Jelzes, IdleUnderALockTheExitWaitsSaysSoIsTriedAgainAndEndsOnceTheLockGoes)
 {
