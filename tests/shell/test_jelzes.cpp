@@ -313,3 +313,32 @@ TEST_F(Jelzes, IdleUnderALockTheExitWaitsSaysSoIsTriedAgainAndEndsOnceTheLockGoe
     EXPECT_EQ(kivulrol_szolt().size(), 2);
     EXPECT_FALSE(QFile::exists(kulso_zaras::fajlnev));
 }
+
+TEST_F(Jelzes, ARemarkTypedInTheListIsSavedBeforeTheProgramEndsAndWaitsForTheLock)
+{
+    sql("INSERT INTO mszkifej (KOD, AVKOD, kod_hosszu) VALUES ('2019-00001', '00001', '2019-00001/BSZ')");
+    masik.Database = path(databaseFile);
+    inditas();
+    bool nyitvaMaradt = false;
+    seam.onModalLive("eladasok", [&](Form *f) {
+        auto *lista = static_cast<Teladasok *>(f);
+        QPointer<Form> l = f;
+        lista->DBMemo1->setFocus();
+        QTest::keyClicks(lista->DBMemo1, "Hetfon szallitando");
+        akadaly_be(Akadaly::Zar);
+        jelzes();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return kivulrol_szolt().size() == 1; }, kVaras));
+        nyitvaMaradt = l && !l->closed() && ablak->isVisible();
+        akadaly_el(Akadaly::Zar);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !l || l->closed(); }, kVaras)) << "the list was not closed";
+    });
+    QTest::keyClick(ablak.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ablak->isVisible(); }, kVaras)) << "the program did not end";
+    EXPECT_TRUE(nyitvaMaradt);
+    ASSERT_EQ(kivulrol_szolt().size(), 1) << seam.errors().join("|").toStdString();
+    EXPECT_TRUE(kivulrol_szolt().first().contains(QStringLiteral("egy másik program")))
+        << kivulrol_szolt().first().toStdString();
+    EXPECT_EQ(conn.scalar("SELECT MEGJEGYZES FROM mszkifej").toString(), "Hetfon szallitando");
+    // No invoice was finished: nothing to tell at the next start.
+    EXPECT_FALSE(QFile::exists(kulso_zaras::fajlnev));
+}
