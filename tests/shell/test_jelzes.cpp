@@ -342,3 +342,39 @@ TEST_F(Jelzes, ARemarkTypedInTheListIsSavedBeforeTheProgramEndsAndWaitsForTheLoc
     // No invoice was finished: nothing to tell at the next start.
     EXPECT_FALSE(QFile::exists(kulso_zaras::fajlnev));
 }
+
+TEST_F(Jelzes, AnInvoiceKeszWouldRefuseKeepsTheProgramUpUntilTheUserHasFinishedIt)
+{
+    inditas();
+    vevo_valasztasa(seam, "00001");
+    bool nyitvaMaradt = false;
+    seam.onModalLive("szamlaimp1", [&](Form *f) {
+        auto *sz = static_cast<Tszamlaszerkeszto *>(f);
+        QPointer<Form> szerkeszto = f;
+        billentyu(Qt::Key_V, Qt::AltModifier);
+        // The issue date typed away.
+        sz->dbe_szamlakelte->setFocus();
+        billentyu(Qt::Key_A, Qt::ControlModifier);
+        billentyu(Qt::Key_Delete);
+        jelzes();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return kivulrol_szolt().size() == 1; }, kVaras));
+        nyitvaMaradt = szerkeszto && !szerkeszto->closed() && ablak->isVisible();
+        // The user types the date and finishes the invoice.
+        QTest::keyClicks(sz->dbe_szamlakelte, "2019.03.14");
+        billentyu(Qt::Key_Return, Qt::AltModifier);
+    });
+    seam.onModalLive("eladasok", [&](Form *f) {
+        QPointer<Form> lista = f;
+        billentyu(Qt::Key_Insert);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !lista || lista->closed(); }, kVaras)) << "the list was not closed";
+    });
+    QTest::keyClick(ablak.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ablak->isVisible(); }, kVaras)) << "the program did not end";
+    EXPECT_TRUE(nyitvaMaradt);
+    ASSERT_EQ(kivulrol_szolt().size(), 1) << seam.errors().join("|").toStdString();
+    EXPECT_TRUE(kivulrol_szolt().first().contains(Tszamlaszerkeszto::kNincsKelte)) << kivulrol_szolt().first().toStdString();
+    EXPECT_EQ(conn.scalar("SELECT KOD || ' ' || strftime('%Y.%m.%d', DATUM) FROM mszkifej").toString(),
+              "2019-00001 2019.03.14");
+    // The user finished it: nothing to tell at the next start.
+    EXPECT_FALSE(QFile::exists(kulso_zaras::fajlnev));
+}

@@ -28,8 +28,6 @@ public:
     int code() const { return m_code; }
     // The database is held by another connection or process.
     bool busy() const;
-    // The disk (or the user's quota) had no room for a write.
-    bool diskFull() const;
 
 private:
     int m_code = 0;

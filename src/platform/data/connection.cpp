@@ -205,8 +205,6 @@ void Connection::setDefaults(int busyTimeoutMs, bool openReadOnly)
 
 bool DatabaseError::busy() const { return m_code == SQLITE_BUSY || m_code == SQLITE_LOCKED; }
 
-bool DatabaseError::diskFull() const { return m_code == SQLITE_FULL; }
-
 QString Connection::explain(int code, int sysErrno, const QString &file)
 {
     const QString name = file.isEmpty() ? QStringLiteral("az adatbázis") : QStringLiteral("„%1”").arg(file);
