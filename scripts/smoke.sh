@@ -153,6 +153,19 @@ wait_for_lines() {
   return 0
 }
 
+# Says what went wrong with what the program wrote and how it stands.
+lock_fail() {
+  echo "smoke: lock: $1" >&2
+  sed 's/^/    out: /' "$out" >&2
+  grep -vE "$NOISE" "$err" | sed 's/^/    err: /' >&2
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "    (still running)" >&2
+  else
+    wait "$pid"
+    echo "    (ended with status $?)" >&2
+    pid=
+  fi
+}
 # What the program logs of a statement another program's lock refused.
 LOCKLOG='^Az adatbázist \(|^database is locked$|^(SELECT|INSERT|UPDATE|DELETE|BEGIN|PRAGMA) '
 lock_run() {
@@ -179,13 +192,12 @@ lock_run() {
   fi
   kill -TERM "$pid"
   if ! wait_for_lines "$out" '^szamla: bezaras var$' 1 "$pid"; then
-    echo "smoke: lock: the program did not wait for the lock after SIGTERM" >&2
-    sed "s/^/    out: /" "$out" >&2; sed "s/^/    err: /" "$err" >&2; kill -0 "$pid" && echo "    (still running)" >&2
+    lock_fail "the program did not wait for the lock after SIGTERM"
     return 1
   fi
   kill -TERM "$pid"
   if ! wait_for_lines "$out" '^szamla: bezaras var$' 2 "$pid"; then
-    echo "smoke: lock: a second SIGTERM was not tried again" >&2
+    lock_fail "a second SIGTERM was not tried again"
     return 1
   fi
   printf 'ROLLBACK;\n' >"$work/lock.in"
