@@ -453,6 +453,8 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
         e.uzenet = errorText(x);
         if (const auto *p = dynamic_cast<const PlatformError *>(&x))
             e.reszletek = p->details();
+        if (const auto *d = dynamic_cast<const DatabaseError *>(&x))
+            e.hibakod = d->code();
         return e;
     };
     std::optional<SorHiba> hiba;

@@ -79,6 +79,7 @@ struct MentesEredmenye {
     int sor = 0;           // HibasSor: the work row, from 1
     QString uzenet;        // all but Mentve: what went wrong, in the user's words
     QString reszletek;     // Sikertelen: for the log
+    int hibakod = 0;       // Sikertelen: SQLite's code of the fault (0: not the database's)
     QString szam;          // the invoice's number (Mentve: the one it was stored under)
     QString eredetiSzam;   // Mentve under another number: the one it had, which was taken meanwhile
     bool mentve() const { return kimenet == Mentve; }

@@ -30,6 +30,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace mezo = szamlaadat::oszlop;
 
@@ -442,7 +443,7 @@ void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modo
             m_muveletek->elvetes();
             return;
         }
-        const MentesEredmenye e = m_muveletek->mentes(*szerkeszto.table1, modositas);
+        const MentesEredmenye e = kivulrol_mentes_utan(szerkeszto, m_muveletek->mentes(*szerkeszto.table1, modositas));
         switch (e.kimenet) {
         case MentesEredmenye::Mentve:
             if (e.atszamozva())
@@ -485,6 +486,25 @@ void Tszamlalista::ures_sorok_vissza(Tszamlaszerkeszto &szerkeszto, const QStrin
         logErrorDetails(x);
     } catch (...) {
     }
+}
+
+MentesEredmenye Tszamlalista::kivulrol_mentes_utan(Tszamlaszerkeszto &szerkeszto, MentesEredmenye e)
+{
+    if (!std::exchange(szerkeszto.kivulrol_befejezve, false))
+        return e;
+    Foablak *ablak = foablak();
+    if (e.mentve()) {
+        if (ablak)
+            ablak->kivulrol_mentett_szamla(e.szam, m_j.deviza ? QStringLiteral("devizás számla")
+                                                              : QStringLiteral("belföldi számla"));
+        return e;
+    }
+    if (ablak)
+        ablak->kivulrol_nem_mentheto(e.hibakod);
+    e.uzenet += QStringLiteral("\r\rA program bezárását kérték (például kijelentkezéskor), ezért a számlát a „Kész” "
+                               "gomb lépéseivel befejezte, de menteni nem tudta. A program nyitva marad; amint az "
+                               "akadály elhárul, a számlát menti, és bezárul.");
+    return e;
 }
 
 void Tszamlalista::fej_mentese() { m_muveletek->fej_mentese(); }
@@ -621,6 +641,16 @@ void Tszamlalista::frReport1EnterRect(ReportObject &o)
 }
 
 void Tszamlalista::BitBtn1Click() { Close(); }
+
+QString Tszamlalista::endFromOutside()
+{
+    // Leaving keeps a remark being typed; here a refusal keeps the list
+    // open with it rather than closing without it.
+    if (Table1->active() && Table1->editing() && !m_muveletek->ujranyitando())
+        Table1->checkBrowseMode();
+    Close();
+    return {};
+}
 
 // -------------------------------------------------------- line transfer
 

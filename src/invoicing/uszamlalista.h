@@ -123,6 +123,9 @@ public:
     // "Picture1" (a missing logo leaves it out).
     void frReport1EnterRect(ReportObject &o);
     void BitBtn1Click();             // Kilépés: closes the list
+    // Asked by the system to end: closes as "Kilépés", a remark being typed
+    // saved first; a database that refuses it keeps the list open (throws).
+    QString endFromOutside() override;
     // The list's keys; they act only in the grids.
     bool racs_billentyu(QKeyEvent *e);
 
@@ -163,6 +166,10 @@ private:
     // After a failed save: the editor's empty rows for new lines, as far as
     // the work file takes them.
     static void ures_sorok_vissza(Tszamlaszerkeszto &szerkeszto, const QString &kod) noexcept;
+    // A save of an editor that the system finished for the user (a logout):
+    // the main window learns what was stored, or that it stays up, which
+    // the failure's message then says too.
+    MentesEredmenye kivulrol_mentes_utan(Tszamlaszerkeszto &szerkeszto, MentesEredmenye e);
     // Runs a command: a failure frees the editor and drops the pending
     // header before the error goes on to the error dialog.
     void parancs(const std::function<void(std::unique_ptr<Tszamlaszerkeszto> &)> &torzs);

@@ -563,6 +563,23 @@ void Tszamlaszerkeszto::BitBtn1Click()
     Close();
 }
 
+QString Tszamlaszerkeszto::endFromOutside()
+{
+    // What "Kész" would refuse is said to the system instead of the user,
+    // who may not be there.
+    if (!bevitel_atvetele())
+        return QStringLiteral("A számlába gépelt egyik érték nem vehető át. Javítsa, majd nyomja meg a „Kész” gombot.");
+    if (fej_olvasas().datum.left(1) != QLatin1String("2"))
+        return kNincsKelte;
+    kivulrol_befejezve = true;
+    auto nemZarult = qScopeGuard([this] {
+        if (!closed())
+            kivulrol_befejezve = false;
+    });
+    BitBtn1Click();
+    return closed() ? QString() : QStringLiteral("A számla szerkesztése nem fejezhető be.");
+}
+
 void Tszamlaszerkeszto::BitBtn2Click()
 {
     m_vege = SzerkesztesVege::Megszakitva;

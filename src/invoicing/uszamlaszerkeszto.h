@@ -87,6 +87,14 @@ public:
     // every other way keeps it.
     SzerkesztesVege vege() const { return m_vege; }
 
+    // Asked by the system to end (a logout): "Kész" is pressed for the user,
+    // with what is being typed. Gives why the invoice cannot be finished
+    // (the editor stays open), or nothing.
+    QString endFromOutside() override;
+    // The last showing was ended by the system; the list takes the mark
+    // after each showing.
+    bool kivulrol_befejezve = false;
+
     // "Kész" on an invoice without an issue date.
     static inline const QString &kNincsKelte = ::kNincsKelte;
 

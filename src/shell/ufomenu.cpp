@@ -26,6 +26,7 @@
 #include "ueladasok.h"
 #include "ueladasok_deviza.h"
 #include "karbantartas.h"
+#include "kulso_befejezes.h"
 #include "udolgozom.h"
 #include "usorszamok_beallitasa.h"
 #include "ufomenu_rutinok.h"
@@ -457,6 +458,13 @@ void Tfomenu::nav_cim_ell()
 Dataset *Tfomenu::rendszer_tabla() { return Table1; }
 
 Dataset *Tfomenu::parameter_tabla() { return tptabla; }
+
+void Tfomenu::kivulrol_mentett_szamla(const QString &szam, const QString &fajta)
+{
+    KulsoBefejezes::ehhez(this)->szamla_mentve(szam, fajta);
+}
+
+void Tfomenu::kivulrol_nem_mentheto(int hibakod) { KulsoBefejezes::ehhez(this)->szamla_nem_mentheto(hibakod); }
 
 double Tfomenu::otrekerekites(double osszeg) { return rutinok::otrekerekites(osszeg); }
 

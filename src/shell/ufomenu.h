@@ -154,6 +154,10 @@ public:
     QString datetostr_hosszu(const QDateTime &ido);   // "yyyy-mm-dd hh:mm:ss", universal time
     Dataset *rendszer_tabla() override;    // the settings row's dataset
     Dataset *parameter_tabla() override;   // the print-parameter dataset (ptabla)
+    // An ending from outside (kulso_befejezes.h) hears how the invoice it
+    // had finished went.
+    void kivulrol_mentett_szamla(const QString &szam, const QString &fajta) override;
+    void kivulrol_nem_mentheto(int hibakod) override;
 
     // ---- handlers
     void MenuItem4Click();    // Naptár: the name-day calendar
@@ -234,6 +238,8 @@ private:
     void beallitasok_atvetele();
     // Tells the user that nothing can be saved into a read-only database.
     void csak_olvashato_figyelmeztetes();
+    // Tells which invoice the last ending from outside finished.
+    void kulso_zaras_jelzese();
     void udvozlo_hang();
     // The bottom-line text and a missing current month.
     void alapertekek_potlasa();

@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "form.h"
 #include "formats.h"
+#include "kulso_befejezes.h"
 #include "nyelv.h"
 #include "paths.h"
 #include "pictures.h"
@@ -100,6 +101,7 @@ void Tfomenu::FormCreate()
         return;
     m_indulhat = true;
     csak_olvashato_figyelmeztetes();
+    kulso_zaras_jelzese();
     // A step that throws skips the ones after it; the program runs with the
     // settings loaded so far.
     udvozlo_hang();
@@ -138,6 +140,15 @@ void Tfomenu::csak_olvashato_figyelmeztetes()
                                      "Az adatok megtekinthetők, de semmi sem menthető (számla sem), amíg írási jogot "
                                      "nem ad, és újra nem indítja a programot.")
                           .arg(ZConnection1.Database));
+}
+
+void Tfomenu::kulso_zaras_jelzese()
+{
+    const QString szoveg = kulso_zaras::szoveg();
+    if (szoveg.isEmpty())
+        return;
+    Seam::message(szoveg);
+    kulso_zaras::torles();
 }
 
 void Tfomenu::beallitasi_sor_olvasasa()

@@ -1,6 +1,6 @@
 #include "uprogram.h"
 
-#include "form.h"
+#include "kulso_befejezes.h"
 #include "uadat.h"
 #include "listasegito.h"
 #include "udatumtolig.h"
@@ -13,12 +13,7 @@
 #include "uvarosok.h"
 
 #include <QApplication>
-#include <QAction>
-#include <QDialog>
 #include <QIcon>
-#include <QPointer>
-#include <QTimer>
-#include <memory>
 
 void hosszu_eletu_urlapok_letrehozasa(Tfomenu *fomenu)
 {
@@ -64,35 +59,4 @@ void program_adatai()
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kepek/program.png")));
 }
 
-void befejezes_jelzesre(Tfomenu *fomenu)
-{
-    static QPointer<QTimer> zaro;
-    if (zaro)
-        return;
-    zaro = new QTimer(fomenu);
-    zaro->setInterval(50);
-    auto kilepve = std::make_shared<bool>(false);
-    QObject::connect(zaro, &QTimer::timeout, fomenu, [fomenu, kilepve] {
-        if (QWidget *m = QApplication::activeModalWidget()) {
-            // A form closes as by its close box; a standard dialog is
-            // cancelled (a question without a cancel button ignores its
-            // close box and is answered "Nem").
-            auto *d = qobject_cast<QDialog *>(m);
-            if (d && !qobject_cast<Form *>(m))
-                d->reject();
-            else
-                m->close();
-            return;
-        }
-        if (*kilepve) {
-            if (!fomenu->isVisible())
-                zaro->deleteLater();
-            return;
-        }
-        *kilepve = true;
-        // From a timer of its own: this one goes on closing the about box
-        // while the exit entry waits for it.
-        QTimer::singleShot(0, fomenu, [fomenu] { fomenu->MenuItem23->trigger(); });
-    });
-    zaro->start();
-}
+void befejezes_jelzesre(Tfomenu *fomenu) { KulsoBefejezes::ehhez(fomenu)->jelzes(); }

@@ -16,7 +16,8 @@ void lista_beallitasok_atadasa();
 void program_adatai();
 
 // Asked by the system to end (see Application::onTerminationSignal): the
-// forms that are open are closed as by their close box and standard dialogs
+// forms that are open are finished or closed and standard dialogs
 // cancelled, one after the other, then the program ends through its exit
-// menu entry, the about box that it shows closed the same way.
+// menu entry, the about box that it shows closed the same way; typed work
+// is finished, not thrown away (kulso_befejezes.h).
 void befejezes_jelzesre(Tfomenu *fomenu);

@@ -15,6 +15,15 @@ public:
     virtual Dataset *rendszer_tabla() = 0;
     // The main window's `ptabla` dataset: the print parameters.
     virtual Dataset *parameter_tabla() = 0;
+
+    // Ending from outside (a logout's signal), where an invoice editor was
+    // finished for the user as "Kész" finishes it: the invoice was stored
+    // under `szam` (`fajta` names its kind), which the next start tells...
+    virtual void kivulrol_mentett_szamla(const QString &, const QString &) {}
+    // ...or it could not be stored (`hibakod`: SQLite's code of the fault,
+    // 0 when it was not the database's): the program stays up and tries
+    // again once the fault is gone.
+    virtual void kivulrol_nem_mentheto(int) {}
 };
 
 Foablak *foablak();

@@ -467,7 +467,7 @@ TEST_F(FaultTest, ARowThatCannotBeReadIsAnErrorNotAnEmptyRow)
     EXPECT_EQ(ds.state(), DatasetBase::Browse);
 }
 
-TEST_F(FaultTest, AGridWaitsOnceForADatabaseAnotherProgramHolds)
+TEST_F(FaultTest, AGridNeverWaitsForADatabaseAnotherProgramHolds)
 {
     for (int i = 1; i <= 8; ++i)
         conn.exec("INSERT INTO cikktorzs (KOD, NEV) VALUES (?, ?)", {QString::asprintf("%05d", i), QString("Tétel %1").arg(i)});
@@ -495,12 +495,36 @@ TEST_F(FaultTest, AGridWaitsOnceForADatabaseAnotherProgramHolds)
     other.exec("UPDATE cikktorzs SET NEV = NEV || '.'");
     other.executeDirect("BEGIN EXCLUSIVE");
     reads = 0;
+    // Each time a statement would wait for the lock (it gives up at once
+    // here, the test's own handler standing in for the connection's wait).
+    int waits = 0;
+    sqlite3_busy_handler(
+        mine.handle(),
+        [](void *n, int) {
+            ++*static_cast<int *>(n);
+            return 0;
+        },
+        &waits);
     for (int row = 1; row < 8; ++row)
         EXPECT_FALSE(ds.gridValue(row, nev).isValid()) << row;
-    EXPECT_EQ(reads, 1) << "every row of the grid waited for the database";
+    EXPECT_EQ(reads, 1) << "every row of the grid asked the database";
+    // Painting never waits: a message over the grid paints at once.
+    EXPECT_EQ(waits, 0);
+    // A statement outside painting still waits its (short) turn.
+    sqlite3_busy_handler(
+        mine.handle(),
+        [](void *n, int) {
+            ++*static_cast<int *>(n);
+            return 0;
+        },
+        &waits);
+    EXPECT_THROW(mine.scalar("SELECT count(*) FROM cikktorzs"), DatabaseError);
+    EXPECT_EQ(waits, 1);
+    EXPECT_FALSE(mine.canWriteNow());
 
     // Free again: shown anew, the rows are read, not kept empty.
     other.executeDirect("ROLLBACK");
+    EXPECT_TRUE(mine.canWriteNow());
     ds.refresh();
     EXPECT_EQ(ds.gridValue(3, nev).toString(), "Tétel 4.");
     EXPECT_EQ(ds.gridValue(7, nev).toString(), "Tétel 8.");

@@ -194,7 +194,7 @@ bool Statement::isNull(int column) const
 
 // --------------------------------------------------------------- Connection
 
-int Connection::s_busyTimeoutMs = 3000;
+int Connection::s_busyTimeoutMs = Connection::defaultBusyTimeoutMs;
 bool Connection::s_openReadOnly = false;
 
 void Connection::setDefaults(int busyTimeoutMs, bool openReadOnly)
@@ -245,9 +245,12 @@ DatabaseError Connection::errorOf(sqlite3 *db, int code, const QString &what, co
     const int sysErrno = db ? sqlite3_system_errno(db) : 0;
     const QString plain = explain(code, sysErrno, file);
     const QString details = what.isEmpty() ? msg : msg + QLatin1Char('\n') + what.simplified();
+    // A write the disk had no room for is a full disk, whatever SQLite
+    // called it (an I/O error on the journal, say).
+    const int primary = sysErrno == ENOSPC || sysErrno == EDQUOT || sysErrno == EFBIG ? SQLITE_FULL : code & 0xFF;
     if (plain.isEmpty())
-        return DatabaseError(QStringLiteral("Adatbázis hiba: %1").arg(msg), code & 0xFF, details);
-    return DatabaseError(plain, code & 0xFF, details);
+        return DatabaseError(QStringLiteral("Adatbázis hiba: %1").arg(msg), primary, details);
+    return DatabaseError(plain, primary, details);
 }
 
 Connection::Connection() = default;
@@ -281,7 +284,7 @@ void Connection::connect()
                              nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
-        sqlite3_busy_timeout(db, m_busyTimeoutMs);
+        sqlite3_busy_timeout(db, m_noWaitDepth > 0 ? 0 : m_busyTimeoutMs);
         // Reading the schema tells a database from any other file.
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     }
@@ -312,6 +315,29 @@ void Connection::disconnect()
     }
     m_txDepth = 0;
     m_readOpen = false;
+}
+
+Connection::NoWait::NoWait(Connection *c) : m_c(c)
+{
+    if (c && c->m_noWaitDepth++ == 0 && c->m_db)
+        sqlite3_busy_timeout(c->m_db, 0);
+}
+
+Connection::NoWait::~NoWait()
+{
+    if (m_c && --m_c->m_noWaitDepth == 0 && m_c->m_db)
+        sqlite3_busy_timeout(m_c->m_db, m_c->m_busyTimeoutMs);
+}
+
+bool Connection::canWriteNow()
+{
+    if (!m_db || m_txDepth > 0 || m_readOpen || !sqlite3_get_autocommit(m_db))
+        return false;
+    NoWait now(this);
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return true;
 }
 
 Connection::ReadTransaction::ReadTransaction(Connection *c) : m_c(c)

@@ -122,9 +122,32 @@ public:
     void checkFailure(const QString &sql) const;
 
     // Milliseconds a statement waits for another connection's lock before
-    // it fails; set before connecting.
+    // it fails; set before connecting. The wait blocks the thread that runs
+    // the statement (the windows' own, as a rule), so it is kept short: the
+    // user is told at once that another program holds the database instead
+    // of facing a window that does not answer.
+    static constexpr int defaultBusyTimeoutMs = 1000;
     void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
     int busyTimeout() const { return m_busyTimeoutMs; }
+
+    // While one lives, the connection's statements do not wait for another
+    // connection's lock at all: a read for painting a grid row fails at once
+    // (the row paints empty and is read again later) instead of holding up
+    // every window.
+    class NoWait {
+    public:
+        explicit NoWait(Connection *c);
+        ~NoWait();
+        NoWait(const NoWait &) = delete;
+        NoWait &operator=(const NoWait &) = delete;
+
+    private:
+        QPointer<Connection> m_c;
+    };
+    // Whether a write could take the file's lock now, asked without
+    // waiting: false while another connection or program holds it (or the
+    // file cannot be written, or this connection is inside a transaction).
+    bool canWriteNow();
     // The file or its folder cannot be written: no change can be saved.
     bool readOnly() const;
     // Opens the file without write access, as a file the system will not
@@ -158,6 +181,7 @@ private:
     static int s_busyTimeoutMs;
     static bool s_openReadOnly;
     int m_busyTimeoutMs = s_busyTimeoutMs;
+    int m_noWaitDepth = 0;   // NoWait holds
     bool m_openReadOnly = s_openReadOnly;
     std::function<bool(const QString &)> m_failureHook;
     int m_failureCode = 0;

@@ -1898,6 +1898,9 @@ qint64 Dataset::viewRowKey(int row) const { return m_view[size_t(row)]; }
 
 void Dataset::readViewRow(int row, Row &out)
 {
+    // Painting never waits for another program's lock: the window would
+    // stand blank behind any message until the wait ran out.
+    Connection::NoWait now(m_conn.data());
     // The grid keeps the row it reads: the copy read with the view can go.
     fetchRow(m_view[size_t(row)], out, row, true);
     runCalc(out);

@@ -44,8 +44,17 @@ Application::~Application()
 void Application::onTerminationSignal(std::function<void()> handler)
 {
     m_onSignal = std::move(handler);
-    if (m_signalNotifier)
+    if (!m_onSignal) {
+        if (m_signalNotifier) {
+            std::signal(SIGTERM, SIG_DFL);
+            std::signal(SIGINT, SIG_DFL);
+        }
         return;
+    }
+    if (m_signalNotifier) {
+        installSignalHandlers();
+        return;
+    }
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
         return;
     m_signalNotifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, this);
@@ -55,6 +64,11 @@ void Application::onTerminationSignal(std::function<void()> handler)
         if (m_onSignal)
             m_onSignal();
     });
+    installSignalHandlers();
+}
+
+void Application::installSignalHandlers()
+{
     struct sigaction sa = {};
     sa.sa_handler = signalled;
     sigemptyset(&sa.sa_mask);

@@ -18,10 +18,12 @@ public:
     // SIGTERM and SIGINT (a logout, a service manager, Ctrl+C in a terminal)
     // run `handler` in the event loop instead of killing the process, so
     // the program can end its own way. A second signal while the first is
-    // being handled is handled again.
+    // being handled is handled again. An empty handler gives both signals
+    // back their default action (tests that raise them end so).
     void onTerminationSignal(std::function<void()> handler);
 
 private:
+    static void installSignalHandlers();
     std::function<void()> m_onSignal;
     QSocketNotifier *m_signalNotifier = nullptr;
 };

@@ -119,6 +119,12 @@ void Form::closeOwnedWindows()
             w->close();
 }
 
+QString Form::endFromOutside()
+{
+    close();
+    return {};
+}
+
 void Form::activate()
 {
     guarded([this] { FormActivate(); });

@@ -34,6 +34,12 @@ public:
     virtual void FormActivate() {}
     virtual void FormClose() {}
 
+    // Asked by the system to end (a logout's signal): the form closes as by
+    // its close box. A form that holds typed work finishes it the way its
+    // accepting button does instead; it gives why it could not (and stays
+    // open), or nothing.
+    virtual QString endFromOutside();
+
     // Font size of the whole form in points (the settings' font size).
     void setFontSize(int points);
 
