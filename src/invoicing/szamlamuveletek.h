@@ -70,11 +70,12 @@ struct MentesEredmenye {
     enum Kimenet {
         Mentve,       // header and lines are stored
         HibasSor,     // a line is beyond what an invoice can carry; nothing was written
+        HibasOsszeg,  // the lines together are beyond it; nothing was written
         Sikertelen,   // the database refused; nothing was written, the header is pending as before
     };
     Kimenet kimenet = Mentve;
     int sor = 0;           // HibasSor: the work row, from 1
-    QString uzenet;        // HibasSor, Sikertelen: what went wrong, in the user's words
+    QString uzenet;        // HibasSor, HibasOsszeg, Sikertelen: what went wrong, in the user's words
     QString reszletek;     // Sikertelen: for the log
     QString szam;          // the invoice's number (Mentve: the one it was stored under)
     QString eredetiSzam;   // Mentve under another number: the one it had, which was taken meanwhile
@@ -150,6 +151,10 @@ public:
         QString szoveg;
     };
     static std::optional<SorHiba> sorertekek_ellenorzese(DbfTable &munka);
+    // Why the work rows together are beyond what the invoice's amounts can
+    // carry exactly (its lines' gross values, in forint, above
+    // szamla::kMaxSzamlaOsszeg); nothing when they are not.
+    std::optional<QString> osszegek_ellenorzese(DbfTable &munka) const;
     // Saves the pending header and replaces its lines by the work rows, in
     // one transaction; a cash invoice is paid on its issue date. A new
     // invoice whose number was taken meanwhile (by another copy of the

@@ -181,6 +181,10 @@ private:
 constexpr double kMaxMennyiseg = 9999999.0;          // 9 999 999
 constexpr double kMaxEgysegar = 9999999999.0;        // 9 999 999 999
 constexpr double kMaxSorertek = 999999999999.0;      // 999 999 999 999
+// The largest sum of an invoice's gross line values (in forint, signs
+// ignored): below 10^13 every net, VAT and total of the invoice keeps its
+// fillérs in the 15 significant digits the money rounding counts.
+constexpr double kMaxSzamlaOsszeg = 9999999999999.0;   // 9 999 999 999 999
 // Empty when a line of this quantity and unit price can be stored and
 // printed exactly; else why not, in Hungarian.
 QString sorertek_hiba(double mennyiseg, double egysegar);

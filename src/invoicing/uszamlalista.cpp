@@ -434,6 +434,12 @@ void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modo
                                          "gombot.")
                               .arg(e.uzenet));
             break;
+        case MentesEredmenye::HibasOsszeg:
+            SzamlaMuveletek::ures_sorok_potlasa(*szerkeszto.table1, e.szam);
+            Seam::message(QStringLiteral("A számla nem menthető: %1 Csökkentse a tételeket, vagy ossza a számlát "
+                                         "több számlára, majd nyomja meg újra a „Kész” gombot.")
+                              .arg(e.uzenet));
+            break;
         case MentesEredmenye::Sikertelen:
             SzamlaMuveletek::ures_sorok_potlasa(*szerkeszto.table1, e.szam);
             Seam::error(QStringLiteral("A számla nem menthető: %1\r\rSemmi sem veszett el: a szerkesztés folytatódik. "
