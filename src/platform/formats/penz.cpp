@@ -160,11 +160,30 @@ Alak alak(double osszeg)
         a.jegyek = U128(quint64(abs));
         return a;
     }
+    // Most amounts are whole or have two or four decimals: when abs is the
+    // double nearest r / 10^k for a whole r of at most 15 digits, that
+    // decimal is its 15 significant digits (they read back as abs), found
+    // without the general search.
+    for (const int k : {0, 2, 4}) {
+        const double hatvany = k == 0 ? 1.0 : k == 2 ? 100.0 : 10000.0;
+        const double r = std::nearbyint(abs * hatvany);
+        if (r < 1e15 && r / hatvany == abs) {
+            a.jegyek = U128(quint64(r));
+            a.kitevo = -k;
+            return a;
+        }
+    }
     qint64 jegyek = 0;
     int kitevo = 0;
     tizenot_jegy_kiirva(abs, jegyek, kitevo);
+    kitevo -= 14;
+    // Without its trailing zeros a product of two stays in 64 bits more often.
+    while (jegyek % 10 == 0) {
+        jegyek /= 10;
+        ++kitevo;
+    }
     a.jegyek = U128(jegyek);
-    a.kitevo = kitevo - 14;
+    a.kitevo = kitevo;
     return a;
 }
 
@@ -175,6 +194,19 @@ qint64 kerekit(U128 jegyek, int k, Mod mod, bool negativ, double forras)
     if (jegyek == 0)
         return 0;
     constexpr U128 kMax = U128(std::numeric_limits<qint64>::max());
+    if (jegyek <= U128(std::numeric_limits<quint64>::max()) && k < 0 && -k <= 19) {
+        // The usual case in 64 bits: a division by a constant-sized power.
+        const quint64 j = quint64(jegyek);
+        const quint64 oszto = quint64(kHatvany128[size_t(-k)]);
+        quint64 e = j / oszto;
+        const quint64 maradek = j % oszto;
+        const quint64 fel = oszto / 2;
+        if (maradek > fel || (maradek == fel && (mod == Mod::FeleFelfele || (e & 1) != 0)))
+            ++e;
+        if (e > quint64(std::numeric_limits<qint64>::max()))
+            tul_nagy(forras);
+        return negativ ? -qint64(e) : qint64(e);
+    }
     U128 e = 0;
     if (k >= 0) {
         if (k > kMax128 || jegyek > kMax / kHatvany128[size_t(k)])
@@ -230,9 +262,19 @@ double osszegkent(qint64 f) { return double(f) / 100.0; }
 
 double filler(double osszeg) { return osszegkent(fillerek(osszeg)); }
 
-double sorertek(double mennyiseg, double egysegar)
+qint64 sorertek_fillerben(double mennyiseg, double egysegar)
 {
-    return osszegkent(szorzat(mennyiseg, egysegar, 0, 2, Mod::FeleFelfele));
+    return szorzat(mennyiseg, egysegar, 0, 2, Mod::FeleFelfele);
+}
+
+double sorertek(double mennyiseg, double egysegar) { return osszegkent(sorertek_fillerben(mennyiseg, egysegar)); }
+
+qint64 afa_fillerben(qint64 netto, double kulcs)
+{
+    const Alak k = alak(kulcs);
+    const quint64 n = netto < 0 ? 0 - quint64(netto) : quint64(netto);
+    return kerekit(U128(n) * k.jegyek, k.kitevo - 2, Mod::FeleFelfele, (netto < 0) != k.negativ,
+                   double(netto) * kulcs / 100);
 }
 
 double afa(double netto, double kulcs) { return osszegkent(szorzat(netto, kulcs, 2, 2, Mod::FeleFelfele)); }

@@ -53,6 +53,11 @@ double sorertek(double mennyiseg, double egysegar);
 // the fillér, a half away from zero.
 double afa(double netto, double kulcs);
 
+// The same two in whole fillérs, without the way through a double: a line's
+// net value, and the VAT of a net given in fillérs.
+qint64 sorertek_fillerben(double mennyiseg, double egysegar);
+qint64 afa_fillerben(qint64 netto, double kulcs);
+
 // An amount to the fillér or cent, a half to the even neighbour (the
 // audit export's two decimals).
 double filler_parosra(double osszeg);
