@@ -160,6 +160,8 @@ public:
         double netto = 0, afa = 0, brutto = 0;
     };
     Kulcs kulcs(double kulcs);
+    // The rates with lines, from the lowest.
+    std::vector<double> kulcsok() const;
 
 private:
     void rendez();
@@ -173,6 +175,32 @@ private:
     double m_arfolyam;
     std::map<double, Allas> m_kulcsok;
     bool m_rendezve = false;
+};
+
+// A domestic invoice's lines and rates as its printout has them, taken line
+// by line: a line's net is its printed value, its VAT what the VAT of its
+// rate's running net gains by it, so that the lines add up to their rate,
+// whose VAT is taken once from its net as the printed breakdown has it
+// (Penz::afa), and the rates to the printed totals. At a rate other than 1
+// (a header of another kind may carry one) the rate's running net and VAT
+// are converted to forint (Penz::forintra) and each line gets what they
+// gain by it.
+class BelfoldiTetelek {
+public:
+    explicit BelfoldiTetelek(double arfolyam = 1) : m_arfolyam(arfolyam) {}
+    ForintTetelek::Sor tetel(double kulcs, double mennyiseg, double egysegar);
+    ForintTetelek::Kulcs kulcs(double kulcs) const;
+    // The rates with lines, from the lowest.
+    std::vector<double> kulcsok() const;
+
+private:
+    struct Allas {
+        double kulcs = 0;
+        qint64 netto = 0;                // the rate's running net as printed, fillérs
+        qint64 nettoFt = 0, afaFt = 0;   // in forint, given to lines so far
+    };
+    double m_arfolyam;
+    std::vector<Allas> m_kulcsok;
 };
 
 // The largest quantity, unit price and line value a line may carry, so that
