@@ -13,8 +13,10 @@
 #include "umunkafajl.h"
 #include "urendszeradatok.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 #include <algorithm>
+#include <cmath>
 
 namespace oszlop = szamlaadat::oszlop;
 
@@ -444,6 +446,34 @@ std::optional<SzamlaMuveletek::SorHiba> SzamlaMuveletek::sorertekek_ellenorzese(
     return std::nullopt;
 }
 
+std::optional<QString> SzamlaMuveletek::osszegek_ellenorzese(DbfTable &munka) const
+{
+    // Every net, VAT and total the invoice stores, prints and exports, in
+    // its currency and in forint, is at most its lines' gross values added
+    // regardless of sign; below the limit each keeps its fillérs.
+    double arfolyam = 1;
+    if (m_fajta.deviza) {
+        const double a = fejadatok().arfolyam.value_or(0);
+        if (szamla::ervenyes_arfolyam(a) && a > 1)
+            arfolyam = a;
+    }
+    munkafajl::megnyitas(munka);
+    double osszes = 0;
+    for (munka.first(); !munka.eof(); munka.next()) {
+        const double ertek = Penz::sorertek(munka.fieldByName(oszlop::KESZLET).asFloat(),
+                                            munka.fieldByName(oszlop::EGYSEGAR).asFloat());
+        osszes += std::fabs(ertek) * (1 + std::fabs(munka.fieldByName(oszlop::AFA).asFloat()) / 100);
+    }
+    munka.first();
+    if (!(osszes * arfolyam > szamla::kMaxSzamlaOsszeg))
+        return std::nullopt;
+    const QString hatar = QLocale(QLocale::Hungarian).toString(szamla::kMaxSzamlaOsszeg, 'f', 0);
+    return m_fajta.deviza
+               ? QStringLiteral("a tételek bruttó értéke együtt, forintra átszámítva legfeljebb %1 Ft "
+                                "lehet.").arg(hatar)
+               : QStringLiteral("a tételek bruttó értéke együtt legfeljebb %1 Ft lehet.").arg(hatar);
+}
+
 MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
 {
     MentesEredmenye e;
@@ -458,6 +488,7 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
         return e;
     };
     std::optional<SorHiba> hiba;
+    std::optional<QString> osszegHiba;
     try {
         const szamlaadat::Szamla fej = fejadatok();
         e.szam = fej.kod;
@@ -468,7 +499,9 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
             return e;
         }
         hiba = sorertekek_ellenorzese(munka);
-        if (!hiba && !m_fej->editing())
+        if (!hiba)
+            osszegHiba = osszegek_ellenorzese(munka);
+        if (!hiba && !osszegHiba && !m_fej->editing())
             m_fej->edit();
     } catch (const std::exception &x) {
         return sikertelen(x);
@@ -477,6 +510,11 @@ MentesEredmenye SzamlaMuveletek::mentes(DbfTable &munka, bool modositas)
         e.kimenet = MentesEredmenye::HibasSor;
         e.sor = hiba->sor;
         e.uzenet = hiba->szoveg;
+        return e;
+    }
+    if (osszegHiba) {
+        e.kimenet = MentesEredmenye::HibasOsszeg;
+        e.uzenet = *osszegHiba;
         return e;
     }
     const bool uj = m_fej->state() == DatasetBase::Insert;
@@ -717,8 +755,8 @@ szamla::Osszesito SzamlaMuveletek::osszesites(DbfTable &munka)
             munka.post();
         }
         o.hozzaad(munka.fieldByName(oszlop::AFA).asFloat(),
-                  munka.fieldByName(oszlop::KESZLET).asFloat()
-                      * munka.fieldByName(oszlop::EGYSEGAR).asFloat());
+                  Penz::sorertek(munka.fieldByName(oszlop::KESZLET).asFloat(),
+                                 munka.fieldByName(oszlop::EGYSEGAR).asFloat()));
     }
     if (hely > 0)
         munka.setRecNo(hely);

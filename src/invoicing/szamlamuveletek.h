@@ -72,6 +72,7 @@ struct MentesEredmenye {
     enum Kimenet {
         Mentve,       // header and lines are stored
         HibasSor,     // a line is beyond what an invoice can carry; nothing was written
+        HibasOsszeg,  // the lines together are beyond it; nothing was written
         NincsKelte,   // the header has no issue date; nothing was written
         Sikertelen,   // the database refused; nothing was written, the header is pending as before
     };
@@ -155,9 +156,14 @@ public:
         QString szoveg;
     };
     static std::optional<SorHiba> sorertekek_ellenorzese(DbfTable &munka);
+    // Why the work rows together are beyond what the invoice's amounts can
+    // carry exactly (its lines' gross values, in forint, above
+    // szamla::kMaxSzamlaOsszeg); nothing when they are not.
+    std::optional<QString> osszegek_ellenorzese(DbfTable &munka) const;
     // Saves the pending header and replaces its lines by the work rows, in
     // one transaction; a cash invoice is paid on its issue date. An invoice
-    // without an issue date, or with a line beyond the limits, is refused
+    // without an issue date, with a line beyond the limits or with lines
+    // together beyond szamla::kMaxSzamlaOsszeg, is refused
     // before anything is written. A new invoice whose number was taken
     // meanwhile (by another copy of the program) gets the next free number.
     // Any failure leaves the database as it was and the header pending with

@@ -317,6 +317,60 @@ ForintTetelek::Kulcs ForintTetelek::kulcs(double kulcs)
     return it == m_kulcsok.end() ? Kulcs{} : it->second.ft;
 }
 
+std::vector<double> ForintTetelek::kulcsok() const
+{
+    std::vector<double> k;
+    k.reserve(m_kulcsok.size());
+    for (const auto &[kulcs, a] : m_kulcsok)
+        k.push_back(kulcs);
+    return k;
+}
+
+ForintTetelek::Sor BelfoldiTetelek::tetel(double kulcs, double mennyiseg, double egysegar)
+{
+    auto it = std::find_if(m_kulcsok.begin(), m_kulcsok.end(), [kulcs](const Allas &a) { return a.kulcs == kulcs; });
+    if (it == m_kulcsok.end()) {
+        m_kulcsok.push_back({kulcs, 0, 0, 0});
+        it = m_kulcsok.end() - 1;
+    }
+    Allas &a = *it;
+    a.netto += Penz::sorertek_fillerben(mennyiseg, egysegar);
+    qint64 n = a.netto;
+    qint64 v = Penz::afa_fillerben(a.netto, kulcs);
+    ForintTetelek::Sor s;
+    if (m_arfolyam == 1) {
+        s.egysegar = Penz::filler_parosra(egysegar);
+    } else {
+        n = Penz::fillerek(Penz::forintra(Penz::osszegkent(n), m_arfolyam));
+        v = Penz::fillerek(Penz::forintra(Penz::osszegkent(v), m_arfolyam));
+        s.egysegar = Penz::forintra(egysegar, m_arfolyam);
+    }
+    s.netto = Penz::osszegkent(n - a.nettoFt);
+    s.afa = Penz::osszegkent(v - a.afaFt);
+    s.brutto = Penz::osszegkent(n - a.nettoFt + v - a.afaFt);
+    a.nettoFt = n;
+    a.afaFt = v;
+    return s;
+}
+
+ForintTetelek::Kulcs BelfoldiTetelek::kulcs(double kulcs) const
+{
+    for (const Allas &a : m_kulcsok)
+        if (a.kulcs == kulcs)
+            return {Penz::osszegkent(a.nettoFt), Penz::osszegkent(a.afaFt), Penz::osszegkent(a.nettoFt + a.afaFt)};
+    return {};
+}
+
+std::vector<double> BelfoldiTetelek::kulcsok() const
+{
+    std::vector<double> k;
+    k.reserve(m_kulcsok.size());
+    for (const Allas &a : m_kulcsok)
+        k.push_back(a.kulcs);
+    std::sort(k.begin(), k.end());
+    return k;
+}
+
 QString sorertek_hiba(double mennyiseg, double egysegar)
 {
     auto szam = [](double d) { return QLocale(QLocale::Hungarian).toString(d, 'f', 0); };

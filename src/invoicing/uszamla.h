@@ -163,6 +163,8 @@ public:
         double netto = 0, afa = 0, brutto = 0;
     };
     Kulcs kulcs(double kulcs);
+    // The rates with lines, from the lowest.
+    std::vector<double> kulcsok() const;
 
 private:
     void rendez();
@@ -178,12 +180,42 @@ private:
     bool m_rendezve = false;
 };
 
+// A domestic invoice's lines and rates as its printout has them, taken line
+// by line: a line's net is its printed value, its VAT what the VAT of its
+// rate's running net gains by it, so that the lines add up to their rate,
+// whose VAT is taken once from its net as the printed breakdown has it
+// (Penz::afa), and the rates to the printed totals. At a rate other than 1
+// (a header of another kind may carry one) the rate's running net and VAT
+// are converted to forint (Penz::forintra) and each line gets what they
+// gain by it.
+class BelfoldiTetelek {
+public:
+    explicit BelfoldiTetelek(double arfolyam = 1) : m_arfolyam(arfolyam) {}
+    ForintTetelek::Sor tetel(double kulcs, double mennyiseg, double egysegar);
+    ForintTetelek::Kulcs kulcs(double kulcs) const;
+    // The rates with lines, from the lowest.
+    std::vector<double> kulcsok() const;
+
+private:
+    struct Allas {
+        double kulcs = 0;
+        qint64 netto = 0;                // the rate's running net as printed, fillérs
+        qint64 nettoFt = 0, afaFt = 0;   // in forint, given to lines so far
+    };
+    double m_arfolyam;
+    std::vector<Allas> m_kulcsok;
+};
+
 // The largest quantity, unit price and line value a line may carry, so that
 // the work file, the line tables and the printed columns hold them exactly
 // to the fillér (the work file keeps 11 whole digits).
 constexpr double kMaxMennyiseg = 9999999.0;          // 9 999 999
 constexpr double kMaxEgysegar = 9999999999.0;        // 9 999 999 999
 constexpr double kMaxSorertek = 999999999999.0;      // 999 999 999 999
+// The largest sum of an invoice's gross line values (in forint, signs
+// ignored): below 10^13 every net, VAT and total of the invoice keeps its
+// fillérs in the 15 significant digits the money rounding counts.
+constexpr double kMaxSzamlaOsszeg = 9999999999999.0;   // 9 999 999 999 999
 // Empty when a line of this quantity and unit price can be stored and
 // printed exactly; else why not, in Hungarian.
 QString sorertek_hiba(double mennyiseg, double egysegar);

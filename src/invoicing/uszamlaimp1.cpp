@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <algorithm>
 
 namespace mezo = szamlaadat::oszlop;
 
@@ -35,7 +36,7 @@ Tszamlaimp1::Tszamlaimp1(Tszamlalista *lista_, QWidget *parent) : Tszamlaszerkes
     nagy.setPointSize(nagy.pointSize() + 3);
     nagy.setBold(true);
     edmindosszesen->setFont(nagy);
-    edmindosszesen->setFixedWidth(150);
+    edmindosszesen->setFixedWidth(std::max(150, osszeg_szelesseg(nagy)));
     auto *osszegek = new QGridLayout;
     osszegek->setVerticalSpacing(0);
     const QList<QPair<QString, DbLabel *>> sorok = {

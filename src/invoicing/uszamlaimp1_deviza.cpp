@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace mezo = szamlaadat::oszlop;
 
@@ -124,6 +125,11 @@ void Tszamlaimp1_deviza::osszegek_epitese()
         f.setBold(true);
         w->setFont(f);
     }
+    // Room for the largest amount in its font: no digit is cut off.
+    for (QWidget *w : {static_cast<QWidget *>(edSZAMLFT_ft), static_cast<QWidget *>(Ededafaertek_ft),
+                       static_cast<QWidget *>(EdMINDOSSZESEN_ft), static_cast<QWidget *>(edalap1),
+                       static_cast<QWidget *>(edafa1), static_cast<QWidget *>(edmindosszesen)})
+        w->setFixedWidth(std::max(130, osszeg_szelesseg(w->font())));
     auto *osszegek = new QGridLayout;
     osszegek->setVerticalSpacing(1);
     osszegek->setHorizontalSpacing(6);

@@ -458,6 +458,12 @@ void Tszamlalista::szerkeszto_futtatasa(Tszamlaszerkeszto &szerkeszto, bool modo
                                          "gombot.")
                               .arg(e.uzenet));
             break;
+        case MentesEredmenye::HibasOsszeg:
+            ures_sorok_vissza(szerkeszto, e.szam);
+            Seam::message(QStringLiteral("A számla nem menthető: %1 Csökkentse a tételeket, vagy ossza a számlát "
+                                         "több számlára, majd nyomja meg újra a „Kész” gombot.")
+                              .arg(e.uzenet));
+            break;
         case MentesEredmenye::NincsKelte:
             // The close box, too, accepts: the editor comes back on the date.
             ures_sorok_vissza(szerkeszto, e.szam);

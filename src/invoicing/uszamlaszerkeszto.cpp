@@ -11,10 +11,12 @@
 #include "ufomenu_rutinok.h"
 #include "umunkafajl.h"
 #include "urendszeradatok.h"
+#include "uszamla.h"
 #include "uszamlalista.h"
 #include "valasztok.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -26,6 +28,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace mezo = szamlaadat::oszlop;
 
@@ -388,8 +391,15 @@ DbLabel *Tszamlaszerkeszto::osszeg_mezo(const QString &mezo, int szelesseg)
     e->setBackgroundRole(QPalette::Base);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setMargin(2);
-    e->setFixedWidth(szelesseg);
+    e->setFixedWidth(std::max(szelesseg, osszeg_szelesseg(e->font())));
     return e;
+}
+
+int Tszamlaszerkeszto::osszeg_szelesseg(const QFont &betu)
+{
+    const QString leghosszabb =
+        Formats::formatFloat(QStringLiteral("### ### ##0.00"), -(szamla::kMaxSzamlaOsszeg + 0.99));
+    return QFontMetrics(betu).horizontalAdvance(leghosszabb) + 16;   // the box's frame and margins
 }
 
 // ---------------------------------------------------------- activation

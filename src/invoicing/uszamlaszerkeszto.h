@@ -151,6 +151,9 @@ protected:
     // A total of the bottom panel: shows a header field, right-aligned in a
     // sunken box; only the totals computation writes it.
     DbLabel *osszeg_mezo(const QString &mezo, int szelesseg);
+    // The width a total needs in this font to show the largest amount an
+    // invoice carries (a storno's, with its sign) without cutting a digit.
+    static int osszeg_szelesseg(const QFont &betu);
     QGridLayout *fejRacs;
     QHBoxLayout *alsoSor;
     QVBoxLayout *fo;

@@ -32,9 +32,6 @@
 namespace navexport {
 
 namespace {
-// Two decimals, a half to the even neighbour.
-double ket_tizedes(double v) { return Penz::filler_parosra(v); }
-
 // The rate as the shortest decimal text, into a buffer of kSzamHely bytes.
 const char *kulcsBe(double afa, char *buf)
 {
@@ -124,69 +121,35 @@ QString dtc(const QString &datum)
 double arfolyamSzorzo(double arfolyam) { return (arfolyam == 0 || arfolyam == 1) ? 1.0 : arfolyam; }
 
 namespace {
-// The summary of an invoice, line by line.
-class Gyujto {
-public:
-    explicit Gyujto(double arfolyam) : m_arfolyam(arfolyam) {}
-    void hozzaad(double keszlet, double egysegar, double afa)
-    {
-        const double n = keszlet * egysegar * m_arfolyam;
-        if (afa == 0) {
-            m_o.netto[0] += n;
-            m_o.brutto[0] += n;
-            return;
-        }
-        for (int i = 1; i < 5; ++i) {
-            const double r = Osszesites::kKulcsok[i];
-            if (afa == r) {
-                m_o.netto[i] += n;
-                m_o.afa[i] += r * (n / 100.0);
-                m_o.brutto[i] += (r / 100.0 + 1.0) * n;
-            }
-        }
-        // Any other rate (25 % among them) is in no group and in no total.
-    }
-    const Osszesites &vege()
-    {
-        auto osszeg = [](const double (&v)[5]) { return ket_tizedes(v[0] + v[1] + v[2] + v[3] + v[4]); };
-        m_o.nettoOssz = osszeg(m_o.netto);
-        m_o.afaOssz = osszeg(m_o.afa);
-        m_o.bruttoOssz = osszeg(m_o.brutto);
-        return m_o;
-    }
-
-private:
-    double m_arfolyam;
-    Osszesites m_o;
-};
-}
-
-Osszesites osszesit(const Szamla &szamla)
-{
-    Gyujto gy(arfolyamSzorzo(szamla.arfolyam.value_or(0)));
-    for (const Tetel &t : szamla.tetelek)
-        gy.hozzaad(t.keszlet, t.egysegar, t.afa);
-    return gy.vege();
-}
-
-Osszesites osszesit(szamla::ForintTetelek &ft)
+// The groups from the lowest rate, and the totals as their sums.
+template <class T> Osszesites osszesitve(T &t)
 {
     Osszesites o;
     qint64 netto = 0, afa = 0;
-    for (int i = 0; i < 5; ++i) {
-        const szamla::ForintTetelek::Kulcs k = ft.kulcs(Osszesites::kKulcsok[i]);
-        o.netto[i] = k.netto;
-        o.afa[i] = k.afa;
-        o.brutto[i] = k.brutto;
+    for (const double kulcs : t.kulcsok()) {
+        const szamla::ForintTetelek::Kulcs k = t.kulcs(kulcs);
+        o.csoportok.push_back({kulcs, k.netto, k.afa, k.brutto});
         netto += Penz::fillerek(k.netto);
         afa += Penz::fillerek(k.afa);
     }
-    // Any other rate (25 % among them) is in no group and in no total.
     o.nettoOssz = Penz::osszegkent(netto);
     o.afaOssz = Penz::osszegkent(afa);
     o.bruttoOssz = Penz::osszegkent(netto + afa);
     return o;
 }
+}
+
+Osszesites osszesit(const Szamla &szamla)
+{
+    szamla::BelfoldiTetelek t(arfolyamSzorzo(szamla.arfolyam.value_or(0)));
+    for (const Tetel &sor : szamla.tetelek)
+        t.tetel(sor.afa, sor.keszlet, sor.egysegar);
+    return osszesitve(t);
+}
+
+Osszesites osszesit(const szamla::BelfoldiTetelek &t) { return osszesitve(t); }
+
+Osszesites osszesit(szamla::ForintTetelek &ft) { return osszesitve(ft); }
 
 QString vevoNeve(const Vevo &vevo)
 {
@@ -568,20 +531,18 @@ template <class F> void Iro::szamlafej(const F &f, const VevoBlokk &vevo)
     m_iro.blokk(vevo.bajtok, vevo.sorok);
 }
 
-template <class T> void Iro::szamlatetelek(const T &t, double arfolyam)
+template <class T> void Iro::szamlatetelek(const T &t, const szamla::ForintTetelek::Sor &ft)
 {
-    const double keszlet = t.keszlet(), egysegar = t.egysegar(), afa = t.afa();
-    const double p = ket_tizedes(egysegar);
     char buf[kSzamHely];
     m_iro.nyit(k_termek_szolgaltatas_tetelek);
     m_iro.elem(k_termeknev, t.nev());
-    nck(k_menny, keszlet);
+    nck(k_menny, t.keszlet());
     m_iro.elem(k_mertekegys, t.megyseg());
-    nck(k_nettoar, keszlet * (p * arfolyam));
-    nck(k_nettoegysar, p * arfolyam);
-    m_iro.elemNyers(k_adokulcs, kulcsBe(afa, buf));
-    nck(k_adoertek, afa * (keszlet * p / 100.0) * arfolyam);
-    nck(k_bruttoar, (afa + 100.0) * (keszlet * p / 100.0) * arfolyam);
+    nck(k_nettoar, ft.netto);
+    nck(k_nettoegysar, ft.egysegar);
+    m_iro.elemNyers(k_adokulcs, kulcsBe(t.afa(), buf));
+    nck(k_adoertek, ft.afa);
+    nck(k_bruttoar, ft.brutto);
     m_iro.zar(k_termek_szolgaltatas_tetelek);
 }
 
@@ -623,17 +584,17 @@ template <class F> void Iro::szamlafejpenzugy(const F &f, const Osszesites &o)
     m_iro.uresSor();
     m_iro.nyit(k_osszesites);
     m_iro.uresSor();
-    for (int i = 0; i < 5; ++i) {
-        if (o.netto[i] == 0)
+    char buf[kSzamHely];
+    for (const Osszesites::Csoport &c : o.csoportok) {
+        if (c.netto == 0)
             continue;
-        if (i > 0)
+        if (c.kulcs != 0)
             m_iro.uresSor();
         m_iro.nyit(k_afarovat);
-        nck(k_nettoar, o.netto[i]);
-        static const char *const kKulcsSzoveg[5] = {"0", "5", "12", "18", "27"};
-        m_iro.elemNyers(k_adokulcs, kKulcsSzoveg[i]);
-        nck(k_adoertek, o.afa[i]);
-        nck(k_bruttoar, o.brutto[i]);
+        nck(k_nettoar, c.netto);
+        m_iro.elemNyers(k_adokulcs, kulcsBe(c.kulcs, buf));
+        nck(k_adoertek, c.afa);
+        nck(k_bruttoar, c.brutto);
         m_iro.zar(k_afarovat);
     }
     m_iro.uresSor();
@@ -652,15 +613,13 @@ template <class F, class T> void Iro::szamlaSorokbol(const F &f, const VevoBlokk
 {
     kezdet(xmliras::ures(f.kodHosszu()) ? qs(f.kod()) : qs(f.kodHosszu()));
     szamlafej(f, vevo);
-    const double arfolyam = arfolyamSzorzo(f.arfolyam());
+    // As the invoice prints them, from the same computation.
+    szamla::BelfoldiTetelek t(arfolyamSzorzo(f.arfolyam()));
     m_helyek.back().tetelek = m_iro.sor();
-    Gyujto gy(arfolyam);
-    while (tetelek.kovetkezo()) {
-        szamlatetelek(tetelek, arfolyam);
-        gy.hozzaad(tetelek.keszlet(), tetelek.egysegar(), tetelek.afa());
-    }
+    while (tetelek.kovetkezo())
+        szamlatetelek(tetelek, t.tetel(tetelek.afa(), tetelek.keszlet(), tetelek.egysegar()));
     m_helyek.back().zaras = m_iro.sor();
-    szamlafejpenzugy(f, gy.vege());
+    szamlafejpenzugy(f, osszesit(t));
     m_helyek.back().vege = m_iro.sor();
 }
 

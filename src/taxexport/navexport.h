@@ -61,10 +61,14 @@ struct Fej {
     QString kezdo_szla_szam, zaro_szla_szam;  // their long numbers
 };
 
-// Net, VAT and gross of one invoice by rate, in forint.
+// Net, VAT and gross of one invoice by rate, in forint, as its printout
+// has them, and the totals: the sums of the rates.
 struct Osszesites {
-    static constexpr int kKulcsok[5] = {0, 5, 12, 18, 27};
-    double netto[5] = {}, afa[5] = {}, brutto[5] = {};
+    struct Csoport {
+        double kulcs = 0;
+        double netto = 0, afa = 0, brutto = 0;
+    };
+    std::vector<Csoport> csoportok;   // every rate with lines, from the lowest
     double nettoOssz = 0, afaOssz = 0, bruttoOssz = 0;
 };
 
@@ -77,8 +81,11 @@ QString nck(double ertek);
 QString dtc(const QString &datum);
 // 0 and 1 leave amounts as they are; any other rate converts them.
 double arfolyamSzorzo(double arfolyam);
+// A domestic invoice's groups and totals, as its printout has them.
 Osszesites osszesit(const Szamla &szamla);
-// A foreign-currency invoice's groups and totals: its printed rows in forint.
+// The groups and totals of an invoice's lines taken in full: a domestic
+// invoice's figures, a foreign-currency invoice's printed rows in forint.
+Osszesites osszesit(const szamla::BelfoldiTetelek &t);
 Osszesites osszesit(szamla::ForintTetelek &ft);
 // The buyer's name as the file carries it: the trimmed parts joined by a
 // blank; trimmed again only when it holds "&".
@@ -138,7 +145,7 @@ public:
 
 private:
     template <class F> void szamlafej(const F &f, const VevoBlokk &vevo);
-    template <class T> void szamlatetelek(const T &t, double arfolyam);
+    template <class T> void szamlatetelek(const T &t, const szamla::ForintTetelek::Sor &ft);
     void szamlatetelek(const Tetel &t, const szamla::ForintTetelek::Sor &ft);
     template <class F> void szamlafejpenzugy(const F &f, const Osszesites &o);
     template <class E> void opcionalis(const xmliras::Cimke &c, const E &ertek);

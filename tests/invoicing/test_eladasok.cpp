@@ -460,6 +460,45 @@ TEST_F(Lista, LineValuesBeyondWhatTheInvoiceCanCarryAreRefused)
     EXPECT_EQ(sorok(kod()).size(), 2);
 }
 
+TEST_F(Lista, AnInvoiceAtTheTopOfTheAcceptedRangeKeepsEveryFiller)
+{
+    // Eight lines of 999 999 999 999 at 27 % pass what an invoice can carry
+    // exactly; with one of them taken out (quantity 0) it is saved, and its
+    // totals are exact to the fillér, as is a line of 1.001 × 9 999 999 904.97.
+    nyit();
+    int mutatva = 0;
+    szerkesztes([&](Tszamlaimp1 *sz) {
+        ++mutatva;
+        if (mutatva == 1) {
+            for (int i = 1; i <= 8; ++i)
+                tetel(sz, this, i, "00001", 1000, 999999999.999);
+        } else {
+            tetel(sz, this, 8, "00001", 0);
+            tetel(sz, this, 9, "00001", 1.001, 9999999904.97);
+        }
+        sz->BitBtn1Click();
+    });
+    guarded([&] { lista->BitBtn2Click(); });
+    EXPECT_EQ(mutatva, 2);
+    ASSERT_EQ(seam.messages().size(), 1);
+    EXPECT_EQ(seam.messages().first(),
+              QStringLiteral("A számla nem menthető: a tételek bruttó értéke együtt legfeljebb 9\u00a0999\u00a0999\u00a0999\u00a0999 "
+                             "Ft lehet. Csökkentse a tételeket, vagy ossza a számlát több számlára, majd nyomja meg "
+                             "újra a „Kész” gombot."));
+    EXPECT_TRUE(seam.errors().isEmpty());
+    ASSERT_EQ(fejek(), 1);
+    EXPECT_EQ(sorok(kod()).size(), 8);
+    // 7 × 999 999 999 999 + 10 009 999 904.87 (…904.874 97): net
+    // 7 010 009 999 897.87, VAT 27 % of it 1 892 702 699 972.4249.
+    const auto ertek = [&](const char *oszlop) {
+        return conn.scalar(QStringLiteral("SELECT %1 FROM mszkifej WHERE KOD = ?").arg(oszlop), {kod()}).toDouble();
+    };
+    EXPECT_EQ(ertek("SZAMLFT"), 7010009999897.87);
+    EXPECT_EQ(ertek("ALAP27"), 7010009999897.87);
+    EXPECT_EQ(ertek("AFA_ERTEK"), 1892702699972.42);
+    EXPECT_EQ(ertek("MINDOSSZESEN"), 8902712699870.29);
+}
+
 TEST_F(Lista, LineDeleteMatchesOnlyTheInvoicesOwnNumber)
 {
     // Numbers that a statement built from text would misread.

@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -74,6 +76,26 @@ TEST_F(Szerkeszto, TotalsButtonWritesTheServicesTotalsIntoTheHeader)
     // Every work row carries the invoice number.
     for (sz->table1->first(); !sz->table1->eof(); sz->table1->next())
         ASSERT_EQ(sor("KOD").asString(), "2019-00001");
+}
+
+TEST_F(Szerkeszto, TheTotalsShowTheLargestAmountsWithEveryDigit)
+{
+    // A storno of seven lines of 999 999 999 999 at 27 %: the totals,
+    // −8 889 999 999 991,11 among them, are not cut off at the left.
+    Formats::setLocale(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    uj("Átutalás");
+    for (int i = 1; i <= 7; ++i)
+        kitolt(i, -1000, 999999999.999, 27);
+    sz->BBTmennyiClick();
+    for (QLabel *l : {static_cast<QLabel *>(sz->edalap), static_cast<QLabel *>(sz->edafa),
+                      static_cast<QLabel *>(sz->edmindosszesen)}) {
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width() - 2 * l->margin())
+            << l->text().toStdString();
+    }
+    QString brutto = sz->edmindosszesen->text();
+    brutto.remove(QChar(0xa0)).remove(QLatin1Char(' '));
+    EXPECT_EQ(brutto, "-8889999999991,11");
+    Formats::setLocale(QLocale::c());
 }
 
 TEST_F(Szerkeszto, EnterPathThroughTheGrid)

@@ -5,7 +5,10 @@
 #include "szamlafixture.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
 
@@ -153,6 +156,28 @@ TEST_F(DevizaSzerkeszto, TotalsInTheCurrencyAndInForintNeverCashRounded)
     EXPECT_NEAR(fej("MINDOSSZESEN").asFloat(), 140.77, 1e-9);
     EXPECT_NEAR(fej("ALAP0").asFloat() + fej("ALAP27").asFloat(), 101, 1e-9);
     EXPECT_EQ(forintSor(), QStringList({"      111.00", "       29.77", "      140.77"}));
+}
+
+TEST_F(DevizaSzerkeszto, TheTotalsShowTheLargestAmountsWithEveryDigit)
+{
+    // 7 × 999 999 999 999 EUR at 27 % and the rate 1.12 (just below what an
+    // invoice takes in forint), a storno: no digit of either row is cut off.
+    Formats::setLocale(QLocale(QLocale::Hungarian, QLocale::Hungary));
+    uj(1.12);
+    for (int i = 1; i <= 7; ++i)
+        kitolt(i, -1000, 999999999.999, 27);
+    sz->BBTmennyiClick();
+    for (QLineEdit *e : {sz->edSZAMLFT_ft, sz->Ededafaertek_ft, sz->EdMINDOSSZESEN_ft})
+        EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(e->text().trimmed()), e->contentsRect().width() - 8)
+            << e->text().toStdString();
+    for (QLabel *l : {static_cast<QLabel *>(sz->edalap1), static_cast<QLabel *>(sz->edafa1),
+                      static_cast<QLabel *>(sz->edmindosszesen)})
+        EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width() - 2 * l->margin())
+            << l->text().toStdString();
+    QString brutto = sz->EdMINDOSSZESEN_ft->text();
+    brutto.remove(QChar(0xa0)).remove(QLatin1Char(' '));
+    EXPECT_EQ(brutto, "-9956799999990,04");
+    Formats::setLocale(QLocale::c());
 }
 
 TEST_F(DevizaSzerkeszto, ItemPricesAreDividedByTheRate)

@@ -187,7 +187,13 @@ INSTANTIATE_TEST_SUITE_P(Szamlak, Osszesites, ::testing::Values(
     Osszeg{"half_filler_line", "Átutalás", false, {{3, 0.335, 5}}, 1.01, 0.05, 1.06, 0, 0},
     Osszeg{"rate_25_in_totals_only", "Átutalás", false, {{1, 100, 25}, {1, 10, 27}}, 110, 27.7, 137.7, 0, 10},
     Osszeg{"storno_negative", "Készpénz", true, {{-2, 100, 27}, {-1, 4, 0}}, -204, -54, -260, -4, -200},
-    Osszeg{"no_lines", "Készpénz", true, {}, 0, 0, 0, 0, 0}));
+    Osszeg{"no_lines", "Készpénz", true, {}, 0, 0, 0, 0, 0},
+    // At the top of the range every fillér counts: 1.001 × 9 999 999 904.97
+    // is 10 009 999 904.874 97; 27 % of 400 000 000 000.98 is …0.2646.
+    Osszeg{"top_of_range_line", "Átutalás", false, {{1.001, 9999999904.97, 27}}, 10009999904.87, 2702699974.31,
+           12712699879.18, 0, 10009999904.87},
+    Osszeg{"top_of_range_vat", "Átutalás", false, {{50, 8000000000, 27}, {1, 0.98, 27}}, 400000000000.98,
+           108000000000.26, 508000000001.24, 0, 400000000000.98}));
 
 TEST_F(SzamlaMuveletekTest, NewCashInvoiceIsNumberedRoundedPaidAndSaved)
 {
@@ -461,6 +467,31 @@ TEST_F(SzamlaMuveletekTest, ForeignInvoiceKeepsRateAndCurrencyStoresTextDatesAnd
     EXPECT_DOUBLE_EQ(m->fej("ARFOLYAM").asFloat(), 1);
     EXPECT_EQ(m->fej("BANK").asString(), rendszeradatok.eubank);
     m->fejek().cancel();
+}
+
+TEST_F(SzamlaMuveletekTest, AForeignInvoiceIsJudgedInForintAgainstWhatAnInvoiceCanCarry)
+{
+    // 25 000 000 000 EUR of lines at 0 % is 10^13 forint at 400: refused,
+    // nothing written; at 399.99 it is below and saved.
+    fajta(deviza_szamlak());
+    for (const double arfolyam : {400.0, 399.99}) {
+        m->uj_szamla();
+        m->fej("ARFOLYAM").setAsFloat(arfolyam);
+        m->tetelek_betoltese(munka);
+        munkasor(1, 1000, 12500000, 0);
+        munkasor(2, -1000, 12500000, 0);   // signs do not cancel out
+        kesz();
+        const MentesEredmenye e = m->mentes(munka, false);
+        if (arfolyam == 400) {
+            EXPECT_EQ(e.kimenet, MentesEredmenye::HibasOsszeg);
+            EXPECT_TRUE(e.uzenet.contains("forintra átszámítva")) << e.uzenet.toStdString();
+            EXPECT_EQ(scalar("SELECT count(*) FROM mszkifej_deviza").toInt(), 0);
+            m->fejek().cancel();
+        } else {
+            EXPECT_TRUE(e.mentve()) << e.uzenet.toStdString();
+            EXPECT_EQ(scalar("SELECT count(*) FROM mszkifej_deviza").toInt(), 1);
+        }
+    }
 }
 
 TEST_F(SzamlaMuveletekTest, BarcodeFillsTheFirstEmptyRow)

@@ -72,6 +72,50 @@ TEST(Penz, LineValuesVatAndConversion)
     EXPECT_EQ(Penz::osszegkent(Penz::fillerek(0.1) + Penz::fillerek(0.2)), 0.3);
 }
 
+TEST(Penz, ProductsAreExactToTheFillerAtTheTopOfTheAcceptedRange)
+{
+    // A line up to 9 999 999 × 9 999 999 999 and 999 999 999 999; nets up
+    // to 10^13. The product of the doubles keeps 15 digits, too few here.
+    const struct {
+        double a, b, vart;
+    } sorertek[] = {
+        {1.001, 9999999904.97, 10009999904.87},        // 10 009 999 904.874 97
+        {9999999, 99999.99999999, 999999899999.90},    // …899 999.900 000 01
+        {9999999, 99999.995, 999999850000.01},         // …850 000.005
+        {-9999999, 99999.995, -999999850000.01},       // a storno mirrors it
+        {100, 9999999999.99, 999999999999.00},
+        {0.00000001, 9999999999, 100.00},              // 99.999 999 99
+    };
+    for (const auto &e : sorertek)
+        EXPECT_EQ(Penz::sorertek(e.a, e.b), e.vart) << std::setprecision(17) << e.a << " × " << e.b;
+    const struct {
+        double netto, kulcs, vart;
+    } afa[] = {
+        {400000000000.98, 27, 108000000000.26},        // …0.2646
+        {-400000000000.98, 27, -108000000000.26},
+        {1000000000000.50, 5, 50000000000.03},         // …0.025
+        {999999999999.99, 27, 270000000000.00},        // 269 999 999 999.997 3
+        {9999999999999.99, 18, 1800000000000.00},      // 1 799 999 999 999.998 2
+    };
+    for (const auto &e : afa)
+        EXPECT_EQ(Penz::afa(e.netto, e.kulcs), e.vart) << std::setprecision(17) << e.netto << " at " << e.kulcs;
+    const struct {
+        double deviza, arfolyam, vart;
+    } forint[] = {
+        {2496878901.37, 400.5, 999999999998.68},       // …998.685: the even neighbour
+        {-2496878901.37, 400.5, -999999999998.68},
+        {2500000000.005, 399.99, 999975000002.00},     // …001.999 95
+        {24999999.995, 399.99, 9999749998.00},         // …998.000 05
+        {12345678.90125, 100, 1234567890.12},          // …890.125
+    };
+    for (const auto &e : forint)
+        EXPECT_EQ(Penz::forintra(e.deviza, e.arfolyam), e.vart) << std::setprecision(17) << e.deviza;
+    // Fillér amounts below 10^13 are counted as they are.
+    for (const qint64 f : {999999999999999LL, 100000000000001LL, 799999999999993LL, -999999999999999LL})
+        EXPECT_EQ(Penz::fillerek(Penz::osszegkent(f)), f);
+    EXPECT_THROW(Penz::sorertek(1e10, 1e10), ConvertError);   // beyond what fillérs can count
+}
+
 TEST(Penz, WholeForintsAndCashRounding)
 {
     const std::pair<double, double> egesz[] = {{12.5, 12}, {13.5, 14}, {-12.5, -12}, {0.5, 0}, {1.5, 2},

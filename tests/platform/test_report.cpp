@@ -10,6 +10,7 @@
 #include "formats.h"
 #include "printers.h"
 #include "report.h"
+#include "reportengine.h"
 #include "reportpreview.h"
 
 #include <QApplication>
@@ -499,6 +500,32 @@ TEST_F(ReportTest, CompactTextLeavesOutItsEmptyLinesAndLineGapWidensTheLines)
     at = tops();
     EXPECT_NEAR(at["harmadik"] - at["első"], 2 * sor, 0.001);
     EXPECT_NEAR(at["alatta"] - at["első"], 5 + 3 * sor - 4, 0.001);
+}
+
+TEST_F(ReportTest, ShrinkSetsALineTooWideForItsColumnSmallerAndLeavesTheOthers)
+{
+    // Two amounts in a column of 30 mm (29 inside the padding): the long one
+    // would run into the next column; the same without shrink keeps its size.
+    Report r("Szűkítés");
+    r.loadTemplateText(QStringLiteral(R"(<report version="1">
+      <band type="title" height="20">
+        <text x="0" y="0" w="30" h="9" align="right" shrink="true">9 999 999 999 999,99&#10;12,50</text>
+        <text x="40" y="0" w="30" h="4" align="right">8 999 999 999 999,99</text>
+      </band>
+    </report>)"), "szukites.lrf");
+    QHash<QString, ReportFont> betu;
+    const ReportDocument doc = r.prepare();
+    for (const ReportOp &op : doc.ops(0))
+        if (op.kind == ReportOp::Text)
+            betu[op.text] = op.font;
+    ASSERT_EQ(betu.size(), 3);
+    const ReportFont &hosszu = betu["9 999 999 999 999,99"];
+    EXPECT_LT(hosszu.size, 9);
+    EXPECT_GE(hosszu.size, 4);
+    EXPECT_EQ(ReportEngine::wrapText("9 999 999 999 999,99", hosszu, 29).size(), 1);
+    EXPECT_EQ(betu["12,50"].size, 9);
+    EXPECT_EQ(betu["8 999 999 999 999,99"].size, 9);
+    EXPECT_GT(ReportEngine::wrapText("8 999 999 999 999,99", betu["8 999 999 999 999,99"], 29).size(), 1);
 }
 
 TEST_F(ReportTest, PdfPrinterWritesIntoNyomtatasTellsThePathAndKeepsHungarianLetters)

@@ -212,15 +212,20 @@ TEST(NavExportErtekek, AmountsDatesRatesAndBounds)
     EXPECT_FALSE(navexport::kivalasztott("2019-00007", "2019-00009", "2019-00005"));
     EXPECT_FALSE(navexport::kivalasztott("1899.12.30", "2019.01.01", "2019.12.31"));
 
-    // A stored 10.125 enters the line as 10.12, the summary as itself.
+    // A stored 10.125 is written as 10.12 (two decimals, a half to the
+    // even neighbour); the line's net is the printed 3 × 10.125 = 30.375,
+    // 30.38, and so is its rate's.
     navexport::Szamla sz;
     sz.tetelek.push_back({"Tej", 3, "l", 10.125, 5});
     const auto o = navexport::osszesit(sz);
-    EXPECT_DOUBLE_EQ(o.netto[1], 30.375);
+    ASSERT_EQ(o.csoportok.size(), 1u);
+    EXPECT_EQ(o.csoportok[0].kulcs, 5);
+    EXPECT_EQ(o.csoportok[0].netto, 30.38);
+    EXPECT_EQ(o.csoportok[0].afa, 1.52);
     EXPECT_EQ(navexport::nck(o.nettoOssz), "    30.38");
     const QByteArray doc = navexport::dokumentum("BSZ", {}, {}, {sz});
     EXPECT_TRUE(doc.contains("<nettoegysar>    10.12</nettoegysar>"));
-    EXPECT_TRUE(doc.contains("<nettoar>    30.36</nettoar>"));
+    EXPECT_TRUE(doc.contains("<nettoar>    30.38</nettoar>"));
 
     // Characters XML cannot hold are left out; the writer escapes the rest.
     EXPECT_EQ(xmliras::tiszta(QString("A\x01""B\tC")), QString("AB\tC"));

@@ -19,6 +19,14 @@
 //   8-9 up), the sign kept.
 // A sum of rounded amounts is added in whole fillérs, so 0.10 + 0.20 is
 // 0.30 and not 0.30000000000000004.
+//
+// A product (line value, VAT, forint value) is worked out exactly from its
+// two amounts as written, in 128-bit integers, and only then rounded: the
+// product of two doubles keeps 15 significant digits, which at the top of
+// the range an invoice accepts leave too few decimals (1.001 × 9 999 999
+// 904.97 is 10 009 999 904.874 97, not …904.88). Amounts with at most 15
+// significant digits, every fillér amount below 10^13 among them, are
+// counted exactly.
 
 #include <QtGlobal>
 
@@ -37,12 +45,18 @@ double osszegkent(qint64 fillerek);
 // An amount to the fillér or cent, a half away from zero.
 double filler(double osszeg);
 
-// The net value of an invoice line: quantity × unit price to the fillér.
+// The net value of an invoice line: quantity × unit price to the fillér,
+// a half away from zero.
 double sorertek(double mennyiseg, double egysegar);
 
 // The VAT of a rate's net amount (already in fillérs): net × rate / 100 to
 // the fillér, a half away from zero.
 double afa(double netto, double kulcs);
+
+// The same two in whole fillérs, without the way through a double: a line's
+// net value, and the VAT of a net given in fillérs.
+qint64 sorertek_fillerben(double mennyiseg, double egysegar);
+qint64 afa_fillerben(qint64 netto, double kulcs);
 
 // An amount to the fillér or cent, a half to the even neighbour (the
 // audit export's two decimals).

@@ -70,6 +70,7 @@ ReportObject &ReportObject::setAlignment(Qt::Alignment a)
 ReportObject &ReportObject::setWordWrap(bool on) { m_wrap = on; return *this; }
 ReportObject &ReportObject::setStretch(bool on) { m_stretch = on; return *this; }
 ReportObject &ReportObject::setCompact(bool on) { m_compact = on; return *this; }
+ReportObject &ReportObject::setShrink(bool on) { m_shrink = on; return *this; }
 ReportObject &ReportObject::setLineGap(double mm) { m_lineGap = std::max(0.0, mm); return *this; }
 ReportObject &ReportObject::setTextColor(const QColor &c) { m_color = c; return *this; }
 ReportObject &ReportObject::setPadding(double mm) { m_padding = mm; return *this; }

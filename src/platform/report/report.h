@@ -112,6 +112,10 @@ public:
     // block close up (with stretch the object is as tall as what is left).
     bool compact() const { return m_compact; }
     ReportObject &setCompact(bool on = true);
+    // A line wider than the object is set in a smaller size, so that a long
+    // amount stays within its column instead of running into the next.
+    bool shrink() const { return m_shrink; }
+    ReportObject &setShrink(bool on = true);
     // Room in mm added between the lines of the text (0: the font's own).
     double lineGap() const { return m_lineGap; }
     ReportObject &setLineGap(double mm);
@@ -157,6 +161,7 @@ private:
     bool m_wrap = false;
     bool m_stretch = false;
     bool m_compact = false;
+    bool m_shrink = false;
     double m_lineGap = 0;
     QColor m_color = Qt::black;
     double m_padding = 0.5;

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <set>
 
@@ -68,6 +69,21 @@ const QFontMetricsF &metrics(const ReportFont &f) { return measure(f).metrics; }
 
 double pxToMm(double px) { return px * 25.4 / kMeasureDpi; }
 double mmToPx(double mm) { return mm * kMeasureDpi / 25.4; }
+
+// The font in the size, in tenths of a point, at which the line fits the
+// width (never below 4 points); the font itself when it fits already.
+ReportFont shrunkToFit(const ReportFont &font, const QString &line, double widthMm)
+{
+    auto width = [&](const ReportFont &f) { return pxToMm(metrics(f).horizontalAdvance(line)); };
+    const double w = width(font);
+    if (w <= widthMm || w <= 0)
+        return font;
+    ReportFont f = font;
+    f.size = std::max(4.0, std::floor(font.size * widthMm / w * 10) / 10);
+    while (f.size > 4.0 && width(f) > widthMm)
+        f.size = std::max(4.0, f.size - 0.1);
+    return f;
+}
 
 bool isSystemName(const QString &n)
 {
@@ -942,6 +958,8 @@ void ReportEngine::layoutText(ReportObject &o, const QRectF &r, Laid &out, doubl
         t.rect = QRectF(r.left() + pad, y0 + i * lh + o.lineGap() / 2, innerW, fontH);
         t.text = lines.at(i);
         t.font = font;
+        if (o.shrink())
+            t.font = shrunkToFit(font, t.text, innerW);
         t.align = hAlign ? hAlign : int(Qt::AlignLeft);
         t.color = o.textColor();
         out.ops.push_back(std::move(t));

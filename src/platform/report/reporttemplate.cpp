@@ -345,7 +345,7 @@ private:
     void readText(ReportBand &b)
     {
         allow({"name", "x", "y", "w", "h", "visible", "font", "size", "bold", "italic", "underline", "color", "align",
-               "valign", "wrap", "stretch", "compact", "line-gap", "mask", "background", "frame", "frame-width", "frame-color",
+               "valign", "wrap", "stretch", "compact", "shrink", "line-gap", "mask", "background", "frame", "frame-width", "frame-color",
                "padding", "plain"});
         auto o = std::make_unique<ReportObject>(ReportObjectKind::Text, attr("name").trimmed(), geometry());
         ReportFont f = m_out.m_defaultFont;
@@ -363,6 +363,7 @@ private:
         o->setWordWrap(flag("wrap", false));
         o->setStretch(flag("stretch", false));
         o->setCompact(flag("compact", false));
+        o->setShrink(flag("shrink", false));
         o->setLineGap(number("line-gap", 0));
         o->setMask(attr("mask"));
         o->setPadding(number("padding", o->padding()));
