@@ -73,6 +73,16 @@ void Tfmentes::Button1Click()
     Close();
 }
 
+mentesek::Varakozas Tfmentes::varakozas(Mentes_kornyezet &kornyezet)
+{
+    mentesek::Varakozas v;
+    v.legfeljebb_ms = kornyezet.zar_varakozas_ms();
+    v.allas = [&kornyezet](int eltelt, int legfeljebb) {
+        kornyezet.dolgozom_allas(mentesek::varakozas_szoveg(eltelt, legfeljebb), eltelt, legfeljebb);
+    };
+    return v;
+}
+
 bool Tfmentes::mentes()
 {
     const QString nev = mentesnev->text();
@@ -83,7 +93,7 @@ bool Tfmentes::mentes()
             Mentes_kornyezet &k;
             ~Vege() { k.dolgozom_vege(); }
         } vege{m_kornyezet};
-        ok = mentesek::mentes(nev);
+        ok = mentesek::mentes(nev, varakozas(m_kornyezet));
     }
     if (!ok.isEmpty()) {
         Seam::error(mentesek::mentes_hibauzenet(ok));

@@ -5,6 +5,7 @@
 #include "mentes_kornyezet.h"
 #include "mentesek.h"
 #include "seam.h"
+#include "umentes.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -87,7 +88,7 @@ void Tfvisszatoltes::bt_mentesClick()
             Mentes_kornyezet &k;
             ~Vege() { k.dolgozom_vege(); }
         } vege{m_kornyezet};
-        v = mentesek::visszatoltes(mentesnev->text(), *c, Seam::now());
+        v = mentesek::visszatoltes(mentesnev->text(), *c, Seam::now(), Tfmentes::varakozas(m_kornyezet));
     }
     if (v.allapot == mentesek::Visszatoltes::Elutasitva) {
         // Nothing was started: the user may pick another archive.

@@ -25,6 +25,8 @@ protected:
         DbFixture::SetUp();
         sql("INSERT INTO system (AKTEV, TULAJDONOS, kellsound) VALUES ('2019', 'Próba Kft.', 0)");
         copyAsset(QStringLiteral("scripts/mentes.sh"));
+        // A restore asks the program beside the script about the data.
+        ASSERT_TRUE(QFile::link(QStringLiteral(SZAMLA_PROGRAM), path("szamla")));
         w = std::make_unique<Tfomenu>();
         w->show();
         seam.clear();
