@@ -12,10 +12,14 @@
 #include "urendszeradatok.h"
 #include "uvisszatoltes.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QThread>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -24,10 +28,20 @@ namespace {
 class FomenuMentesKornyezet : public Mentes_kornyezet {
 public:
     // The busy window is drawn now, not when the event loop next turns:
-    // what follows may keep it from turning for a while.
+    // what follows may keep it from turning for a while. A window just
+    // shown can be drawn once the system shows it (a moment, bounded); the
+    // user's input waits meanwhile, only drawing is done.
     static void festes()
     {
-        Seam::processEvents();
+        QElapsedTimer ido;
+        ido.start();
+        for (;;) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const QWindow *ablak = ::dolgozom->windowHandle();
+            if (!ablak || ablak->isExposed() || ido.elapsed() > 500)
+                break;
+            QThread::msleep(5);
+        }
         ::dolgozom->repaint();
     }
     bool csendes() const override { return rendszeradatok.csendes; }
