@@ -341,10 +341,12 @@ bool zar_varakozas(const QString &adatbazis, const Varakozas &v)
 {
     QElapsedTimer ido;
     ido.start();
+    bool vart = false;
     while (zarolva(adatbazis)) {
         const int eltelt = int(ido.elapsed());
         if (eltelt >= v.legfeljebb_ms)
             return false;
+        vart = true;
         if (v.allas)
             v.allas(eltelt, v.legfeljebb_ms);
         // The windows are drawn while it waits.
@@ -352,6 +354,8 @@ bool zar_varakozas(const QString &adatbazis, const Varakozas &v)
         QTimer::singleShot(qMin(100, v.legfeljebb_ms - eltelt), &hurok, &QEventLoop::quit);
         hurok.exec();
     }
+    if (vart && v.vege)
+        v.vege();
     return true;
 }
 

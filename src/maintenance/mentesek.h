@@ -65,6 +65,8 @@ struct Varakozas {
     int legfeljebb_ms = 5000;
     // Told at once when the wait begins, then as it goes on.
     std::function<void(int eltelt_ms, int legfeljebb_ms)> allas;
+    // Told when a wait that was told of ends with the database free.
+    std::function<void()> vege;
 };
 // True when another program holds the database so that it cannot be read
 // now (a write of its own under way).

@@ -39,8 +39,9 @@ public:
     void mentes_inditasa();
 
     // The wait for a database another program holds, shown in the busy
-    // window (the restore's backup of the data of before waits the same).
-    static mentesek::Varakozas varakozas(Mentes_kornyezet &kornyezet);
+    // window, which says `mit` again once the wait is over (the restore's
+    // backup of the data of before waits the same).
+    static mentesek::Varakozas varakozas(Mentes_kornyezet &kornyezet, const QString &mit);
 
 private:
     Mentes_kornyezet &m_kornyezet;

@@ -299,7 +299,9 @@ TEST_F(MentesTest, ABackupUnderAnotherProgramsLockWaitsBrieflyAndSaysWhy)
             masik.disconnect();   // its transaction ends with it
     };
     EXPECT_TRUE(f.mentes());
-    EXPECT_EQ(kornyezet.allasok.size(), 1);
+    // The wait, then the busy window's own text again.
+    ASSERT_EQ(kornyezet.allasok.size(), 2);
+    EXPECT_EQ(kornyezet.allasok[1], QStringLiteral("Adatmentés folyamatban: zarolt"));
     EXPECT_EQ(seam.messages(), QStringList({QStringLiteral("Az adatmentés befejeződött.")}));
     EXPECT_TRUE(QFileInfo::exists(archivum("zarolt")));
 }
