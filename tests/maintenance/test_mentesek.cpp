@@ -10,6 +10,7 @@
 #include "fixture.h"
 #include "mentes_kornyezet.h"
 #include "mentesek.h"
+#include "ptgszlah.h"
 #include "schema.h"
 #include "umentes.h"
 #include "uvisszatoltes.h"
@@ -691,8 +692,10 @@ TEST_F(MentesTest, TheProgramsOwnDatabasesPassTheCheck)
         }
     }
     EXPECT_EQ(mentesek::futtathatosag_hiba(path(Schema::databaseFile)), QString());
-    conn.executeDirect(QStringLiteral("CREATE TABLE bizfej_work (\n  id integer NOT NULL PRIMARY KEY AUTOINCREMENT,\n"
-                                      "  szamlaszam varchar(20) default NULL,\n  kp tinyint(1) NULL,\n  m longtext\n);"));
+    // The monthly supply's tables, as its rebuild makes them.
+    for (const QString &sql : ptgszlah::ujraepito_utasitasok())
+        conn.executeDirect(sql);
+    ASSERT_EQ(conn.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'bizfej_work'").toInt(), 1);
     EXPECT_EQ(mentesek::futtathatosag_hiba(path(Schema::databaseFile)), QString());
     conn.executeDirect(QStringLiteral("ALTER TABLE ugyfelek DROP COLUMN brutto_ertek"));
     EXPECT_EQ(mentesek::futtathatosag_hiba(path(Schema::databaseFile)), QString());
