@@ -1,6 +1,7 @@
 // The program's entry: the main window first, then the splash window while
 // the forms that live for the whole run are created, then the event loop.
 
+#include "adatbazis_vizsgalat.h"
 #include "application.h"
 #include "ucimlap_zq.h"
 #include "ufomenu.h"
@@ -11,6 +12,10 @@
 
 int main(int argc, char **argv)
 {
+    // The backup script asks, before it puts a restored database in place,
+    // whether the program could run on it; no window is made for that.
+    if (qEnvironmentVariableIsSet(mentesek::vizsgalat_valtozo))
+        return mentesek::vizsgalat_parancs(qEnvironmentVariable(mentesek::vizsgalat_valtozo));
     Application app(argc, argv);
     program_adatai();
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building, running and testing the
-# program need, when any of them is missing.
+# program need, when any of them is missing: as root directly, as another
+# user through sudo (which asks for the user's password).
 set -e
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libsqlite3-dev sqlite3 xz-utils \
 libgtest-dev googletest fonts-dejavu-core fonts-liberation2 poppler-utils python3 python3-dbfread libdbd-xbase-perl \
@@ -33,7 +34,8 @@ apt_run() {
     waited=$((waited + 1))
     holders=$(lock_holders)
   done
-  if ! apt-get -o DPkg::Lock::Timeout="$LOCK_WAIT" "$@"; then
+  # shellcheck disable=SC2086
+  if ! $AS_ROOT apt-get -o DPkg::Lock::Timeout="$LOCK_WAIT" "$@"; then
     holders=$(lock_holders)
     if [ -n "$holders" ]; then
       echo "The package manager is still held by another program after waiting ${LOCK_WAIT} s:" >&2
@@ -52,7 +54,16 @@ for p in $PACKAGES; do
 done
 if [ -n "$missing" ]; then
   echo "Installing:$missing"
-  export DEBIAN_FRONTEND=noninteractive
+  # sudo passes no environment on: the setting goes as env's argument.
+  AS_ROOT="env DEBIAN_FRONTEND=noninteractive"
+  if [ "$(id -u)" != 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "These packages are missing and only root can install them:$missing" >&2
+      echo "Install them as root (apt-get install$missing), or install sudo, then run this again." >&2
+      exit 1
+    fi
+    AS_ROOT="sudo $AS_ROOT"
+  fi
   apt_run update
   apt_run install -y --no-install-recommends $missing
 fi

@@ -73,17 +73,29 @@ void Tfmentes::Button1Click()
     Close();
 }
 
+mentesek::Varakozas Tfmentes::varakozas(Mentes_kornyezet &kornyezet, const QString &mit)
+{
+    mentesek::Varakozas v;
+    v.legfeljebb_ms = kornyezet.zar_varakozas_ms();
+    v.allas = [&kornyezet](int eltelt, int legfeljebb) {
+        kornyezet.dolgozom_allas(mentesek::varakozas_szoveg(eltelt, legfeljebb), eltelt, legfeljebb);
+    };
+    v.vege = [&kornyezet, mit] { kornyezet.dolgozom_allas(mit, 0, 1); };
+    return v;
+}
+
 bool Tfmentes::mentes()
 {
     const QString nev = mentesnev->text();
     QString ok;
     {
-        m_kornyezet.dolgozom(QStringLiteral("Adatmentés folyamatban: %1").arg(nev));
+        const QString mit = QStringLiteral("Adatmentés folyamatban: %1").arg(nev);
+        m_kornyezet.dolgozom(mit);
         struct Vege {
             Mentes_kornyezet &k;
             ~Vege() { k.dolgozom_vege(); }
         } vege{m_kornyezet};
-        ok = mentesek::mentes(nev);
+        ok = mentesek::mentes(nev, varakozas(m_kornyezet, mit));
     }
     if (!ok.isEmpty()) {
         Seam::error(mentesek::mentes_hibauzenet(ok));

@@ -4,6 +4,7 @@
 // automatic backup at close and the quick backup use it too, quietly.
 
 #include "form.h"
+#include "mentesek.h"
 
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,11 @@ public:
     bool mentes();
     // Starts the backup without waiting (the automatic backup at close).
     void mentes_inditasa();
+
+    // The wait for a database another program holds, shown in the busy
+    // window, which says `mit` again once the wait is over (the restore's
+    // backup of the data of before waits the same).
+    static mentesek::Varakozas varakozas(Mentes_kornyezet &kornyezet, const QString &mit);
 
 private:
     Mentes_kornyezet &m_kornyezet;

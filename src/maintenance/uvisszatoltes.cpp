@@ -5,6 +5,7 @@
 #include "mentes_kornyezet.h"
 #include "mentesek.h"
 #include "seam.h"
+#include "umentes.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -82,12 +83,13 @@ void Tfvisszatoltes::bt_mentesClick()
     }
     mentesek::Visszatoltes v;
     {
-        m_kornyezet.dolgozom(QStringLiteral("Adatok betöltése folyamatban..."));
+        const QString mit = QStringLiteral("Adatok betöltése folyamatban...");
+        m_kornyezet.dolgozom(mit);
         struct Vege {
             Mentes_kornyezet &k;
             ~Vege() { k.dolgozom_vege(); }
         } vege{m_kornyezet};
-        v = mentesek::visszatoltes(mentesnev->text(), *c, Seam::now());
+        v = mentesek::visszatoltes(mentesnev->text(), *c, Seam::now(), Tfmentes::varakozas(m_kornyezet, mit));
     }
     if (v.allapot == mentesek::Visszatoltes::Elutasitva) {
         // Nothing was started: the user may pick another archive.

@@ -12,16 +12,38 @@
 #include "urendszeradatok.h"
 #include "uvisszatoltes.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QThread>
+#include <QWindow>
+#include <algorithm>
 
 namespace {
 // The backup forms' view of the main window: the settings record and the
 // busy window.
 class FomenuMentesKornyezet : public Mentes_kornyezet {
 public:
+    // The busy window is drawn now, not when the event loop next turns:
+    // what follows may keep it from turning for a while. A window just
+    // shown can be drawn once the system shows it (a moment, bounded); the
+    // user's input waits meanwhile, only drawing is done.
+    static void festes()
+    {
+        QElapsedTimer ido;
+        ido.start();
+        for (;;) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const QWindow *ablak = ::dolgozom->windowHandle();
+            if (!ablak || ablak->isExposed() || ido.elapsed() > 500)
+                break;
+            QThread::msleep(5);
+        }
+        ::dolgozom->repaint();
+    }
     bool csendes() const override { return rendszeradatok.csendes; }
     int betumeret() const override { return rendszeradatok.betumeret; }
     void dolgozom(const QString &mit) override
@@ -29,11 +51,21 @@ public:
         if (!::dolgozom)
             return;
         ::dolgozom->mitcsinalok->setText(mit);
+        ::dolgozom->hol_tartok->setRange(0, 1);
         ::dolgozom->hol_tartok->setValue(0);
         ::dolgozom->setWindowModality(Qt::ApplicationModal);
         ::dolgozom->show();
         ::dolgozom->raise();
-        Seam::processEvents();
+        festes();
+    }
+    void dolgozom_allas(const QString &mit, int hol, int max) override
+    {
+        if (!::dolgozom)
+            return;
+        ::dolgozom->mitcsinalok->setText(mit);
+        ::dolgozom->hol_tartok->setRange(0, std::max(max, 1));
+        ::dolgozom->hol_tartok->setValue(hol);
+        festes();
     }
     void dolgozom_vege() override
     {

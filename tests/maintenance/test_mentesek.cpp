@@ -1,12 +1,16 @@
 // Backup and restore: names from the clock, the launches of the script, the
 // checks of an archive, the backup and restore forms, and a real round trip
-// through assets/scripts/mentes.sh while the database is held open.
+// through assets/scripts/mentes.sh while the database is held open, with
+// the built program beside it (the script asks it about what it restores).
 
+#include "adatbazis_vizsgalat.h"
 #include "dataset.h"
 #include "esemenyek.h"
+#include "feltetel.h"
 #include "fixture.h"
 #include "mentes_kornyezet.h"
 #include "mentesek.h"
+#include "ptgszlah.h"
 #include "schema.h"
 #include "umentes.h"
 #include "uvisszatoltes.h"
@@ -19,7 +23,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <csignal>
 #include <sys/mount.h>
@@ -30,11 +33,22 @@ namespace {
 struct TesztKornyezet : Mentes_kornyezet {
     bool csendesen = false;
     int betu = 9;
+    int varakozas = 5000;
     QStringList dolgozik;   // texts shown in the busy window
+    QStringList allasok;    // texts of the busy window while it waits
+    std::function<void()> allaskor;   // runs when the busy window says it waits
     int befejezve = 0;
     bool csendes() const override { return csendesen; }
     int betumeret() const override { return betu; }
+    int zar_varakozas_ms() const override { return varakozas; }
     void dolgozom(const QString &mit) override { dolgozik << mit; }
+    void dolgozom_allas(const QString &mit, int hol, int max) override
+    {
+        EXPECT_LE(hol, max);
+        allasok << mit;
+        if (allaskor)
+            allaskor();
+    }
     void dolgozom_vege() override { ++befejezve; }
 };
 
@@ -54,6 +68,7 @@ protected:
     {
         DbFixture::SetUp();
         copyAsset(QStringLiteral("scripts/mentes.sh"));
+        ASSERT_TRUE(QFile::link(QStringLiteral(SZAMLA_PROGRAM), path("szamla")));
         seam.runner = &TestSeam::runForReal;
         ugyfel(QStringLiteral("U0001"), QStringLiteral("Első Kft."));
     }
@@ -81,6 +96,15 @@ protected:
     }
     TesztKornyezet kornyezet;
 };
+
+// Runs the script as the program runs it, waiting, with its output.
+int szkriptFut(const QStringList &p, QString *kimenet)
+{
+    const TestSeam::Process proc{p.first(), p.mid(1)};
+    const int rc = TestSeam::runForReal(proc);
+    *kimenet = proc.output;
+    return rc;
+}
 
 QString mentesFixturak() { return QStringLiteral(SZAMLA_TESTDATA "/maintenance/mentesek/"); }
 
@@ -171,10 +195,10 @@ TEST_F(MentesTest, BackupOfTheOpenDatabaseIsMadeAndReadBack)
     EXPECT_TRUE(seam.processes[0].waited);
     EXPECT_EQ(parancssor(seam.processes[0]),
               QStringList({"sh", "./mentes.sh", QStringLiteral("heti mentés"), "backup", ">", "hiba.txt"}));
-    // The read-back: tar unpacks the database from the new archive.
+    // The read-back: tar lists the new archive to its end (nothing unpacked).
     EXPECT_EQ(seam.processes[1].program, "tar");
     EXPECT_TRUE(seam.processes[1].args.contains(a));
-    EXPECT_EQ(seam.processes[1].args.last(), Schema::databaseFile);
+    EXPECT_TRUE(seam.processes[1].args.contains("-t"));
     EXPECT_EQ(kornyezet.dolgozik, QStringList({QStringLiteral("Adatmentés folyamatban: heti mentés")}));
     EXPECT_EQ(kornyezet.befejezve, 1);
     EXPECT_TRUE(f.isVisible());   // the form stays until "Kilépés"
@@ -230,6 +254,86 @@ TEST_F(MentesTest, QuietBackupShowsNoMessage)
     EXPECT_TRUE(f.mentes());
     EXPECT_TRUE(seam.shown.empty());
     EXPECT_TRUE(QFileInfo::exists(archivum(f.mentesnev->text())));
+}
+
+// Another program holds the database with BEGIN EXCLUSIVE while the user
+// backs up: the busy window says at once what the backup waits for, the
+// wait is short, and when the lock stays the message says why in Hungarian;
+// no script is started. When the other program lets go during the wait,
+// the backup goes on and is made.
+TEST_F(MentesTest, ABackupUnderAnotherProgramsLockWaitsBrieflyAndSaysWhy)
+{
+    Connection masik;
+    masik.Database = path(Schema::databaseFile);
+    masik.connect();
+    masik.executeDirect(QStringLiteral("BEGIN EXCLUSIVE"));
+    ASSERT_TRUE(mentesek::zarolva(path(Schema::databaseFile)));
+
+    kornyezet.varakozas = 300;
+    Tfmentes f(kornyezet);
+    f.mentesnev->setText(QStringLiteral("zarolt"));
+    // The first word about the wait comes before any script runs.
+    size_t inditasokKoraban = 99;
+    kornyezet.allaskor = [&] {
+        if (inditasokKoraban == 99)
+            inditasokKoraban = seam.processes.size();
+    };
+    EXPECT_FALSE(f.mentes());
+    EXPECT_EQ(inditasokKoraban, 0u);
+    ASSERT_FALSE(kornyezet.allasok.isEmpty());
+    EXPECT_EQ(kornyezet.allasok.first(), QStringLiteral("Egy másik program zárolja az adatbázist: várakozás még "
+                                                        "legfeljebb 1 mp…"));
+    EXPECT_TRUE(seam.processes.empty());
+    EXPECT_EQ(seam.errors(), QStringList({QStringLiteral(
+                                 "Az adatmentés nem sikerült: az adatbázist egy másik program zárolja (éppen ír bele), "
+                                 "és 1 másodperc alatt sem engedte el; próbálja újra, amikor az a program befejezte a "
+                                 "munkáját.")}));
+    EXPECT_EQ(kornyezet.befejezve, 1);
+    EXPECT_FALSE(QFileInfo::exists(archivum("zarolt")));
+
+    // The other program commits while the busy window says it waits.
+    seam.clear();
+    kornyezet.allasok.clear();
+    kornyezet.varakozas = 60000;
+    kornyezet.allaskor = [&] {
+        if (masik.inTransaction() || masik.connected())
+            masik.disconnect();   // its transaction ends with it
+    };
+    EXPECT_TRUE(f.mentes());
+    // The wait, then the busy window's own text again.
+    ASSERT_EQ(kornyezet.allasok.size(), 2);
+    EXPECT_EQ(kornyezet.allasok[1], QStringLiteral("Adatmentés folyamatban: zarolt"));
+    EXPECT_EQ(seam.messages(), QStringList({QStringLiteral("Az adatmentés befejeződött.")}));
+    EXPECT_TRUE(QFileInfo::exists(archivum("zarolt")));
+}
+
+// The script, as the backup at close runs it with no window to wait on,
+// waits a few seconds for a writer and then says why in Hungarian; the
+// tool's own English words go to the file only.
+TEST_F(MentesTest, TheScriptSaysInHungarianThatTheDatabaseIsLocked)
+{
+    Connection masik;
+    masik.Database = path(Schema::databaseFile);
+    masik.connect();
+    masik.executeDirect(QStringLiteral("BEGIN EXCLUSIVE"));
+    QString kimenet;
+    EXPECT_EQ(szkriptFut(mentesek::mentes_parancs(QStringLiteral("kilepeskor")), &kimenet), 1);
+    const QStringList sorok = kimenet.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(sorok.isEmpty());
+    EXPECT_EQ(sorok.first(), QStringLiteral("mentes.sh: az adatbázis nem másolható: az adatbázist egy másik program "
+                                            "zárolja (éppen ír bele)"));
+    for (const QString &sor : sorok.mid(1))
+        EXPECT_TRUE(sor.startsWith(QStringLiteral("részletek: "))) << sor.toStdString();
+    masik.disconnect();
+    seam.clear();
+    seam.runner = [&](const TestSeam::Process &p) {
+        p.output = kimenet;
+        return 1;
+    };
+    EXPECT_EQ(mentesek::mentes(QStringLiteral("kilepeskor")),
+              QStringLiteral("a mentes.sh hibával állt le (kód: 1): az adatbázis nem másolható: az adatbázist egy "
+                             "másik program zárolja (éppen ír bele)"));
+    EXPECT_FALSE(QFileInfo::exists(archivum("kilepeskor")));
 }
 
 // A backup that did not give a sound archive is never reported as done,
@@ -341,8 +445,13 @@ TEST_F(MentesTest, BackupDuringAnOpenChangeHoldsTheCommittedData)
     EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
 }
 
-// Archives that cannot be restored are refused before anything starts; the
-// database stays open and unchanged to the byte.
+// Archives that cannot be restored are refused and the database stays open
+// and unchanged to the byte. What the listing shows (nothing unpacked) is
+// refused before anything starts; what only the unpacked database shows
+// (damage, a schema the program cannot run on or does not hold) is refused
+// by the script before its swap, which the program takes as nothing
+// changed: the connection is open again and the archive of before, made
+// for nothing, is gone. The script alone refuses each the same way.
 TEST_F(MentesTest, DamagedArchivesAreRefusedAndTheDataStays)
 {
     ASSERT_EQ(mentesek::mentes(QStringLiteral("jo")), QString());
@@ -357,48 +466,101 @@ TEST_F(MentesTest, DamagedArchivesAreRefusedAndTheDataStays)
         f.write(bajtok);
         return f.fileName();
     };
-    // An archive that holds something other than a sound database.
-    auto archivumBelole = [this](const QString &nev, const QByteArray &db) {
+    // An archive of the files given (name, content), packed by tar.
+    auto archivumBelole = [this](const QString &nev, const QList<QPair<QString, QByteArray>> &fajlok) {
         QDir(path("x")).removeRecursively();
         QDir().mkpath(path("x"));
-        QFile f(path("x/" + Schema::databaseFile));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(db);
-        f.close();
+        QStringList nevek;
+        for (const auto &f : fajlok) {
+            QFile k(path("x/" + f.first));
+            EXPECT_TRUE(k.open(QIODevice::WriteOnly));
+            k.write(f.second);
+            nevek << f.first;
+        }
         const QString a = path("mentes/" + nev);
-        EXPECT_EQ(TestSeam::runForReal({"tar", {"-cJf", a, "-C", path("x"), Schema::databaseFile}}), 0);
+        EXPECT_EQ(TestSeam::runForReal({"tar", QStringList{"-cJf", a, "-C", path("x")} + nevek}), 0);
+        QDir(path("x")).removeRecursively();
         return a;
     };
-    QByteArray serult;
-    {
-        QFile db(path(Schema::databaseFile));
-        ASSERT_TRUE(db.open(QIODevice::ReadOnly));
-        serult = db.readAll();
-        serult.replace(4096, 4096, QByteArray(4096, '\x5A'));   // a page overwritten
-    }
-    Connection idegen;
-    {
-        QFile(path("idegen.db")).open(QIODevice::WriteOnly);
-        idegen.Database = path("idegen.db");
-        idegen.connect();
-        idegen.executeDirect(QStringLiteral("CREATE TABLE masik (x)"));
-        idegen.disconnect();
-    }
-    QFile idegenFajl(path("idegen.db"));
-    ASSERT_TRUE(idegenFajl.open(QIODevice::ReadOnly));
+    auto bajtjai = [](const QString &f) {
+        QFile k(f);
+        return k.open(QIODevice::ReadOnly) ? k.readAll() : QByteArray();
+    };
+    // The program's own database with a change made by SQL, as its archive.
+    auto modositott = [&](const QString &nev, const QString &sql) {
+        QDir().mkpath(path("m"));
+        const QString f = path("m/" + Schema::databaseFile);
+        QFile::remove(f);
+        EXPECT_TRUE(QFile::copy(path(Schema::databaseFile), f));
+        Connection c;
+        c.Database = f;
+        c.connect();
+        c.executeDirect(sql);
+        c.disconnect();
+        const QByteArray db = bajtjai(f);
+        QDir(path("m")).removeRecursively();
+        return archivumBelole(nev, {{Schema::databaseFile, db}});
+    };
+    QByteArray serult = bajtjai(path(Schema::databaseFile));
+    serult.replace(4096, 4096, QByteArray(4096, '\x5A'));   // a page overwritten
+    auto ujAdatbazis = [this, &bajtjai](const QString &sql) {
+        QFile::remove(path("uj.db"));
+        QFile(path("uj.db")).open(QIODevice::WriteOnly);
+        Connection c;
+        c.Database = path("uj.db");
+        c.connect();
+        c.executeDirect(sql);
+        c.disconnect();
+        return bajtjai(path("uj.db"));
+    };
+    const QByteArray idegen = ujAdatbazis(QStringLiteral("CREATE TABLE masik (x)"));
+    const QByteArray csakRendszer = ujAdatbazis(QStringLiteral("CREATE TABLE system (x)"));
+    const QString db = Schema::databaseFile;
 
     struct Eset {
         QString archivum;
         const char *ok;
+        bool szkripttel;   // only the unpacked database shows it
     } esetek[] = {
-        {QString(), "nincs megadva"},
-        {path("mentes/nincs-ilyen.tar.xz"), "nem található"},
-        {fajl("ures.tar.xz", {}), "üres"},
-        {fajl("csonka.tar.xz", tartalom.left(tartalom.size() / 2)), "nem olvasható vissza"},
-        {fajl("szemet.tar.xz", QByteArray(2000, 'q')), "nem olvasható vissza"},
-        {archivumBelole("serult.tar.xz", serult), "sérült"},
-        {archivumBelole("nemdb.tar.xz", "ez nem adatbázis"), "nem olvasható"},
-        {archivumBelole("idegen.tar.xz", idegenFajl.readAll()), "nem a számlázó programé"},
+        {QString(), "nincs megadva", false},
+        {path("mentes/nincs-ilyen.tar.xz"), "nem található", false},
+        {fajl("ures.tar.xz", {}), "üres", false},
+        {fajl("csonka.tar.xz", tartalom.left(tartalom.size() / 2)), "nem olvasható vissza", false},
+        {fajl("szemet.tar.xz", QByteArray(2000, 'q')), "nem olvasható vissza", false},
+        {archivumBelole("masnev.tar.xz", {{"masik.db", bajtjai(path(db))}}), "a mentésben nincs szamla_fp", false},
+        {archivumBelole("serult.tar.xz", {{db, serult}}), "sérült", true},
+        {archivumBelole("nemdb.tar.xz", {{db, "ez nem adatbázis"}}), "nem olvasható", true},
+        {archivumBelole("idegen.tar.xz", {{db, idegen}}), "nem a számlázó programé", true},
+        // The program could not start on these, or would work on data
+        // that something behind it changes or refuses.
+        {archivumBelole("csakrendszer.tar.xz", {{db, csakRendszer}}),
+         "nem a számlázó programé: a(z) „system” táblából hiányzik a(z) „AKTEV” mező", true},
+        {modositott("trigger.tar.xz", "CREATE TRIGGER urit AFTER INSERT ON mktet BEGIN DELETE FROM ugyfelek; END"),
+         "eseményindító (trigger) van („urit”)", true},
+        {modositott("nezet.tar.xz", "DROP TABLE varosok; CREATE VIEW varosok AS SELECT 1 AS KOD"),
+         "nézet (view) van („varosok”)", true},
+        {modositott("check.tar.xz", "ALTER TABLE ugyfelek ADD COLUMN ellenor TEXT CHECK (ellenor IS NULL)"),
+         "„ugyfelek” tábla meghatározásában olyan kikötés áll (CHECK)", true},
+        {modositott("alapertek.tar.xz", "ALTER TABLE system ADD COLUMN mas TEXT DEFAULT 'x'"),
+         "„system” tábla meghatározásában olyan kikötés áll (DEFAULT)", true},
+        {modositott("rowid.tar.xz", "CREATE TABLE toldalek (id INTEGER PRIMARY KEY, x) WITHOUT ROWID"),
+         "„toldalek” tábla meghatározásában olyan kikötés áll (WITHOUT)", true},
+        {modositott("egyedi.tar.xz", "CREATE UNIQUE INDEX egyedi ON ugyfelek (KOD)"),
+         "„egyedi” index (a(z) „ugyfelek” táblán) egyedi értékeket követel meg", true},
+        {modositott("kifejezes.tar.xz", "CREATE INDEX kif ON ugyfelek (KOD || NEV1)"), "„kif” index", true},
+        {modositott("tipus.tar.xz", "DROP TABLE varosok; CREATE TABLE varosok (KOD INTEGER, NEV VARCHAR(25), "
+                                    "SKOD VARCHAR(3), TAVOLSAG INTEGER, F_KOD INTEGER, SZURO INTEGER, INFORMACIO TEXT, "
+                                    "id INTEGER PRIMARY KEY AUTOINCREMENT)"),
+         "„varosok” tábla „KOD” mezőjének típusa (INTEGER) más, mint a programé (VARCHAR(4))", true},
+        {modositott("nincsmezo.tar.xz", "ALTER TABLE cikktorzs DROP COLUMN SZURO"),
+         "a(z) „cikktorzs” táblából hiányzik a(z) „SZURO” mező", true},
+        {modositott("nincstabla.tar.xz", "DROP TABLE naptar1"), "hiányzik belőle a(z) „naptar1” tábla", true},
+        {modositott("beallitas.tar.xz", "INSERT INTO system (AKTEV, PELDANYSZ) VALUES ('2019', 'sok')"),
+         "a program beállításai (a „system” tábla sora) nem olvashatók be: „sok”", true},
+        // A WAL beside a database that is not in WAL mode: SQLite would
+        // pass over it, and the rows in it would be lost.
+        {archivumBelole("walidegen.tar.xz", {{db, bajtjai(path(db))}, {db + "-wal", QByteArray(4096, '\x01')}}),
+         "-wal napló nem ehhez az adatbázishoz tartozik", true},
     };
     const QByteArray elotte = ujjlenyomat(path(Schema::databaseFile));
     for (const Eset &e : esetek) {
@@ -407,16 +569,158 @@ TEST_F(MentesTest, DamagedArchivesAreRefusedAndTheDataStays)
         const mentesek::Visszatoltes v = mentesek::visszatoltes(e.archivum, conn, seam.clock);
         EXPECT_EQ(v.allapot, mentesek::Visszatoltes::Elutasitva);
         EXPECT_TRUE(v.ok.contains(QString::fromUtf8(e.ok))) << v.ok.toStdString();
-        EXPECT_TRUE(szkriptek().isEmpty());   // neither backup nor restore was started
+        EXPECT_FALSE(v.ok.contains("mentes.sh")) << v.ok.toStdString();
+        EXPECT_FALSE(v.ok.contains(".visszatoltes")) << v.ok.toStdString();
+        if (e.szkripttel) {
+            ASSERT_EQ(szkriptek().size(), 2);   // the data of before kept, then the restore refused
+            EXPECT_EQ(szkriptek()[1].value(3), "restore");
+        } else {
+            EXPECT_TRUE(szkriptek().isEmpty());   // neither backup nor restore was started
+        }
+        EXPECT_TRUE(v.elozo.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(archivum("V190315_103000_fpsz41x")));
         EXPECT_TRUE(conn.connected());
         EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
         EXPECT_EQ(ujjlenyomat(path(Schema::databaseFile)), elotte);
+        EXPECT_TRUE(munkamappak(dir.path()).isEmpty());
         EXPECT_TRUE(mentesek::visszatoltes_hibauzenet(v).endsWith(QStringLiteral("A jelenlegi adatok változatlanok.")));
+
+        // The script by hand: refused before the swap, for the same reason.
+        if (!e.archivum.isEmpty()) {
+            const TestSeam::Process kezzel{"sh", mentesek::visszatoltes_parancs(e.archivum).mid(1)};
+            EXPECT_EQ(TestSeam::runForReal(kezzel), 3) << kezzel.output.toStdString();
+            EXPECT_TRUE(kezzel.output.contains(QStringLiteral("mentes.sh: ") + v.ok.left(40)))
+                << kezzel.output.toStdString();
+            EXPECT_EQ(ujjlenyomat(path(Schema::databaseFile)), elotte);
+            EXPECT_TRUE(munkamappak(dir.path()).isEmpty());
+        }
     }
 }
 
-// A restore that the script could not finish leaves the data as it was and
-// says so; the connection stays closed since the program ends.
+// A WAL in the archive holds rows the database file alone lacks: they are
+// played into the restored database, which then stands alone.
+TEST_F(MentesTest, AWalInTheArchiveIsPlayedIntoTheRestoredData)
+{
+    QDir().mkpath(path("w"));
+    const QString f = path("w/" + Schema::databaseFile);
+    ASSERT_TRUE(QFile::copy(path(Schema::databaseFile), f));
+    {
+        Connection c;
+        c.Database = f;
+        c.connect();
+        c.executeDirect(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"));
+        c.exec(QStringLiteral("INSERT INTO ugyfelek (KOD, NEV1) VALUES ('U0009', 'Csak a naplóban Kft.')"));
+        // Packed while the connection holds the WAL, as a copy of the
+        // folder of a running program would hold it.
+        ASSERT_GT(QFileInfo(f + "-wal").size(), 0);
+        QDir().mkpath(path("mentes"));
+        ASSERT_EQ(TestSeam::runForReal({"tar", {"-cJf", archivum("wal"), "-C", path("w"), Schema::databaseFile,
+                                                Schema::databaseFile + "-wal"}}),
+                  0);
+        c.disconnect();
+    }
+    QDir(path("w")).removeRecursively();
+
+    const mentesek::Visszatoltes v = mentesek::visszatoltes(archivum("wal"), conn, seam.clock);
+    ASSERT_EQ(v.allapot, mentesek::Visszatoltes::Sikeres) << v.ok.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(Schema::databaseFile + "-wal")));
+    conn.connect();
+    EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft."), QStringLiteral("Csak a naplóban Kft.")}));
+    EXPECT_EQ(conn.scalar("PRAGMA journal_mode").toString(), "delete");
+    EXPECT_TRUE(munkamappak(dir.path()).isEmpty());
+}
+
+// A rollback journal in the archive: the database file was copied in the
+// middle of a change that had already written some of its pages. SQLite
+// plays the journal back when it opens such a pair, and so does the
+// restore: the data is as the last finished change left it.
+TEST_F(MentesTest, ARollbackJournalInTheArchiveIsPlayedBack)
+{
+    QDir().mkpath(path("j"));
+    const QString f = path("j/" + Schema::databaseFile);
+    ASSERT_TRUE(QFile::copy(path(Schema::databaseFile), f));
+    QByteArray kesz;
+    {
+        QFile k(f);
+        ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+        kesz = k.readAll();
+    }
+    QDir().mkpath(path("mentes"));
+    {
+        Connection c;
+        c.Database = f;
+        c.connect();
+        // A cache too small for the change: its pages go to the file before
+        // the commit, the originals into the journal.
+        c.executeDirect(QStringLiteral("PRAGMA cache_size = 2; BEGIN;"
+                                       "UPDATE ugyfelek SET NEV1 = 'Félbehagyott';"
+                                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                                       "INSERT INTO ugyfelek (KOD, NEV1, INFORMACIO) SELECT 'X' || i, 'Félbehagyott', "
+                                       "zeroblob(2000) FROM n;"));
+        ASSERT_GT(QFileInfo(f + "-journal").size(), 0);
+        QFile k(f);
+        ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+        ASSERT_NE(k.readAll(), kesz);   // the change's pages are in the file
+        ASSERT_EQ(TestSeam::runForReal({"tar", {"-cJf", archivum("felbe"), "-C", path("j"), Schema::databaseFile,
+                                                Schema::databaseFile + "-journal"}}),
+                  0);
+        c.executeDirect(QStringLiteral("ROLLBACK"));
+        c.disconnect();
+    }
+    QDir(path("j")).removeRecursively();
+    ugyfel(QStringLiteral("U0002"), QStringLiteral("Később"));
+
+    const mentesek::Visszatoltes v = mentesek::visszatoltes(archivum("felbe"), conn, seam.clock);
+    ASSERT_EQ(v.allapot, mentesek::Visszatoltes::Sikeres) << v.ok.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path(Schema::databaseFile + "-journal")));
+    conn.connect();
+    EXPECT_EQ(ugyfelek(), QStringList({QStringLiteral("Első Kft.")}));
+    EXPECT_EQ(conn.scalar("PRAGMA integrity_check").toString(), "ok");
+}
+
+// The program's own database, as the start-up leaves it (the columns and
+// indexes it adds), is one it runs on; so is one without the columns the
+// start-up adds, and one with the monthly supply's tables.
+TEST_F(MentesTest, TheProgramsOwnDatabasesPassTheCheck)
+{
+    EXPECT_EQ(mentesek::futtathatosag_hiba(path(Schema::databaseFile)), QString());
+    for (const QString &sql : Schema::startupAdditions()) {
+        try {
+            conn.executeDirect(sql);
+        } catch (const DatabaseError &) {
+            // there already
+        }
+    }
+    EXPECT_EQ(mentesek::futtathatosag_hiba(path(Schema::databaseFile)), QString());
+    // The monthly supply's tables, as its rebuild makes them.
+    for (const QString &sql : ptgszlah::ujraepito_utasitasok())
+        conn.executeDirect(sql);
+    ASSERT_EQ(conn.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'bizfej_work'").toInt(), 1);
+    EXPECT_EQ(mentesek::futtathatosag_hiba(path(Schema::databaseFile)), QString());
+    conn.executeDirect(QStringLiteral("ALTER TABLE ugyfelek DROP COLUMN brutto_ertek"));
+    EXPECT_EQ(mentesek::futtathatosag_hiba(path(Schema::databaseFile)), QString());
+    // The check mode of the program says the same, and nothing for a sound one.
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(mentesek::vizsgalat_valtozo, path(Schema::databaseFile));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(SZAMLA_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished());
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardOutput(), QByteArray());
+    conn.executeDirect(QStringLiteral("CREATE VIEW v AS SELECT 1"));
+    program.start(QStringLiteral(SZAMLA_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished());
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()),
+              mentesek::futtathatosag_hiba(path(Schema::databaseFile)) + "\n");
+}
+
+// A restore the script stopped before its swap changed nothing: the program
+// says so and goes on with its data, the archive of before (made for
+// nothing) is gone. One that stopped after the data was replaced is said to
+// have failed, with the archive that keeps the data of before and the
+// restart; the connection stays closed.
 TEST_F(MentesTest, FailingRestoreScriptLeavesTheData)
 {
     ASSERT_EQ(mentesek::mentes(QStringLiteral("jo")), QString());
@@ -424,11 +728,35 @@ TEST_F(MentesTest, FailingRestoreScriptLeavesTheData)
     seam.runner = [](const TestSeam::Process &p) {
         return p.args.contains("restore") ? 1 : TestSeam::runForReal(p);
     };
+    const mentesek::Visszatoltes u = mentesek::visszatoltes(archivum("jo"), conn, seam.clock);
+    EXPECT_EQ(u.allapot, mentesek::Visszatoltes::Elutasitva);
+    EXPECT_EQ(u.ok, QStringLiteral("a mentes.sh hibával állt le (kód: 1), okát nem írta ki"));
+    EXPECT_EQ(ujjlenyomat(path(Schema::databaseFile)), elotte);
+    EXPECT_TRUE(conn.connected());
+    EXPECT_TRUE(u.elozo.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(archivum("V190315_103000_fpsz41x")));
+    EXPECT_EQ(mentesek::visszatoltes_hibauzenet(u),
+              QStringLiteral("A mentés nem tölthető be: a mentes.sh hibával állt le (kód: 1), okát nem írta ki.\r"
+                             "A jelenlegi adatok változatlanok."));
+
+    // A script that put another file in place and then failed.
+    seam.clear();
+    seam.runner = [this](const TestSeam::Process &p) {
+        if (!p.args.contains("restore"))
+            return TestSeam::runForReal(p);
+        EXPECT_TRUE(QFile::copy(path(Schema::databaseFile), path("masolat.db")));
+        EXPECT_TRUE(::rename(QFile::encodeName(path("masolat.db")).constData(),
+                             QFile::encodeName(path(Schema::databaseFile)).constData())
+                    == 0);
+        p.output = QStringLiteral("mentes.sh: megszakadt\n");
+        return 1;
+    };
     const mentesek::Visszatoltes v = mentesek::visszatoltes(archivum("jo"), conn, seam.clock);
     EXPECT_EQ(v.allapot, mentesek::Visszatoltes::Sikertelen);
-    EXPECT_TRUE(v.ok.contains("hibával")) << v.ok.toStdString();
-    EXPECT_EQ(ujjlenyomat(path(Schema::databaseFile)), elotte);
+    EXPECT_EQ(v.ok, QStringLiteral("a mentes.sh hibával állt le (kód: 1): megszakadt"));
+    EXPECT_FALSE(conn.connected());
     EXPECT_TRUE(mentesek::visszatoltes_hibauzenet(v).contains(v.elozo));
+    EXPECT_TRUE(mentesek::visszatoltes_hibauzenet(v).endsWith(QStringLiteral("A programot újra kell indítani.")));
     EXPECT_TRUE(QFileInfo::exists(v.elozo));
 
     // Without room for the data of before, nothing is started at all.
@@ -507,6 +835,7 @@ TEST_F(MentesTest, ScriptRestartsTheProgramAndReportsIntoItsFile)
         QFile f(path(nev));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
+    ASSERT_TRUE(QFile::remove(path("szamla")));
     EXPECT_EQ(futtat(mentesek::ujrainditas_parancs()), 1);   // no program in the folder
     EXPECT_TRUE(olvas("hiba.txt").contains(QStringLiteral("nem található a program"))) << olvas("hiba.txt").toStdString();
 
@@ -516,9 +845,7 @@ TEST_F(MentesTest, ScriptRestartsTheProgramAndReportsIntoItsFile)
     program.close();
     program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
     EXPECT_EQ(futtat(mentesek::ujrainditas_parancs()), 0);
-    for (int i = 0; i < 100 && olvas("elindult.txt").isEmpty(); ++i)
-        QThread::msleep(50);
-    EXPECT_EQ(olvas("elindult.txt"), "elindult\n");
+    EXPECT_TRUE(varj_amig([&] { return olvas("elindult.txt") == "elindult\n"; })) << olvas("elindult.txt").toStdString();
 
     EXPECT_EQ(futtat({"sh", "./mentes.sh", "x", "torol", ">", "hiba.txt"}), 1);
     EXPECT_TRUE(olvas("hiba.txt").contains(QStringLiteral("ismeretlen parancs: torol")));
@@ -536,19 +863,9 @@ TEST_F(MentesTest, RestoreFormExitStartsNothing)
 }
 }
 
-namespace {
-// Runs the script as the program runs it, waiting, with its output.
-int szkriptFut(const QStringList &p, QString *kimenet)
-{
-    const TestSeam::Process proc{p.first(), p.mid(1)};
-    const int rc = TestSeam::runForReal(proc);
-    *kimenet = proc.output;
-    return rc;
-}
-}
-
-// Archives whose database entry is no plain file of its own: refused by the
-// program's check and by the script alike, with a Hungarian reason; the
+// Archives whose database entry (or a journal's) is no plain file of its
+// own, or is larger than a restore unpacks: refused from the listing alone,
+// by the program's check and by the script alike, in the same words; the
 // database stays the same to the byte and nothing outside the folder is
 // touched, also where the link leads to a sound database.
 TEST_F(MentesTest, HostileArchivesAreRefusedAndNothingLeavesTheFolder)
@@ -567,15 +884,24 @@ TEST_F(MentesTest, HostileArchivesAreRefusedAndNothingLeavesTheFolder)
               0);
     QDir(path("x")).removeRecursively();
 
+    const QString db = Schema::databaseFile;
+    const QString nemSzabalyos = QStringLiteral("helyén nem szabályos fájl áll (FIFO, eszköz, mappa vagy ismeretlen "
+                                                "fajta bejegyzés)");
     struct Eset {
-        const char *archivum, *programOka, *szkriptOka;
+        const char *archivum;
+        QString ok;
     } esetek[] = {
-        {"szimlink.tar.xz", "szimbolikus hivatkozás", "nem szabályos fájl"},
-        {"kifele.tar.xz", "szimbolikus hivatkozás", "nem szabályos fájl"},
-        {"fifo.tar.xz", "nem szabályos fájl áll", "nem szabályos fájl"},
-        {"eszkoz.tar.xz", "nem szabályos fájl áll", "nem szabályos fájl"},
-        {"kemeny.tar.xz", "kemény hivatkozás", "nem szabályos fájl"},
-        {"ketszer.tar.xz", "szimbolikus hivatkozás", "nem szabályos fájl"},
+        {"szimlink.tar.xz", "a mentésben a(z) " + db + " helyén szimbolikus hivatkozás áll, nem szabályos fájl"},
+        {"kifele.tar.xz", "a mentésben a(z) " + db + " helyén szimbolikus hivatkozás áll, nem szabályos fájl"},
+        {"fifo.tar.xz", "a mentésben a(z) " + db + " " + nemSzabalyos},
+        {"eszkoz.tar.xz", "a mentésben a(z) " + db + " " + nemSzabalyos},
+        {"folytonos.tar.xz", "a mentésben a(z) " + db + " " + nemSzabalyos},
+        {"ismeretlen.tar.xz", "a mentésben a(z) " + db + " " + nemSzabalyos},
+        {"walfifo.tar.xz", "a mentésben a(z) " + db + "-wal " + nemSzabalyos},
+        {"kemeny.tar.xz", "a mentésben a(z) " + db + " kemény hivatkozás, nem önálló fájl"},
+        {"ketszer.tar.xz", "a mentésben a(z) " + db + " helyén szimbolikus hivatkozás áll, nem szabályos fájl"},
+        // 200 GiB, packed into 200 bytes.
+        {"ritka.tar.xz", "a mentésben a(z) " + db + " mérete (204800 MB) nagyobb a megengedettnél (2048 MB)"},
     };
     const QByteArray elotte = ujjlenyomat(path(Schema::databaseFile));
     const QStringList kintKep = mappaKep(kint.path());
@@ -591,15 +917,16 @@ TEST_F(MentesTest, HostileArchivesAreRefusedAndNothingLeavesTheFolder)
         seam.clear();
         const mentesek::Visszatoltes v = mentesek::visszatoltes(a, conn, seam.clock);
         EXPECT_EQ(v.allapot, mentesek::Visszatoltes::Elutasitva);
-        EXPECT_TRUE(v.ok.contains(QString::fromUtf8(e.programOka))) << v.ok.toStdString();
+        EXPECT_EQ(v.ok, e.ok);
         EXPECT_TRUE(szkriptek().isEmpty());
         EXPECT_TRUE(conn.connected());
         EXPECT_TRUE(mentesek::visszatoltes_hibauzenet(v).startsWith(QStringLiteral("A mentés nem tölthető be: ")));
 
-        // The script on its own refuses it too, before anything is swapped.
+        // The script on its own refuses it too, in the same words, before
+        // anything is unpacked or swapped.
         QString kimenet;
-        EXPECT_EQ(szkriptFut(mentesek::visszatoltes_parancs(a), &kimenet), 1);
-        EXPECT_TRUE(kimenet.contains(QString::fromUtf8(e.szkriptOka))) << kimenet.toStdString();
+        EXPECT_EQ(szkriptFut(mentesek::visszatoltes_parancs(a), &kimenet), 3);
+        EXPECT_TRUE(kimenet.startsWith(QStringLiteral("mentes.sh: ") + e.ok + "\n")) << kimenet.toStdString();
         EXPECT_FALSE(QFileInfo(path(Schema::databaseFile)).isSymLink());
         EXPECT_EQ(ujjlenyomat(path(Schema::databaseFile)), elotte);
         EXPECT_EQ(QFile::permissions(path(Schema::databaseFile)), jogok);
@@ -613,6 +940,54 @@ TEST_F(MentesTest, HostileArchivesAreRefusedAndNothingLeavesTheFolder)
         EXPECT_EQ(mappaKep(kint.path()).join(" | ").toStdString(), kintKep.join(" | ").toStdString());
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(dir.path()).absolutePath() + "/kint.db"));
     }
+}
+
+// A restore needs room for what it unpacks: on a small disk (a tmpfs, which
+// only root may mount) the program and the script say so, unpack nothing
+// and leave the data as it was.
+TEST_F(MentesTest, ARestoreThatDoesNotFitTheDiskSaysSo)
+{
+    // A database of 3 MB (a large memo of zeros, which packs small).
+    ugyfel(QStringLiteral("U0002"), QStringLiteral("Nagy"));
+    conn.exec(QStringLiteral("UPDATE ugyfelek SET INFORMACIO = zeroblob(3000000) WHERE KOD = 'U0002'"));
+    ASSERT_EQ(mentesek::mentes(QStringLiteral("nagy")), QString());
+    conn.exec(QStringLiteral("DELETE FROM ugyfelek WHERE KOD = 'U0002'"));
+    conn.executeDirect(QStringLiteral("VACUUM"));
+
+    const QString kicsi = path("kicsi");
+    QDir().mkpath(kicsi);
+    if (::mount("tmpfs", QFile::encodeName(kicsi).constData(), "tmpfs", 0, "size=1m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Leszerel {
+        QString hol;
+        ~Leszerel() { ::umount2(QFile::encodeName(hol).constData(), MNT_DETACH); }
+    } leszerel{kicsi};
+    for (const QString &f : {Schema::databaseFile, QStringLiteral("mentes.sh")})
+        ASSERT_TRUE(QFile::copy(path(f), kicsi + "/" + f));
+    ASSERT_TRUE(QFile::link(QStringLiteral(SZAMLA_PROGRAM), kicsi + "/szamla"));
+    const QByteArray elotte = ujjlenyomat(kicsi + "/" + Schema::databaseFile);
+
+    const QString ide = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(kicsi));
+    Connection ott;
+    ott.Database = Schema::databaseFile;
+    ott.connect();
+    seam.clear();
+    const mentesek::Visszatoltes v = mentesek::visszatoltes(archivum("nagy"), ott, seam.clock);
+    QString kimenet;
+    const int rc = szkriptFut(mentesek::visszatoltes_parancs(archivum("nagy")), &kimenet);
+    ASSERT_TRUE(QDir::setCurrent(ide));
+
+    EXPECT_EQ(v.allapot, mentesek::Visszatoltes::Elutasitva);
+    EXPECT_TRUE(v.ok.startsWith(QStringLiteral("nincs elég hely a lemezen a mentés kibontásához: ")))
+        << v.ok.toStdString();
+    EXPECT_TRUE(v.ok.endsWith(QStringLiteral(" kellene, 1 MB szabad"))) << v.ok.toStdString();
+    EXPECT_TRUE(szkriptek().isEmpty());
+    EXPECT_TRUE(ott.connected());
+    EXPECT_EQ(rc, 3);
+    EXPECT_TRUE(kimenet.startsWith(QStringLiteral("mentes.sh: ") + v.ok + "\n")) << kimenet.toStdString();
+    EXPECT_EQ(ujjlenyomat(kicsi + "/" + Schema::databaseFile), elotte);
+    EXPECT_TRUE(munkamappak(kicsi).isEmpty());
 }
 
 // A database entry with mode 0444 is restored with the permissions the
@@ -651,9 +1026,8 @@ TEST_F(MentesTest, TheScriptsReasonReachesTheMessageWhenItsFileCannotBeWritten)
     f.mentesnev->setText("teli");
     EXPECT_FALSE(f.mentes());
     ASSERT_EQ(seam.errors().size(), 1);
-    EXPECT_TRUE(seam.errors()[0].contains(QStringLiteral("nem hozható létre a mentes mappa (mkdir: ")))
-        << seam.errors()[0].toStdString();
-    EXPECT_FALSE(seam.errors()[0].contains("hiba.txt"));
+    EXPECT_EQ(seam.errors()[0], QStringLiteral("Az adatmentés nem sikerült: a mentes.sh hibával állt le (kód: 1): nem "
+                                               "hozható létre a mentes mappa: egy azonos nevű fájl áll az útjában."));
 }
 
 // A real full disk (a small tmpfs on "mentes", where only root may mount
@@ -674,9 +1048,9 @@ TEST_F(MentesTest, FullDiskReasonIsInTheMessage)
     EXPECT_FALSE(f.mentes());
     ASSERT_EQ(seam.errors().size(), 1);
     const QString u = seam.errors()[0];
-    EXPECT_TRUE(u.contains(QStringLiteral("az adatbázis nem másolható (")) || u.contains("nem írható ("))
+    EXPECT_TRUE(u.endsWith(QStringLiteral("az adatbázis nem másolható: nincs elég hely a lemezen."))
+                || u.endsWith(QStringLiteral("az archívum nem írható: nincs elég hely a lemezen.")))
         << u.toStdString();
-    EXPECT_TRUE(u.contains("full") || u.contains("space")) << u.toStdString();
     EXPECT_TRUE(munkamappak(dir.path()).isEmpty());
 }
 
@@ -695,16 +1069,18 @@ TEST_F(MentesTest, WorkFoldersOfAKilledRunAreClearedByTheNext)
     szkript.setProcessChannelMode(QProcess::ForwardedChannels);
     szkript.start("setsid", {"sh", "./mentes.sh", "megolt", "backup", ">", "hiba.txt"});
     ASSERT_TRUE(szkript.waitForStarted());
-    for (int i = 0; i < 200 && munkamappak(dir.path()).isEmpty(); ++i)
-        QThread::msleep(25);
-    QThread::msleep(200);
-    ASSERT_EQ(munkamappak(dir.path()).size(), 1);
+    // The run has made its folder and holds its lock.
+    ASSERT_TRUE(varj_amig([&] {
+        const QStringList m = munkamappak(dir.path());
+        return m.size() == 1 && fajl_zarolva(path(m[0] + "/.zar"));
+    }));
     const QString megolt = munkamappak(dir.path())[0];
     ::kill(-pid_t(szkript.processId()), SIGKILL);
     ASSERT_TRUE(szkript.waitForFinished());
     iro.executeDirect(QStringLiteral("ROLLBACK"));
     iro.disconnect();
-    QThread::msleep(100);
+    // Every process of the run is gone with its lock; the folder stays.
+    ASSERT_TRUE(varj_amig([&] { return !fajl_zarolva(path(megolt + "/.zar")); }));
     ASSERT_TRUE(QFileInfo(path(megolt)).isDir());
 
     // A restore's folder left with its copy of the database; an old one
@@ -726,7 +1102,7 @@ TEST_F(MentesTest, WorkFoldersOfAKilledRunAreClearedByTheNext)
     // -o: the lock stays with flock itself, not with the sleep it runs.
     tarto.start("flock", {"-o", path("mentes/.mentes.fut000/.zar"), "sleep", "30"});
     ASSERT_TRUE(tarto.waitForStarted());
-    QThread::msleep(300);
+    ASSERT_TRUE(varj_amig([&] { return fajl_zarolva(path("mentes/.mentes.fut000/.zar")); }));
 
     ASSERT_EQ(mentesek::mentes(QStringLiteral("utana")), QString());
     EXPECT_EQ(munkamappak(dir.path()).join(" ").toStdString(), "mentes/.mentes.friss0 mentes/.mentes.fut000");

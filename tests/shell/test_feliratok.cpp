@@ -373,6 +373,7 @@ public:
     bool csendes() const override { return false; }
     int betumeret() const override { return rendszeradatok.betumeret; }
     void dolgozom(const QString &) override {}
+    void dolgozom_allas(const QString &, int, int) override {}
     void dolgozom_vege() override {}
 };
 

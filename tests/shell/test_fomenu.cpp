@@ -2,6 +2,7 @@
 
 #include "errors.h"
 #include "instancelock.h"
+#include "feltetel.h"
 #include "fixture.h"
 #include "formats.h"
 #include "printers.h"
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 #include <memory>
 
@@ -228,7 +228,9 @@ TEST_F(FomenuTest, ASecondCopyInTheSameFolderSaysSoAndEnds)
     // One process that keeps the lock on its descriptor 9.
     holder.start("sh", {"-c", "exec 9>\"$1\"; flock -n 9 || exit 1; exec sleep 30", "sh", path(InstanceLock::fileName)});
     ASSERT_TRUE(holder.waitForStarted());
-    QThread::msleep(300);
+    ASSERT_TRUE(varj_amig([&] {
+        return fajl_zarolva(path(InstanceLock::fileName)) || holder.state() != QProcess::Running;
+    }));
     ASSERT_EQ(holder.state(), QProcess::Running) << "flock could not take the lock";
     auto fourth = start();
     EXPECT_FALSE(fourth->indulhat());

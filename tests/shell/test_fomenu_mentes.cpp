@@ -1,17 +1,21 @@
 // The main window's backups: the day's backup at close, the quick-backup
 // button, the menu's backup form and the restore command.
 
+#include "connection.h"
 #include "esemenyek.h"
 #include "fixture.h"
 #include "mentesek.h"
 #include "schema.h"
+#include "udolgozom.h"
 #include "ufomenu.h"
 #include "umentes.h"
 #include "urendszeradatok.h"
 #include "uvisszatoltes.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <memory>
@@ -25,6 +29,8 @@ protected:
         DbFixture::SetUp();
         sql("INSERT INTO system (AKTEV, TULAJDONOS, kellsound) VALUES ('2019', 'Próba Kft.', 0)");
         copyAsset(QStringLiteral("scripts/mentes.sh"));
+        // A restore asks the program beside the script about the data.
+        ASSERT_TRUE(QFile::link(QStringLiteral(SZAMLA_PROGRAM), path("szamla")));
         w = std::make_unique<Tfomenu>();
         w->show();
         seam.clear();
@@ -94,6 +100,63 @@ TEST_F(FomenuMentesTest, QuickBackupWaitsAndReportsOnlyAReadableArchive)
     EXPECT_TRUE(w->isVisible());
 }
 
+// The texts the busy window's line showed each time it was painted.
+class Festesek : public QObject {
+public:
+    QStringList szovegek;
+    std::function<void(const QString &)> festeskor;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            const QString t = static_cast<QLabel *>(o)->text();
+            szovegek << t;
+            if (festeskor)
+                festeskor(t);
+        }
+        return false;
+    }
+};
+
+// Another program holds the database with BEGIN EXCLUSIVE when the user
+// presses "Gyors adatmentés": the busy window paints what the backup waits
+// for at once, before any script runs; the other program lets go while it
+// waits, and the backup is made and reported.
+TEST_F(FomenuMentesTest, QuickBackupUnderAnotherProgramsLockPaintsTheWaitAtOnce)
+{
+    seam.runner = &TestSeam::runForReal;
+    Tdolgozom busy(w.get());
+    dolgozom = &busy;
+    struct Vissza {
+        ~Vissza() { dolgozom = nullptr; }
+    } vissza;
+    Festesek festesek;
+    busy.mitcsinalok->installEventFilter(&festesek);
+
+    Connection masik;
+    masik.Database = path(Schema::databaseFile);
+    masik.connect();
+    masik.executeDirect(QStringLiteral("BEGIN EXCLUSIVE"));
+    size_t inditasokAddig = 99;
+    festesek.festeskor = [&](const QString &t) {
+        if (t.startsWith(QStringLiteral("Egy másik program zárolja az adatbázist")) && masik.connected()) {
+            inditasokAddig = seam.processes.size();
+            EXPECT_TRUE(busy.isVisible());
+            masik.disconnect();   // its transaction ends with it
+        }
+    };
+    kattintas(w->BitBtn_gyorsadatmentes);
+
+    EXPECT_EQ(inditasokAddig, 0u);
+    ASSERT_FALSE(festesek.szovegek.isEmpty());
+    EXPECT_EQ(festesek.szovegek.first(), QStringLiteral("Adatmentés folyamatban: A190315_fpsz41x"));
+    EXPECT_TRUE(festesek.szovegek.contains(QStringLiteral("Egy másik program zárolja az adatbázist: várakozás még "
+                                                          "legfeljebb 5 mp…")));
+    EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+    EXPECT_EQ(seam.messages(), QStringList({QStringLiteral("Az automatikus adatmentés elkészült.\rA190315_fpsz41x")}));
+    EXPECT_TRUE(QFileInfo::exists(napiArchivum()));
+    EXPECT_FALSE(busy.isVisible());
+}
+
 TEST_F(FomenuMentesTest, MenuOpensTheBackupForm)
 {
     seam.runner = &TestSeam::runForReal;
@@ -131,6 +194,56 @@ TEST_F(FomenuMentesTest, LeavingTheRestoreFormEndsTheProgramWithTheDaysBackup)
     EXPECT_FALSE(w->isVisible());
     ASSERT_EQ(seam.processes.size(), 1u);
     EXPECT_EQ(seam.processes[0].args.value(2), "backup");
+}
+
+// An archive whose database holds only a table `system(x)`: the restore
+// says why the program could not run on it and that nothing changed, the
+// form stays for another pick, no restart is asked for; leaving it ends the
+// program as ever, with the day's backup, on the data it had.
+TEST_F(FomenuMentesTest, RestoreOfADatabaseTheProgramCannotRunOnChangesNothing)
+{
+    seam.runner = &TestSeam::runForReal;
+    QDir().mkpath(path("x"));
+    {
+        QFile(path("x/" + Schema::databaseFile)).open(QIODevice::WriteOnly);
+        Connection c;
+        c.Database = path("x/" + Schema::databaseFile);
+        c.connect();
+        c.executeDirect(QStringLiteral("CREATE TABLE system (x); INSERT INTO system VALUES (1)"));
+        c.disconnect();
+    }
+    const QString archivum = mentesek::archivum(dir.path(), "csakrendszer");
+    QDir().mkpath(path("mentes"));
+    ASSERT_EQ(TestSeam::runForReal({"tar", {"-cJf", archivum, "-C", path("x"), Schema::databaseFile}}), 0);
+    QDir(path("x")).removeRecursively();
+    QFile db(path(Schema::databaseFile));
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    const QByteArray elotte = db.readAll();
+    db.close();
+
+    seam.answers.push_back(true);
+    seam.onModal("fvisszatoltes", [&](Form *f) {
+        auto *v = static_cast<Tfvisszatoltes *>(f);
+        v->mentesnev->setText(archivum);
+        kattintas(v->bt_mentes);
+        EXPECT_FALSE(v->closed());
+        EXPECT_FALSE(v->betoltes_indult);
+        kattintas(v->button1);
+    });
+    w->MenuItem15->trigger();
+    EXPECT_EQ(seam.errors(),
+              QStringList({QStringLiteral("A mentés nem tölthető be: a mentésben az adatbázis nem a számlázó programé: "
+                                          "a(z) „system” táblából hiányzik a(z) „AKTEV” mező.\r"
+                                          "A jelenlegi adatok változatlanok.")}));
+    EXPECT_TRUE(seam.messages().isEmpty());
+    EXPECT_FALSE(w->isVisible());
+    // No restart; the day's backup of the data as it was.
+    ASSERT_FALSE(seam.processes.empty());
+    EXPECT_EQ(seam.processes.back().args.value(2), "backup");
+    EXPECT_EQ(seam.processes.back().args.value(1), "A190315_fpsz41x");
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    EXPECT_EQ(db.readAll(), elotte);
+    EXPECT_EQ(QDir(path("mentes")).entryList(QDir::Files), QStringList({"backup-csakrendszer.tar.xz"}));
 }
 
 TEST_F(FomenuMentesTest, RestoreEndsTheProgramWithTheRestartAndNoBackup)
