@@ -84,8 +84,10 @@ Tbevelaimp::Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent) : Form(parent ? pa
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->bind(ds, ugyfel_oszlop::INFORMACIO);
     btrendben = new QPushButton(QStringLiteral("Rendben"), this);
+    btrendben->setObjectName(QStringLiteral("btrendben"));
     btrendben->setIcon(Pictures::builtin(QStringLiteral("rendben.png")));
     btmegse = new QPushButton(QStringLiteral("Mégsem"), this);
+    btmegse->setObjectName(QStringLiteral("btmegse"));
     btmegse->setIcon(Pictures::builtin(QStringLiteral("megsem.png")));
 
     enter_lanc();

@@ -51,9 +51,9 @@ Tbongeszo::Tbongeszo(const QString &tabla, const QString &kodMezo, const QString
             return false;
         const int key = e->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // An Enter held down (the one that searched in the search box,
-            // repeating in the grid) is no choice.
-            if (e->isAutoRepeat())
+            // An Enter held down (the one that searched in the search box
+            // or opened this picker, repeating in the grid) is no choice.
+            if (isKeyRepeat(e))
                 return true;
         } else if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
                    || key == Qt::Key_Home || key == Qt::Key_End) {

@@ -56,8 +56,10 @@ Tfcikkimp::Tfcikkimp(Tfforaktar *bongeszo, QWidget *parent) : Form(parent ? pare
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->bind(ds, cikk_oszlop::INFORMACIO);
     btenter = new QPushButton(QStringLiteral("Kész"), this);
+    btenter->setObjectName(QStringLiteral("btenter"));
     btenter->setIcon(Pictures::builtin(QStringLiteral("rendben.png")));
     btmegszakitas = new QPushButton(QStringLiteral("Mégsem"), this);
+    btmegszakitas->setObjectName(QStringLiteral("btmegszakitas"));
     btmegszakitas->setIcon(Pictures::builtin(QStringLiteral("megsem.png")));
 
     bekotes();

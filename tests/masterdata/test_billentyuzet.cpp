@@ -2,9 +2,12 @@
 // the dialogs are shown for real and every key and click goes to the widget
 // that has the focus, with the event loop turning. Enter along the chains
 // and on the buttons, Esc, refused numbers, and a new town row left by
-// "Kilépés". A preview opened from a modal browser.
+// "Kilépés". A preview opened from a modal browser. Enter held down along
+// the chains.
 
 #include "mdfixture.h"
+
+#include "billentyuk.h"
 
 #include "formats.h"
 #include "qtwarnings.h"
@@ -16,6 +19,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -330,4 +334,47 @@ TEST_F(Billentyuzet, PreviewWorksWhileItsModalBrowserIsOpen)
     // It went with the browser.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(elonezet.isNull() || !elonezet->isVisible());
+}
+
+TEST_F(Billentyuzet, AHeldEnterTakesOneStepAndOpensNoPicker)
+{
+    // Enter held down in the item and the customer dialog: the press moves
+    // on once; its repeats (marked, and some as X11 lets them through) open
+    // no picker on ">" and press no "Kész" or "Rendben".
+    struct Eset {
+        const char *nev;
+        bool ugyfel;
+        const char *honnan, *hova;
+    };
+    const Eset esetek[] = {
+        {"item unit to the TEAOR picker button", false, "edmegyseg", "Bbtitj"},
+        {"item memo to Kesz", false, "DBMemo1", "btenter"},
+        {"customer name to the town picker button", true, "DBEnev1", "btirszam"},
+        {"customer memo to Rendben", true, "DBMemo1", "btrendben"},
+    };
+    for (const Eset &e : esetek) {
+        SCOPED_TRACE(e.nev);
+        QString hol;
+        bool nyitva = false;
+        seam.onModalLive(e.ugyfel ? "bevelaimp" : "fcikkimp", [&](Form *f) {
+            auto *honnan = f->findChild<QWidget *>(QString::fromLatin1(e.honnan));
+            ASSERT_NE(honnan, nullptr);
+            kattint(honnan);
+            ASSERT_EQ(fokusz(), honnan);
+            billentyuk::Tartas enter(Qt::Key_Return, QStringLiteral("\r"), 8);
+            ASSERT_TRUE(enter.varj());
+            hol = fokusz() ? fokusz()->objectName() : QString();
+            nyitva = !f->closed();
+            billentyu(Qt::Key_Escape);
+        });
+        if (e.ugyfel)
+            fugyfelek->BitBtn1Click();
+        else
+            fforaktar->BitBtn1Click();
+        EXPECT_EQ(hol, QString::fromLatin1(e.hova));
+        EXPECT_TRUE(nyitva);
+        EXPECT_EQ(seam.modalLog.filter(QRegularExpression("itjsztj|varosok")), QStringList());
+        EXPECT_EQ(scalar("SELECT count(*) FROM cikktorzs").toInt() + scalar("SELECT count(*) FROM ugyfelek").toInt(), 0);
+        seam.clear();
+    }
 }
