@@ -261,7 +261,8 @@ void Tbevelaimp::szerkesztesek_atvitele()
 void Tbevelaimp::btirszamClick()
 {
     if (Valaszto *varos = valasztok().varos()) {
-        if (varos->valaszt()) {
+        // Starts empty, whatever an earlier pick left in the search box.
+        if (varos->valaszt(QString())) {
             szerkesztesek_atvitele();
             DatasetBase *t = m_bongeszo->Table1;
             if (!t->editing())

@@ -84,14 +84,27 @@ Tbongeszo::Tbongeszo(const QString &tabla, const QString &kodMezo, const QString
     betuk->setFont(egyszeru);
     betukLabel = new QLabel(QStringLiteral("Keresés "), this);
     betukLabel->setBuddy(betuk);
+    // Edited in the box, the text is the user's own: keys typed in the grid
+    // then go on from it.
+    connect(betuk, &QLineEdit::textEdited, this, [this] { m_kezdoSzoveg = false; });
 }
 
 // ------------------------------------------------------------ type-ahead
 
 void Tbongeszo::gepelt_kereses(const QString &karakter)
 {
-    betuk->setText(betuk->text() + karakter);
+    betuk->setText(kereses_eleje() + karakter);
     kereses_betukre();
+}
+
+QString Tbongeszo::kereses_eleje()
+{
+    // What the box held when the showing began (a caller's code, an earlier
+    // search, the mark of a cancelled pick) was not typed now: the first key
+    // starts the search afresh, and every key typed counts.
+    const bool uj = m_kezdoSzoveg || betuk->text() == kMegszakitva;
+    m_kezdoSzoveg = false;
+    return uj ? QString() : betuk->text();
 }
 
 bool Tbongeszo::elotag_egyezik(const QString &mezo, const QByteArray &keresett) const
@@ -404,6 +417,11 @@ void Tbongeszo::megjelenes_indulasa()
         return;
     m_elindult = true;
     m_talalatNelkul = false;
+    // Each pick starts empty or from the caller's code, never from the mark
+    // of a cancelled one.
+    if (betuk->text() == kMegszakitva)
+        betuk->clear();
+    m_kezdoSzoveg = !betuk->text().isEmpty();
     megjelenes_kezdete();
 }
 

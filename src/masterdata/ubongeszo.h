@@ -5,9 +5,11 @@
 // the word filter of the item and customer browsers, deletion with a
 // question, and the two conventions between forms:
 //
-// Picker: a caller may preset `betuk`, shows the browser modally and then
-// reads `betuk`: "xxx" means cancelled, anything else means the current row
-// of `Table1` is the answer. The browser never clears `betuk` when shown.
+// Picker: a caller may preset `betuk` with a code, which the showing looks
+// up; it shows the browser modally and then reads `betuk`: "xxx" means
+// cancelled, anything else means the current row of `Table1` is the answer.
+// A showing clears the "xxx" of an earlier cancel, and the first key typed
+// in the grid starts a new search rather than adding to what the box held.
 //
 // Edit mode: before its edit dialog is shown the browser writes "INS" or
 // "MOD" into `uzemmod` and appends or edits the row; the dialog writes "xxx"
@@ -67,6 +69,8 @@ public:
 
     // ---- type-ahead search
     // A character typed in the grid: appended to `betuk`, then searched.
+    // The first key of a showing replaces what the box held (a preset code,
+    // an earlier search), and "xxx" is never searched for.
     virtual void gepelt_kereses(const QString &karakter);
     // Searches `betuk` as it stands: in the code column while it is at most
     // `kodHatar` bytes long, then in the name column while at most
@@ -154,6 +158,10 @@ private:
     bool m_megjelenitve = false;
     bool m_elindult = false;
     bool m_talalatNelkul = false;
+    // `betuk` holds what the showing started with, not yet typed over.
+    bool m_kezdoSzoveg = false;
+    // The text the next typed key is appended to (see gepelt_kereses).
+    QString kereses_eleje();
     // The filter's text and column, worked out when they change.
     QString m_szuroSzoveg, m_szuroMiben, m_szuroToredek, m_szuroMezoNev;
     const DatasetBase *m_szuroDs = nullptr;

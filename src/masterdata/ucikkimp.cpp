@@ -175,10 +175,9 @@ void Tfcikkimp::FormActivate()
 void Tfcikkimp::BbtitjClick()
 {
     if (Valaszto *teaor = valasztok().teaor()) {
-        // An empty box keeps the search box's text as the start.
-        if (!Edititjsztj->text().isEmpty())
-            teaor->kezdet(Edititjsztj->text());
-        if (teaor->valaszt()) {
+        // The item's code is the row Enter picks; without one the pick
+        // starts empty, whatever an earlier pick left in the search box.
+        if (teaor->valaszt(Edititjsztj->text())) {
             DatasetBase *t = m_bongeszo->Table1;
             if (!t->editing())
                 t->edit();

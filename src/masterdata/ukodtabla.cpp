@@ -107,6 +107,13 @@ void Tkodtabla::FormActivate()
     racs_fokusz();
 }
 
+void Tkodtabla::megjelenes_kezdete()
+{
+    // A caller's code (the line's or the item's TEÁOR code) is the row Enter
+    // picks until the user types a code of his own.
+    elore_beirt_kod_keresese();
+}
+
 void Tkodtabla::FormClose()
 {
     // What is typed under the grid counts. A new row is saved like an

@@ -36,6 +36,7 @@ public:
 
     void FormCreate();              // the settings' font size, the table open
     void FormActivate() override;   // the focus on the grid
+    void megjelenes_kezdete() override;   // a preset code looked up
     void FormClose() override;      // saves a complete new row, drops an incomplete one
     void BitBtn1Click();            // Új: appends a row to type into the edits
     void BitBtn3Click();            // Javítja: puts the current row into edit
