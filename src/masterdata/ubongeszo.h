@@ -108,6 +108,20 @@ public:
     // changed in the memo or the edits is saved, so that it is not lost
     // when the program ends before the cursor moves again.
     void FormClose() override;
+    // Saves the row being edited under the grid (memo, edits) before the
+    // browser closes. False when it cannot be saved: the error is shown and
+    // the browser stays open on the row as typed.
+    virtual bool fuggo_sor_lezarasa(bool hibaUtana = false);
+    // Posts a pending row. False when the database refuses it: the error is
+    // shown with `teendo` (what the user can do now), and the row stays
+    // pending with what was typed. `hibaUtana`: the error is shown from the
+    // event loop, after the handler that asked (a window's close) is over.
+    bool sor_mentese(const QString &teendo, bool hibaUtana = false);
+    // Drops a pending row or change, also when the row it stood on cannot
+    // be read back just then.
+    void sor_elvetese();
+    // What a browser that cannot save its row tells the user.
+    static const QString kNemMentheto;
 
     // True after a type-ahead search found nothing, until the user moves
     // the cursor himself: Enter in the grid then picks nothing.
@@ -136,8 +150,11 @@ protected:
     // What Insert and Delete in the grid run; nothing by default.
     virtual void uj_sor() {}
     virtual void sor_torles_gomb() {}
-    // Posts or cancels the row an edit dialog worked on, by `uzemmod`.
-    void szerkesztes_lezarasa();
+    // Shows the edit dialog until its row is saved or, after "Mégsem"
+    // ("xxx" in `uzemmod`), dropped. `teendo` says how to save again when a
+    // save fails.
+    void szerkeszto_futtatasa(Form *dialogus, const QString &teendo);
+    void closeEvent(QCloseEvent *e) override;
     // Builds the filter edit and combo (items and customers).
     QWidget *szuro_epitese(const QString &felirat);
     // Builds the pop-up menu of the grid. Insert, Delete, Enter and Esc act

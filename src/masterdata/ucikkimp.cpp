@@ -15,6 +15,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+const QString Tfcikkimp::kUjraKesz = QStringLiteral(
+    "Semmi sem veszett el: a tétel adatai az ablakban maradnak. Ha a hiba okát elhárította, nyomja meg újra a "
+    "„Kész” gombot; a „Mégsem” elveti a változást.");
+
 QString vonalkod_tisztitas(const QString &vonalkod)
 {
     QString s = vonalkod;
@@ -215,8 +219,9 @@ void Tfcikkimp::DBCafaExit()
 
 void Tfcikkimp::btenterClick()
 {
-    // A value the row refuses keeps the dialog open, showing what is stored.
-    if (!takeInTyping(this))
+    // A value the row refuses keeps the dialog open, showing what is stored;
+    // so does a save the database refuses, with everything typed.
+    if (!takeInTyping(this) || !m_bongeszo->sor_mentese(kUjraKesz))
         return;
     Close();
 }
