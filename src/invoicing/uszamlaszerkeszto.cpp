@@ -642,6 +642,10 @@ bool Tszamlaszerkeszto::DBGrid1KeyDown(QKeyEvent *e)
     const int k = e->key();
     if (k != Qt::Key_Return && k != Qt::Key_Enter && k != Qt::Key_Tab)
         return false;
+    // One press, one step: a held key would run on along the line (price,
+    // next row, item code) and open a picker at every item code.
+    if (isKeyRepeat(e))
+        return true;
     // In the columns without a rule the grid moves on to the next cell.
     const int oszlop = DBGrid1->selectedIndex();
     if (oszlop != oAr && oszlop != oMennyiseg && oszlop != oAfa0 && oszlop != oCikk && oszlop != oSsz)

@@ -113,7 +113,7 @@ public:
     void BitBtn2Click();                 // "Mégsem": cancels; the list throws the invoice away
     void BBTmennyiClick();               // totals into the header
     void DBGrid1CellClick(int oszlop);   // a click in the item column picks an item
-    bool DBGrid1KeyDown(QKeyEvent *e);   // Enter and Tab: the line's next step (price, TEÁOR, item)
+    bool DBGrid1KeyDown(QKeyEvent *e);   // Enter and Tab: the line's next step (price, TEÁOR, item); once while held
     void DBGrid1ColExit(int oszlop);     // leaving the price column recomputes the totals
     void ed_vonalkodKeyPress();          // Enter in the barcode edit
 

@@ -50,7 +50,10 @@ void onEnter(QWidget *widget, std::function<void()> handler)
     onKeyPress(widget, [h = std::move(handler)](QKeyEvent *e) {
         if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter)
             return false;
-        h();
+        // Held down, the key takes one step: its repeats would run on along
+        // the chain and into the pickers at its end.
+        if (!isKeyRepeat(e))
+            h();
         return true;
     });
 }

@@ -12,7 +12,7 @@
 void onUserExit(QWidget *widget, std::function<void()> handler);
 
 // Runs `handler` on Enter (either key) pressed in `widget`; the key is
-// consumed.
+// consumed. A held Enter runs it once: its repeats are consumed unseen.
 void onEnter(QWidget *widget, std::function<void()> handler);
 
 // Moves the focus as the Enter chain of a dialog does (counts as the user's

@@ -8,6 +8,7 @@
 #include "uugyfelek.h"
 #include "valasztok.h"
 
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +22,10 @@ const QString kHianyosCim = QStringLiteral(
     "Kötelezően kitöltendő az irányítószám,a település neve és a címe.\r"
     "Ha másképp nem megy, a cimnév mezőnek tartalmaznia kell a teljes cím tartalmat.\r"
     "A NAV elfogadja, de kéri törekedjenek a korrekt bontásra.");
+
+const QString Tbevelaimp::kUjraRendben = QStringLiteral(
+    "Semmi sem veszett el: az ügyfél adatai az ablakban maradnak. Ha a hiba okát elhárította, nyomja meg újra a "
+    "„Rendben” gombot; a „Mégsem” elveti a változást.");
 
 QString cim_egyesites(const QString &kerulet, const QString &cimnev, const QString &jelleg,
                       const QString &hazszam, const QString &epulet, const QString &lepcsohaz,
@@ -84,8 +89,10 @@ Tbevelaimp::Tbevelaimp(Tfugyfelek *bongeszo, QWidget *parent) : Form(parent ? pa
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->bind(ds, ugyfel_oszlop::INFORMACIO);
     btrendben = new QPushButton(QStringLiteral("Rendben"), this);
+    btrendben->setObjectName(QStringLiteral("btrendben"));
     btrendben->setIcon(Pictures::builtin(QStringLiteral("rendben.png")));
     btmegse = new QPushButton(QStringLiteral("Mégsem"), this);
+    btmegse->setObjectName(QStringLiteral("btmegse"));
     btmegse->setIcon(Pictures::builtin(QStringLiteral("megsem.png")));
 
     enter_lanc();
@@ -259,7 +266,8 @@ void Tbevelaimp::szerkesztesek_atvitele()
 void Tbevelaimp::btirszamClick()
 {
     if (Valaszto *varos = valasztok().varos()) {
-        if (varos->valaszt()) {
+        // Starts empty, whatever an earlier pick left in the search box.
+        if (varos->valaszt(QString())) {
             szerkesztesek_atvitele();
             DatasetBase *t = m_bongeszo->Table1;
             if (!t->editing())
@@ -294,7 +302,28 @@ void Tbevelaimp::Button1Click()
             break;
         }
     }
+    // A save the database refuses keeps the dialog open with what was typed.
+    if (!m_bongeszo->sor_mentese(kUjraRendben))
+        return;
     Close();
+}
+
+void Tbevelaimp::closeEvent(QCloseEvent *e)
+{
+    // The close box accepts as "Rendben" does, without the warning: the row
+    // is saved first, and a save that fails keeps the window open. Why is
+    // said once the close is over, so that whatever closed the window (the
+    // end of the program on a signal) is not held up by the message.
+    if (!closed() && m_bongeszo->uzemmod != kMegszakitva) {
+        // A value refused meanwhile shows the stored one again, as after
+        // "Rendben".
+        guarded([this] { szerkesztesek_atvitele(); });
+        if (!m_bongeszo->sor_mentese(kUjraRendben, true)) {
+            e->ignore();
+            return;
+        }
+    }
+    Form::closeEvent(e);
 }
 
 void Tbevelaimp::btmegseClick()

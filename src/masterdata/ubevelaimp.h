@@ -4,8 +4,9 @@
 // "Javítja") through the browser's data source; it owns no dataset. It picks
 // postcode and town from the town browser, merges the address parts into
 // the one-line address and warns when the address is incomplete.
-// "Mégsem" writes "xxx" into the browser's `uzemmod`; every other way out
-// leaves it, and the browser posts the row.
+// "Mégsem" writes "xxx" into the browser's `uzemmod`, and the browser
+// drops the row; "Rendben" and the close box save it, and the dialog stays
+// open with what was typed while the database refuses the save.
 
 #include "dbwidgets.h"
 #include "form.h"
@@ -50,8 +51,14 @@ public:
     void FormActivate() override;     // first showing: the focus on the code
     void btirszamClick();            // ">": the town picker fills postcode and town
     void BitBtn_cimegybenClick();    // address parts into `CIM`
-    void Button1Click();             // Rendben: warns of an incomplete address, closes; the browser posts
+    void Button1Click();             // Rendben: warns of an incomplete address, saves the row, closes
     void btmegseClick();             // Mégsem: the browser cancels the row
+
+    // What a save the database refused asks of the user.
+    static const QString kUjraRendben;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;   // the close box saves as "Rendben" does
 
 private:
     void enter_lanc();   // the Enter chain and the buttons wired

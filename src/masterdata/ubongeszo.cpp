@@ -1,12 +1,14 @@
 #include "ubongeszo.h"
 
 #include "adatkapcsolat.h"
+#include "errors.h"
 #include "pictures.h"
 #include "seam.h"
 #include "torzsoszlopok.h"
 #include "foablak.h"
 #include "urendszeradatok.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +23,8 @@
 #include <QTimer>
 
 const QString kMegszakitva = QStringLiteral("xxx");
+const QString Tbongeszo::kNemMentheto = QStringLiteral(
+    "Semmi sem veszett el: az ablak nyitva marad a beírt adatokkal. Ha a hiba okát elhárította, lépjen ki újra.");
 
 bool Tbongeszo::valasztott() const { return betuk->text() != kMegszakitva; }
 
@@ -51,9 +55,9 @@ Tbongeszo::Tbongeszo(const QString &tabla, const QString &kodMezo, const QString
             return false;
         const int key = e->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // An Enter held down (the one that searched in the search box,
-            // repeating in the grid) is no choice.
-            if (e->isAutoRepeat())
+            // An Enter held down (the one that searched in the search box
+            // or opened this picker, repeating in the grid) is no choice.
+            if (isKeyRepeat(e))
                 return true;
         } else if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown
                    || key == Qt::Key_Home || key == Qt::Key_End) {
@@ -84,14 +88,27 @@ Tbongeszo::Tbongeszo(const QString &tabla, const QString &kodMezo, const QString
     betuk->setFont(egyszeru);
     betukLabel = new QLabel(QStringLiteral("Keresés "), this);
     betukLabel->setBuddy(betuk);
+    // Edited in the box, the text is the user's own: keys typed in the grid
+    // then go on from it.
+    connect(betuk, &QLineEdit::textEdited, this, [this] { m_kezdoSzoveg = false; });
 }
 
 // ------------------------------------------------------------ type-ahead
 
 void Tbongeszo::gepelt_kereses(const QString &karakter)
 {
-    betuk->setText(betuk->text() + karakter);
+    betuk->setText(kereses_eleje() + karakter);
     kereses_betukre();
+}
+
+QString Tbongeszo::kereses_eleje()
+{
+    // What the box held when the showing began (a caller's code, an earlier
+    // search, the mark of a cancelled pick) was not typed now: the first key
+    // starts the search afresh, and every key typed counts.
+    const bool uj = m_kezdoSzoveg || betuk->text() == kMegszakitva;
+    m_kezdoSzoveg = false;
+    return uj ? QString() : betuk->text();
 }
 
 bool Tbongeszo::elotag_egyezik(const QString &mezo, const QByteArray &keresett) const
@@ -154,11 +171,15 @@ void Tbongeszo::kilepes()
     // An "xxx" left by an earlier cancel must not turn this pick into one.
     if (betuk->text() == kMegszakitva)
         betuk->clear();
+    if (!fuggo_sor_lezarasa())
+        return;
     Close();
 }
 
 void Tbongeszo::megse()
 {
+    if (!fuggo_sor_lezarasa())
+        return;
     betuk->setText(kMegszakitva);
     Close();
 }
@@ -353,9 +374,81 @@ void Tbongeszo::FormClose()
     m_megjelenitve = false;
     m_elindult = false;
     m_talalatNelkul = false;
+    // Every way out the user takes has saved the row already; a row the
+    // program closes on and cannot save does not stay behind as if stored.
+    if (Table1->editing() && !fuggo_sor_lezarasa())
+        sor_elvetese();
+}
+
+void Tbongeszo::sor_elvetese()
+{
+    try {
+        Table1->cancel();
+    } catch (const std::exception &e) {
+        // The change is gone all the same; only the row it stood on could
+        // not be read back while another program holds the database, and
+        // it shows again once the table is read.
+        logErrorDetails(e);
+    }
+}
+
+bool Tbongeszo::fuggo_sor_lezarasa(bool hibaUtana)
+{
     // A new row waits for the navigator's Post or Cancel, as before.
-    if (Table1->state() == DatasetBase::Edit)
+    if (Table1->state() != DatasetBase::Edit)
+        return true;
+    if (!takeInTyping(this))
+        return false;
+    return sor_mentese(kNemMentheto, hibaUtana);
+}
+
+bool Tbongeszo::sor_mentese(const QString &teendo, bool hibaUtana)
+{
+    if (!Table1->editing())
+        return true;
+    try {
         Table1->post();
+        return true;
+    } catch (const std::exception &e) {
+        // The row stays in the dataset as typed, still pending; the caller
+        // keeps its window open on it.
+        logErrorDetails(e);
+        const QString uzenet = QStringLiteral("Az adatsor nem menthető: %1\r\r%2").arg(errorText(e), teendo);
+        if (hibaUtana)
+            QTimer::singleShot(0, this, [uzenet] { Seam::error(uzenet); });
+        else
+            Seam::error(uzenet);
+        return false;
+    }
+}
+
+void Tbongeszo::szerkeszto_futtatasa(Form *dialogus, const QString &teendo)
+{
+    // The dialog saves the row itself before it closes, or stays open; a way
+    // out that did not save (the program closing it) is a save too, and a
+    // failed one shows the dialog again with what was typed.
+    for (;;) {
+        Seam::showModal(dialogus);
+        if (uzemmod == kMegszakitva) {
+            sor_elvetese();
+            return;
+        }
+        if (sor_mentese(teendo))
+            return;
+    }
+}
+
+void Tbongeszo::closeEvent(QCloseEvent *e)
+{
+    // The close box leaves as "Kilépés" does: a row that cannot be saved
+    // keeps the browser open. Why is said once the close is over, so that
+    // whatever closed the window (the end of the program on a signal) is
+    // not held up by the message.
+    if (!closed() && !fuggo_sor_lezarasa(true)) {
+        e->ignore();
+        return;
+    }
+    Form::closeEvent(e);
 }
 
 bool Tbongeszo::uj_megjelenes()
@@ -404,6 +497,11 @@ void Tbongeszo::megjelenes_indulasa()
         return;
     m_elindult = true;
     m_talalatNelkul = false;
+    // Each pick starts empty or from the caller's code, never from the mark
+    // of a cancelled one.
+    if (betuk->text() == kMegszakitva)
+        betuk->clear();
+    m_kezdoSzoveg = !betuk->text().isEmpty();
     megjelenes_kezdete();
 }
 
@@ -415,14 +513,6 @@ void Tbongeszo::racs_fokusz()
             || qobject_cast<QComboBox *>(most)))
         return;
     DBGrid1->setFocus();
-}
-
-void Tbongeszo::szerkesztes_lezarasa()
-{
-    if (uzemmod == kMegszakitva)
-        Table1->cancel();
-    else
-        Table1->post();
 }
 
 // ---------------------------------------------------------------- helpers

@@ -5,9 +5,11 @@
 // the word filter of the item and customer browsers, deletion with a
 // question, and the two conventions between forms:
 //
-// Picker: a caller may preset `betuk`, shows the browser modally and then
-// reads `betuk`: "xxx" means cancelled, anything else means the current row
-// of `Table1` is the answer. The browser never clears `betuk` when shown.
+// Picker: a caller may preset `betuk` with a code, which the showing looks
+// up; it shows the browser modally and then reads `betuk`: "xxx" means
+// cancelled, anything else means the current row of `Table1` is the answer.
+// A showing clears the "xxx" of an earlier cancel, and the first key typed
+// in the grid starts a new search rather than adding to what the box held.
 //
 // Edit mode: before its edit dialog is shown the browser writes "INS" or
 // "MOD" into `uzemmod` and appends or edits the row; the dialog writes "xxx"
@@ -67,6 +69,8 @@ public:
 
     // ---- type-ahead search
     // A character typed in the grid: appended to `betuk`, then searched.
+    // The first key of a showing replaces what the box held (a preset code,
+    // an earlier search), and "xxx" is never searched for.
     virtual void gepelt_kereses(const QString &karakter);
     // Searches `betuk` as it stands: in the code column while it is at most
     // `kodHatar` bytes long, then in the name column while at most
@@ -104,6 +108,20 @@ public:
     // changed in the memo or the edits is saved, so that it is not lost
     // when the program ends before the cursor moves again.
     void FormClose() override;
+    // Saves the row being edited under the grid (memo, edits) before the
+    // browser closes. False when it cannot be saved: the error is shown and
+    // the browser stays open on the row as typed.
+    virtual bool fuggo_sor_lezarasa(bool hibaUtana = false);
+    // Posts a pending row. False when the database refuses it: the error is
+    // shown with `teendo` (what the user can do now), and the row stays
+    // pending with what was typed. `hibaUtana`: the error is shown from the
+    // event loop, after the handler that asked (a window's close) is over.
+    bool sor_mentese(const QString &teendo, bool hibaUtana = false);
+    // Drops a pending row or change, also when the row it stood on cannot
+    // be read back just then.
+    void sor_elvetese();
+    // What a browser that cannot save its row tells the user.
+    static const QString kNemMentheto;
 
     // True after a type-ahead search found nothing, until the user moves
     // the cursor himself: Enter in the grid then picks nothing.
@@ -132,8 +150,11 @@ protected:
     // What Insert and Delete in the grid run; nothing by default.
     virtual void uj_sor() {}
     virtual void sor_torles_gomb() {}
-    // Posts or cancels the row an edit dialog worked on, by `uzemmod`.
-    void szerkesztes_lezarasa();
+    // Shows the edit dialog until its row is saved or, after "Mégsem"
+    // ("xxx" in `uzemmod`), dropped. `teendo` says how to save again when a
+    // save fails.
+    void szerkeszto_futtatasa(Form *dialogus, const QString &teendo);
+    void closeEvent(QCloseEvent *e) override;
     // Builds the filter edit and combo (items and customers).
     QWidget *szuro_epitese(const QString &felirat);
     // Builds the pop-up menu of the grid. Insert, Delete, Enter and Esc act
@@ -154,6 +175,10 @@ private:
     bool m_megjelenitve = false;
     bool m_elindult = false;
     bool m_talalatNelkul = false;
+    // `betuk` holds what the showing started with, not yet typed over.
+    bool m_kezdoSzoveg = false;
+    // The text the next typed key is appended to (see gepelt_kereses).
+    QString kereses_eleje();
     // The filter's text and column, worked out when they change.
     QString m_szuroSzoveg, m_szuroMiben, m_szuroToredek, m_szuroMezoNev;
     const DatasetBase *m_szuroDs = nullptr;

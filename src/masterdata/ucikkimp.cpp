@@ -15,6 +15,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+const QString Tfcikkimp::kUjraKesz = QStringLiteral(
+    "Semmi sem veszett el: a tétel adatai az ablakban maradnak. Ha a hiba okát elhárította, nyomja meg újra a "
+    "„Kész” gombot; a „Mégsem” elveti a változást.");
+
 QString vonalkod_tisztitas(const QString &vonalkod)
 {
     QString s = vonalkod;
@@ -56,8 +60,10 @@ Tfcikkimp::Tfcikkimp(Tfforaktar *bongeszo, QWidget *parent) : Form(parent ? pare
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->bind(ds, cikk_oszlop::INFORMACIO);
     btenter = new QPushButton(QStringLiteral("Kész"), this);
+    btenter->setObjectName(QStringLiteral("btenter"));
     btenter->setIcon(Pictures::builtin(QStringLiteral("rendben.png")));
     btmegszakitas = new QPushButton(QStringLiteral("Mégsem"), this);
+    btmegszakitas->setObjectName(QStringLiteral("btmegszakitas"));
     btmegszakitas->setIcon(Pictures::builtin(QStringLiteral("megsem.png")));
 
     bekotes();
@@ -173,10 +179,9 @@ void Tfcikkimp::FormActivate()
 void Tfcikkimp::BbtitjClick()
 {
     if (Valaszto *teaor = valasztok().teaor()) {
-        // An empty box keeps the search box's text as the start.
-        if (!Edititjsztj->text().isEmpty())
-            teaor->kezdet(Edititjsztj->text());
-        if (teaor->valaszt()) {
+        // The item's code is the row Enter picks; without one the pick
+        // starts empty, whatever an earlier pick left in the search box.
+        if (teaor->valaszt(Edititjsztj->text())) {
             DatasetBase *t = m_bongeszo->Table1;
             if (!t->editing())
                 t->edit();
@@ -214,8 +219,9 @@ void Tfcikkimp::DBCafaExit()
 
 void Tfcikkimp::btenterClick()
 {
-    // A value the row refuses keeps the dialog open, showing what is stored.
-    if (!takeInTyping(this))
+    // A value the row refuses keeps the dialog open, showing what is stored;
+    // so does a save the database refuses, with everything typed.
+    if (!takeInTyping(this) || !m_bongeszo->sor_mentese(kUjraKesz))
         return;
     Close();
 }

@@ -2,7 +2,8 @@
 // The item dialog: edits the item browser's current row (appended by "Új"
 // or put into edit by "Javít") through the browser's data source; it owns no
 // dataset. "Mégsem" writes "xxx" into the browser's `uzemmod`, and the
-// browser then cancels the row; "Kész" leaves it, and the browser posts.
+// browser then cancels the row; "Kész" saves the row and closes, or stays
+// open with what was typed when the database refuses the save.
 
 #include "dbwidgets.h"
 #include "form.h"
@@ -32,8 +33,11 @@ public:
     void cvonalkodKeyPress();   // Enter in the barcode: "ö" read as "0"
     void EditNEVExit();         // the name is required
     void DBCafaExit();          // the VAT rate is required
-    void btenterClick();        // Kész: keeps the row; the browser posts it
+    void btenterClick();        // Kész: saves the row; stays open while the database refuses it
     void btmegszakitasClick();  // Mégsem: the browser cancels the row
+
+    // What a save the database refused asks of the user.
+    static const QString kUjraKesz;
 
 private:
     void bekotes();   // the Enter chain, the exits and the buttons wired

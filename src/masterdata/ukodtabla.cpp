@@ -13,6 +13,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+const QString Tkodtabla::kUjraMentes = QStringLiteral(
+    "Semmi sem veszett el: a sor a beírt adatokkal az ablakban marad. Ha a hiba okát elhárította, mentse a sort "
+    "(„Mentés”) vagy lépjen ki újra; az „Elvetés” eldobja a változást.");
+
 Tkodtabla::Tkodtabla(const Beallitas &b, QWidget *parent)
     : Tbongeszo(b.tabla, QStringLiteral("kod"), QStringLiteral("nev"), parent)
 {
@@ -107,23 +111,33 @@ void Tkodtabla::FormActivate()
     racs_fokusz();
 }
 
-void Tkodtabla::FormClose()
+void Tkodtabla::megjelenes_kezdete()
+{
+    // A caller's code (the line's or the item's TEÁOR code) is the row Enter
+    // picks until the user types a code of his own.
+    elore_beirt_kod_keresese();
+}
+
+bool Tkodtabla::fuggo_sor_lezarasa(bool hibaUtana)
 {
     // What is typed under the grid counts. A new row is saved like an
     // edited one when it has a code and a name; an incomplete one is
     // dropped, and then a pick hands on nothing rather than another row.
-    takeInTyping(this);
+    // A row the database refuses keeps the browser open on it.
+    if (!takeInTyping(this))
+        return false;
     if (Table1->state() == DatasetBase::Insert) {
         const bool teljes = !Table1->fieldByName(kodtabla_oszlop::KOD).asString().trimmed().isEmpty()
                             && !Table1->fieldByName(kodtabla_oszlop::NEV).asString().trimmed().isEmpty();
-        if (teljes) {
-            Table1->post();
-        } else {
-            Table1->cancel();
-            betuk->setText(kMegszakitva);
-        }
+        if (teljes)
+            return sor_mentese(kUjraMentes, hibaUtana);
+        sor_elvetese();
+        betuk->setText(kMegszakitva);
+        return true;
     }
-    Tbongeszo::FormClose();
+    if (Table1->state() == DatasetBase::Edit)
+        return sor_mentese(kUjraMentes, hibaUtana);
+    return true;
 }
 
 void Tkodtabla::BitBtn1Click()

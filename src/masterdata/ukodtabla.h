@@ -36,7 +36,13 @@ public:
 
     void FormCreate();              // the settings' font size, the table open
     void FormActivate() override;   // the focus on the grid
-    void FormClose() override;      // saves a complete new row, drops an incomplete one
+    void megjelenes_kezdete() override;   // a preset code looked up
+    // Before leaving: saves a complete new row or a changed one, drops an
+    // incomplete new one; false (the browser stays open) when the database
+    // refuses the save.
+    bool fuggo_sor_lezarasa(bool hibaUtana = false) override;
+    // What a save the database refused asks of the user.
+    static const QString kUjraMentes;
     void BitBtn1Click();            // Új: appends a row to type into the edits
     void BitBtn3Click();            // Javítja: puts the current row into edit
     void BitBtn4Click();            // Töröl: deletes the current row after a question

@@ -183,8 +183,7 @@ void Tfforaktar::BitBtn1Click()
     Table1->fieldByName(cikk_oszlop::NEV).setAsString(QStringLiteral("ures"));
     {
         Tfcikkimp fcikkimp(this);
-        Seam::showModal(&fcikkimp);
-        szerkesztes_lezarasa();
+        szerkeszto_futtatasa(&fcikkimp, Tfcikkimp::kUjraKesz);
     }
     DBGrid1->setFocus();
 }
@@ -197,8 +196,7 @@ void Tfforaktar::BitBtn2Click()
     uzemmod = QStringLiteral("MOD");
     Tfcikkimp fcikkimp(this);
     Table1->edit();
-    Seam::showModal(&fcikkimp);
-    szerkesztes_lezarasa();
+    szerkeszto_futtatasa(&fcikkimp, Tfcikkimp::kUjraKesz);
     DBGrid1->setFocus();
 }
 

@@ -158,8 +158,7 @@ void Tfugyfelek::BitBtn1Click()
     }
     Table1->append();
     Table1->fieldByName(ugyfel_oszlop::KOD).setAsString(kod);
-    Seam::showModal(&bevelaimp);
-    szerkesztes_lezarasa();
+    szerkeszto_futtatasa(&bevelaimp, Tbevelaimp::kUjraRendben);
     rendezes_visszaallitasa();
 }
 
@@ -171,8 +170,7 @@ void Tfugyfelek::BitBtn3Click()
     Tbevelaimp bevelaimp(this);
     uzemmod = QStringLiteral("MOD");
     Table1->edit();
-    Seam::showModal(&bevelaimp);
-    szerkesztes_lezarasa();
+    szerkeszto_futtatasa(&bevelaimp, Tbevelaimp::kUjraRendben);
     rendezes_visszaallitasa();
 }
 

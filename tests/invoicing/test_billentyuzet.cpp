@@ -3,10 +3,13 @@
 // loop turning. Item pick by Enter, quantities with a decimal comma, Enter
 // and Tab through every column, command keys with a cell still open, the
 // payment mode retyped before Alt+Enter, "Kész" and the close box without an
-// issue date, the list's Alt+M on a closed invoice, and a copy made while
-// the customer browser stands on another customer.
+// issue date, the list's Alt+M on a closed invoice, a copy made while the
+// customer browser stands on another customer, and Enter held down along the
+// lines.
 
 #include "szamlafixture.h"
+
+#include "billentyuk.h"
 
 #include "qtwarnings.h"
 
@@ -424,5 +427,96 @@ TEST_F(Billentyuzet, ACopyKeepsTheBuyersTaxNumberWhileTheBrowserStandsElsewhere)
     for (const QString k : {"2019-00001", "2019-00002", "2019-00003"}) {
         EXPECT_TRUE(ertek(k, "bank").isNull()) << k.toStdString();
         EXPECT_TRUE(ertek(k, "r_kerulet").isNull()) << k.toStdString();
+    }
+}
+
+TEST_F(Billentyuzet, AHeldEnterTakesOneStepOfTheLineAndNeverPicks)
+{
+    // Enter held down (its repeats marked, and some as X11 lets them through
+    // unmarked) in both editors: the press opens the item picker, whose grid
+    // the repeats then reach without picking; the user picks by a press of
+    // his own. Held on the quantity it moves to the price, held on the price
+    // to the next line's item code, and no further; held there it opens the
+    // picker once more, and nothing is picked unless the user picks.
+    for (const bool deviza : {false, true}) {
+        SCOPED_TRACE(deviza ? "foreign-currency editor" : "domestic editor");
+        std::unique_ptr<Teladasok_deviza> devizaLista;
+        if (deviza) {
+            devizaLista = std::make_unique<Teladasok_deviza>();
+            devizaLista->Table1->last();
+        }
+        billentyuk::Tartas *tartas = nullptr;
+        QStringList lepesek;
+        auto allapot = [&](Tszamlaszerkeszto *sz, const char *mikor) {
+            int tetelek = 0;
+            const int hely = sz->table1->recNo();
+            for (sz->table1->first(); !sz->table1->eof(); sz->table1->next())
+                tetelek += sz->table1->fieldByName("CIKKSZAM").asString().isEmpty() ? 0 : 1;
+            sz->table1->setRecNo(hely);
+            lepesek << QStringLiteral("%1: row %2 column %3, %4 line(s), pickers %5")
+                           .arg(QString::fromLatin1(mikor))
+                           .arg(sz->table1->recNo())
+                           .arg(sz->DBGrid1->selectedIndex())
+                           .arg(tetelek)
+                           .arg(seam.modalLog.count("fforaktar"));
+        };
+        auto tart = [&](int ismetlesek) {
+            billentyuk::Tartas t(Qt::Key_Return, QStringLiteral("\r"), ismetlesek);
+            tartas = &t;
+            EXPECT_TRUE(t.varj());
+            tartas = nullptr;
+        };
+        int valasztoKapott = 0;
+        auto szkript = [&](Tszamlaszerkeszto *sz) {
+            ASSERT_TRUE(gridben(sz));
+            ASSERT_EQ(sz->DBGrid1->selectedIndex(), Tszamlaszerkeszto::oCikk);
+            seam.onModalLive("fforaktar", [&](Form *) {
+                ASSERT_NE(tartas, nullptr);
+                ASSERT_TRUE(tartas->varj());
+                valasztoKapott = tartas->kapott(fforaktar);
+                lepesek << (fforaktar->closed() ? QStringLiteral("picker closed by the repeats")
+                                                : QStringLiteral("picker open after the hold"));
+                gepel("00002");
+                billentyu(Qt::Key_Return);
+            });
+            tart(12);
+            allapot(sz, "held on the item code, then picked");
+            tart(8);
+            allapot(sz, "held on the quantity");
+            tart(8);
+            allapot(sz, "held on the price");
+            seam.onModalLive("fforaktar", [&](Form *) {
+                ASSERT_TRUE(tartas->varj());
+                lepesek << (fforaktar->closed() ? QStringLiteral("picker closed by the repeats")
+                                                : QStringLiteral("picker open after the hold"));
+                billentyu(Qt::Key_Escape);
+            });
+            tart(8);
+            allapot(sz, "held on the next item code, then cancelled");
+            // The keyboard back in the editor, which is left by Esc.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return gridben(sz); }));
+            billentyu(Qt::Key_Escape);
+            EXPECT_TRUE(sz->closed());
+        };
+        if (deviza) {
+            seam.onModalLive("szamlaimp1_deviza", [&](Form *f) { szkript(static_cast<Tszamlaszerkeszto *>(f)); });
+            devizaLista->BitBtn2Click();
+        } else {
+            uj_szamla([&](Tszamlaimp1 *sz) { szkript(sz); });
+        }
+        EXPECT_EQ(lepesek.join('\n').toStdString(),
+                  QStringList({
+                                  "picker open after the hold",
+                                  "held on the item code, then picked: row 1 column 7, 1 line(s), pickers 1",
+                                  "held on the quantity: row 1 column 9, 1 line(s), pickers 1",
+                                  "held on the price: row 2 column 1, 1 line(s), pickers 1",
+                                  "picker open after the hold",
+                                  "held on the next item code, then cancelled: row 2 column 7, 1 line(s), pickers 2",
+                              })
+                      .join('\n')
+                      .toStdString());
+        // The repeats did reach the picker.
+        EXPECT_GT(valasztoKapott, 15);
+        seam.clear();
     }
 }

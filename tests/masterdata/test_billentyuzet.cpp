@@ -2,9 +2,12 @@
 // the dialogs are shown for real and every key and click goes to the widget
 // that has the focus, with the event loop turning. Enter along the chains
 // and on the buttons, Esc, refused numbers, and a new town row left by
-// "Kilépés". A preview opened from a modal browser.
+// "Kilépés". A preview opened from a modal browser. Enter held down along
+// the chains, and a pick typed after a cancelled one.
 
 #include "mdfixture.h"
+
+#include "billentyuk.h"
 
 #include "formats.h"
 #include "qtwarnings.h"
@@ -16,6 +19,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -330,4 +334,114 @@ TEST_F(Billentyuzet, PreviewWorksWhileItsModalBrowserIsOpen)
     // It went with the browser.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(elonezet.isNull() || !elonezet->isVisible());
+}
+
+TEST_F(Billentyuzet, AHeldEnterTakesOneStepAndOpensNoPicker)
+{
+    // Enter held down in the item and the customer dialog: the press moves
+    // on once; its repeats (marked, and some as X11 lets them through) open
+    // no picker on ">" and press no "Kész" or "Rendben".
+    struct Eset {
+        const char *nev;
+        bool ugyfel;
+        const char *honnan, *hova;
+    };
+    const Eset esetek[] = {
+        {"item unit to the TEAOR picker button", false, "edmegyseg", "Bbtitj"},
+        {"item memo to Kesz", false, "DBMemo1", "btenter"},
+        {"customer name to the town picker button", true, "DBEnev1", "btirszam"},
+        {"customer memo to Rendben", true, "DBMemo1", "btrendben"},
+    };
+    for (const Eset &e : esetek) {
+        SCOPED_TRACE(e.nev);
+        QString hol;
+        bool nyitva = false;
+        seam.onModalLive(e.ugyfel ? "bevelaimp" : "fcikkimp", [&](Form *f) {
+            auto *honnan = f->findChild<QWidget *>(QString::fromLatin1(e.honnan));
+            ASSERT_NE(honnan, nullptr);
+            kattint(honnan);
+            ASSERT_EQ(fokusz(), honnan);
+            billentyuk::Tartas enter(Qt::Key_Return, QStringLiteral("\r"), 8);
+            ASSERT_TRUE(enter.varj());
+            hol = fokusz() ? fokusz()->objectName() : QString();
+            nyitva = !f->closed();
+            billentyu(Qt::Key_Escape);
+        });
+        if (e.ugyfel)
+            fugyfelek->BitBtn1Click();
+        else
+            fforaktar->BitBtn1Click();
+        EXPECT_EQ(hol, QString::fromLatin1(e.hova));
+        EXPECT_TRUE(nyitva);
+        EXPECT_EQ(seam.modalLog.filter(QRegularExpression("itjsztj|varosok")), QStringList());
+        EXPECT_EQ(scalar("SELECT count(*) FROM cikktorzs").toInt() + scalar("SELECT count(*) FROM ugyfelek").toInt(), 0);
+        seam.clear();
+    }
+}
+
+TEST_F(Billentyuzet, APickAfterACancelledOneTakesEveryTypedKey)
+{
+    // The TEAOR pick of the item dialog and the town pick of the customer
+    // dialog: cancelled by Esc, then picked again by typing a code and
+    // Enter. Every typed key counts (the search box starts empty, not with
+    // the cancel's mark), so the code typed is the one picked; a code the
+    // item had already is looked up but typed over the same way.
+    sql("INSERT INTO itjsztj (KOD, NEV) VALUES ('0111','Gabona'),('1011','Hús'),('1623','Fűrészáru')");
+    sql("INSERT INTO varosok (KOD, NEV) VALUES ('1011','Budapest I.'),('9021','Győr'),('2000','Szentendre')");
+    sql("INSERT INTO cikktorzs (KOD, NEV, AFA, ITJSZTJ) VALUES ('00001','Alma','27',''),('00002','Körte','27','1011')");
+    sql("INSERT INTO ugyfelek (KOD, NEV1) VALUES ('00001','Alfa Kft')");
+    for (Tbongeszo *b : {static_cast<Tbongeszo *>(itjsztj), static_cast<Tbongeszo *>(varosok),
+                         static_cast<Tbongeszo *>(fforaktar), static_cast<Tbongeszo *>(fugyfelek)})
+        b->Table1->refresh();
+    struct Eset {
+        const char *mi;
+        const char *bongeszo;   // the picker
+        const char *cikk;       // the item modified; none: the customer
+        const char *gepelt;
+        const char *kod, *varos;   // what is stored afterwards
+    };
+    const Eset esetek[] = {
+        {"TEAOR of an item without one", "itjsztj", "00001", "0111", "0111", nullptr},
+        {"TEAOR of an item with one", "itjsztj", "00002", "0111", "0111", nullptr},
+        {"town of a customer", "varosok", nullptr, "9021", "9021", "Győr"},
+    };
+    for (const Eset &e : esetek) {
+        SCOPED_TRACE(e.mi);
+        int mutatva = 0;
+        seam.onModalLive(e.bongeszo, [&](Form *) {
+            if (++mutatva == 1) {
+                billentyu(Qt::Key_Escape);
+                return;
+            }
+            gepel(QString::fromLatin1(e.gepelt));
+            billentyu(Qt::Key_Return);
+        });
+        auto ketszer = [&](QWidget *gomb, QWidget *kesz) {
+            kattint(gomb);
+            kattint(gomb);
+            kattint(kesz);
+        };
+        if (e.cikk) {
+            seam.onModalLive("fcikkimp", [&](Form *f) {
+                auto *d = static_cast<Tfcikkimp *>(f);
+                ketszer(d->Bbtitj, d->btenter);
+            });
+            ASSERT_TRUE(fforaktar->Table1->locate("KOD", QString::fromLatin1(e.cikk), {}));
+            fforaktar->BitBtn2Click();
+            EXPECT_EQ(conn.scalar("SELECT ITJSZTJ FROM cikktorzs WHERE KOD = ?", {QString::fromLatin1(e.cikk)})
+                          .toString(),
+                      QString::fromLatin1(e.kod));
+        } else {
+            seam.onModalLive("bevelaimp", [&](Form *f) {
+                auto *d = static_cast<Tbevelaimp *>(f);
+                ketszer(d->btirszam, d->btrendben);
+            });
+            fugyfelek->BitBtn3Click();
+            EXPECT_EQ(conn.scalar("SELECT IRSZAM FROM ugyfelek").toString(), QString::fromLatin1(e.kod));
+            EXPECT_EQ(conn.scalar("SELECT VAROS FROM ugyfelek").toString(), QString::fromUtf8(e.varos));
+        }
+        EXPECT_EQ(mutatva, 2);
+        EXPECT_EQ(nincsHangok(), 0);
+        seam.clear();
+    }
 }

@@ -296,28 +296,31 @@ TEST_F(Bongeszo, StaleCancelMarkIsNotReadAsCancel)
     seam.onModal("fugyfelek", [](Form *f) { static_cast<Tfugyfelek *>(f)->button3->click(); });
     Seam::showModal(fugyfelek);
     ASSERT_EQ(fugyfelek->betuk->text(), "xxx");
-    // ... the browser keeps it while shown, and the next accepted pick
-    // (leave button or Enter) clears it.
+    // ... for the caller only: the next showing starts with an empty box,
+    // and its accepted pick (leave button or Enter) is no cancel.
     seam.onModal("fugyfelek", [](Form *f) {
         auto *b = static_cast<Tfugyfelek *>(f);
-        EXPECT_EQ(b->betuk->text(), "xxx");
+        EXPECT_EQ(b->betuk->text(), "");
         b->button2->click();
     });
     Seam::showModal(fugyfelek);
     EXPECT_EQ(fugyfelek->betuk->text(), "");
+    EXPECT_TRUE(fugyfelek->valasztott());
 
     fforaktar->betuk->setText(QStringLiteral("xxx"));
     seam.onModal("fforaktar", [](Form *f) { static_cast<Tfforaktar *>(f)->DBGrid1->sendKey(Qt::Key_Enter); });
     Seam::showModal(fforaktar);
     EXPECT_EQ(fforaktar->betuk->text(), "");
 
-    // Typing after a cancel appends to "xxx": that search fails and starts afresh.
+    // Keys typed while the mark stands are a search of their own: each
+    // counts, none is lost to it.
     fforaktar->betuk->setText(QStringLiteral("xxx"));
     gepel(fforaktar, "0");
-    EXPECT_EQ(fforaktar->betuk->text(), "");
-    EXPECT_EQ(nincsHangok(), 1);
-    gepel(fforaktar, "0");
     EXPECT_EQ(fforaktar->betuk->text(), "0");
+    gepel(fforaktar, "0012");
+    EXPECT_EQ(fforaktar->betuk->text(), "00012");
+    EXPECT_EQ(kod(fforaktar), "00012");
+    EXPECT_EQ(nincsHangok(), 0);
 }
 
 TEST_F(Bongeszo, PresetCodeIsLocatedWhenShownOnly)
@@ -336,20 +339,29 @@ TEST_F(Bongeszo, PresetCodeIsLocatedWhenShownOnly)
     EXPECT_EQ(kod(fforaktar), "B0005");
     EXPECT_EQ(fforaktar->betuk->text(), "00012");
 
-    // The code browser keeps a preset as the start of the next search.
-    sql("INSERT INTO itjsztj (KOD, NEV) VALUES ('1011','Hús'),('1012','Hal')");
+    // The code browser looks a preset up too: Enter alone picks it. A code
+    // typed then is a search of its own, not an addition to the preset.
+    sql("INSERT INTO itjsztj (KOD, NEV) VALUES ('1011','Hús'),('1012','Hal'),('2011','Fa')");
     itjsztj->Table1->refresh();
-    itjsztj->Table1->first();
-    itjsztj->betuk->setText(QStringLiteral("101"));
+    itjsztj->Table1->last();
+    itjsztj->betuk->setText(QStringLiteral("1012"));
     seam.onModal("itjsztj", [this](Form *f) {
         auto *b = static_cast<Titjsztj *>(f);
-        EXPECT_EQ(kod(b), "1011");
-        gepel(b, "2");
+        EXPECT_EQ(kod(b), "1012");
         b->DBGrid1->sendKey(Qt::Key_Return);
     });
     Seam::showModal(itjsztj);
     EXPECT_EQ(kod(itjsztj), "1012");
-    EXPECT_EQ(itjsztj->betuk->text(), "1012");
+    itjsztj->betuk->setText(QStringLiteral("1012"));
+    seam.onModal("itjsztj", [this](Form *f) {
+        auto *b = static_cast<Titjsztj *>(f);
+        gepel(b, "2011");
+        b->DBGrid1->sendKey(Qt::Key_Return);
+    });
+    Seam::showModal(itjsztj);
+    EXPECT_EQ(kod(itjsztj), "2011");
+    EXPECT_EQ(itjsztj->betuk->text(), "2011");
+    EXPECT_EQ(nincsHangok(), 0);
 }
 
 TEST_F(Bongeszo, BrowserKeysActOnlyInTheGrid)

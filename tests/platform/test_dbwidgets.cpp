@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 void type(QWidget *w, const QString &text)
@@ -150,6 +151,52 @@ TEST_F(BindingTest, GridFollowsTheCursorAndMovesIt)
     };
     grid.sendKey(Qt::Key_Return);
     EXPECT_EQ(enters, 1);
+}
+
+// A key held down reaches the grid through its window as a keyboard sends
+// it: Qt marks most repeats, but under X11 a repeat whose press arrives late
+// comes unmarked, with its release's time stamp. Either way the grid's hook
+// tells it from a press, also when the key comes through an open cell
+// editor; a press of its own after a release is no repeat.
+TEST_F(BindingTest, AHeldKeyIsARepeatForTheGridEvenWhenItComesUnmarked)
+{
+    Form ablak;
+    auto *grid = new DbGrid(&ablak);
+    grid->bind(src.get());
+    grid->setColumns({{"Számlaszám", "KOD", 80}, {"Vevő", "AVNEV1", 120}});
+    grid->setEditing(true);
+    grid->resize(300, 200);
+    ablak.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ablak));
+    grid->setFocus();
+    QList<bool> ismetlesek;
+    grid->onKeyDown = [&](QKeyEvent *e) {
+        if (e->key() != Qt::Key_Return)
+            return false;
+        ismetlesek << isKeyRepeat(e);
+        return true;
+    };
+    auto kuld = [&](QEvent::Type t, quint64 ido, bool jelolt) {
+        QKeyEvent e(t, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), jelolt);
+        e.setTimestamp(ido);
+        QApplication::sendEvent(ablak.windowHandle(), &e);
+    };
+    kuld(QEvent::KeyPress, 1000, false);     // pressed
+    kuld(QEvent::KeyRelease, 1500, false);   // a repeat as X11 may let it through
+    kuld(QEvent::KeyPress, 1500, false);
+    kuld(QEvent::KeyRelease, 1540, true);    // a repeat Qt marks
+    kuld(QEvent::KeyPress, 1540, true);
+    // Through a cell editor opened by typing in the name column.
+    grid->setSelectedIndex(1);
+    type(grid, "x");
+    ASSERT_TRUE(grid->cellEditorOpen());
+    kuld(QEvent::KeyRelease, 1580, false);
+    kuld(QEvent::KeyPress, 1580, false);
+    EXPECT_FALSE(grid->cellEditorOpen());
+    kuld(QEvent::KeyRelease, 1600, false);   // let go
+    kuld(QEvent::KeyPress, 1750, false);     // and pressed again
+    EXPECT_EQ(ismetlesek, QList<bool>({false, true, true, true, false}));
+    ds->cancel();
 }
 
 // On screen a grid follows the cursor once the event loop turns, and a grid

@@ -1,11 +1,17 @@
 #pragma once
 // Typing as the user types: key presses and releases sent to the widget that
-// has the focus, with the event loop turning after each key.
+// has the focus, with the event loop turning after each key; a key held down.
 
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace billentyuk {
 // Shows a form as the active window, the way a modal showing does.
@@ -51,4 +57,83 @@ inline void atir(const QString &szoveg)
     else
         gepel(szoveg);
 }
+
+// A key held down, as a keyboard sends it: one press, then its repeats (a
+// release and a press of the same moment) while the event loop turns, then
+// the release. Each event goes to the window that has the keyboard at that
+// moment, the modal window on top (as a picker the press opened takes it),
+// and the next one follows once it has been taken. Most repeats say so;
+// every third comes as X11 lets a repeat through when its press reaches the
+// program late: unmarked, stamped with its release's time.
+class Tartas : public QObject {
+public:
+    Tartas(int key, const QString &text, int ismetlesek) : m_key(key), m_text(text)
+    {
+        static quint64 ora = 1000000;
+        ora += 100000;
+        m_lepesek.push_back({QEvent::KeyPress, false, ora});
+        for (int i = 1; i <= ismetlesek; ++i) {
+            const quint64 t = ora + 500 + 40 * quint64(i);
+            const bool jelolt = i % 3 != 0;
+            m_lepesek.push_back({QEvent::KeyRelease, jelolt, t});
+            m_lepesek.push_back({QEvent::KeyPress, jelolt, t});
+        }
+        m_lepesek.push_back({QEvent::KeyRelease, false, ora + 520 + 40 * quint64(ismetlesek)});
+        qApp->installEventFilter(this);
+        m_ora.setInterval(0);
+        m_ora.callOnTimeout([this] { kovetkezo(); });
+        m_ora.start();
+    }
+
+    // Every event has been taken by its window.
+    bool kesz() const { return m_kovetkezo == m_lepesek.size() && m_atveve; }
+    // Waits for it, the event loop turning.
+    bool varj() { return QTest::qWaitFor([this] { return kesz(); }, 20000); }
+    // How many events went to the window of `w`.
+    int kapott(QWidget *w) const { return w ? m_kapott.value(w->windowHandle()) : 0; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e == m_kuldott)
+            m_atveve = true;
+        return false;
+    }
+
+private:
+    struct Lepes {
+        QEvent::Type tipus;
+        bool ismetles;
+        quint64 ido;
+    };
+    void kovetkezo()
+    {
+        if (!m_atveve)
+            return;
+        if (m_kovetkezo == m_lepesek.size()) {
+            m_ora.stop();
+            return;
+        }
+        QWidget *modalis = QApplication::activeModalWidget();
+        QWindow *ablak = modalis ? modalis->windowHandle() : QGuiApplication::focusWindow();
+        if (!ablak)
+            return;
+        const Lepes &l = m_lepesek[m_kovetkezo++];
+        auto *e = new QKeyEvent(l.tipus, m_key, Qt::NoModifier, m_text, l.ismetles);
+        e->setTimestamp(l.ido);
+        m_kuldott = e;
+        m_atveve = false;
+        ++m_kapott[ablak];
+        QCoreApplication::postEvent(ablak, e);
+    }
+
+    int m_key;
+    QString m_text;
+    std::vector<Lepes> m_lepesek;
+    size_t m_kovetkezo = 0;
+    bool m_atveve = true;
+    const QEvent *m_kuldott = nullptr;
+    QHash<QWindow *, int> m_kapott;
+    QTimer m_ora;
+};
 }

@@ -501,7 +501,7 @@ protected:
                 // The cell's text goes into the row and the editor closes,
                 // the focus back in the grid; then the key acts on the grid.
                 m_grid->finishEdit(editor);
-                m_grid->keyFromEditor(key, mods);
+                m_grid->keyFromEditor(ke);
                 return true;
             }
         }
@@ -753,10 +753,10 @@ bool DbGrid::cellEditorOpen() const
     return m_editor && state() == QAbstractItemView::EditingState;
 }
 
-void DbGrid::keyFromEditor(int key, Qt::KeyboardModifiers mods)
+void DbGrid::keyFromEditor(QKeyEvent *e)
 {
-    QKeyEvent ev(QEvent::KeyPress, key, mods);
-    keyPressEvent(&ev);
+    // The same event, so that a held key stays a repeat for the grid.
+    keyPressEvent(e);
 }
 
 void DbGrid::sendKey(int key, const QString &text, Qt::KeyboardModifiers mods)

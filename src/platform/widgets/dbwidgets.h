@@ -216,7 +216,7 @@ private:
     void syncFromDataset();
     void syncNow();
     void followPending();   // a move not yet followed, followed now
-    void keyFromEditor(int key, Qt::KeyboardModifiers mods);
+    void keyFromEditor(QKeyEvent *e);
     bool finishEdit(QWidget *editor);
     friend class GridDelegate;
     QPointer<DataSource> m_source;

@@ -78,6 +78,73 @@ private:
 };
 }
 
+namespace {
+// Sees every key event a window receives, before the window hands it to its
+// focus widget, and tells the repeats (see isKeyRepeat).
+class RepeatWatch : public QObject {
+public:
+    static RepeatWatch &instance()
+    {
+        static QPointer<RepeatWatch> w;
+        if (!w) {
+            w = new RepeatWatch(qApp);
+            qApp->installEventFilter(w);
+        }
+        return *w;
+    }
+
+    bool repeat(const QKeyEvent *e) const
+    {
+        // The window passes the press on as the same event.
+        if (e == m_press && e->key() == m_pressKey && e->timestamp() == m_pressTime)
+            return m_repeat;
+        return e->isAutoRepeat();
+    }
+
+protected:
+    explicit RepeatWatch(QObject *parent) : QObject(parent) {}
+
+    bool eventFilter(QObject *receiver, QEvent *event) override
+    {
+        const QEvent::Type t = event->type();
+        if ((t != QEvent::KeyPress && t != QEvent::KeyRelease) || !receiver->isWindowType())
+            return false;
+        const auto *e = static_cast<const QKeyEvent *>(event);
+        if (t == QEvent::KeyRelease) {
+            m_releaseKey = e->key();
+            m_releaseTime = e->timestamp();
+            return false;
+        }
+        if (e == m_press && e->key() == m_pressKey && e->timestamp() == m_pressTime)
+            return false;
+        m_press = e;
+        m_pressKey = e->key();
+        m_pressTime = e->timestamp();
+        // No time stamp (0): nothing to compare.
+        m_repeat = e->isAutoRepeat()
+                   || (e->timestamp() != 0 && e->key() == m_releaseKey && e->timestamp() == m_releaseTime);
+        m_releaseKey = 0;
+        return false;
+    }
+
+private:
+    const QKeyEvent *m_press = nullptr;
+    int m_pressKey = 0;
+    quint64 m_pressTime = 0;
+    bool m_repeat = false;
+    int m_releaseKey = 0;
+    quint64 m_releaseTime = 0;
+};
+}
+
+bool isKeyRepeat(const QKeyEvent *e)
+{
+    if (!qApp)
+        return e && e->isAutoRepeat();
+    const RepeatWatch &w = RepeatWatch::instance();
+    return e && w.repeat(e);
+}
+
 void onKeyPress(QWidget *widget, std::function<bool(QKeyEvent *)> handler)
 {
     widget->installEventFilter(new Hook(widget, QEvent::KeyPress,
@@ -98,6 +165,9 @@ void onDoubleClick(QWidget *widget, std::function<void()> handler)
 
 Form::Form(QWidget *parent) : QDialog(parent)
 {
+    // From the first form on, every key a window receives is watched.
+    if (qApp)
+        RepeatWatch::instance();
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
@@ -170,6 +240,9 @@ void Form::keyPressEvent(QKeyEvent *e)
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         e->accept();
         if (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+            return;
+        // A held Enter presses the button once.
+        if (isKeyRepeat(e))
             return;
         auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
         if (button && button->window() == this && button->isEnabled() && button->isVisible())

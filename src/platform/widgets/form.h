@@ -2,9 +2,10 @@
 // Base of every form of the program. A form closes through Close() (or its
 // window's close box), which runs FormClose first; FormActivate runs each
 // time the form becomes the active window. Enter presses the button that has
-// the focus and Esc the form's cancel button, when it has one; otherwise the
-// keys are the controls' and the forms' own (Enter chains, grid keys, pop-up
-// menu shortcuts). Preview windows opened from a form close with it.
+// the focus (once while it is held) and Esc the form's cancel button, when
+// it has one; otherwise the keys are the controls' and the forms' own (Enter
+// chains, grid keys, pop-up menu shortcuts). Preview windows opened from a
+// form close with it.
 
 #include <QDialog>
 #include <QAbstractButton>
@@ -70,6 +71,14 @@ QPushButton *pictureButton(QWidget *parent, const QString &caption, const QStrin
 
 // Connects a button's click to a guarded handler.
 void onClick(QAbstractButton *button, std::function<void()> handler);
+
+// Whether a key press is the key held down repeating. Qt marks most repeats
+// itself; under X11 a repeat whose press reaches the program a moment after
+// its release comes as a plain release and press stamped with the same time,
+// which counts as a repeat too. The presses a window receives are watched
+// from the first form on; a press handed to a widget directly (not through
+// its window) is a repeat only when it says so.
+bool isKeyRepeat(const QKeyEvent *e);
 
 // A key hook on a widget: the handler sees every key press before the widget
 // and returns true when it consumed the key.
