@@ -115,9 +115,20 @@ Column column(const QString &table, const QString &name)
 
 void declare(DatasetBase &ds, const QString &table, const QStringList &names)
 {
-    for (const QString &n : names) {
-        const Column c = column(table, n);
-        ds.addField(n, c.kind, c.width);
+    // The names mostly come in the table's order: each is looked for from
+    // the place after the one before.
+    const QList<Column> &cols = columns(table);
+    const qsizetype n = cols.size();
+    qsizetype next = 0;
+    for (const QString &name : names) {
+        qsizetype k = 0;
+        while (k < n && cols[(next + k) % n].name.compare(name, Qt::CaseInsensitive) != 0)
+            ++k;
+        if (k == n)
+            throw DatabaseError(QStringLiteral("Ismeretlen mező az adatmodellben: %1.%2").arg(table, name));
+        const Column &c = cols[(next + k) % n];
+        next = (next + k) % n + 1;
+        ds.addField(name, c.kind, c.width);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "formats.h"
 #include "platformfixture.h"
+#include "taroltdatumok.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -733,4 +734,71 @@ TEST_F(DatasetTest, DatesIgnoreTheLocalClocksGaps)
     else
         qputenv("TZ", oldTz);
     tzset();
+}
+
+// Every stored form of a date reads by one rule: a field's text, the text
+// the exports take (storedDateText), and whether it is the usual form that
+// SQL finds by its index.
+TEST_F(DatasetTest, StoredDatesReadByOneRule)
+{
+    int i = 0;
+    for (const auto &f : taroltdatumok::kFormak)
+        conn.exec("INSERT INTO mszkifej (KOD, DATUM, TELJESITVE) VALUES (?, ?, ?)",
+                  {QString::number(i++), f.tarolt, f.tarolt});
+    Dataset ds(&conn, QStringLiteral("mszkifej"));
+    TestSchema::declareAll(ds, QStringLiteral("mszkifej"));
+    ds.setOrder(QStringLiteral("id"));
+    ds.open();
+    for (const auto &f : taroltdatumok::kFormak) {
+        const std::string mi = f.tarolt.toString().toStdString();
+        const QString szoveg = QString::fromUtf8(f.szoveg);
+        EXPECT_EQ(DatasetBase::storedDateText(f.tarolt), szoveg) << mi;
+        // A date field (TELJESITVE) gives that text; a date-and-time field
+        // (DATUM) begins with it.
+        EXPECT_EQ(ds.fieldByName("TELJESITVE").asString(), szoveg) << mi;
+        EXPECT_EQ(ds.fieldByName("DATUM").asString().left(10), szoveg.left(10)) << mi;
+        const QByteArray b = f.tarolt.toString().toUtf8();
+        const bool szoveges = f.tarolt.typeId() == QMetaType::QString;
+        EXPECT_EQ(szoveges && DatasetBase::usualDateText(b.constData(), b.size()), f.szokasos) << mi;
+        ds.next();
+    }
+    EXPECT_FALSE(DatasetBase::usualDateText(nullptr, 0));
+    EXPECT_FALSE(DatasetBase::usualDateText("2019-03-1", 9));   // cut short
+}
+
+// A condition SQLite applies keeps the record filter's work to the rows it
+// lets through; the record filter still decides, and an empty condition
+// reads every row.
+TEST_F(DatasetTest, AFilterConditionNarrowsWhatTheRecordFilterReads)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
+    int olvasott = 0;
+    ds.setOnFilterRecord([&](DatasetBase &d) {
+        ++olvasott;
+        return d.fieldByName("NEV").asString().startsWith("Budapest");
+    });
+    Dataset::FilterCondition feltetel{"KOD >= ? AND KOD < ?", {"1000", "2000"}};
+    ds.setFilterCondition([&] { return feltetel; });
+    ds.setOrder(QStringLiteral("NEV"));
+    ds.setFiltered(true);
+    ds.open();
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Budapest", "Budapest I."}));
+    EXPECT_EQ(olvasott, 2);
+    // Asked anew each time the view is read.
+    feltetel = {"KOD = ?", {"1011"}};
+    olvasott = 0;
+    ds.refresh();
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Budapest", "Budapest I."}));
+    feltetel = {"KOD > ?", {"5000"}};
+    ds.refresh();
+    EXPECT_TRUE(column(ds, "NEV").isEmpty());
+    feltetel = {};
+    olvasott = 0;
+    ds.refresh();
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Budapest", "Budapest I."}));
+    EXPECT_EQ(olvasott, 5);
+    // Off with the filter: every row.
+    ds.setFiltered(false);
+    EXPECT_EQ(ds.recordCount(), 5);
 }
