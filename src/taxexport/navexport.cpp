@@ -293,35 +293,21 @@ struct NyersDatum {
 };
 
 namespace {
-// The first ten characters of a date in its usual stored form, "yyyy-mm-dd"
-// with or without a time (the form szamlaadat::datumSzoveg() reads without
-// its general parser); nullptr for any other value.
+// The first ten characters of a date in its usual stored form
+// (DatasetBase::usualDateText()); nullptr for any other value.
 const char *szokasosDatum(const NyersDatum &d)
 {
-    if (d.tipus != SQLITE_TEXT)
-        return nullptr;
-    const char *c = d.t.p;
-    auto jegy = [&](int k) { return c[k] >= '0' && c[k] <= '9'; };
-    if (!c || d.t.n < 10 || c[4] != '-' || c[7] != '-' || !jegy(0) || !jegy(1) || !jegy(2) || !jegy(3) || !jegy(5)
-        || !jegy(6) || !jegy(8) || !jegy(9) || (d.t.n > 10 && c[10] != ' ' && c[10] != 'T'))
-        return nullptr;
-    auto szam = [&](int k, int db) {
-        int e = 0;
-        for (int j = 0; j < db; ++j)
-            e = e * 10 + (c[k + j] - '0');
-        return e;
-    };
-    return szam(0, 4) > 0 && QDate::isValid(szam(0, 4), szam(5, 2), szam(8, 2)) ? c : nullptr;
+    return d.tipus == SQLITE_TEXT && DatasetBase::usualDateText(d.t.p, qsizetype(d.t.n)) ? d.t.p : nullptr;
 }
 
-// The "yyyy.mm.dd" text of a stored date, as the typed reader gives it.
+// The "yyyy.mm.dd" text of a stored date, as a date field gives it.
 QString datumSzoveg(const NyersDatum &d)
 {
     if (const char *c = szokasosDatum(d)) {
         const char b[10] = {c[0], c[1], c[2], c[3], '.', c[5], c[6], '.', c[8], c[9]};
         return QString::fromLatin1(b, 10);
     }
-    return szamlaadat::datumSzoveg(d.ertek());
+    return DatasetBase::storedDateText(d.ertek());
 }
 }
 
@@ -449,7 +435,7 @@ void Iro::datum(const xmliras::Cimke &nev, const NyersDatum &d)
         m_iro.elemNyers(nev, c, 10);
         return;
     }
-    datum(nev, szamlaadat::datumSzoveg(d.ertek()));
+    datum(nev, DatasetBase::storedDateText(d.ertek()));
 }
 
 void Iro::nck(const xmliras::Cimke &c, double ertek)
