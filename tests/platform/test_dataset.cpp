@@ -562,6 +562,36 @@ TEST_F(DatasetTest, TransactionIsAllOrNothingAndFailureHookFails)
     EXPECT_EQ(scalar("SELECT count(*) FROM varosok").toInt(), 4);
 }
 
+// One read transaction: no writer commits while it lasts, and it sees the
+// data as it was; inside the caller's own transaction it adds nothing, and
+// the caller's changes stay visible to it.
+TEST_F(DatasetTest, AReadTransactionHoldsItsViewOfTheDataUntilItEnds)
+{
+    sql("INSERT INTO cikktorzs (KOD, NEV) VALUES ('00001', 'Csavar')");
+    Connection writer;
+    writer.Database = databaseFile;
+    writer.setBusyTimeout(20);
+    {
+        ReadTransaction t(conn);
+        EXPECT_THROW(writer.exec("INSERT INTO cikktorzs (KOD, NEV) VALUES ('00002', 'Anya')"), DatabaseError);
+        EXPECT_EQ(scalar("SELECT count(*) FROM cikktorzs").toInt(), 1);
+    }
+    writer.exec("INSERT INTO cikktorzs (KOD, NEV) VALUES ('00002', 'Anya')");
+    EXPECT_EQ(scalar("SELECT count(*) FROM cikktorzs").toInt(), 2);
+
+    EXPECT_THROW(conn.transaction([&] {
+        sql("INSERT INTO cikktorzs (KOD, NEV) VALUES ('00003', 'Alátét')");
+        {
+            ReadTransaction t(conn);
+            EXPECT_EQ(scalar("SELECT count(*) FROM cikktorzs").toInt(), 3);
+        }
+        // Still the caller's: its rollback takes the row back.
+        throw DatabaseError("közbejött");
+    }),
+                 DatabaseError);
+    EXPECT_EQ(scalar("SELECT count(*) FROM cikktorzs").toInt(), 2);
+}
+
 TEST_F(DatasetTest, DisconnectClosesDatasets)
 {
     Dataset ds(&conn, QStringLiteral("varosok"));

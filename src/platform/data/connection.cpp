@@ -579,32 +579,3 @@ ReadTransaction::~ReadTransaction()
         sqlite3_exec(m_connection.handle(), "COMMIT", nullptr, nullptr, nullptr);
 }
 
-std::unique_ptr<Connection> ReadTransaction::sameSnapshot() const
-{
-    if (!m_own || !m_connection.handle())
-        return nullptr;
-    sqlite3 *db = m_connection.handle();
-    const char *file = sqlite3_db_filename(db, "main");
-    if (!file || !*file)
-        return nullptr;
-    bool shareable = false;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-        const char *mode = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-        shareable = mode && sqlite3_stricmp(mode, "wal") != 0 && sqlite3_stricmp(mode, "memory") != 0;
-    }
-    sqlite3_finalize(st);
-    if (!shareable)
-        return nullptr;
-    auto c = std::make_unique<Connection>();
-    c->Database = QString::fromUtf8(sqlite3_db_filename(m_connection.handle(), "main"));
-    c->setOpenReadOnly(true);
-    c->setBusyTimeout(m_connection.busyTimeout());
-    try {
-        c->connect();
-        c->executeDirect(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master;"));
-    } catch (const DatabaseError &) {
-        return nullptr;
-    }
-    return c;
-}

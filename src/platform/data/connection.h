@@ -199,13 +199,6 @@ public:
     ReadTransaction(const ReadTransaction &) = delete;
     ReadTransaction &operator=(const ReadTransaction &) = delete;
 
-    // A read-only connection of its own, for another thread, that sees the
-    // same data as this transaction for as long as it lasts. nullptr where
-    // that cannot be promised: the caller's own transaction is open (its
-    // changes are not seen from outside), the database is not a file, or it
-    // is in WAL mode (a writer may commit between the two).
-    std::unique_ptr<Connection> sameSnapshot() const;
-
 private:
     Connection &m_connection;
     bool m_own = false;
