@@ -209,8 +209,6 @@ void Dataset::close()
     emitRecord();
 }
 
-
-
 // ------------------------------------------------------------ master-detail
 
 void Dataset::setMaster(DatasetBase *master, const QString &masterField, const QString &detailField)
@@ -987,10 +985,10 @@ void Dataset::loadCurrent(Row *read)
             m_orig = std::move(*read);
             megvan = true;
         } else {
-            // A row just posted is in hand already.
-            // A row kept from reading a filtered view is handed over: the
-            // rows are walked once, in order, for a report or a list. A
-            // detail keeps its few rows for its grid.
+            // A row just posted is in hand already. A row kept from reading
+            // a filtered view is handed over: its rows are walked once, in
+            // order, for a report or a list (a detail keeps its few rows for
+            // its grid). Other rows are read a few ahead as the cursor steps.
             const bool kept = size_t(m_cur) < m_rowsRead.size()
                               && m_rowsRead[size_t(m_cur)].second.size() == m_defs.size();
             megvan = takeFresh(m_view[size_t(m_cur)], m_orig)
