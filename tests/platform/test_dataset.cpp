@@ -524,6 +524,34 @@ TEST_F(DatasetTest, FilterCalcFieldsAndCalcAssignmentsReachThePost)
     EXPECT_EQ(scalar("SELECT BRUTTO_ELADAR FROM cikktorzs WHERE KOD='00001'").toDouble(), 7.0);
 }
 
+// A row stepped onto and then edited posts what the edit changed and
+// nothing else (a column written meanwhile by someone else stays), and a
+// cancelled edit shows the row as it was read.
+TEST_F(DatasetTest, AnEditAfterSteppingPostsOnlyWhatItChanged)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
+    ds.setOrder(QStringLiteral("KOD"));
+    ds.open();
+    ds.next();
+    ds.next();
+    ds.prior();
+    ASSERT_EQ(ds.fieldByName("NEV").asString(), "Budapest I.");
+    const qint64 rowid = ds.bookmark();
+    sql(QStringLiteral("UPDATE varosok SET KOD = '1012' WHERE rowid = %1").arg(rowid));
+    ds.edit();
+    ds.fieldByName("NEV").setAsString("Budapest I. kerület");
+    ds.post();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT KOD || '|' || NEV FROM varosok WHERE rowid = %1").arg(rowid)).toString(),
+              "1012|Budapest I. kerület");
+    ds.edit();
+    ds.fieldByName("NEV").setAsString("elvetve");
+    ds.cancel();
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "Budapest I. kerület");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NEV FROM varosok WHERE rowid = %1").arg(rowid)).toString(),
+              "Budapest I. kerület");
+}
+
 TEST_F(DatasetTest, PostedRowIsInTheFileAtOnce)
 {
     Dataset ds(&conn, QStringLiteral("varosok"));
