@@ -9,20 +9,28 @@
 //  - The audit export for one day, and for one year, beside plain SQLite
 //    reading the same headers by the date index, their customers and lines
 //    by the code indexes, and plain stdio writing the same bytes.
+//  - The invoice list by issue date for one day, and for one year: its
+//    headers chosen, read and walked as the report walks them (the values
+//    of the fields it prints), beside plain SQLite reading the same
+//    headers, every column the list declares, by the date index in the
+//    order of the number. The whole list ready for its preview (its texts
+//    and pages made) is printed too, against the lists' target of 2 s.
 //
-// Processor time (the machine may be shared): of the measuring thread for a
-// day, of the whole process for the year, so that a thread the export might
-// start would count too. Program and plain rounds alternate; the medians of
-// the rounds decide. Each ratio must stay within 2.
+// Processor time (the machine may be shared): of the measuring thread, and
+// for the audit export's year of the whole process, so that a thread the
+// export might start would count too. Program and plain rounds alternate;
+// the medians of the rounds decide. Each ratio must stay within 2.
 
 #include "benchdata.h"
 #include "benchtimer.h"
 #include "connection.h"
 #include "navexport.h"
 #include "ptgszlah.h"
+#include "reportdocument.h"
 #include "schema.h"
+#include "upszamlaknyom.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
@@ -219,11 +227,47 @@ void simaPtgszlah(Connection &c, const QString &nap, const QByteArray &bajtok, c
     simaIras(bajtok, cel);
 }
 
+// Plain SQLite: a period's headers of the list, every column, by the date
+// index in the order of the number.
+void simaLista(Connection &c, const QString &tol, const QString &ig)
+{
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(c.handle(), "SELECT * FROM mszkifej WHERE DATUM >= ? AND DATUM < ? ORDER BY KOD", -1, &st,
+                       nullptr);
+    const QByteArray a = iso(tol), f = iso(QDate::fromString(ig, "yyyy.MM.dd").addDays(1).toString("yyyy.MM.dd"));
+    sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, f.constData(), int(f.size()), SQLITE_STATIC);
+    g_ellenorzo += jarj(st);
+    sqlite3_finalize(st);
+}
+
+// The list's headers of a period, walked as its report walks them, the
+// values of the fields it prints read (their texts are the report's work,
+// timed with its pages).
+int lista(Connection &c, const Idoszak &idoszak)
+{
+    Tfpszamlaknyom l(szamlalistak::Fajta::Kelte, idoszak, &c);
+    Dataset &t = *l.Table1;
+    std::vector<int> mezok;
+    for (const char *m : {"kod_hosszu", "AVKOD", "AVNEV1", "FIZMOD", "MINDOSSZESEN", "AFA_ERTEK", "DATUM", "TELJ_DAT",
+                          "SZAMLFT"})
+        mezok.push_back(t.fieldIndex(QLatin1String(m)));
+    int db = 0;
+    for (t.first(); !t.eof(); t.next()) {
+        for (const int m : mezok)
+            g_ellenorzo += t.field(m).value().isNull() ? 0 : 1;
+        ++db;
+    }
+    return db;
+}
+
 }
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     Connection c;
     benchdata::freshDatabase(c, dir.path());
@@ -292,10 +336,13 @@ int main(int argc, char **argv)
 
     // For a profiler: only the program's side of one measurement, many times.
     if (qEnvironmentVariableIsSet("SZAMLA_BENCH_CSAK")) {
+        // 0: PTGSZLAH, 1 and 2: the audit export, 3 and 4: the list; a day, a year.
         const int mi = qEnvironmentVariableIntValue("SZAMLA_BENCH_CSAK");
-        for (int k = 0; k < (mi == 2 ? 60 : 2000); ++k) {
+        for (int k = 0; k < (mi == 2 || mi == 4 ? 60 : 2000); ++k) {
             if (mi == 0)
                 ptgszlah::futtatas(c, pf);
+            else if (mi >= 3)
+                lista(c, mi == 3 ? Idoszak{nap, nap, QString()} : Idoszak{"2015.01.01", "2015.12.31", QString()});
             else
                 navexport::futtatas(c, mi == 1 ? napi : eves);
         }
@@ -323,6 +370,30 @@ int main(int argc, char **argv)
               benchtimer::alternate([&] { navexport::futtatas(c, eves); },
                                     [&] { simaAudit(c, "2015.01.01", "2015.12.31", evesBajtok, sima); }, o),
               2.0, 0);
+    }
+    {
+        benchtimer::Options o;
+        o.rounds = korok;
+        const Idoszak napja{nap, nap, QString()}, eve{"2015.01.01", "2015.12.31", QString()};
+        std::printf("list by issue date: %d headers of a day, %d of a year\n", lista(c, napja), lista(c, eve));
+        t.row("list by issue date, one day (thread)",
+              benchtimer::alternate([&] { lista(c, napja); }, [&] { simaLista(c, nap, nap); }, o), 2.0, 0);
+        t.row("list by issue date, one year (thread)",
+              benchtimer::alternate([&] { lista(c, eve); }, [&] { simaLista(c, "2015.01.01", "2015.12.31"); }, o),
+              2.0, 0);
+        for (const auto &[nev, i] : {std::pair{"one day", napja}, std::pair{"one year", eve}}) {
+            int lapok = 0;
+            const double ms = benchtimer::medianMs(
+                [&] {
+                    Tfpszamlaknyom l(szamlalistak::Fajta::Kelte, i, &c);
+                    lapok = l.elokeszites().pageCount();
+                },
+                korok);
+            std::printf("list by issue date, %s, ready for its preview (%d pages): %.1f ms   target: < 2000 ms\n",
+                        nev, lapok, ms);
+            if (ms > 2000)
+                t.miss(std::string("list by issue date, ") + nev + " ready for its preview");
+        }
     }
     std::printf("(checksum %.0f)\n", g_ellenorzo);
     return t.finish();

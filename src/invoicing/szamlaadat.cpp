@@ -268,39 +268,7 @@ const QStringList &oszlopok(Tarolo t)
     return lista[size_t(t)];
 }
 
-QString datumSzoveg(const QVariant &v)
-{
-    // The usual stored form, "yyyy-MM-dd" with or without a time, read
-    // without the general parser.
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        const QChar *c = s.constData();
-        auto jegy = [&](int i) { return c[i] >= QLatin1Char('0') && c[i] <= QLatin1Char('9'); };
-        if (s.size() >= 10 && c[4] == QLatin1Char('-') && c[7] == QLatin1Char('-') && jegy(0) && jegy(1) && jegy(2)
-            && jegy(3) && jegy(5) && jegy(6) && jegy(8) && jegy(9)
-            && (s.size() == 10 || c[10] == QLatin1Char(' ') || c[10] == QLatin1Char('T'))) {
-            auto szam = [&](int i, int db) {
-                int e = 0;
-                for (int j = 0; j < db; ++j)
-                    e = e * 10 + (c[i + j].unicode() - '0');
-                return e;
-            };
-            // Its own digits with points between: the text dateToStr() gives.
-            if (szam(0, 4) > 0 && QDate::isValid(szam(0, 4), szam(5, 2), szam(8, 2))) {
-                QString t = s.left(10);
-                t[4] = t[7] = QLatin1Char('.');
-                return t;
-            }
-        }
-    }
-    bool ok = false;
-    const QDateTime dt = DatasetBase::storedDateTime(v, &ok);
-    if (ok)
-        return Formats::dateToStr(dt.date());
-    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
-        return Formats::dateToStr(Formats::unsetDate());
-    return v.toString();
-}
+QString datumSzoveg(const QVariant &v) { return DatasetBase::storedDateText(v); }
 
 SorOlvaso::SorOlvaso(Tarolo t, const QStringList &nevek, int elso) : m_elso(elso), m_fej(fejTarolo_(t))
 {

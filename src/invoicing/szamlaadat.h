@@ -150,7 +150,8 @@ Tarolo tetelTarolo(bool deviza);
 // below read them from a query.
 const QStringList &oszlopok(Tarolo t);
 
-// The "yyyy.mm.dd" text of a stored date, as the struct keeps it.
+// The "yyyy.mm.dd" text of a stored date, as the struct keeps it: the
+// text a date field gives (DatasetBase::storedDateText()).
 QString datumSzoveg(const QVariant &tarolt);
 
 // Reads rows of a query whose select list holds, from `elso` on, the

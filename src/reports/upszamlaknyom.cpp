@@ -4,6 +4,7 @@
 #include "listasegito.h"
 #include "errors.h"
 #include "formats.h"
+#include "idoszak.h"
 #include "reportpreview.h"
 #include "schema.h"
 #include "seam.h"
@@ -141,8 +142,10 @@ void Tfpszamlaknyom::idoszak_kiirasa()
 
 void Tfpszamlaknyom::szurt_fejlecek_megnyitasa()
 {
-    // In the order of the number.
+    // In the order of the number. Only the headers the period's condition
+    // keeps are read; the filter decides each of them.
     Table1->setOnFilterRecord([this](DatasetBase &ds) { return Table1FilterRecord(ds); });
+    Table1->setFilterCondition([this] { return idoszak_feltetele(); });
     Table1->setFiltered(true);
     Table1->setOrder(QStringLiteral("kod"));
     Table1->open();
@@ -151,6 +154,21 @@ void Tfpszamlaknyom::szurt_fejlecek_megnyitasa()
 }
 
 Tfpszamlaknyom::~Tfpszamlaknyom() = default;
+
+Dataset::FilterCondition Tfpszamlaknyom::idoszak_feltetele() const
+{
+    Dataset::FilterCondition c;
+    if (m_idoszak.ugyfel.isEmpty()) {
+        c.where = idoszak::feltetel(m_tag.tabla, m_tag.datumMezo, m_idoszak.tol, m_idoszak.ig, &c.values);
+    } else if (!m_tolDatum.isValid() || !m_igDatum.isValid()) {
+        c.where = QStringLiteral("0");   // no period: the filter takes nothing
+    } else {
+        // The days of the period, as the filter counts them.
+        c.where = idoszak::feltetel(m_tag.tabla, m_tag.datumMezo, Formats::dateToStr(m_tolDatum),
+                                    Formats::dateToStr(m_igDatum), &c.values);
+    }
+    return c;
+}
 
 bool Tfpszamlaknyom::Table1FilterRecord(DatasetBase &ds)
 {

@@ -86,6 +86,10 @@ private:
     void idoszak_kiirasa();
     // The headers of the period (and customer), opened for the report.
     void szurt_fejlecek_megnyitasa();
+    // The condition by which SQLite chooses the headers that can be of the
+    // period, by the index on the member's date column: the cost follows
+    // the period, not the table.
+    Dataset::FilterCondition idoszak_feltetele() const;
 
     szamlalistak::Tag m_tag;
     Idoszak m_idoszak;

@@ -21,7 +21,7 @@ QString naptarSql() { return QString::fromUtf8(kNaptarSql); }
 
 QStringList startupAdditions()
 {
-    return {
+    QStringList s = {
         QStringLiteral("ALTER TABLE mszkifej ADD COLUMN bank    VARCHAR(45);"),
         QStringLiteral("ALTER TABLE ugyfelek ADD COLUMN ertek   decimal(10,2);"),
         QStringLiteral("ALTER TABLE ugyfelek ADD COLUMN keszlet decimal(10,2);"),
@@ -29,22 +29,32 @@ QStringList startupAdditions()
         // The browsers' search by name walks these.
         QStringLiteral("CREATE INDEX IF NOT EXISTS ix_cikktorzs_nev ON cikktorzs (\"NEV\");"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ugyfelek_nev1 ON ugyfelek (\"NEV1\");"),
-        // The tax exports choose a period's headers by these.
-        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_mszkifej_datum ON mszkifej (\"DATUM\");"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_mszkifej_datum_szokatlan ON mszkifej (\"DATUM\") WHERE %1;")
-            .arg(unusualDate(QStringLiteral("DATUM"))),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_mszkifej_deviza_datum ON mszkifej_deviza (\"DATUM\");"),
-        QStringLiteral("CREATE INDEX IF NOT EXISTS ix_mszkifej_deviza_datum_szokatlan ON mszkifej_deviza (\"DATUM\")"
-                       " WHERE %1;")
-            .arg(unusualDate(QStringLiteral("DATUM"))),
     };
+    // The tax exports and the invoice lists choose a period's headers by
+    // these: by the issue date, and the lists also by the date of
+    // fulfilment (ix_mszkifej_datum, ix_mszkifej_datum_nem_szokasos, ...).
+    // The partial indexes of an earlier release missed dates such as
+    // 2019-03-32; SQLite would not use them for the condition now.
+    s << QStringLiteral("DROP INDEX IF EXISTS ix_mszkifej_datum_szokatlan;")
+      << QStringLiteral("DROP INDEX IF EXISTS ix_mszkifej_deviza_datum_szokatlan;");
+    for (const char *tabla : {"mszkifej", "mszkifej_deviza"})
+        for (const char *oszlop : {"DATUM", "TELJ_DAT"}) {
+            const QString t = QLatin1String(tabla), o = QLatin1String(oszlop);
+            const QString ix = QStringLiteral("ix_%1_%2").arg(t, o.toLower());
+            s << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3);").arg(ix, t, quoteId(o))
+              << QStringLiteral("CREATE INDEX IF NOT EXISTS %1_nem_szokasos ON %2 (%3) WHERE %4;")
+                     .arg(ix, t, quoteId(o), unusualDate(o));
+        }
+    return s;
 }
 
 QString unusualDate(const QString &column)
 {
     const QString c = quoteId(column);
+    // IS, not =: date() gives NULL for a day such as 2019-03-32, and the
+    // condition must still hold for it.
     return QStringLiteral("NOT (typeof(%1) = 'text' AND %1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'"
-                          " AND substr(%1, 1, 4) <> '0000' AND date(substr(%1, 1, 10), '+0 days') = substr(%1, 1, 10))")
+                          " AND substr(%1, 1, 4) <> '0000' AND date(substr(%1, 1, 10), '+0 days') IS substr(%1, 1, 10))")
         .arg(c);
 }
 
@@ -115,9 +125,20 @@ Column column(const QString &table, const QString &name)
 
 void declare(DatasetBase &ds, const QString &table, const QStringList &names)
 {
-    for (const QString &n : names) {
-        const Column c = column(table, n);
-        ds.addField(n, c.kind, c.width);
+    // The names mostly come in the table's order: each is looked for from
+    // the place after the one before.
+    const QList<Column> &cols = columns(table);
+    const qsizetype n = cols.size();
+    qsizetype next = 0;
+    for (const QString &name : names) {
+        qsizetype k = 0;
+        while (k < n && cols[(next + k) % n].name.compare(name, Qt::CaseInsensitive) != 0)
+            ++k;
+        if (k == n)
+            throw DatabaseError(QStringLiteral("Ismeretlen mező az adatmodellben: %1.%2").arg(table, name));
+        const Column &c = cols[(next + k) % n];
+        next = (next + k) % n + 1;
+        ds.addField(name, c.kind, c.width);
     }
 }
 

@@ -22,10 +22,11 @@ QString naptarSql();
 // The statements that add the four columns of this release, in order, and
 // the indexes the program reads by.
 QStringList startupAdditions();
-// An invoice header's issue date is in its usual form when it is text that
-// begins with a valid "yyyy-mm-dd" date. This condition holds for every
-// other header (no date, a number, any other text); a partial index keeps
-// those, so that a period's headers are found by index alone.
+// An invoice header's date is in its usual form when it is text that
+// begins with a valid "yyyy-mm-dd" date (DatasetBase::usualDateText()).
+// This condition holds for every other header (no date, a number, any other
+// text); a partial index keeps those, so that a period's headers are found
+// by index alone.
 QString unusualDate(const QString &column);
 
 // Creates a new database file from the shipped schema with the calendar's

@@ -1,6 +1,5 @@
 #include "navexport.h"
 
-#include "batchpipeline.h"
 #include "connection.h"
 #include "datasetbase.h"
 #include "diskio.h"
@@ -256,35 +255,21 @@ struct NyersDatum {
 };
 
 namespace {
-// The first ten characters of a date in its usual stored form, "yyyy-mm-dd"
-// with or without a time (the form szamlaadat::datumSzoveg() reads without
-// its general parser); nullptr for any other value.
+// The first ten characters of a date in its usual stored form
+// (DatasetBase::usualDateText()); nullptr for any other value.
 const char *szokasosDatum(const NyersDatum &d)
 {
-    if (d.tipus != SQLITE_TEXT)
-        return nullptr;
-    const char *c = d.t.p;
-    auto jegy = [&](int k) { return c[k] >= '0' && c[k] <= '9'; };
-    if (!c || d.t.n < 10 || c[4] != '-' || c[7] != '-' || !jegy(0) || !jegy(1) || !jegy(2) || !jegy(3) || !jegy(5)
-        || !jegy(6) || !jegy(8) || !jegy(9) || (d.t.n > 10 && c[10] != ' ' && c[10] != 'T'))
-        return nullptr;
-    auto szam = [&](int k, int db) {
-        int e = 0;
-        for (int j = 0; j < db; ++j)
-            e = e * 10 + (c[k + j] - '0');
-        return e;
-    };
-    return szam(0, 4) > 0 && QDate::isValid(szam(0, 4), szam(5, 2), szam(8, 2)) ? c : nullptr;
+    return d.tipus == SQLITE_TEXT && DatasetBase::usualDateText(d.t.p, qsizetype(d.t.n)) ? d.t.p : nullptr;
 }
 
-// The "yyyy.mm.dd" text of a stored date, as the typed reader gives it.
+// The "yyyy.mm.dd" text of a stored date, as a date field gives it.
 QString datumSzoveg(const NyersDatum &d)
 {
     if (const char *c = szokasosDatum(d)) {
         const char b[10] = {c[0], c[1], c[2], c[3], '.', c[5], c[6], '.', c[8], c[9]};
         return QString::fromLatin1(b, 10);
     }
-    return szamlaadat::datumSzoveg(d.ertek());
+    return DatasetBase::storedDateText(d.ertek());
 }
 }
 
@@ -412,7 +397,7 @@ void Iro::datum(const xmliras::Cimke &nev, const NyersDatum &d)
         m_iro.elemNyers(nev, c, 10);
         return;
     }
-    datum(nev, szamlaadat::datumSzoveg(d.ertek()));
+    datum(nev, DatasetBase::storedDateText(d.ertek()));
 }
 
 void Iro::nck(const xmliras::Cimke &c, double ertek)
@@ -679,18 +664,12 @@ bool tablak(const QString &tipus, Tablak *ki)
     return true;
 }
 
-bool kivalasztott(const QString &ertek, const QString &kezdo, const QString &zaro)
-{
-    const QByteArray e = ertek.toUtf8();
-    return e >= kezdo.toUtf8() && e <= zaro.toUtf8();
-}
-
 namespace {
 
 using oszloplista::oszlopok;
 namespace o = szamlaadat::oszlop;
 
-// What the export reads of a header, and of a line (NyersFej and
+// What the export reads of a header, and of a line (FejTar and
 // NyersTetelek below read them by these places).
 const QStringList kFejOszlopok = {
     o::KOD,       o::kod_hosszu, o::STORNO,    o::DATUM,    o::TELJ_DAT,  o::FIZ_HAT,      o::FIZMOD,
@@ -1113,21 +1092,6 @@ private:
     std::vector<double> m_arfolyam;   // ARFOLYAM as read, 0 for NULL
 };
 
-// A header straight from the query's current row (columns of kFejOszlopok).
-struct NyersFej {
-    const Statement &s;
-    xmliras::Utf8 kod() const { return utf8(s, 0); }
-    xmliras::Utf8 kodHosszu() const { return utf8(s, 1); }
-    xmliras::Utf8 storno() const { return utf8(s, 2); }
-    NyersDatum datum() const { return NyersDatum::olvas(s, 3); }
-    NyersDatum teljDat() const { return NyersDatum::olvas(s, 4); }
-    NyersDatum fizHat() const { return NyersDatum::olvas(s, 5); }
-    xmliras::Utf8 fizmod() const { return utf8(s, 6); }
-    double arfolyam() const { return s.isNull(7) ? 0 : s.real(7); }
-    xmliras::Utf8 avkod() const { return utf8(s, 8); }
-    Vevo masolat() const { return vevoAFejbol(s); }
-};
-
 // The lines of one invoice straight from their query (kTetelOszlopok).
 struct NyersTetelek {
     Statement &s;
@@ -1140,7 +1104,7 @@ struct NyersTetelek {
     double afa() const { return s.real(4); }
 };
 
-// A kept header (the accessors of NyersFej).
+// A kept header, as Iro::szamlaSorokbol() reads it.
 struct TarFej {
     const FejTar &t;
     size_t sor;
@@ -1214,16 +1178,15 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     if (!p.sema.isEmpty())
         xmlInitParser();
     // One snapshot for the whole run: the count, the head and every invoice
-    // agree, and the writers' own connections see the same.
+    // agree.
     ReadTransaction olvaso(c);
     const Kibocsato kibocsato = kibocsatoOlvas(c, p);
 
-    // The calling thread reads the headers into pieces; the pieces are
-    // written (with their lines) by writer threads or, with none, right
-    // there, and go into the file in order. Values go from the rows into
-    // the piece's buffer without being made into strings; a
+    // The headers are read into pieces; each piece is written (with its
+    // lines) into its own buffer, which then goes into the file. Values go
+    // from the rows into the buffer without being made into strings; a
     // foreign-currency invoice, whose lines are priced together, is read
-    // whole through the typed invoice's readers by the calling thread.
+    // whole through the typed invoice's readers.
     const bool tipusos = p.tipus == QLatin1String("DEV");
     FejOlvaso fejek(c, p, kFejOszlopok);
     // The first headers are kept before anything is written; when the
@@ -1260,25 +1223,8 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
                                            kFejOszlopok);
     const szamlaadat::SorOlvaso tetelTipusos(szamlaadat::tetelTarolo(deviza), kTetelOszlopok);
 
-    // The writers' connections and their line queries; with none of either
-    // (or where the database cannot promise the same data) the calling
-    // thread writes every piece on its own connection.
     const qint64 n = fej.darab;
     const size_t csomagMeret = size_t(std::max(1, p.csomagMeret));
-    int szalak = n > qint64(csomagMeret) ? std::clamp(p.szalak, 0, 16) : 0;
-    std::vector<std::unique_ptr<Connection>> kapcsolatok;
-    std::vector<std::unique_ptr<Lekerdezes>> szalTetelek;
-    for (int i = 0; i < szalak && !tipusos; ++i) {
-        std::unique_ptr<Connection> k = olvaso.sameSnapshot();
-        if (!k) {
-            szalak = 0;
-            break;
-        }
-        szalTetelek.push_back(std::make_unique<Lekerdezes>(*k, p.tablak.tetel, kTetelOszlopok, tetelSql));
-        kapcsolatok.push_back(std::move(k));
-    }
-    if (szalak == 0)
-        szalTetelek.clear();
 
     auto hiba = [&]() {
         return PlatformError(fajl.writeFailure().isEmpty()
@@ -1297,47 +1243,8 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
         return true;
     };
 
-    const QString tipus = p.tipus;
-    auto munka = [&](Csomag &cs, int szal) {
-        if (!cs.iro)
-            cs.iro = std::make_unique<Iro>(tipus, kibocsato);
-        Iro &ci = *cs.iro;
-        Statement &t = szalTetelek.empty() ? *tetelek : **szalTetelek[size_t(szal)];
-        const FejTar &ft = cs.forras ? *cs.forras : cs.sajat;
-        const size_t tol = cs.forras ? cs.tol : 0;
-        const size_t db = cs.forras ? cs.ig - cs.tol : cs.sajat.darab();
-        for (size_t k = 0; k < db; ++k) {
-            const TarFej f{ft, tol + k};
-            const bool vanTetel = tetelekHozza(t, f.kod());
-            NyersTetelek nt{t, vanTetel};
-            if (const VevoBlokk *v = cs.vevok[k])
-                ci.szamlaSorokbol(f, *v, nt);
-            else
-                ci.szamlaSorokbol(f, Iro::vevoBlokk(f.masolat()), nt);
-            if (vanTetel)
-                t.reset();
-        }
-        for (const Szamla &sz : cs.szamlak)
-            ci.szamla(sz);
-    };
-    std::vector<SzamlaHely> helyek;
-    qint64 eltolas = iro.sor() - 1;   // lines before the piece
-    auto atad = [&](Csomag &cs) {
-        const std::string_view b = cs.iro->gyujtott();
-        if (fajl.write(b.data(), qint64(b.size())) != qint64(b.size()))
-            throw hiba();
-        for (SzamlaHely &h : cs.iro->helyekHelyben()) {
-            for (qint64 *s : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
-                *s += eltolas;
-            helyek.push_back(std::move(h));
-        }
-        eltolas += cs.iro->sor() - 1;
-    };
-    BatchPipeline<Csomag> csatorna(szalak, munka, atad);
-
     // Each buyer's block once, by the code as the header holds it; -1: no
-    // such customer. Only the calling thread adds to them; a writer reads
-    // a block it was handed.
+    // such customer.
     std::unordered_map<std::string, int> vevoHely;
     vevoHely.reserve(size_t(std::min<qint64>(n, 1 << 16)));
     std::deque<VevoBlokk> blokkok;
@@ -1361,9 +1268,46 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
         }
         return it->second >= 0 ? &blokkok[size_t(it->second)] : nullptr;
     };
-    auto tele = [&](Csomag &cs) {
+
+    // One piece at a time, used again for the next: its invoices are written
+    // into its buffer, and the buffer goes into the file.
+    Csomag cs;
+    std::vector<SzamlaHely> helyek;
+    qint64 eltolas = iro.sor() - 1;   // lines before the piece
+    auto kuld = [&]() {
+        if (!cs.iro)
+            cs.iro = std::make_unique<Iro>(p.tipus, kibocsato);
+        Iro &ci = *cs.iro;
+        const FejTar &ft = cs.forras ? *cs.forras : cs.sajat;
+        const size_t tol = cs.forras ? cs.tol : 0;
+        const size_t db = cs.forras ? cs.ig - cs.tol : cs.sajat.darab();
+        for (size_t k = 0; k < db; ++k) {
+            const TarFej f{ft, tol + k};
+            const bool vanTetel = tetelekHozza(*tetelek, f.kod());
+            NyersTetelek nt{*tetelek, vanTetel};
+            if (const VevoBlokk *v = cs.vevok[k])
+                ci.szamlaSorokbol(f, *v, nt);
+            else
+                ci.szamlaSorokbol(f, Iro::vevoBlokk(f.masolat()), nt);
+            if (vanTetel)
+                tetelek->reset();
+        }
+        for (const Szamla &sz : cs.szamlak)
+            ci.szamla(sz);
+        const std::string_view b = ci.gyujtott();
+        if (fajl.write(b.data(), qint64(b.size())) != qint64(b.size()))
+            throw hiba();
+        for (SzamlaHely &h : ci.helyekHelyben()) {
+            for (qint64 *s : {&h.kezdet, &h.kibocsato, &h.vevo, &h.tetelek, &h.zaras, &h.vege})
+                *s += eltolas;
+            helyek.push_back(std::move(h));
+        }
+        eltolas += ci.sor() - 1;
+        cs.clear();
+    };
+    auto tele = [&]() {
         if (cs.darab() >= csomagMeret || cs.sajat.tele())
-            csatorna.submit();
+            kuld();
     };
 
     qint64 i = 0;
@@ -1371,29 +1315,27 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     for (size_t k = 0; k < tar.darab() && i < n; ++k, ++i) {
         if (halad)
             halad(int(i * 100 / n));
-        Csomag &cs = csatorna.current();
         if (!cs.forras) {
             cs.forras = &tar;
             cs.tol = cs.ig = k;
         }
         ++cs.ig;
         cs.vevok.push_back(vevoBlokkja(tar.szoveg(k, 8)));
-        tele(cs);
+        tele();
     }
-    if (csatorna.current().forras)
-        csatorna.submit();
+    if (cs.forras)
+        kuld();
     for (; i < n; ++i) {
         if (halad)
             halad(int(i * 100 / n));
         if (!fejek.kovetkezo())
             throw DatabaseError(QStringLiteral("Egy számla olvasás közben eltűnt a(z) „%1” táblából.").arg(p.tablak.fej));
         const Statement &s = fejek.s();
-        Csomag &cs = csatorna.current();
         if (!tipusos) {
             const VevoBlokk *v = vevoBlokkja(utf8(s, 8));
             cs.sajat.felvesz(s, v == nullptr);
             cs.vevok.push_back(v);
-            tele(cs);
+            tele();
             continue;
         }
         cs.szamlak.emplace_back();
@@ -1408,11 +1350,10 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
                 sz.tetelek.push_back(tetelTipusos.tetel(*tetelek));
             tetelek->reset();
         }
-        tele(cs);
+        tele();
     }
-    if (csatorna.current().darab() > 0)
-        csatorna.submit();
-    csatorna.finish();
+    if (cs.darab() > 0)
+        kuld();
     iro.zaras();
     iro.kiurit();
     if (!fajl.writeFailure().isEmpty() || iro.hibas())
@@ -1422,7 +1363,6 @@ Eredmeny futtatas(Connection &c, const Parameterek &p, const std::function<void(
     Eredmeny e;
     e.darab = n;
     e.helyek = std::move(helyek);
-    e.szalak = szalak;
     if (!p.sema.isEmpty()) {
         if (QFileInfo::exists(p.sema))
             e.hibak = xmliras::semaEllenorzes(p.utvonal, p.sema, &e.semaHiba);

@@ -197,11 +197,6 @@ struct Parameterek {
     // A piece of some hundred invoices passes a megabyte, which the file
     // takes without copying it.
     int csomagMeret = 256;
-    // Threads writing pieces beside the reading one, each reading the lines
-    // on a connection of its own. 0: everything on the calling thread,
-    // which costs the least processor time; also where the database cannot
-    // give such connections (inside the caller's own transaction).
-    int szalak = 0;
 };
 
 struct Eredmeny {
@@ -209,12 +204,7 @@ struct Eredmeny {
     std::vector<xmliras::XmlHiba> hibak;
     QString semaHiba;
     std::vector<SzamlaHely> helyek;
-    int szalak = 0;   // threads that wrote pieces
 };
-
-// Is the header's text (number or "yyyy.mm.dd" issue date) within the
-// bounds, byte by byte?
-bool kivalasztott(const QString &ertek, const QString &kezdo, const QString &zaro);
 
 // Counts the selected headers (before anything is written).
 qint64 szamoldmeg(Connection &c, const Parameterek &p);

@@ -11,7 +11,6 @@
 #include "urutinok.h"
 #include "xmliras.h"
 
-#include <QBuffer>
 #include <QSet>
 #include <cmath>
 #include <cstring>
@@ -213,56 +212,21 @@ QString vag(const QString &szoveg, int hossz)
 }
 
 namespace {
-// The "yyyy.mm.dd" text of a date stored in its usual form, "yyyy-mm-dd"
-// with or without a time, straight from its bytes; empty for any other
-// value (datumSzoveg() then).
-QString szokasosDatum(const Statement &s, int i, const char **nyers = nullptr)
+// The "yyyy.mm.dd" text of a stored date, as a date field gives it; a date
+// in its usual form straight from its bytes, which `nyers` then gets.
+QString datumOszlop(const Statement &s, int i, const char **nyers = nullptr)
 {
-    if (sqlite3_column_type(s.handle(), i) != SQLITE_TEXT)
-        return QString();
-    const char *c = reinterpret_cast<const char *>(sqlite3_column_text(s.handle(), i));
-    const int n = sqlite3_column_bytes(s.handle(), i);
-    auto jegy = [&](int k) { return c[k] >= '0' && c[k] <= '9'; };
-    if (!c || n < 10 || c[4] != '-' || c[7] != '-' || !jegy(0) || !jegy(1) || !jegy(2) || !jegy(3) || !jegy(5)
-        || !jegy(6) || !jegy(8) || !jegy(9))
-        return QString();
-    auto szam = [&](int k, int db) {
-        int e = 0;
-        for (int j = 0; j < db; ++j)
-            e = e * 10 + (c[k + j] - '0');
-        return e;
-    };
-    const int ev = szam(0, 4);
-    if (ev < 1 || !QDate::isValid(ev, szam(5, 2), szam(8, 2)))
-        return QString();
-    if (nyers)
-        *nyers = c;
-    const char b[10] = {c[0], c[1], c[2], c[3], '.', c[5], c[6], '.', c[8], c[9]};
-    return QString::fromLatin1(b, 10);
-}
-
-QString datumOszlop(const Statement &s, int i)
-{
-    const QString d = szokasosDatum(s, i);
-    return d.isEmpty() ? ptgszlah::datumSzoveg(s.value(i)) : d;
-}
-}
-
-QString datumSzoveg(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')) {
-            const QDate d(s.left(4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
-            if (d.isValid())
-                return Formats::dateToStr(d);
+    if (sqlite3_column_type(s.handle(), i) == SQLITE_TEXT) {
+        const char *c = reinterpret_cast<const char *>(sqlite3_column_text(s.handle(), i));
+        if (DatasetBase::usualDateText(c, sqlite3_column_bytes(s.handle(), i))) {
+            if (nyers)
+                *nyers = c;
+            const char b[10] = {c[0], c[1], c[2], c[3], '.', c[5], c[6], '.', c[8], c[9]};
+            return QString::fromLatin1(b, 10);
         }
     }
-    bool ok = false;
-    const QDateTime dt = DatasetBase::storedDateTime(v, &ok);
-    if (ok && dt.isValid())
-        return Formats::dateToStr(dt.date());
-    return Formats::dateToStr(Formats::unsetDate());
+    return DatasetBase::storedDateText(s.value(i));
+}
 }
 
 namespace {
@@ -278,13 +242,14 @@ int szelesseg(const char *oszlop)
     return 0;
 }
 
-// The buffer form of a date ("yyyy-mm-dd"); NULL when unset.
-QVariant taroltDatum(const QString &datum)
+// The work table's copy of a stored date: "yyyy-mm-dd", NULL when unset;
+// a value that is no date as the text it is.
+QVariant taroltDatum(const QString &szoveg)
 {
-    const QDate d = QDate::fromString(datum, QStringLiteral("yyyy.MM.dd"));
-    if (!d.isValid() || Formats::isUnset(d))
-        return QVariant();
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
+    const QDate d = QDate::fromString(szoveg, QStringLiteral("yyyy.MM.dd"));
+    if (d.isValid() && Formats::dateToStr(d) == szoveg)
+        return Formats::isUnset(d) ? QVariant() : QVariant(DatasetBase::isoDate(d));
+    return szoveg;
 }
 
 // Binds the values of a work-table row straight to the INSERT.
@@ -332,9 +297,6 @@ struct Szelessegek {
         r_varos = szelesseg("r_varos");
 };
 
-// The filter on the payment mode.
-enum class FizSzuro { Idoszak, Keszpenz, Atutalas, Mind };
-
 void tabla_atvetel(Connection &c, const QString &tabla, const Szuro &sz, Statement &be,
                    const std::function<void(const QString &)> &soronkent, int &db)
 {
@@ -357,34 +319,17 @@ void tabla_atvetel(Connection &c, const QString &tabla, const Szuro &sz, Stateme
     });
     s->bindAll(ertekek);
 
-    const QString &m = sz.fizmod;
-    const FizSzuro mod = m.startsWith(QLatin1String("Nem"))     ? FizSzuro::Idoszak
-                         : m.startsWith(QLatin1Char('K'))       ? FizSzuro::Keszpenz
-                         : m.mid(1, 3) == QLatin1String("tut") ? FizSzuro::Atutalas
-                                                               : FizSzuro::Mind;
-    const QByteArray kezdo = sz.kezdo.toUtf8(), zaro = sz.zaro.toUtf8();
     Kotes k(be);
     auto szoveg = [&](int i) {
         const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s->handle(), i));
         return std::pair<const char *, size_t>(p, p ? size_t(sqlite3_column_bytes(s->handle(), i)) : 0);
     };
     while (s->step()) {
-        // This supply counts any stored value that is no date as unset.
         const char *nyersDatum = nullptr;
-        QString datum = szokasosDatum(*s, 1, &nyersDatum);
-        if (datum.isEmpty())
-            datum = ptgszlah::datumSzoveg(s->value(1));
-        if (mod != FizSzuro::Mind) {
-            const QByteArray d = datum.toUtf8();
-            if (!(d >= kezdo && d <= zaro))
-                continue;
-            const auto [fp, fn] = szoveg(2);
-            if (mod == FizSzuro::Keszpenz && !(fn > 0 && fp[0] == 'K'))
-                continue;
-            if (mod == FizSzuro::Atutalas
-                && QString::fromUtf8(fp, qsizetype(fn)).mid(1, 3) != QLatin1String("tut"))
-                continue;
-        }
+        const QString datum = datumOszlop(*s, 1, &nyersDatum);
+        const auto [fp, fn] = szoveg(2);
+        if (!elfogad(sz, datum, QString::fromUtf8(fp, qsizetype(fn))))
+            continue;
         const auto [kodP, kodN] = szoveg(0);
         if (soronkent)
             soronkent(QString::fromUtf8(kodP, qsizetype(kodN)));
@@ -679,15 +624,6 @@ bool iras(QIODevice *eszkoz, const Adatok &a)
     }
     iro.vege();
     return !iro.hibas();
-}
-
-QByteArray dokumentum(const Adatok &a)
-{
-    QByteArray ki;
-    QBuffer b(&ki);
-    b.open(QIODevice::WriteOnly);
-    iras(&b, a);
-    return ki;
 }
 
 namespace {

@@ -49,9 +49,11 @@ struct Szuro {
     QString kezdo, zaro;
     QString fizmod = QStringLiteral("Készpénz");
 };
-// Is a header with this issue date ("yyyy.mm.dd") and payment mode chosen?
+// Is a header with this issue date and payment mode chosen? The date is
+// the text a date field gives (DatasetBase::storedDateText(): "yyyy.mm.dd",
+// a value that is no date as it stands), as the audit export compares it.
 // "Nem..." takes every mode, "K..." cash, "?tut..." transfer, any other
-// text every header of every date.
+// text every header of every date. The copy into the work table asks this.
 bool elfogad(const Szuro &sz, const QString &datum, const QString &fizmod);
 // Does the payment-mode box keep to the period? (Any other text takes every
 // header of every date.)
@@ -59,9 +61,6 @@ bool idoszakos(const Szuro &sz);
 
 // The first `hossz` characters of a text; never splits a character.
 QString vag(const QString &szoveg, int hossz);
-
-// The "yyyy.mm.dd" text of a stored date; an unset one gives 1899.12.30.
-QString datumSzoveg(const QVariant &tarolt);
 
 // Empties the work table and copies into it the chosen headers of
 // `mszkifej`, then of `mszkifej_deviza`, each in number order; foreign
@@ -114,7 +113,6 @@ int szamoldmeg(const std::vector<Sor> &sorok);
 
 // Writes the document onto a device; false when a write failed.
 bool iras(QIODevice *eszkoz, const Adatok &a);
-QByteArray dokumentum(const Adatok &a);
 // Writes the file under a temporary name and renames it in place when
 // complete; throws PlatformError (the target is then left as it was).
 void fajlba(const QString &utvonal, const Adatok &a);

@@ -28,74 +28,6 @@ QString tiszta(const QString &ertek);
 // inside a character).
 QString idezheto(const QString &ertek, int legfeljebb = 60);
 
-// Writes an XML document one element per line and keeps count of the lines.
-// Each call writes exactly one line. A small streaming writer of our own:
-// libxml2's text writer allocates for every element and cost most of the
-// audit export's time. It keeps the open elements on a stack, escapes every
-// value as libxml2's writer does (byte for byte the same output: "&", "<",
-// ">", '"' and carriage return in text; in attributes also tab, line feed and
-// every non-ASCII character as a character reference), leaves out the
-// characters XML cannot hold (as tiszta() does) and buffers its output.
-// Element and attribute names are fixed ASCII texts from the caller.
-class SorosIro {
-public:
-    explicit SorosIro(QIODevice *eszkoz);
-    // Appends to the string instead, for a document made in pieces.
-    explicit SorosIro(std::string *cel);
-    ~SorosIro();
-    SorosIro(const SorosIro &) = delete;
-    SorosIro &operator=(const SorosIro &) = delete;
-
-    // A fixed line written as it is (the XML declaration), before any element.
-    void nyersSor(const char *sor);
-    // A start tag alone on its line, after the given blanks; the attributes
-    // as name and value pairs.
-    void nyit(const char *nev, const std::vector<std::pair<const char *, QString>> &attr = {},
-              const char *elotte = nullptr);
-    // The end tag of the innermost open element.
-    void zar();
-    // A leaf: start tag, value, end tag.
-    void elem(const char *nev, const QString &ertek);
-    // The value in UTF-8.
-    void elem(const char *nev, const char *ertek);
-    // A leaf with one attribute; an empty value still gets its end tag.
-    void elem(const char *nev, const char *attrNev, const char *attrErtek, const QString &ertek);
-    // An empty line.
-    void uresSor();
-    // Hands everything written so far to the device.
-    void kiurit();
-
-    // Number of the line the next call writes (1-based).
-    qint64 sor() const { return m_sor; }
-    bool hibas() const { return m_hiba; }
-
-private:
-    void nyers(const char *p, size_t n) { m_ki->append(p, n); }
-    void nyers(const char *p) { m_ki->append(p); }
-    void nyers(char c) { m_ki->push_back(c); }
-    // Closes a start tag that is still open (">").
-    void lezar()
-    {
-        if (m_nyitottTag) {
-            m_ki->push_back('>');
-            m_nyitottTag = false;
-        }
-    }
-    void szoveg(const char *p);
-    void szoveg(const QString &s);
-    void attrSzoveg(const QByteArray &utf8);
-    void ujsor();
-    template <typename Ertek> void level(const char *nev, const Ertek &ertek);
-
-    QIODevice *m_eszkoz = nullptr;
-    std::string m_sajat;
-    std::string *m_ki;         // what is not yet handed to the device
-    std::string m_nyitottak;   // names of the open elements, each ended by a NUL
-    bool m_nyitottTag = false; // the last start tag still lacks its ">"
-    qint64 m_sor = 1;
-    bool m_hiba = false;
-};
-
 // Text as the database holds it: UTF-8 bytes, not necessarily valid.
 struct Utf8 {
     const char *p = nullptr;
@@ -130,11 +62,17 @@ struct Cimke {
     }
 };
 
-// The same lines as SorosIro, for documents of many thousand elements:
-// values go from the database's UTF-8 bytes straight into one growing
-// buffer, escaped as SorosIro escapes them; only a value that is not plain
-// valid UTF-8 takes the way through QString. Callers name the end tags
-// themselves (no stack of open elements).
+// Writes an XML document one element per line and keeps count of the
+// lines; each call writes exactly one line. A small writer of our own, for
+// documents of many thousand elements (libxml2's text writer allocates for
+// every element): values go from the database's UTF-8 bytes straight into
+// one growing buffer, escaped byte for byte as libxml2's writer escapes
+// them ("&", "<", ">", '"' and carriage return in text; in attributes also
+// tab, line feed and every non-ASCII character as a character reference),
+// without the characters XML cannot hold (as tiszta() leaves them out);
+// only a value that is not plain valid UTF-8 takes the way through QString.
+// Element and attribute names are fixed ASCII texts from the caller, who
+// names the end tags too (no stack of open elements).
 class BajtIro {
 public:
     explicit BajtIro(QIODevice *eszkoz);
@@ -152,7 +90,7 @@ public:
     // A start tag alone on its line, after the given blanks.
     void nyit(const Cimke &c, const char *elotte = nullptr);
     void nyit(const char *nev, const char *elotte = nullptr) { nyit(Cimke(nev), elotte); }
-    // A start tag with attributes (escaped as SorosIro escapes them).
+    // A start tag with attributes.
     void nyit(const char *nev, const std::vector<std::pair<const char *, QString>> &attr);
     void zar(const Cimke &c);
     void zar(const char *nev) { zar(Cimke(nev)); }

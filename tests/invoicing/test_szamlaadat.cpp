@@ -10,6 +10,7 @@
 #include "schema.h"
 #include "szamlaadat.h"
 #include "szamlamuveletek.h"
+#include "taroltdatumok.h"
 #include "umunkafajl.h"
 
 #include <gtest/gtest.h>
@@ -236,19 +237,9 @@ TEST_F(SzamlaAdatTest, EveryColumnNameIsAColumnOfItsStorage)
 
 TEST(SzamlaAdatDatum, StoredDatesReadAsTheProgramsText)
 {
-    const struct {
-        QVariant tarolt;
-        const char *szoveg;
-    } esetek[] = {
-        {"2019-03-05", "2019.03.05"},          {"2019-03-05 00:00:00", "2019.03.05"},
-        {"2019-03-05T08:30", "2019.03.05"},     {" 2019-03-05", "2019.03.05"},
-        {43529.0, "2019.03.05"},                {"2019.03.05", "2019.03.05"},
-        {QVariant(), "1899.12.30"},             {"", "1899.12.30"},
-        {"2019-02-30", "2019-02-30"},           {"hétfő", "hétfő"},
-        {QDate(2020, 2, 29), "2020.02.29"},
-    };
-    for (const auto &e : esetek)
+    for (const auto &e : taroltdatumok::kFormak)
         EXPECT_EQ(datumSzoveg(e.tarolt), QString::fromUtf8(e.szoveg)) << e.tarolt.toString().toStdString();
+    EXPECT_EQ(datumSzoveg(QDate(2020, 2, 29)), "2020.02.29");
 }
 
 }

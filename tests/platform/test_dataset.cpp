@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "formats.h"
 #include "platformfixture.h"
+#include "taroltdatumok.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -523,6 +524,34 @@ TEST_F(DatasetTest, FilterCalcFieldsAndCalcAssignmentsReachThePost)
     EXPECT_EQ(scalar("SELECT BRUTTO_ELADAR FROM cikktorzs WHERE KOD='00001'").toDouble(), 7.0);
 }
 
+// A row stepped onto and then edited posts what the edit changed and
+// nothing else (a column written meanwhile by someone else stays), and a
+// cancelled edit shows the row as it was read.
+TEST_F(DatasetTest, AnEditAfterSteppingPostsOnlyWhatItChanged)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
+    ds.setOrder(QStringLiteral("KOD"));
+    ds.open();
+    ds.next();
+    ds.next();
+    ds.prior();
+    ASSERT_EQ(ds.fieldByName("NEV").asString(), "Budapest I.");
+    const qint64 rowid = ds.bookmark();
+    sql(QStringLiteral("UPDATE varosok SET KOD = '1012' WHERE rowid = %1").arg(rowid));
+    ds.edit();
+    ds.fieldByName("NEV").setAsString("Budapest I. kerület");
+    ds.post();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT KOD || '|' || NEV FROM varosok WHERE rowid = %1").arg(rowid)).toString(),
+              "1012|Budapest I. kerület");
+    ds.edit();
+    ds.fieldByName("NEV").setAsString("elvetve");
+    ds.cancel();
+    EXPECT_EQ(ds.fieldByName("NEV").asString(), "Budapest I. kerület");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NEV FROM varosok WHERE rowid = %1").arg(rowid)).toString(),
+              "Budapest I. kerület");
+}
+
 TEST_F(DatasetTest, PostedRowIsInTheFileAtOnce)
 {
     Dataset ds(&conn, QStringLiteral("varosok"));
@@ -559,6 +588,36 @@ TEST_F(DatasetTest, TransactionIsAllOrNothingAndFailureHookFails)
     EXPECT_EQ(scalar("SELECT count(*) FROM varosok").toInt(), 5);
     conn.transaction([&] { conn.exec("DELETE FROM varosok WHERE KOD = ?", {"8000"}); });
     EXPECT_EQ(scalar("SELECT count(*) FROM varosok").toInt(), 4);
+}
+
+// One read transaction: no writer commits while it lasts, and it sees the
+// data as it was; inside the caller's own transaction it adds nothing, and
+// the caller's changes stay visible to it.
+TEST_F(DatasetTest, AReadTransactionHoldsItsViewOfTheDataUntilItEnds)
+{
+    sql("INSERT INTO cikktorzs (KOD, NEV) VALUES ('00001', 'Csavar')");
+    Connection writer;
+    writer.Database = databaseFile;
+    writer.setBusyTimeout(20);
+    {
+        ReadTransaction t(conn);
+        EXPECT_THROW(writer.exec("INSERT INTO cikktorzs (KOD, NEV) VALUES ('00002', 'Anya')"), DatabaseError);
+        EXPECT_EQ(scalar("SELECT count(*) FROM cikktorzs").toInt(), 1);
+    }
+    writer.exec("INSERT INTO cikktorzs (KOD, NEV) VALUES ('00002', 'Anya')");
+    EXPECT_EQ(scalar("SELECT count(*) FROM cikktorzs").toInt(), 2);
+
+    EXPECT_THROW(conn.transaction([&] {
+        sql("INSERT INTO cikktorzs (KOD, NEV) VALUES ('00003', 'Alátét')");
+        {
+            ReadTransaction t(conn);
+            EXPECT_EQ(scalar("SELECT count(*) FROM cikktorzs").toInt(), 3);
+        }
+        // Still the caller's: its rollback takes the row back.
+        throw DatabaseError("közbejött");
+    }),
+                 DatabaseError);
+    EXPECT_EQ(scalar("SELECT count(*) FROM cikktorzs").toInt(), 2);
 }
 
 TEST_F(DatasetTest, DisconnectClosesDatasets)
@@ -733,4 +792,71 @@ TEST_F(DatasetTest, DatesIgnoreTheLocalClocksGaps)
     else
         qputenv("TZ", oldTz);
     tzset();
+}
+
+// Every stored form of a date reads by one rule: a field's text, the text
+// the exports take (storedDateText), and whether it is the usual form that
+// SQL finds by its index.
+TEST_F(DatasetTest, StoredDatesReadByOneRule)
+{
+    int i = 0;
+    for (const auto &f : taroltdatumok::kFormak)
+        conn.exec("INSERT INTO mszkifej (KOD, DATUM, TELJESITVE) VALUES (?, ?, ?)",
+                  {QString::number(i++), f.tarolt, f.tarolt});
+    Dataset ds(&conn, QStringLiteral("mszkifej"));
+    TestSchema::declareAll(ds, QStringLiteral("mszkifej"));
+    ds.setOrder(QStringLiteral("id"));
+    ds.open();
+    for (const auto &f : taroltdatumok::kFormak) {
+        const std::string mi = f.tarolt.toString().toStdString();
+        const QString szoveg = QString::fromUtf8(f.szoveg);
+        EXPECT_EQ(DatasetBase::storedDateText(f.tarolt), szoveg) << mi;
+        // A date field (TELJESITVE) gives that text; a date-and-time field
+        // (DATUM) begins with it.
+        EXPECT_EQ(ds.fieldByName("TELJESITVE").asString(), szoveg) << mi;
+        EXPECT_EQ(ds.fieldByName("DATUM").asString().left(10), szoveg.left(10)) << mi;
+        const QByteArray b = f.tarolt.toString().toUtf8();
+        const bool szoveges = f.tarolt.typeId() == QMetaType::QString;
+        EXPECT_EQ(szoveges && DatasetBase::usualDateText(b.constData(), b.size()), f.szokasos) << mi;
+        ds.next();
+    }
+    EXPECT_FALSE(DatasetBase::usualDateText(nullptr, 0));
+    EXPECT_FALSE(DatasetBase::usualDateText("2019-03-1", 9));   // cut short
+}
+
+// A condition SQLite applies keeps the record filter's work to the rows it
+// lets through; the record filter still decides, and an empty condition
+// reads every row.
+TEST_F(DatasetTest, AFilterConditionNarrowsWhatTheRecordFilterReads)
+{
+    Dataset ds(&conn, QStringLiteral("varosok"));
+    TestSchema::declareAll(ds, QStringLiteral("varosok"));
+    int olvasott = 0;
+    ds.setOnFilterRecord([&](DatasetBase &d) {
+        ++olvasott;
+        return d.fieldByName("NEV").asString().startsWith("Budapest");
+    });
+    Dataset::FilterCondition feltetel{"KOD >= ? AND KOD < ?", {"1000", "2000"}};
+    ds.setFilterCondition([&] { return feltetel; });
+    ds.setOrder(QStringLiteral("NEV"));
+    ds.setFiltered(true);
+    ds.open();
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Budapest", "Budapest I."}));
+    EXPECT_EQ(olvasott, 2);
+    // Asked anew each time the view is read.
+    feltetel = {"KOD = ?", {"1011"}};
+    olvasott = 0;
+    ds.refresh();
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Budapest", "Budapest I."}));
+    feltetel = {"KOD > ?", {"5000"}};
+    ds.refresh();
+    EXPECT_TRUE(column(ds, "NEV").isEmpty());
+    feltetel = {};
+    olvasott = 0;
+    ds.refresh();
+    EXPECT_EQ(column(ds, "NEV"), QStringList({"Budapest", "Budapest I."}));
+    EXPECT_EQ(olvasott, 5);
+    // Off with the filter: every row.
+    ds.setFiltered(false);
+    EXPECT_EQ(ds.recordCount(), 5);
 }

@@ -4,6 +4,7 @@
 
 #include "listafixture.h"
 
+#include "taroltdatumok.h"
 #include "upszamlaknyom.h"
 
 using szamlalistak::Fajta;
@@ -196,4 +197,51 @@ TEST_F(Szamlalistak, ALongListRepeatsOnlyTheFooter)
     EXPECT_FALSE(masodik.contains(QStringLiteral("Demó KFT ")));
     EXPECT_TRUE(masodik.contains(QStringLiteral("Korvadin számla    V 4.1.0 (6) offline 64bit")));
     EXPECT_EQ(utana(doc, QStringLiteral("Bruttó érték összesen: ")), "19,050 Ft");
+}
+
+// The headers of a period are chosen in SQL by the index on the date, yet
+// each list holds what its rule takes, whatever form the dates are stored
+// in: with no customer the date's text compared with the period's texts,
+// with a customer its day (a value that is no date counts as unset).
+TEST_F(Szamlalistak, APeriodListsItsHeadersWhateverFormTheirDatesAreStoredIn)
+{
+    const auto &formak = taroltdatumok::kFormak;
+    auto kod = [](size_t i) { return QStringLiteral("2018-1%1").arg(int(i), 4, 10, QLatin1Char('0')); };
+    for (size_t i = 0; i < std::size(formak); ++i)
+        for (const char *tabla : {"mszkifej", "mszkifej_deviza"})
+            conn.exec(QStringLiteral("INSERT INTO %1 (KOD, kod_hosszu, AVKOD, AVNEV1, FIZMOD, DATUM, TELJ_DAT, SZAMLFT,"
+                                     " AFA_ERTEK, MINDOSSZESEN) VALUES (?, ?, '00001', 'Alfa Kft', 'Átutalás', ?, ?, 1, 0, 1)")
+                          .arg(QLatin1String(tabla)),
+                      {kod(i), kod(i) + (QLatin1String(tabla) == "mszkifej" ? "/BSZ" : "/DEV"), formak[i].tarolt,
+                       formak[i].tarolt});
+    const std::pair<const char *, const char *> idoszakok[] = {
+        {"2019.03.15", "2019.03.15"}, {"2019.03.01", "2019.03.31"}, {"1899.12.30", "1899.12.30"},
+        {"2019-02-30", "2019-02-30"}, {"h", "i"},                   {"2019.03.15", "2019.03.15x"},
+        {"2019.03.1", "2019.03.2"},   {"2019.04", "2019.03"},
+    };
+    for (const Fajta f : {Fajta::Kelte, Fajta::Teljdat, Fajta::DevizaKelte})
+        for (const auto &[k, z] : idoszakok)
+            for (const QString &ugyfel : {QString(), QStringLiteral("00001 Alfa Kft")}) {
+                const Idoszak idoszak{k, z, ugyfel};
+                QStringList vart;
+                for (size_t i = 0; i < std::size(formak); ++i) {
+                    const QString szoveg = QString::fromUtf8(formak[i].szoveg);
+                    bool benne;
+                    if (ugyfel.isEmpty()) {
+                        benne = szoveg.left(10) >= idoszak.tol && szoveg.left(10) <= idoszak.ig;
+                    } else {
+                        QDate nap = QDate::fromString(szoveg, "yyyy.MM.dd");
+                        if (!nap.isValid())
+                            nap = QDate(1899, 12, 30);
+                        benne = idoszak.tolDatum().isValid() && idoszak.igDatum().isValid()
+                                && nap >= idoszak.tolDatum() && nap <= idoszak.igDatum();
+                    }
+                    if (benne)
+                        vart << kod(i) + (szamlalistak::tag(f).deviza ? "/DEV" : "/BSZ");
+                }
+                Tfpszamlaknyom lista(f, idoszak, &conn);
+                EXPECT_EQ(kezdetu(lista.elokeszites(), "2018-1"), vart)
+                    << szamlalistak::tag(f).peldany.toStdString() << " " << k << " - " << z << " "
+                    << ugyfel.toStdString();
+            }
 }

@@ -1,12 +1,18 @@
-// The shipped schema, the data model read from it, and the data module.
+// The shipped schema, the data model read from it, the data module, and the
+// indexes by which a period's invoice headers are chosen.
 
 #include "dataset.h"
 #include "errors.h"
 #include "fixture.h"
+#include "idoszak.h"
 #include "schema.h"
+#include "taroltdatumok.h"
 #include "uadat.h"
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <iterator>
 
 namespace {
 class SchemaTest : public DbFixture {};
@@ -72,4 +78,77 @@ TEST_F(BareSchemaTest, WithoutTheAdditionsOnlyTheFormsDeclaringThemFail)
     EXPECT_THROW(module.tugyfelek->open(), DatabaseError);
     EXPECT_NO_THROW(module.tcikktorzs->open());
     EXPECT_NO_THROW(module.tmszkifej_deviza->open());
+}
+
+// The usual form SQL finds by the date index is the form the readers take
+// by its bytes; a period's condition keeps every header whose date text can
+// lie within it, and of the usual ones exactly those, by either date column.
+TEST_F(SchemaTest, APeriodsConditionKeepsEveryHeaderItsDateTextPutsThere)
+{
+    for (const char *tabla : {"mszkifej", "mszkifej_deviza"})
+        for (const char *oszlop : {"datum", "telj_dat"}) {
+            const QString ix = QStringLiteral("ix_%1_%2").arg(QLatin1String(tabla), QLatin1String(oszlop));
+            EXPECT_EQ(conn.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN (?, ?)",
+                                  {ix, ix + "_nem_szokasos"}).toInt(),
+                      2)
+                << ix.toStdString();
+        }
+    // SQLite finds both parts by their indexes, whatever the column.
+    for (const char *oszlop : {"DATUM", "TELJ_DAT"}) {
+        QVariantList ertekek;
+        Statement terv(conn, "EXPLAIN QUERY PLAN SELECT KOD FROM mszkifej WHERE "
+                                 + idoszak::feltetel("mszkifej", oszlop, "2019.03.01", "2019.03.31", &ertekek));
+        QStringList lepesek;
+        while (terv.step())
+            lepesek << terv.text(3);
+        const QString ix = QStringLiteral("ix_mszkifej_%1").arg(QString::fromLatin1(oszlop).toLower());
+        EXPECT_TRUE(lepesek.filter(QRegularExpression("USING (COVERING )?INDEX " + ix + " ")).size() == 1
+                    && lepesek.filter(QRegularExpression("USING (COVERING )?INDEX " + ix + "_nem_szokasos")).size() == 1
+                    && lepesek.filter(QRegularExpression("^SCAN mszkifej$")).isEmpty())
+            << lepesek.join(" | ").toStdString();
+    }
+    // The partial indexes of an earlier release go at the next start.
+    sql("CREATE INDEX ix_mszkifej_datum_szokatlan ON mszkifej (DATUM) WHERE DATUM IS NULL");
+    for (const QString &u : Schema::startupAdditions()) {
+        try {
+            conn.executeDirect(u);
+        } catch (const DatabaseError &) {   // the columns are there already
+        }
+    }
+    EXPECT_EQ(conn.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'ix_mszkifej_datum_szokatlan'").toInt(), 0);
+
+    const auto &formak = taroltdatumok::kFormak;
+    for (size_t i = 0; i < std::size(formak); ++i)
+        conn.exec("INSERT INTO mszkifej (KOD, DATUM, TELJ_DAT) VALUES (?, ?, ?)",
+                  {qlonglong(i), formak[i].tarolt, formak[i].tarolt});
+    auto sorok = [&](const QString &hol, const QVariantList &ertekek = {}) {
+        QSet<qlonglong> s;
+        Statement st(conn, "SELECT KOD FROM mszkifej WHERE " + hol);
+        st.bindAll(ertekek);
+        while (st.step())
+            s.insert(st.int64(0));
+        return s;
+    };
+    const QSet<qlonglong> szokatlan = sorok(Schema::unusualDate("DATUM"));
+    for (size_t i = 0; i < std::size(formak); ++i)
+        EXPECT_EQ(szokatlan.contains(qlonglong(i)), !formak[i].szokasos) << formak[i].tarolt.toString().toStdString();
+
+    const std::pair<const char *, const char *> idoszakok[] = {
+        {"2019.03.15", "2019.03.15"}, {"2019.03.01", "2019.03.31"}, {"2019.03.16", "2019.12.31"},
+        {"1899.12.30", "1899.12.30"}, {"2019-02-30", "2019-02-30"}, {"h", "i"},
+        {"2019.03.15", "2019.03.15x"}, {"2019.03.1", "2019.03.2"}, {"", ""}, {"2019.04", "2019.03"},
+    };
+    for (const char *oszlop : {"DATUM", "TELJ_DAT"})
+        for (const auto &[k, z] : idoszakok) {
+            QVariantList ertekek;
+            const QSet<qlonglong> talalt = sorok(idoszak::feltetel("mszkifej", oszlop, k, z, &ertekek), ertekek);
+            for (size_t i = 0; i < std::size(formak); ++i) {
+                const QByteArray szoveg(formak[i].szoveg);
+                const bool benne = szoveg >= QByteArray(k) && szoveg <= QByteArray(z);
+                if (formak[i].szokasos)
+                    EXPECT_EQ(talalt.contains(qlonglong(i)), benne) << oszlop << " " << k << "-" << z << " " << szoveg.data();
+                else
+                    EXPECT_TRUE(talalt.contains(qlonglong(i))) << oszlop << " " << k << "-" << z << " " << szoveg.data();
+            }
+        }
 }

@@ -136,34 +136,29 @@ TEST_F(NavExportTest, DocumentsEqualTheGoldenFilesAndTheSchemaTakesThem)
         kevesebb.elore = elore;
         golden(kevesebb, "nav_export_BSZ.xml");
     }
-    // Written in pieces of one or two invoices by one to three threads,
-    // pieces of the headers read ahead and of those read after them, the
-    // file and the invoices' places in it are the same.
+    // Written in pieces of one or two invoices, pieces of the headers read
+    // ahead and of those read after them, the file and the invoices' places
+    // in it are the same.
     const auto egyben = navexport::futtatas(conn, param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31"));
-    EXPECT_EQ(egyben.szalak, 0);
-    for (const int szalak : {0, 1, 2, 3})
-        for (const int meret : {1, 2})
-            for (const int elore : {2, 1 << 14}) {
-                auto p = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
-                p.szalak = szalak;
-                p.csomagMeret = meret;
-                p.elore = elore;
-                const auto e = navexport::futtatas(conn, p);
-                EXPECT_EQ(e.szalak, szalak);
-                exporttesztek::golden(olvas(p.utvonal), goldenMappa(), "nav_export_BSZ.xml");
-                ASSERT_EQ(e.helyek.size(), egyben.helyek.size());
-                for (size_t i = 0; i < e.helyek.size(); ++i) {
-                    const auto &a = e.helyek[i], &b = egyben.helyek[i];
-                    EXPECT_EQ(a.szamla, b.szamla);
-                    EXPECT_EQ(std::tie(a.kezdet, a.kibocsato, a.vevo, a.tetelek, a.zaras, a.vege),
-                              std::tie(b.kezdet, b.kibocsato, b.vevo, b.tetelek, b.zaras, b.vege))
-                        << szalak << " threads, pieces of " << meret << ", invoice " << i;
-                }
+    for (const int meret : {1, 2})
+        for (const int elore : {2, 1 << 14}) {
+            auto p = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
+            p.csomagMeret = meret;
+            p.elore = elore;
+            const auto e = navexport::futtatas(conn, p);
+            exporttesztek::golden(olvas(p.utvonal), goldenMappa(), "nav_export_BSZ.xml");
+            ASSERT_EQ(e.helyek.size(), egyben.helyek.size());
+            for (size_t i = 0; i < e.helyek.size(); ++i) {
+                const auto &a = e.helyek[i], &b = egyben.helyek[i];
+                EXPECT_EQ(a.szamla, b.szamla);
+                EXPECT_EQ(std::tie(a.kezdet, a.kibocsato, a.vevo, a.tetelek, a.zaras, a.vege),
+                          std::tie(b.kezdet, b.kibocsato, b.vevo, b.tetelek, b.zaras, b.vege))
+                    << "pieces of " << meret << ", invoice " << i;
             }
+        }
     golden(param("DEV", navexport::Mod::Datum, "2019.01.01", "2019.12.31"), "nav_export_DEV.xml");
-    for (const int szalak : {1, 3}) {
+    {
         auto p = param("DEV", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
-        p.szalak = szalak;
         p.csomagMeret = 1;
         golden(p, "nav_export_DEV.xml");
     }
@@ -205,13 +200,6 @@ TEST(NavExportErtekek, AmountsDatesRatesAndBounds)
     EXPECT_EQ(navexport::arfolyamSzorzo(1), 1.0);
     EXPECT_EQ(navexport::arfolyamSzorzo(400), 400.0);
 
-    // Bounds are texts, both included, compared byte by byte.
-    EXPECT_TRUE(navexport::kivalasztott("2019-00005", "2019-00005", "2019-00009"));
-    EXPECT_TRUE(navexport::kivalasztott("2019-00009", "2019-00005", "2019-00009"));
-    EXPECT_FALSE(navexport::kivalasztott("2019-00010", "2019-00005", "2019-00009"));
-    EXPECT_FALSE(navexport::kivalasztott("2019-00007", "2019-00009", "2019-00005"));
-    EXPECT_FALSE(navexport::kivalasztott("1899.12.30", "2019.01.01", "2019.12.31"));
-
     // A stored 10.125 is written as 10.12 (two decimals, a half to the
     // even neighbour); the line's net is the printed 3 × 10.125 = 30.375,
     // 30.38, and so is its rate's.
@@ -236,6 +224,10 @@ TEST_F(NavExportTest, SelectionIsByTextInTableOrderAndTheBarMovesPerInvoice)
     using navexport::Mod;
     EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Sorszam, "2019-00002", "2019-00004")), 3);
     EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Sorszam, "2019-00004", "2019-00002")), 0);
+    // Bounds are texts, both included, compared byte by byte.
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Sorszam, "2019-00005", "2019-00009")), 1);
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Sorszam, "2019-00004", "2019-00005")), 2);
+    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Sorszam, "2019-00005 ", "2019-00009")), 0);
     EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Datum, "2019.01.20", "2019.03.05")), 3);
     // A header without an issue date is never inside the year.
     sql("INSERT INTO mszkifej (KOD, kod_hosszu) VALUES ('2019-00006', '2019-00006/BSZ')");
@@ -251,43 +243,13 @@ TEST_F(NavExportTest, SelectionIsByTextInTableOrderAndTheBarMovesPerInvoice)
                              "<zaro_szla_szam>2019-00004/BSZ</zaro_szla_szam>"));
 }
 
-TEST_F(NavExportTest, APeriodFindsItsHeadersWhateverFormTheirDatesAreStoredIn)
-{
-    using navexport::Mod;
-    // The day of 2019-00004 (2019.03.05) in every form a file may hold it,
-    // and the near misses around it.
-    const QVariant esetek[] = {"2019-03-05", "2019-03-05T08:30", " 2019-03-05", 43529.0, 43529, "2019.03.05",
-                               "2019-03-04 23:59:59", "2019-03-06", "2019-02-30", QVariant(), "", "hétfő"};
-    int i = 20;
-    for (const QVariant &d : esetek) {
-        const QString kod = QString("2019-%1").arg(i++, 5, 10, QChar('0'));
-        conn.exec("INSERT INTO mszkifej (KOD, kod_hosszu, AVKOD, DATUM) VALUES (?, ?, 'K0001', ?)", {kod, kod + "/BSZ", d});
-    }
-    const auto nap = param("BSZ", Mod::Datum, "2019.03.05", "2019.03.05");
-    EXPECT_EQ(navexport::szamoldmeg(conn, nap), 7);
-    const auto e = navexport::futtatas(conn, nap);
-    EXPECT_EQ(e.darab, 7);
-    const QByteArray doc = olvas(nap.utvonal);
-    EXPECT_EQ(doc.count("<szladatum>2019-03-05</szladatum>"), 7);
-    EXPECT_TRUE(doc.contains("<kezdo_szla_szam>2019-00004/BSZ</kezdo_szla_szam>\n"
-                             "<zaro_szla_szam>2019-00025/BSZ</zaro_szla_szam>"));
-    // A value that is no date is compared as the text it is.
-    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Datum, "2019-02-30", "2019-02-30")), 1);
-    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Datum, "h", "i")), 1);
-    EXPECT_EQ(navexport::szamoldmeg(conn, param("BSZ", Mod::Datum, "1899.12.30", "1899.12.30")), 2);
-}
-
 TEST_F(NavExportTest, InsideACallersTransactionItsUncommittedLinesAreExported)
 {
-    // Writer threads' own connections would not see them: the calling
-    // thread writes everything then.
     conn.transaction([&] {
         tetel("mktet", "2019-00005", "Még nem véglegesített", 1, 5, 27, "db");
         auto p = param("BSZ", navexport::Mod::Datum, "2019.01.01", "2019.12.31");
-        p.szalak = 2;
         p.csomagMeret = 1;
-        const auto e = navexport::futtatas(conn, p);
-        EXPECT_EQ(e.szalak, 0);
+        navexport::futtatas(conn, p);
         EXPECT_TRUE(olvas(p.utvonal).contains("<termeknev>Még nem véglegesített</termeknev>"));
     });
 }
@@ -385,17 +347,18 @@ TEST_F(NavExportTest, AFailedRunLeavesThePreviousFileAndNoHalfFile)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("a previous good file");
     }
+    // The disk fills in a later piece of one invoice, or in the one piece
+    // of them all.
     struct {
         int hibakod;
         const char *ok;
-        int szalak;
-    } esetek[] = {{ENOSPC, "megtelt a lemez", 0}, {EIO, "lemezhiba", 0}, {ENOSPC, "megtelt a lemez", 2}};
+        int csomagMeret;
+    } esetek[] = {{ENOSPC, "megtelt a lemez", 1}, {EIO, "lemezhiba", 1}, {ENOSPC, "megtelt a lemez", 256}};
     for (const auto &eset : esetek) {
         try {
             TeleLemez tele(2000, eset.hibakod);
             auto q = p;
-            q.szalak = eset.szalak;
-            q.csomagMeret = 1;
+            q.csomagMeret = eset.csomagMeret;
             navexport::futtatas(conn, q);
             ADD_FAILURE() << "no error";
         } catch (const PlatformError &err) {
@@ -464,27 +427,25 @@ std::vector<QString> probaErtekek()
 }
 }
 
-TEST(SorosIro, WritesByteForByteWhatLibxml2sTextWriterWrites)
+TEST(BajtIro, WritesByteForByteWhatLibxml2sTextWriterWrites)
 {
     for (const QString &ertek : probaErtekek()) {
         // The program hands the writer cleaned values; the writer also leaves
         // out what XML cannot hold by itself.
         const QByteArray tiszta = xmliras::tiszta(ertek).toUtf8();
-        QByteArray sajat;
+        std::string sajat;
         {
-            QBuffer b(&sajat);
-            b.open(QIODevice::WriteOnly);
-            xmliras::SorosIro iro(&b);
+            xmliras::BajtIro iro(&sajat);
             iro.nyersSor("<?xml version=\"1.0\" encoding=\"utf-8\" ?>");
             iro.nyit("gyoker", {{"a", ertek}, {"xmlns:b", "http://pelda.hu/ns"}});
-            iro.nyit("belso", {}, " ");
+            iro.nyit("belso", " ");
             iro.elem("ertek", ertek);
-            iro.elem("szoveg", tiszta.constData());
-            iro.elem("mezo", "eazon", "A0001", ertek);
+            iro.elem("szoveg", xmliras::Utf8{tiszta.constData(), size_t(tiszta.size())});
+            iro.elem("<mezo eazon=\"A0001\">", xmliras::Cimke("mezo"), ertek);
             iro.elem("ures", QString());
-            iro.zar();
+            iro.zar("belso");
             iro.uresSor();
-            iro.zar();
+            iro.zar("gyoker");
             iro.kiurit();
             EXPECT_FALSE(iro.hibas());
             EXPECT_EQ(iro.sor(), 11);
@@ -513,7 +474,7 @@ TEST(SorosIro, WritesByteForByteWhatLibxml2sTextWriterWrites)
             xmlTextWriterEndElement(w);
             xmlTextWriterWriteRaw(w, x("\n"));
         });
-        EXPECT_EQ(sajat.toStdString(), lib.toStdString()) << ertek.toStdString();
+        EXPECT_EQ(sajat, lib.toStdString()) << ertek.toStdString();
     }
 }
 
@@ -524,38 +485,6 @@ struct TeleEszkoz : QIODevice {
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *, qint64) override { return -1; }
 };
-}
-
-TEST(SorosIro, KeepsItsElementsInOrderAndReportsAStrayEndAndAFailingDevice)
-{
-    QByteArray ki;
-    QBuffer b(&ki);
-    b.open(QIODevice::WriteOnly);
-    xmliras::SorosIro iro(&b);
-    iro.nyit("a");
-    iro.nyit("termek_szolgaltatas_tetelek");
-    iro.nyit("c");
-    iro.zar();
-    iro.zar();
-    iro.zar();
-    iro.kiurit();
-    EXPECT_FALSE(iro.hibas());
-    EXPECT_EQ(ki, "<a>\n<termek_szolgaltatas_tetelek>\n<c>\n</c>\n</termek_szolgaltatas_tetelek>\n</a>\n");
-    iro.zar();   // nothing open
-    EXPECT_TRUE(iro.hibas());
-
-    // A device that takes nothing: the writer says so.
-    TeleEszkoz tele;
-    xmliras::SorosIro rossz(&tele);
-    rossz.elem("a", "b");
-    rossz.kiurit();
-    EXPECT_TRUE(rossz.hibas());
-
-    // Into a string: the same text, without a device.
-    std::string s;
-    xmliras::SorosIro szovegbe(&s);
-    szovegbe.elem("n", QStringLiteral("Kovács & Társa"));
-    EXPECT_EQ(s, "<n>Kovács &amp; Társa</n>\n");
 }
 
 namespace {
@@ -582,43 +511,22 @@ std::vector<std::string> probaBajtok()
 }
 }
 
-TEST(BajtIro, WritesWhatSorosIroWritesAlsoFromTheDatabasesBytes)
+TEST(BajtIro, WritesFromTheDatabasesBytesWhatLibxml2WritesFromTheirText)
 {
-    // Values as QString, and as the bytes a database holds (read through
-    // QString the way the typed readers read them).
-    auto sorosan = [](const std::function<void(xmliras::SorosIro &)> &f) {
-        std::string s;
-        xmliras::SorosIro iro(&s);
-        f(iro);
-        return s;
-    };
-    auto bajtosan = [](const std::function<void(xmliras::BajtIro &)> &f) {
-        std::string s;
-        xmliras::BajtIro iro(&s);
-        f(iro);
-        iro.kiurit();
-        return s;
-    };
-    for (const QString &ertek : probaErtekek()) {
-        EXPECT_EQ(bajtosan([&](xmliras::BajtIro &i) {
-                      i.nyit("a");
-                      i.elem("ertek", ertek);
-                      i.elem("<mezo eazon=\"B0001\">", xmliras::Cimke("mezo"), ertek);
-                      i.zar("a");
-                  }),
-                  sorosan([&](xmliras::SorosIro &i) {
-                      i.nyit("a");
-                      i.elem("ertek", ertek);
-                      i.elem("mezo", "eazon", "B0001", ertek);
-                      i.zar();
-                  }))
-            << ertek.toStdString();
-    }
+    // The bytes a database holds, and the text Qt reads from them (the way
+    // the typed readers read them), cleaned as the program cleans values.
     for (const std::string &b : probaBajtok()) {
         const QString q = QString::fromUtf8(b.data(), qsizetype(b.size()));
-        EXPECT_EQ(bajtosan([&](xmliras::BajtIro &i) { i.elem("termeknev", xmliras::Utf8{b.data(), b.size()}); }),
-                  sorosan([&](xmliras::SorosIro &i) { i.elem("termeknev", q); }))
-            << b;
+        const QByteArray tiszta = xmliras::tiszta(q).toUtf8();
+        std::string sajat;
+        xmliras::BajtIro iro(&sajat);
+        iro.elem("termeknev", xmliras::Utf8{b.data(), b.size()});
+        iro.kiurit();
+        const QByteArray lib = libxml2vel([&](xmlTextWriterPtr w) {
+            xmlTextWriterWriteElement(w, x("termeknev"), x(tiszta.constData()));
+            xmlTextWriterWriteRaw(w, x("\n"));
+        });
+        EXPECT_EQ(sajat, lib.toStdString()) << b;
         EXPECT_EQ(xmliras::ures(xmliras::Utf8{b.data(), b.size()}), xmliras::ures(q)) << b;
     }
     for (const char *b : {" \t\r\n", "\xc2\xa0", "\xe3\x80\x80 ", " x "})

@@ -256,40 +256,6 @@ TEST_F(PtgszlahBeolvasasTest, TransferEveryModeAndAnyOtherText)
     EXPECT_EQ(scalar("SELECT count(*) FROM bizfej_work").toInt(), 3);
 }
 
-TEST_F(PtgszlahBeolvasasTest, APeriodFindsItsHeadersWhateverFormTheirDatesAreStoredIn)
-{
-    // Dates as a file may hold them: with and without a time, a day count, the
-    // program's own text, a blank in front; and the near misses around them.
-    const struct {
-        QVariant datum;
-        bool marciusi;
-    } esetek[] = {
-        {"2019-03-15", true},          {"2019-03-15 00:00:00", true}, {"2019-03-15T08:30", true},
-        {" 2019-03-15", true},         {43539.0, true},               {43539, true},
-        {"2019.03.15", true},          {"2019-02-28 23:59:59", false}, {"2019-04-01", false},
-        {"2019-02-30", false},         {"2019-03-32", false},         {QVariant(), false},
-        {"", false},                   {"hétfő", false},              {"0000-03-15", false},
-    };
-    int vart = 0;
-    int i = 10;
-    for (const auto &e : esetek) {
-        conn.exec("INSERT INTO mszkifej (KOD, kod_hosszu, DATUM, FIZMOD) VALUES (?, ?, ?, 'Készpénz')",
-                  {QString("2019-%1").arg(i, 5, 10, QChar('0')), QString("2019-%1/BSZ").arg(i, 5, 10, QChar('0')), e.datum});
-        vart += e.marciusi;
-        ++i;
-    }
-    // The three cash invoices of March already there, and those above.
-    EXPECT_EQ(beolvas("Készpénz"), 3 + vart);
-    // The same with the indexes gone: the choice does not lean on them.
-    sql("DROP INDEX IF EXISTS ix_mszkifej_datum");
-    sql("DROP INDEX IF EXISTS ix_mszkifej_datum_szokatlan");
-    EXPECT_EQ(beolvas("Készpénz"), 3 + vart);
-    // Bounds that are no dates at all still compare as texts.
-    EXPECT_EQ(ptgszlah::beolvasas(conn, {"2019.03.15", "2019.03.15x", "Készpénz"}), vart);
-    EXPECT_EQ(ptgszlah::beolvasas(conn, {"2019.03.3", "2019.03.4", "Készpénz"}), 1);
-    EXPECT_EQ(ptgszlah::beolvasas(conn, {"2019.04", "2019.03", "Készpénz"}), 0);
-}
-
 TEST_F(PtgszlahBeolvasasTest, LongTextsAreCutToTheirColumnsByCharacters)
 {
     belfoldi("2019-00006", "2019-03-10", "Készpénz", 1, 0, QString(40, QChar(u'Ő')), "x");

@@ -494,8 +494,51 @@ Statement &Connection::cached(const QString &sql)
     return *st;
 }
 
+std::shared_ptr<const Connection::TableInfo> Connection::tableInfo(const QString &table)
+{
+    if (!m_db)
+        connect();
+    // Any change of the schema, by this connection or another, moves its
+    // version on.
+    Statement &v = cached(QStringLiteral("PRAGMA schema_version"));
+    const qint64 version = v.step() ? v.int64(0) : -1;
+    v.reset();
+    if (version != m_tablesVersion || version < 0) {
+        m_tables.clear();
+        m_tablesVersion = version;
+    }
+    const QString key = table.toLower();
+    if (const auto it = m_tables.find(key); it != m_tables.end())
+        return it->second;
+    Statement &st = cached(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"));
+    st.bind(1, table);
+    const bool van = st.step();
+    const QString name = van ? st.text(0) : QString();
+    st.reset();
+    if (!van)
+        return nullptr;
+    auto info = std::make_shared<TableInfo>();
+    info->name = name;
+    Statement &c = cached(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"));
+    c.bind(1, name);
+    while (c.step())
+        info->columns.emplace_back(c.text(0), c.text(1));
+    c.reset();
+    for (const auto &col : info->columns) {
+        const QString t = col.second.toUpper();
+        if (!t.contains(QLatin1String("INT"))
+            && (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"))))
+            info->textColumns.insert(col.first.toLower());
+    }
+    m_tables.emplace(key, info);
+    return info;
+}
+
 void Connection::forgetStatements()
 {
+    m_tables.clear();
+    m_tablesVersion = -1;
     for (Recent &r : m_recent)
         r = Recent{};
     m_cache.clear();
@@ -521,9 +564,15 @@ void Connection::detach(Dataset *ds)
 
 QString quoteId(const QString &name)
 {
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
+    QString q;
+    q.reserve(name.size() + 2);
+    q += QLatin1Char('"');
+    if (name.contains(QLatin1Char('"')))
+        q += QString(name).replace(QLatin1Char('"'), QLatin1String("\"\""));
+    else
+        q += name;
+    q += QLatin1Char('"');
+    return q;
 }
 
 // ------------------------------------------------------------ ReadTransaction
@@ -556,32 +605,3 @@ ReadTransaction::~ReadTransaction()
         sqlite3_exec(m_connection.handle(), "COMMIT", nullptr, nullptr, nullptr);
 }
 
-std::unique_ptr<Connection> ReadTransaction::sameSnapshot() const
-{
-    if (!m_own || !m_connection.handle())
-        return nullptr;
-    sqlite3 *db = m_connection.handle();
-    const char *file = sqlite3_db_filename(db, "main");
-    if (!file || !*file)
-        return nullptr;
-    bool shareable = false;
-    sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-        const char *mode = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-        shareable = mode && sqlite3_stricmp(mode, "wal") != 0 && sqlite3_stricmp(mode, "memory") != 0;
-    }
-    sqlite3_finalize(st);
-    if (!shareable)
-        return nullptr;
-    auto c = std::make_unique<Connection>();
-    c->Database = QString::fromUtf8(sqlite3_db_filename(m_connection.handle(), "main"));
-    c->setOpenReadOnly(true);
-    c->setBusyTimeout(m_connection.busyTimeout());
-    try {
-        c->connect();
-        c->executeDirect(QStringLiteral("BEGIN; SELECT count(*) FROM sqlite_master;"));
-    } catch (const DatabaseError &) {
-        return nullptr;
-    }
-    return c;
-}

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include "errors.h"
@@ -106,6 +107,17 @@ public:
     // Statements kept prepared for the life of the connection.
     Statement &cached(const QString &sql);
 
+    // A table's (or view's) own name, its columns (name and declared type,
+    // in order) and the lower-case names of its columns of text affinity,
+    // as the database declares them. Kept while the schema stands, since
+    // every dataset that opens asks; nullptr when there is no such table.
+    struct TableInfo {
+        QString name;
+        std::vector<std::pair<QString, QString>> columns;
+        QSet<QString> textColumns;
+    };
+    std::shared_ptr<const TableInfo> tableInfo(const QString &table);
+
     sqlite3 *handle() const { return m_db; }
     qint64 lastInsertRowid() const;
     // Rows the last statement inserted, changed or deleted.
@@ -195,6 +207,9 @@ private:
         Statement *statement = nullptr;
     };
     Recent m_recent[4];
+    // Tables by their lower-case names, and the schema's version they hold for.
+    std::unordered_map<QString, std::shared_ptr<const TableInfo>> m_tables;
+    qint64 m_tablesVersion = -1;
     void forgetStatements();
 };
 
@@ -207,13 +222,6 @@ public:
     ~ReadTransaction();
     ReadTransaction(const ReadTransaction &) = delete;
     ReadTransaction &operator=(const ReadTransaction &) = delete;
-
-    // A read-only connection of its own, for another thread, that sees the
-    // same data as this transaction for as long as it lasts. nullptr where
-    // that cannot be promised: the caller's own transaction is open (its
-    // changes are not seen from outside), the database is not a file, or it
-    // is in WAL mode (a writer may commit between the two).
-    std::unique_ptr<Connection> sameSnapshot() const;
 
 private:
     Connection &m_connection;

@@ -15,7 +15,10 @@
 
 namespace {
 // Rows a detail keeps from reading its view (an invoice has up to 80 lines).
-constexpr qsizetype kRowsKept = 1000;
+constexpr size_t kRowsKept = 1000;
+// Rows a view filtered within its condition keeps (a year of invoices);
+// beyond them rows are read again when they are shown.
+constexpr size_t kFilteredRowsKept = 16384;
 
 }
 
@@ -101,31 +104,25 @@ void Dataset::open()
     if (!m_conn->connected())
         m_conn->connect();
 
-    const QVariant real = m_conn->scalar(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE"),
-        {m_table});
-    if (!real.isValid())
+    const std::shared_ptr<const Connection::TableInfo> info = m_conn->tableInfo(m_table);
+    if (!info)
         throw DatabaseError(QStringLiteral("A(z) „%1” tábla nem létezik az adatbázisban.").arg(m_table));
-    m_realTable = real.toString();
-
-    std::vector<std::pair<QString, QString>> columns;   // name, declared type
-    {
-        Statement st(*m_conn, QStringLiteral("PRAGMA table_info(%1)").arg(quoteId(m_realTable)));
-        while (st.step())
-            columns.emplace_back(st.text(1), st.text(2));
-    }
+    m_realTable = info->name;
+    const std::vector<std::pair<QString, QString>> &columns = info->columns;   // name, declared type
     // Columns of text affinity (which keep numbers as text too).
-    m_textColumns.clear();
-    for (const auto &c : columns) {
-        const QString t = c.second.toUpper();
-        if (!t.contains(QLatin1String("INT"))
-            && (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT"))))
-            m_textColumns.insert(c.first.toLower());
-    }
+    m_textColumns = info->textColumns;
+    // Fields are mostly declared in the table's order: each is looked for
+    // from the column after the one before.
+    size_t next = 0;
     auto findColumn = [&](const QString &name) -> QString {
-        for (const auto &c : columns)
-            if (c.first.compare(name, Qt::CaseInsensitive) == 0)
-                return c.first;
+        const size_t n = columns.size();
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (next + k) % n;
+            if (columns[i].first.compare(name, Qt::CaseInsensitive) == 0) {
+                next = i + 1;
+                return columns[i].first;
+            }
+        }
         return {};
     };
     for (FieldDef &def : m_defs) {
@@ -153,6 +150,12 @@ void Dataset::open()
         if (!m_defs[i].calculated)
             m_stored.push_back(int(i));
     m_insertSql.clear();
+    {
+        QStringList cols;
+        for (int i : m_stored)
+            cols << quoteId(m_defs[size_t(i)].column);
+        m_selectList = cols.join(QLatin1String(", "));
+    }
     m_loadSql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(), quoteId(m_realTable));
     if (m_stored.empty())
         m_loadSql = QStringLiteral("SELECT rowid FROM %1 WHERE rowid = ?").arg(quoteId(m_realTable));
@@ -196,6 +199,7 @@ void Dataset::close()
     m_bof = m_eof = true;
     m_buf.assign(m_defs.size(), QVariant());
     m_orig = m_buf;
+    m_origStale = false;
     m_loadedStamp = -1;
     invalidateCache();
     if (m_conn)
@@ -203,14 +207,6 @@ void Dataset::close()
     emitState();
     emitLayout();
     emitRecord();
-}
-
-QString Dataset::selectList() const
-{
-    QStringList cols;
-    for (int i : m_stored)
-        cols << quoteId(m_defs[size_t(i)].column);
-    return cols.join(QLatin1String(", "));
 }
 
 // ------------------------------------------------------------ master-detail
@@ -394,7 +390,7 @@ void Dataset::rebuildView()
     m_viewDb = m_conn ? static_cast<const void *>(m_conn->handle()) : nullptr;
     dropTextKeys();
     m_filterWhere.clear();
-    m_filterValue.clear();
+    m_filterValues.clear();
     if (m_master && masterEmpty())
         return;
     bool filtering = m_filtered && m_onFilter;
@@ -407,8 +403,16 @@ void Dataset::rebuildView()
         } else if (fi >= 0 && !m_defs[size_t(fi)].calculated
                    && m_textColumns.contains(m_defs[size_t(fi)].column.toLower())) {
             m_filterWhere = QStringLiteral("szamla_contains_az(%1, ?)").arg(quoteId(m_defs[size_t(fi)].column));
-            m_filterValue = f.fragment;
+            m_filterValues << f.fragment;
             filtering = false;
+        }
+    }
+    if (filtering && m_filterCondition) {
+        // Only the rows that can pass are read; the record filter decides.
+        FilterCondition c = m_filterCondition();
+        if (!c.where.isEmpty()) {
+            m_filterWhere = QLatin1Char('(') + c.where + QLatin1Char(')');
+            m_filterValues = std::move(c.values);
         }
     }
     if (!m_sort.empty() && buildViewInSqlOrder(filtering)) {
@@ -436,8 +440,8 @@ int Dataset::bindViewWhere(Statement &st) const
     int i = 1;
     if (m_master)
         st.bind(i++, m_linkValue);
-    if (!m_filterWhere.isEmpty())
-        st.bind(i++, m_filterValue);
+    for (const QVariant &v : m_filterValues)
+        st.bind(i++, v);
     return i;
 }
 
@@ -586,7 +590,12 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
 {
     std::vector<int> keyCol(m_sort.size());
     // A detail holds the few rows of one master row: read them whole now.
-    const bool keepRows = m_master && !m_stored.empty();
+    // So does a view filtered within its condition (the rows of a period):
+    // the filter has read them whole already, and they are about to be
+    // shown or printed.
+    const bool conditioned = filtering && m_filterCondition && !m_filterWhere.isEmpty();
+    const bool keepRows = (m_master || conditioned) && !m_stored.empty();
+    const size_t rowsKept = m_master ? kRowsKept : kFilteredRowsKept;
     const bool whole = (filtering || keepRows) && !m_stored.empty();
     // The same text each time while the definition stands (a detail builds
     // its view on every step of its master).
@@ -675,7 +684,7 @@ bool Dataset::buildViewInSqlOrder(bool filtering)
                 tmp[size_t(m_stored[j])] = st.value(int(j) + 1);
             if (filtering && !acceptRow(tmp))
                 continue;
-            if (keepRows && m_rowsRead.size() == m_view.size() && m_rowsRead.size() < kRowsKept) {
+            if (keepRows && m_rowsRead.size() == m_view.size() && m_rowsRead.size() < rowsKept) {
                 for (size_t i = 0; i < m_defs.size(); ++i)
                     if (m_defs[i].calculated)
                         tmp[i] = QVariant();
@@ -976,26 +985,43 @@ void Dataset::loadCurrent(Row *read)
             m_orig = std::move(*read);
             megvan = true;
         } else {
-            // A row just posted is in hand already.
+            // A row just posted is in hand already. A row kept from reading
+            // a filtered view is handed over: its rows are walked once, in
+            // order, for a report or a list (a detail keeps its few rows for
+            // its grid). Other rows are read a few ahead as the cursor steps.
+            const bool kept = size_t(m_cur) < m_rowsRead.size()
+                              && m_rowsRead[size_t(m_cur)].second.size() == m_defs.size();
             megvan = takeFresh(m_view[size_t(m_cur)], m_orig)
-                     || (m_rowsRead.empty() && m_state == Browse && stepRow(m_cur, elozo, m_orig));
+                     || (kept && !m_master && fetchRow(m_view[size_t(m_cur)], m_orig, m_cur, true))
+                     || (!kept && m_state == Browse && stepRow(m_cur, elozo, m_orig));
         }
         if (!megvan && !fetchRow(m_view[size_t(m_cur)], m_orig, m_cur)) {
             // Shown as an empty row it would pass for real data.
             m_orig.assign(m_defs.size(), QVariant());
+            m_origStale = false;
             m_buf = m_orig;
             throw DatabaseError(QStringLiteral("A(z) „%1” tábla egy sora nem olvasható: közben törölték, vagy az "
                                                "adatbázis sérült. Frissítse a listát; ha a hiba megmarad, állítsa "
                                                "vissza a legutóbbi mentést.").arg(m_table),
                                 0, QStringLiteral("rowid %1").arg(m_view[size_t(m_cur)]));
         }
-        m_buf = m_orig;
+        // The row as read becomes the current one; without a calculation,
+        // which may set stored fields too, its copy as read is made only
+        // when an edit begins (keepOriginal).
+        if (m_onCalc) {
+            m_buf = m_orig;
+            m_origStale = false;
+        } else {
+            m_buf.swap(m_orig);
+            m_origStale = true;
+        }
         runCalc(m_buf);
         m_loadedRowid = m_view[size_t(m_cur)];
         m_loadedStamp = dataStamp();
         m_loadedDb = m_conn ? static_cast<const void *>(m_conn->handle()) : nullptr;
     } else {
         m_orig.assign(m_defs.size(), QVariant());
+        m_origStale = false;
         m_buf = m_orig;
         m_loadedStamp = -1;
     }
@@ -1231,7 +1257,14 @@ std::shared_ptr<const Dataset::Pending> Dataset::pending() const
     p->bof = m_bof;
     p->eof = m_eof;
     p->insertReturn = m_insertReturn;
-    p->orig = m_orig;
+    if (m_origStale) {
+        p->orig = m_buf;
+        for (size_t i = 0; i < m_defs.size() && i < p->orig.size(); ++i)
+            if (m_defs[i].calculated)
+                p->orig[i] = QVariant();
+    } else {
+        p->orig = m_orig;
+    }
     p->buf = m_buf;
     p->linkValue = m_linkValue;
     p->linkSet = m_linkSet;
@@ -1254,6 +1287,7 @@ void Dataset::restorePending(const Pending &p)
     m_eof = p.eof;
     m_insertReturn = p.insertReturn;
     m_orig = p.orig;
+    m_origStale = false;
     m_buf = p.buf;
     m_loadedStamp = -1;
     m_active = &m_buf;

@@ -79,6 +79,17 @@ public:
         QString fragment;
     };
     void setTextFilter(std::function<TextFilter()> question) { m_textFilter = std::move(question); }
+    // A condition SQLite applies before the record filter, so that rows
+    // that cannot pass are never read: an SQL expression on the table's
+    // columns and the values of its parameters. It must keep every row the
+    // record filter accepts; the record filter still decides each row it
+    // keeps. Asked each time the filtered view is read; an empty one keeps
+    // every row.
+    struct FilterCondition {
+        QString where;
+        QVariantList values;
+    };
+    void setFilterCondition(std::function<FilterCondition()> question) { m_filterCondition = std::move(question); }
     // Reads the view of another order ahead (in idle time), so that
     // switching to it later costs nothing while the data stays unchanged.
     // Changes neither the order nor the current row.
@@ -136,7 +147,8 @@ private:
         m_ahead.reset();
     }
     QString orderByClause() const;
-    QString selectList() const;
+    // The stored fields' columns, quoted and joined, made when the dataset opens.
+    const QString &selectList() const { return m_selectList; }
     QString masterWhere() const;
     QVariant masterValue() const;
     bool masterEmpty() const;
@@ -175,6 +187,7 @@ private:
     QString m_table;        // as declared
     QString m_realTable;    // as in the database
     std::vector<int> m_stored; // field indexes of stored fields
+    QString m_selectList;
     int m_bytesPerChar = 4;
 
     std::vector<qint64> m_view;
@@ -221,8 +234,10 @@ private:
     bool m_textKeysOk = false;
     // The condition of a filter SQLite applies (see setTextFilter).
     std::function<TextFilter()> m_textFilter;
+    std::function<FilterCondition()> m_filterCondition;
+    // The conditions of the filtered view SQLite applies, and their values.
     QString m_filterWhere;
-    QString m_filterValue;
+    QVariantList m_filterValues;
 
     QString m_orderText;
     std::vector<SortKey> m_sort;

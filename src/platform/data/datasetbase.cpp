@@ -17,33 +17,38 @@ bool textIsTrue(const QString &text)
 
 namespace {
 // Two digits at p, or -1.
-int twoDigits(const QChar *p)
+template <class C> int twoDigits(const C *p)
 {
-    const char16_t a = p[0].unicode(), b = p[1].unicode();
-    if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
-        return -1;
-    return (a - u'0') * 10 + (b - u'0');
+    const unsigned a = unsigned(p[0]) - '0', b = unsigned(p[1]) - '0';
+    return a > 9 || b > 9 ? -1 : int(a * 10 + b);
+}
+
+// The day a text begins with as "yyyy-mm-dd"; invalid when it does not
+// (Qt knows no year 0, so the years are 0001-9999).
+template <class C> QDate isoDay(const C *p, qsizetype n)
+{
+    if (n < 10 || p[4] != C('-') || p[7] != C('-'))
+        return {};
+    const int y1 = twoDigits(p), y2 = twoDigits(p + 2), m = twoDigits(p + 5), day = twoDigits(p + 8);
+    if (y1 < 0 || y2 < 0 || m < 0 || day < 0 || !QDate::isValid(y1 * 100 + y2, m, day))
+        return {};
+    return QDate(y1 * 100 + y2, m, day);
 }
 
 // "yyyy-mm-dd", optionally followed by " hh:mm" or "Thh:mm" and ":ss";
 // anything after that is ignored. Read by hand: a list reads one per row.
 bool isoParts(const QString &s, QDate *d, QTime *t)
 {
-    if (s.size() < 10 || s.at(4) != QLatin1Char('-') || s.at(7) != QLatin1Char('-'))
-        return false;
-    const QChar *p = s.constData();
-    const int y1 = twoDigits(p), y2 = twoDigits(p + 2), m = twoDigits(p + 5), day = twoDigits(p + 8);
-    if (y1 < 0 || y2 < 0 || m < 0 || day < 0)
-        return false;
-    const QDate date(y1 * 100 + y2, m, day);
+    const char16_t *p = reinterpret_cast<const char16_t *>(s.utf16());
+    const QDate date = isoDay(p, s.size());
     if (!date.isValid())
         return false;
     QTime time(0, 0);
-    if (s.size() >= 16 && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')) && s.at(13) == QLatin1Char(':')) {
+    if (s.size() >= 16 && (p[10] == u' ' || p[10] == u'T') && p[13] == u':') {
         const int hh = twoDigits(p + 11), mm = twoDigits(p + 14);
         if (hh >= 0 && mm >= 0) {
             int ss = 0;
-            if (s.size() >= 19 && s.at(16) == QLatin1Char(':')) {
+            if (s.size() >= 19 && p[16] == u':') {
                 const int v = twoDigits(p + 17);
                 ss = v >= 0 ? v : 0;
             }
@@ -56,6 +61,22 @@ bool isoParts(const QString &s, QDate *d, QTime *t)
     *t = time;
     return true;
 }
+}
+
+bool DatasetBase::usualDateText(const char *text, qsizetype bytes)
+{
+    return text && isoDay(text, bytes).isValid();
+}
+
+QString DatasetBase::storedDateText(const QVariant &v)
+{
+    QDate d;
+    QTime t;
+    if (storedDateParts(v, &d, &t))
+        return Formats::dateToStr(d);
+    if (v.isValid() && !v.isNull() && !v.toString().trimmed().isEmpty())
+        return v.toString();
+    return Formats::dateToStr(Formats::unsetDate());
 }
 
 // A stored date or date-time: ISO text, "yyyy.mm.dd" text, or a day count
@@ -338,9 +359,11 @@ Field DatasetBase::addField(const QString &name, FieldKind kind, int width)
 {
     if (active())
         throw DatabaseError(QStringLiteral("Nyitott adathalmazhoz nem adható mező: %1").arg(name));
-    const int existing = fieldIndex(name);
-    if (existing >= 0)
-        return Field(this, existing);
+    // Looked up without fieldIndex(): its table of names, made for every
+    // field added, would be dropped again at once.
+    for (size_t d = 0; d < m_defs.size(); ++d)
+        if (m_defs[d].name.compare(name, Qt::CaseInsensitive) == 0)
+            return Field(this, int(d));
     FieldDef def;
     def.name = name;
     def.kind = kind;
@@ -675,6 +698,8 @@ QString DatasetBase::textOf(int i, const QVariant &v, bool display) const
                                                                             : QStringLiteral("False");
     case FieldKind::Date:
     case FieldKind::DateTime: {
+        if (def.kind == FieldKind::Date && !display)
+            return storedDateText(v);
         QDate d;
         QTime t;
         if (!storedDateParts(v, &d, &t)) {
@@ -857,6 +882,7 @@ void DatasetBase::append()
     m_insertReturn = m_cur;
     m_cur = viewSize();
     m_orig.assign(m_defs.size(), QVariant());
+    m_origStale = false;
     m_buf = m_orig;
     newRow();
     m_state = Insert;
@@ -877,8 +903,20 @@ void DatasetBase::edit()
         append();
         return;
     }
+    keepOriginal();
     m_state = Edit;
     emitState();
+}
+
+void DatasetBase::keepOriginal()
+{
+    if (!m_origStale)
+        return;
+    m_orig = m_buf;
+    for (size_t i = 0; i < m_defs.size() && i < m_orig.size(); ++i)
+        if (m_defs[i].calculated)
+            m_orig[i] = QVariant();
+    m_origStale = false;
 }
 
 void DatasetBase::showRowAgain(qint64 key, int oldIndex)

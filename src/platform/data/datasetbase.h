@@ -171,9 +171,27 @@ public:
     QString textOf(int i, const QVariant &v, bool display) const;
 
     static QString cutToBytes(const QString &text, int maxBytes);
+    // How a stored value reads as a date, the one rule every reader of a
+    // date column keeps (fields, the exports, the period conditions):
+    //  - a text that begins with a day as "yyyy-mm-dd" (a real day of the
+    //    years 0001-9999) is that day, whatever follows; a time of day
+    //    after it, " hh:mm[:ss]" or "Thh:mm[:ss]", is read when valid;
+    //  - any other text, blanks at its ends removed, the same way, or as a
+    //    day in the program's date form ("yyyy.mm.dd", Formats) before its
+    //    first blank;
+    //  - a number counts days from 1899.12.30;
+    //  - anything else (NULL, blanks) is no date.
     static QDateTime storedDateTime(const QVariant &v, bool *ok);
     // The same as a civil date and time of day; false when it is no date.
     static bool storedDateParts(const QVariant &v, QDate *date, QTime *time);
+    // Does a stored text begin with a day as "yyyy-mm-dd" (the usual form,
+    // read without the general parser)? Its first ten bytes are then that
+    // day. The same test in SQL: Schema::unusualDate().
+    static bool usualDateText(const char *text, qsizetype bytes);
+    // The text of a stored date as a date field gives it: "yyyy.mm.dd" of
+    // its day; a value that is no date as it stands; NULL or blanks as the
+    // unset day (1899.12.30).
+    static QString storedDateText(const QVariant &v);
     // "yyyy-mm-dd", as dates are stored.
     static QString isoDate(const QDate &d);
 
@@ -243,6 +261,10 @@ protected:
     bool m_eof = true;
     Row m_buf;
     Row m_orig;
+    // While browsing the row is kept in m_buf alone (no copy for every row
+    // stepped over); m_orig is made from it when editing begins.
+    bool m_origStale = false;
+    void keepOriginal();
     Row *m_active = &m_buf;
     std::function<void(DatasetBase &)> m_onCalc;
     int m_disabled = 0;

@@ -143,6 +143,15 @@ double roundHalfEven(double value)
 }
 
 namespace {
+// Does a string of digits hold one that is not 0?
+bool notZero(const QString &digits)
+{
+    for (const QChar c : digits)
+        if (c >= QLatin1Char('1') && c <= QLatin1Char('9'))
+            return true;
+    return false;
+}
+
 // Decimal digits of |value| rounded half away from zero to `decimals`
 // places, after reducing the value to 15 significant digits as the usual
 // float-to-text conversion does. Returns integer and fraction digit strings.
@@ -247,7 +256,7 @@ QString formatFloat(const QString &maskIn, double value)
 
     QString ip, fp;
     decimalDigits(value, fracPlaces, &ip, &fp);
-    const bool isZero = ip.isEmpty() && !fp.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool isZero = ip.isEmpty() && !notZero(fp);
     const bool negative = value < 0 && !negSection && !isZero;
 
     // Integer digits: at least intZeros of them.
@@ -373,8 +382,7 @@ QString formatN(double value, int width, int decimals)
     QString s = groupThousands(ip);
     if (decimals > 0)
         s += decimalSeparator() + fp;
-    const bool zero = !ip.contains(QRegularExpression(QStringLiteral("[1-9]")))
-                      && !fp.contains(QRegularExpression(QStringLiteral("[1-9]")));
+    const bool zero = !notZero(ip) && !notZero(fp);
     if (value < 0 && !zero)
         s.prepend(QLatin1Char('-'));
     if (s.size() < width)

@@ -1,6 +1,7 @@
 #include "idoszak.h"
 
 #include "connection.h"
+#include "datasetbase.h"
 #include "formats.h"
 #include "schema.h"
 
@@ -15,19 +16,9 @@ QByteArray pontos(const QDate &d) { return Formats::dateToStr(d).toUtf8(); }
 // The day a bound names when it is a date's own text (the usual case).
 QDate sajat(const QByteArray &hatar)
 {
-    const char *c = hatar.constData();
-    auto jegy = [&](int i) { return c[i] >= '0' && c[i] <= '9'; };
-    if (hatar.size() != 10 || c[4] != '.' || c[7] != '.' || !jegy(0) || !jegy(1) || !jegy(2) || !jegy(3) || !jegy(5)
-        || !jegy(6) || !jegy(8) || !jegy(9))
-        return QDate();
-    auto szam = [&](int i, int db) {
-        int e = 0;
-        for (int j = 0; j < db; ++j)
-            e = e * 10 + (c[i + j] - '0');
-        return e;
-    };
-    const QDate d(szam(0, 4), szam(5, 2), szam(8, 2));
-    return d.isValid() && pontos(d) == hatar ? d : QDate();
+    QDate d;
+    const QString s = QString::fromUtf8(hatar);
+    return Formats::tryStrToDate(s, &d) && pontos(d) == hatar ? d : QDate();
 }
 
 // The first day whose text is at least `also`, the last whose text is at
@@ -61,14 +52,6 @@ QDate utolso(const QByteArray &felso)
     }
     return QDate::fromJulianDay(a);
 }
-
-QString iso(const QDate &d)
-{
-    const int y = d.year(), m = d.month(), n = d.day();
-    const char b[10] = {char('0' + y / 1000 % 10), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
-                        '-', char('0' + m / 10), char('0' + m % 10), '-', char('0' + n / 10), char('0' + n % 10)};
-    return QString::fromLatin1(b, 10);
-}
 }
 
 QString feltetel(const QString &tabla, const QString &oszlop, const QString &kezdo, const QString &zaro,
@@ -79,13 +62,14 @@ QString feltetel(const QString &tabla, const QString &oszlop, const QString &kez
     const QDate tol = elso(kezdo.toUtf8());
     const QDate ig = utolso(zaro.toUtf8());
     if (tol.isValid() && ig.isValid() && tol <= ig) {
-        // Texts that begin with a day of the period: from the first day up
-        // to the last day's text with its last digit raised by one.
-        QString felett = iso(ig);
+        // Texts that begin with a day of the period (its usual stored form,
+        // DatasetBase::usualDateText()): from the first day up to the last
+        // day's text with its last digit raised by one.
+        QString felett = DatasetBase::isoDate(ig);
         felett[9] = QChar(felett.at(9).unicode() + 1);
         reszek += QStringLiteral(" UNION ALL SELECT rowid FROM ") + t + QStringLiteral(" WHERE ") + o
                   + QStringLiteral(" >= ? AND ") + o + QStringLiteral(" < ?");
-        ertekek->append(iso(tol));
+        ertekek->append(DatasetBase::isoDate(tol));
         ertekek->append(felett);
     }
     return QStringLiteral("rowid IN (") + reszek + QLatin1Char(')');

@@ -1,6 +1,7 @@
 #pragma once
-// Choosing the invoice headers of a period in SQL, by an index on the issue
-// date, before any value is read or formatted. The period is given as
+// Choosing the invoice headers of a period in SQL, by an index on a date
+// column (Schema::startupAdditions()), before any value is read or
+// formatted: the tax exports and the invoice lists. The period is given as
 // "yyyy.mm.dd" texts compared byte by byte, as the forms compare them; the
 // condition keeps every header whose date text can lie within it (the
 // caller checks each row it gets, exactly), and no header of any other day.
