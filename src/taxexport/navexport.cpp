@@ -632,20 +632,6 @@ void Iro::szamla(const Szamla &sz)
 
 void Iro::zaras() { m_iro.zar(k_szamlak); }
 
-QByteArray dokumentum(const QString &tipus, const Kibocsato &kibocsato, const Fej &fej,
-                      const std::vector<Szamla> &szamlak)
-{
-    QBuffer b;
-    b.open(QIODevice::WriteOnly);
-    Iro iro(&b, tipus, kibocsato);
-    iro.fej_export(fej);
-    for (const Szamla &sz : szamlak)
-        iro.szamla(sz);
-    iro.zaras();
-    iro.kiurit();
-    return b.data();
-}
-
 // ------------------------------------------------------------------ the run
 
 bool tablak(const QString &tipus, Tablak *ki)

@@ -164,10 +164,6 @@ private:
     std::vector<SzamlaHely> m_helyek;
 };
 
-// The whole document from plain data.
-QByteArray dokumentum(const QString &tipus, const Kibocsato &kibocsato, const Fej &fej,
-                      const std::vector<Szamla> &szamlak);
-
 // ---------------------------------------------------------------- the run
 
 struct Tablak {

@@ -32,6 +32,20 @@ QString goldenMappa() { return QStringLiteral(SZAMLA_TESTDATA "/taxexport/golden
 using exporttesztek::olvas;
 using exporttesztek::TeleLemez;
 
+// The document of plain invoices, without a header or an issuer.
+QByteArray dokumentum(const QString &tipus, const std::vector<navexport::Szamla> &szamlak)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    navexport::Iro iro(&b, tipus, {});
+    iro.fej_export({});
+    for (const navexport::Szamla &sz : szamlak)
+        iro.szamla(sz);
+    iro.zaras();
+    iro.kiurit();
+    return b.data();
+}
+
 // A small business's year: domestic cash and transfer invoices, a storno,
 // every rate, a foreign-currency invoice at a rate, awkward names, a buyer
 // without tax number and one deleted since.
@@ -211,7 +225,7 @@ TEST(NavExportErtekek, AmountsDatesRatesAndBounds)
     EXPECT_EQ(o.csoportok[0].netto, 30.38);
     EXPECT_EQ(o.csoportok[0].afa, 1.52);
     EXPECT_EQ(navexport::nck(o.nettoOssz), "    30.38");
-    const QByteArray doc = navexport::dokumentum("BSZ", {}, {}, {sz});
+    const QByteArray doc = dokumentum("BSZ", {sz});
     EXPECT_TRUE(doc.contains("<nettoegysar>    10.12</nettoegysar>"));
     EXPECT_TRUE(doc.contains("<nettoar>    30.38</nettoar>"));
 
