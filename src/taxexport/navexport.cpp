@@ -10,7 +10,6 @@
 #include "penz.h"
 #include "uszamla.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QFileInfo>
 #include <QHash>
