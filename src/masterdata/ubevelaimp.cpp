@@ -326,6 +326,8 @@ void Tbevelaimp::closeEvent(QCloseEvent *e)
     Form::closeEvent(e);
 }
 
+QString Tbevelaimp::endFromOutside() { return m_bongeszo->kivulrol_bezaras(this); }
+
 void Tbevelaimp::btmegseClick()
 {
     m_bongeszo->uzemmod = kMegszakitva;

@@ -59,6 +59,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;   // the close box saves as "Rendben" does
+    QString endFromOutside() override;
 
 private:
     void enter_lanc();   // the Enter chain and the buttons wired

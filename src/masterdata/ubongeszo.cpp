@@ -9,6 +9,7 @@
 #include "urendszeradatok.h"
 
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -413,6 +414,10 @@ bool Tbongeszo::sor_mentese(const QString &teendo, bool hibaUtana)
         // The row stays in the dataset as typed, still pending; the caller
         // keeps its window open on it.
         logErrorDetails(e);
+        if (m_kivulrol) {
+            m_kivulrolHiba = QStringLiteral("Az adatsor nem menthető: %1").arg(errorText(e));
+            return false;
+        }
         const QString uzenet = QStringLiteral("Az adatsor nem menthető: %1\r\r%2").arg(errorText(e), teendo);
         if (hibaUtana)
             QTimer::singleShot(0, this, [uzenet] { Seam::error(uzenet); });
@@ -420,6 +425,17 @@ bool Tbongeszo::sor_mentese(const QString &teendo, bool hibaUtana)
             Seam::error(uzenet);
         return false;
     }
+}
+
+QString Tbongeszo::kivulrol_bezaras(Form *ablak)
+{
+    m_kivulrolHiba.clear();
+    m_kivulrol = true;
+    const auto vege = qScopeGuard([this] { m_kivulrol = false; });
+    ablak->close();
+    if (m_kivulrolHiba.isEmpty() && ablak->isVisible())
+        m_kivulrolHiba = QStringLiteral("A(z) „%1” ablak adatai nem menthetők.").arg(ablak->windowTitle());
+    return m_kivulrolHiba;
 }
 
 void Tbongeszo::szerkeszto_futtatasa(Form *dialogus, const QString &teendo)

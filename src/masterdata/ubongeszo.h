@@ -117,6 +117,12 @@ public:
     // pending with what was typed. `hibaUtana`: the error is shown from the
     // event loop, after the handler that asked (a window's close) is over.
     bool sor_mentese(const QString &teendo, bool hibaUtana = false);
+    // The program is ended from outside (a logout): `ablak`, this browser or
+    // its dialog, closes as its close box closes it. Where its row cannot be
+    // saved it stays open, and why is handed back instead of shown, so that
+    // the end of the program says it once and tries again later.
+    QString kivulrol_bezaras(Form *ablak);
+    QString endFromOutside() override { return kivulrol_bezaras(this); }
     // Drops a pending row or change, also when the row it stood on cannot
     // be read back just then.
     void sor_elvetese();
@@ -172,6 +178,8 @@ protected:
     QString m_nevMezo;
 
 private:
+    bool m_kivulrol = false;
+    QString m_kivulrolHiba;
     bool m_megjelenitve = false;
     bool m_elindult = false;
     bool m_talalatNelkul = false;

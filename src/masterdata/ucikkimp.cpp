@@ -7,6 +7,7 @@
 #include "valasztok.h"
 #include "uraktar.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -225,6 +226,21 @@ void Tfcikkimp::btenterClick()
         return;
     Close();
 }
+
+void Tfcikkimp::closeEvent(QCloseEvent *e)
+{
+    // The row is saved before the window goes, and a save that fails keeps
+    // it open with what was typed; why is said once the close is over, so
+    // that whatever closed the window is not held up by the message.
+    if (!closed() && m_bongeszo->uzemmod != kMegszakitva
+        && (!takeInTyping(this) || !m_bongeszo->sor_mentese(kUjraKesz, true))) {
+        e->ignore();
+        return;
+    }
+    Form::closeEvent(e);
+}
+
+QString Tfcikkimp::endFromOutside() { return m_bongeszo->kivulrol_bezaras(this); }
 
 void Tfcikkimp::btmegszakitasClick()
 {

@@ -39,6 +39,10 @@ public:
     // What a save the database refused asks of the user.
     static const QString kUjraKesz;
 
+protected:
+    void closeEvent(QCloseEvent *e) override;   // the close box saves as "Kész" does
+    QString endFromOutside() override;
+
 private:
     void bekotes();   // the Enter chain, the exits and the buttons wired
     void elrendezes();   // one framed panel: the caption, the fields, the buttons; the tab order

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
@@ -377,4 +378,60 @@ TEST_F(Jelzes, AnInvoiceKeszWouldRefuseKeepsTheProgramUpUntilTheUserHasFinishedI
               "2019-00001 2019.03.14");
     // The user finished it: nothing to tell at the next start.
     EXPECT_FALSE(QFile::exists(kulso_zaras::fajlnev));
+}
+
+TEST_F(Jelzes, ANewCustomerOrItemBeingTypedIsSavedOrTheProgramSaysWhyAndWaitsForTheLock)
+{
+    // The dialogs save their row as their close box does; under the lock
+    // the row cannot be stored, the dialog stays open with what was typed
+    // and the program says why once, then stores it when the lock goes.
+    struct Eset {
+        const char *nev;
+        Qt::Key menu;                 // Alt+U customers, Alt+C items
+        const char *bongeszo, *parbeszed;
+        const char *ellenorzes;
+    };
+    const Eset esetek[] = {
+        {"customer", Qt::Key_U, "fugyfelek", "bevelaimp", "SELECT count(*) FROM ugyfelek WHERE NEV1 = 'Kilepo Kft'"},
+        {"item", Qt::Key_C, "fforaktar", "fcikkimp", "SELECT count(*) FROM cikktorzs WHERE NEV = 'Kilepo Kft'"},
+    };
+    for (const Eset &e : esetek) {
+        SCOPED_TRACE(e.nev);
+        masik.Database = path(databaseFile);
+        inditas();
+        bool nyitvaMaradt = false;
+        QString beirva;
+        seam.onModalLive(e.parbeszed, [&](Form *f) {
+            QPointer<Form> d = f;
+            auto *nev = f->findChild<QWidget *>(e.menu == Qt::Key_U ? "DBEnev" : "EditNEV");
+            ASSERT_NE(nev, nullptr);
+            nev->setFocus();
+            QTest::keyClick(nev, Qt::Key_A, Qt::ControlModifier);   // over what a new row starts with
+            QTest::keyClicks(nev, QStringLiteral("Kilepo Kft"));
+            akadaly_be(Akadaly::Zar);
+            jelzes();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return kivulrol_szolt().size() == 1; }, kVaras));
+            nyitvaMaradt = d && d->isVisible() && !d->closed() && ablak->isVisible();
+            if (auto *le = qobject_cast<QLineEdit *>(nev))
+                beirva = le->text();
+            akadaly_el(Akadaly::Zar);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !d || d->closed(); }, kVaras)) << "the dialog was not finished";
+        });
+        seam.onModalLive(e.bongeszo, [&](Form *f) {
+            QPointer<Form> b = f;
+            billentyu(Qt::Key_Insert);   // "Új"
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !b || b->closed(); }, kVaras)) << "the browser was not closed";
+        });
+        QTest::keyClick(ablak.get(), e.menu, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ablak->isVisible(); }, kVaras)) << "the program did not end";
+        EXPECT_TRUE(nyitvaMaradt);
+        EXPECT_EQ(beirva, QStringLiteral("Kilepo Kft"));
+        ASSERT_EQ(kivulrol_szolt().size(), 1) << seam.errors().join("|").toStdString();
+        EXPECT_TRUE(kivulrol_szolt().first().contains(QStringLiteral("Az adatsor nem menthető")))
+            << kivulrol_szolt().first().toStdString();
+        EXPECT_EQ(conn.scalar(e.ellenorzes).toInt(), 1);
+        urlapok.reset();
+        ablak.reset();
+        seam.clear();
+    }
 }
