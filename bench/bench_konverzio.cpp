@@ -72,10 +72,27 @@ bool generate(const QString &folder, const QStringList &counts)
     return true;
 }
 
-void finishPair(benchtimer::Pair &p)
+// Alternating rounds of two sides that each give their own time (dbfread
+// is timed in a process of its own, so benchtimer::alternate cannot time
+// it), after one untimed round of both; which side goes first swaps every
+// round.
+benchtimer::Pair paired(const std::function<double()> &program, const std::function<double()> &plain, int n)
 {
+    benchtimer::Pair p;
+    program();
+    plain();
+    for (int i = 0; i < n; ++i) {
+        if (i % 2 == 0) {
+            p.programRounds.push_back(program());
+            p.plainRounds.push_back(plain());
+        } else {
+            p.plainRounds.push_back(plain());
+            p.programRounds.push_back(program());
+        }
+    }
     p.program = benchtimer::median(p.programRounds);
     p.plain = benchtimer::median(p.plainRounds);
+    return p;
 }
 
 int rounds()
@@ -165,49 +182,20 @@ int main(int argc, char **argv)
     for (const Eset &e : esetek) {
         if (!resz(e.nev))
             continue;
-        benchtimer::Pair p;
         int rows = 0;
-        const auto ours = [&] { p.programRounds.push_back(benchtimer::threadMs([&] { rows = e.parancs(c, {}); })); };
-        const auto theirs = [&] { p.plainRounds.push_back(dbfread(e.fajlok)); };
-        ours();   // warm-up of both
-        theirs();
-        p.programRounds.clear();
-        p.plainRounds.clear();
-        for (int i = 0; i < n; ++i) {
-            if (i % 2 == 0) {
-                ours();
-                theirs();
-            } else {
-                theirs();
-                ours();
-            }
-        }
-        finishPair(p);
+        const benchtimer::Pair p = paired([&] { return benchtimer::threadMs([&] { rows = e.parancs(c, {}); }); },
+                                          [&] { return dbfread(e.fajlok); }, n);
         std::printf("  (%d rows: %.2f us a row, dbfread %.2f us)\n", rows, p.program * 1000 / rows, p.plain * 1000 / rows);
         t.row(e.nev, p, 1.5, 0);
     }
 
     // The per-row cost at 200,000 rows over that at 12,000, round by round.
     if (resz("linear")) {
-        benchtimer::Pair lin;
-        const auto items = [&](const QString &folder, int count, std::vector<double> &out) {
+        const auto items = [&](const QString &folder, int count) {
             Paths::setProgramFolder(folder);
-            out.push_back(benchtimer::threadMs([&] { konverzio::egysoros_cikktorzs(c, {}); }) / count);
+            return benchtimer::threadMs([&] { konverzio::egysoros_cikktorzs(c, {}); }) / count;
         };
-        items(huge, 200000, lin.programRounds);
-        items(small, 12000, lin.plainRounds);
-        lin.programRounds.clear();
-        lin.plainRounds.clear();
-        for (int i = 0; i < n; ++i) {
-            if (i % 2 == 0) {
-                items(huge, 200000, lin.programRounds);
-                items(small, 12000, lin.plainRounds);
-            } else {
-                items(small, 12000, lin.plainRounds);
-                items(huge, 200000, lin.programRounds);
-            }
-        }
-        finishPair(lin);
+        const benchtimer::Pair lin = paired([&] { return items(huge, 200000); }, [&] { return items(small, 12000); }, n);
         std::printf("  (a row: %.2f us at 200,000 items, %.2f us at 12,000)\n", lin.program * 1000, lin.plain * 1000);
         t.row("items: a row at 200,000 over a row at 12,000 (linear)", lin, 1.2, 0, 0);
     }
@@ -247,31 +235,17 @@ int main(int argc, char **argv)
     for (const Menu &m : menuk) {
         if (!resz(m.nev))
             continue;
-        benchtimer::Pair p;
         Paths::setProgramFolder(m.mappa);
         const auto ours = [&] {
             const int kesz = seam.messages;
-            p.programRounds.push_back(benchtimer::threadMs([&] { m.parancs->trigger(); }));
+            const double ms = benchtimer::threadMs([&] { m.parancs->trigger(); });
             if (seam.errors > 0 || seam.messages != kesz + 1) {
                 std::fprintf(stderr, "%s: not completed\n", m.nev);
                 std::exit(2);
             }
+            return ms;
         };
-        const auto theirs = [&] { p.plainRounds.push_back(dbfread(m.fajlok)); };
-        ours();   // warm-up of both
-        theirs();
-        p.programRounds.clear();
-        p.plainRounds.clear();
-        for (int i = 0; i < n; ++i) {
-            if (i % 2 == 0) {
-                ours();
-                theirs();
-            } else {
-                theirs();
-                ours();
-            }
-        }
-        finishPair(p);
+        const benchtimer::Pair p = paired(ours, [&] { return dbfread(m.fajlok); }, n);
         t.row(m.nev, p, 1.5, 0);
     }
     hosszu_eletu_urlapok_felszabaditasa();

@@ -418,22 +418,10 @@ QString futtathatosag_hiba(const QString &fajl)
 {
     if (const QString ok = adatbazis_hiba(fajl); !ok.isEmpty())
         return ok;
-    const QFileInfo fi(fajl);
-    try {
-        Connection c;
-        c.Database = fi.absoluteFilePath();
-        c.setOpenReadOnly(true);
-        c.setBusyTimeout(0);
-        c.connect();
-        QString ok = semma_hiba(c);
-        if (ok.isEmpty())
-            ok = beallitasok_hiba(c);
-        c.disconnect();
-        return ok;
-    } catch (const PlatformError &e) {
-        return QStringLiteral("az adatbázis nem olvasható (%1)")
-            .arg(QString(e.text()).replace(fi.absoluteFilePath(), fi.fileName()).simplified());
-    }
+    return olvasva(fajl, [](Connection &c) {
+        const QString ok = semma_hiba(c);
+        return ok.isEmpty() ? beallitasok_hiba(c) : ok;
+    });
 }
 
 int vizsgalat_parancs(const QString &fajl)

@@ -255,27 +255,34 @@ QString adatbazis_hiba(const QString &fajl)
         return ok;
     if (fi.size() == 0)
         return QStringLiteral("nincs benne adatbázis");
+    return olvasva(fajl, [](Connection &c) -> QString {
+        const QString ep = c.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+        if (ep != QLatin1String("ok"))
+            return QStringLiteral("az adatbázis sérült (%1)").arg(ep.left(200).simplified());
+        if (c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'system'"))
+                .toInt()
+            != 1)
+            return QStringLiteral("az adatbázis nem a számlázó programé");
+        return {};
+    });
+}
+
+QString olvasva(const QString &fajl, const std::function<QString(Connection &)> &vizsgalat)
+{
+    const QFileInfo fi(fajl);
     try {
         Connection c;
         c.Database = fi.absoluteFilePath();
         c.setOpenReadOnly(true);
         c.setBusyTimeout(0);
         c.connect();
-        const QString ep = c.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-        const bool rendszer =
-            c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'system'")).toInt()
-            == 1;
+        const QString ok = vizsgalat(c);
         c.disconnect();
-        if (ep != QLatin1String("ok"))
-            return QStringLiteral("az adatbázis sérült (%1)").arg(ep.left(200).simplified());
-        if (!rendszer)
-            return QStringLiteral("az adatbázis nem a számlázó programé");
+        return ok;
     } catch (const PlatformError &e) {
-        // The file's own name, not the folder it was unpacked into.
         return QStringLiteral("az adatbázis nem olvasható (%1)")
             .arg(QString(e.text()).replace(fi.absoluteFilePath(), fi.fileName()).simplified());
     }
-    return {};
 }
 
 QString archivum_olvasas_hiba(const QString &archivum)

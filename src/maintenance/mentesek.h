@@ -14,6 +14,8 @@
 
 class Connection;
 
+class Connection;
+
 namespace mentesek {
 
 extern const QString szkript;           // "./mentes.sh"
@@ -41,6 +43,10 @@ QString nev_hiba(const QString &nev);
 // it opens, passes the integrity check and has the settings table. Whether
 // the program can run on it is futtathatosag_hiba (adatbazis_vizsgalat.h).
 QString adatbazis_hiba(const QString &fajl);
+// Runs `vizsgalat` on the database file opened read-only, without waiting
+// for a lock; a file that does not open or read says so, naming the file
+// alone, not the folder it was unpacked into.
+QString olvasva(const QString &fajl, const std::function<QString(Connection &)> &vizsgalat);
 
 // The largest database (with its journal) a restore unpacks: far above
 // what years of invoicing fill, far below what fills a disk by mistake.
