@@ -877,6 +877,49 @@ TEST_F(PreviewTest, ZoomKeysNeverDrawAPictureBeyondItsBoundEvenOnTheLargestPage)
     EXPECT_EQ(memoriakorlat::korlattal(512LL * 1024 * 1024, {{"SZAMLA_NYK", path("orias.nyk")}}), "");
 }
 
+TEST_F(PreviewTest, F3ReachesEveryHitOfAPrintedLineInOrder)
+{
+    ReportDocument doc;
+    ReportPageData p1;
+    p1.ops.push_back(text(20, 40, QStringLiteral("Nagy Állatkert")));
+    p1.ops.push_back(text(20, 20, QStringLiteral("Állat, állat és ÁLLAT")));
+    p1.ops.push_back(text(20, 60, QStringLiteral("aaaa")));
+    doc.appendPage(p1);
+    ReportPageData p2;
+    // An "o" with a combining accent is one letter of the search, two of
+    // the text.
+    p2.ops.push_back(text(20, 20, QString::fromUtf8("to\xCC\x8B és TŐ, tő")));
+    doc.appendPage(p2);
+    ReportPreview *w = show(doc);
+
+    struct Hit {
+        int page;
+        const char *found;   // the letters marked
+        qsizetype from;
+    };
+    auto walk = [&](const QString &search, std::initializer_list<Hit> hits) {
+        billentyuk::leut(Qt::Key_F, Qt::ControlModifier);
+        billentyuk::atir(search);
+        for (const Hit &h : hits) {
+            billentyuk::leut(Qt::Key_F3);
+            const ReportHit &got = w->currentHit();
+            ASSERT_TRUE(got.found()) << search.toStdString() << " " << h.found;
+            EXPECT_EQ(got.page, h.page) << h.found;
+            EXPECT_EQ(w->page(), h.page) << h.found;
+            const QString text = doc.ops(got.page).at(size_t(got.op)).text;
+            EXPECT_EQ(text.mid(got.from, got.length), QString::fromUtf8(h.found)) << search.toStdString();
+            EXPECT_EQ(got.from, h.from) << h.found;
+        }
+    };
+    // Every hit of the line in turn, then the next line, then round.
+    walk("állat", {{0, "Állat", 0}, {0, "állat", 7}, {0, "ÁLLAT", 16}, {0, "Állat", 5}, {0, "Állat", 0}});
+    // Hits do not overlap.
+    walk("aa", {{0, "aa", 0}, {0, "aa", 2}, {0, "aa", 0}});
+    // On to the next page, and the letters marked as they are printed.
+    walk("ő", {{1, "o\xCC\x8B", 1}, {1, "Ő", 8}, {1, "ő", 12}, {1, "o\xCC\x8B", 1}});
+    EXPECT_TRUE(seam.messages().isEmpty());
+}
+
 TEST_F(PreviewTest, PagesTheEngineMakesStayWithinWhatAFileMayHold)
 {
     // A text of a hundred thousand letters on one line runs some 200

@@ -325,10 +325,10 @@ void ReportPreview::refresh()
     if (m_hit.found() && m_hit.page == m_page) {
         const double k = dpi / 25.4;
         mark = QRectF(m_hit.rect.x() * k, m_hit.rect.y() * k, m_hit.rect.width() * k, m_hit.rect.height() * k);
-        // Narrowed to the words found, where they stand in the drawn line.
+        // Narrowed to the letters found, where they stand in the drawn line.
         const ReportOp &op = m_doc.ops(m_page).at(size_t(m_hit.op));
-        const qsizetype at = op.text.indexOf(m_hitText, 0, Qt::CaseInsensitive);
-        if (at >= 0) {
+        const qsizetype at = m_hit.from;
+        if (at >= 0 && at + m_hit.length <= op.text.size()) {
             const QFontMetricsF fm(ReportFonts::font(op.font), &img);
             const double whole = fm.horizontalAdvance(op.text);
             double left = mark.left();
@@ -338,7 +338,7 @@ void ReportPreview::refresh()
                 left = mark.center().x() - whole / 2;
             left += fm.horizontalAdvance(op.text.left(at));
             mark.setLeft(left);
-            mark.setWidth(fm.horizontalAdvance(op.text.mid(at, m_hitText.size())));
+            mark.setWidth(fm.horizontalAdvance(op.text.mid(at, m_hit.length)));
         }
         mark.adjust(-2, -2, 2, 2);
         QPainter p(&img);
