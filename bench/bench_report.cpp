@@ -24,6 +24,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 const char *const kBanner = "Korvadin számla V 4.1.0 (6) offline 64bit";
@@ -165,6 +168,80 @@ int plainPdf(Connection &c, const QString &path)
     return page;
 }
 
+// Pages as full as a loaded file may make them, each of one costly kind:
+// as many operations as the page's bounds let in.
+std::vector<std::pair<std::string, ReportPageData>> pagesAtTheBounds()
+{
+    auto fillUp = [](ReportPageData page, const std::function<ReportOp(int)> &op) {
+        std::vector<ReportOp> all;
+        for (int i = 0; i < ReportLimits::kMaxOps; ++i)
+            all.push_back(op(i));
+        size_t lo = 0, hi = all.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi + 1) / 2;
+            page.ops.assign(all.begin(), all.begin() + long(mid));
+            if (ReportLimits::load(page).within())
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        page.ops.assign(all.begin(), all.begin() + long(lo));
+        return page;
+    };
+    quint32 seed = 1;
+    auto letters = [&](int n) {
+        QString s;
+        for (int i = 0; i < n; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            s += QChar(char16_t(u'a' + (seed >> 16) % 26));
+        }
+        return s;
+    };
+    ReportPageData a4, large;
+    large.size = QSizeF(ReportLimits::kMaxPageMm, ReportLimits::kMaxPageMm);
+    QImage picture(4000, 3000, QImage::Format_ARGB32);
+    picture.fill(QColor(10, 20, 30, 120));
+    std::vector<std::pair<std::string, ReportPageData>> out;
+    out.emplace_back("A4 of lines", fillUp(a4, [](int i) {
+                         ReportOp op;
+                         op.kind = ReportOp::Line;
+                         op.penWidth = 0.2;
+                         op.rect = QRectF(QPointF(0, (i % 1000) * 0.297), QPointF(210, (i % 1000) * 0.297 + 5));
+                         return op;
+                     }));
+    out.emplace_back("A4 of half-transparent fills", fillUp(a4, [](int i) {
+                         ReportOp op;
+                         op.kind = ReportOp::Rect;
+                         op.rect = QRectF(0, 0, 210, 297);
+                         op.fill = QColor(i % 255, 100, 100, 128);
+                         return op;
+                     }));
+    out.emplace_back("A4 of 20 pt letters", fillUp(a4, [&](int i) {
+                         ReportOp op;
+                         op.kind = ReportOp::Text;
+                         op.font.size = 20;
+                         op.rect = QRectF((i % 4) * 50, (i / 4) % 40 * 7, 50, 7);
+                         op.text = letters(10);
+                         return op;
+                     }));
+    out.emplace_back("largest page of 100 pt letters", fillUp(large, [&](int i) {
+                         ReportOp op;
+                         op.kind = ReportOp::Text;
+                         op.font.size = 100;
+                         op.rect = QRectF((i % 10) * 120, (i / 10) % 30 * 40, 120, 40);
+                         op.text = letters(10);
+                         return op;
+                     }));
+    out.emplace_back("A4 of small pictures", fillUp(a4, [&](int i) {
+                         ReportOp op;
+                         op.kind = ReportOp::Image;
+                         op.image = picture;
+                         op.rect = QRectF(i % 200, (i % 200) * 1.4, 8, 8);
+                         return op;
+                     }));
+    return out;
+}
+
 int rounds()
 {
     const char *e = std::getenv("BENCH_ROUNDS");
@@ -227,6 +304,15 @@ int main(int argc, char **argv)
     benchtimer::Targets t("bench_report");
     t.row("print the list to PDF (prepare and write)", print, 1.5, 0);
     t.atMost("draw one page for the preview", img, 20);
+    // What a hostile file of prepared pages may ask of the preview: a page
+    // at its bounds drawn at the largest picture (the painter spreads
+    // fills over threads: processor time of all of them).
+    for (const auto &[name, page] : pagesAtTheBounds()) {
+        ReportDocument worst;
+        worst.appendPage(page);
+        const double ms = benchtimer::medianMs([&] { worst.pageImage(0, 1e9); }, rounds(), benchtimer::Clock::Process);
+        t.atMost("draw at the bounds, largest picture: " + name, ms, 4000);
+    }
     conn.disconnect();
     return t.finish();
 }

@@ -305,6 +305,7 @@ TEST_F(Nyomtatas, LongInvoiceFlowsOverPagesWithItsHeaderAndTheListKeepsItsPlace)
         sorok += int(t.filter("Kifli, vajas").size());
     }
     EXPECT_EQ(sorok, 14);   // every line once, none of the other invoices
+    elonezet_teszt::tavol_a_hataroktol(doc);
 }
 
 TEST_F(Nyomtatas, StornoLineBankFallbackAndLogoAreFilledIn)

@@ -7,6 +7,7 @@
 #include "diskio.h"
 #include "elonezet.h"
 #include "errors.h"
+#include "memoriakorlat.h"
 #include "platformfixture.h"
 #include "report.h"
 #include "reportfile.h"
@@ -16,6 +17,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPointer>
@@ -23,6 +27,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -156,16 +162,105 @@ struct Body {
         b.append(s);
         return *this;
     }
-    Body &font() { return str("Arial").f64(9).u8(0); }
+    Body &font(const QByteArray &family = "Arial") { return str(family).f64(9).u8(0); }
     Body &page(double w = 210, double h = 297) { return f64(w).f64(h).u8(0); }
-    // One text operation; `kind`, `x`, `fontIndex` and `image` may be spoilt.
-    Body &op(int kind = 0, double x = 10, quint32 fontIndex = 0, qint32 image = -1)
+    // An operation up to its text, and after it.
+    Body &opStart(int kind = 0, double x = 10) { return u8(kind).f64(x).f64(10).f64(50).f64(5); }
+    Body &opEnd(quint32 fontIndex = 0, qint32 image = -1)
     {
-        u8(kind).f64(x).f64(10).f64(50).f64(5).str("szöveg").u32(fontIndex).u32(Qt::AlignLeft);
+        u32(fontIndex).u32(Qt::AlignLeft);
         u8(1).u32(0xFF000000).f64(0).u8(0).u32(0);
         return u32(quint32(image));
     }
+    // One text operation; `kind`, `x`, `fontIndex`, `image` and the text
+    // may be spoilt.
+    Body &op(int kind = 0, double x = 10, quint32 fontIndex = 0, qint32 image = -1, const QByteArray &text = "szöveg")
+    {
+        return opStart(kind, x).str(text).opEnd(fontIndex, image);
+    }
+    // A box filled over the whole of an A4 page.
+    Body &fill()
+    {
+        u8(ReportOp::Rect).f64(0).f64(0).f64(210).f64(297).str("").u32(0).u32(0);
+        u8(0).u32(0).f64(0).u8(1).u32(0xFFE0E0E0);
+        return u32(quint32(-1));
+    }
 };
+
+quint32 crc32(quint32 c, QByteArrayView data)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 v = i;
+            for (int k = 0; k < 8; ++k)
+                v = (v & 1) ? 0xEDB88320u ^ (v >> 1) : v >> 1;
+            t[i] = v;
+        }
+        return t;
+    }();
+    for (const char ch : data)
+        c = table[(c ^ quint8(ch)) & 0xFFu] ^ (c >> 8);
+    return c;
+}
+
+// A file of prepared pages with a right header and checksum, written piece
+// by piece: a body of hundreds of megabytes is never held whole. Each piece
+// is its bytes that many times over. Returns the file's size.
+struct Piece {
+    QByteArray bytes;
+    qint64 times = 1;
+};
+qint64 writeSealed(const QString &file, const std::vector<Piece> &body)
+{
+    qint64 length = 0;
+    for (const Piece &p : body)
+        length += p.bytes.size() * p.times;
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    Body head;
+    head.b = "KSZNYK\r\n";
+    f.write(head.u32(1).u32(quint32(length)).b);
+    quint32 crc = 0xFFFFFFFFu;
+    for (const Piece &p : body) {
+        const qint64 per = std::max<qint64>(1, (1 << 20) / std::max<qsizetype>(p.bytes.size(), 1));
+        const QByteArray chunk = p.bytes.repeated(per);
+        for (qint64 left = p.times; left > 0;) {
+            const qint64 k = std::min(left, per);
+            const QByteArrayView v(chunk.constData(), k * p.bytes.size());
+            crc = crc32(crc, v);
+            EXPECT_EQ(f.write(v.data(), v.size()), v.size());
+            left -= k;
+        }
+    }
+    f.write(Body().u32(crc ^ 0xFFFFFFFFu).b);
+    return f.size();
+}
+
+// Holding a key down: the presses the keyboard repeats, then the release.
+void hold(int key, int times, const QString &text = QString())
+{
+    QWidget *w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    for (int i = 0; i < times; ++i) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, i > 0);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        QApplication::processEvents();
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(QApplication::focusWidget(), &release);
+    QApplication::processEvents();
+}
+
+// The pixels of the page picture the preview shows.
+qint64 shownPixels(ReportPreview *w)
+{
+    auto *view = w->findChild<QLabel *>(QStringLiteral("oldal"));
+    if (!view)
+        return -1;
+    const QPixmap pm = view->pixmap();
+    return qint64(pm.width()) * pm.height();
+}
 
 QByteArray pngBytes(int w, int h)
 {
@@ -328,6 +423,53 @@ TEST_F(PreviewTest, DamagedOrForeignFilesAreRefusedWithAMessage)
         {"picture too large", ReportPagesFile::seal(minimal([&](Body &b) { b.u32(1).str(pngBytes(12000, 1)).u32(0); })),
          damaged},
         {"bytes after the last page", ReportPagesFile::seal(onePage([](Body &b) { b.u32(0).u8(0); })), damaged},
+        // Beyond what a document may hold or a page cost to draw.
+        {"text over its bound", ReportPagesFile::seal(onePage([](Body &b) { b.u32(1).op(0, 10, 0, -1, QByteArray(8193, 'a')); })),
+         damaged},
+        {"font name over its bound", ReportPagesFile::seal(Body().str("x").u32(1).font(QByteArray(257, 'f')).u32(0).u32(0).b),
+         damaged},
+        {"more fonts than a document has", ReportPagesFile::seal([] {
+             Body b;
+             b.str("x").u32(257);
+             for (int i = 0; i < 257; ++i)
+                 b.font();
+             return b.u32(0).u32(0).b;
+         }()),
+         damaged},
+        {"page of 5000 x 5000 mm", ReportPagesFile::seal(minimal([](Body &b) { b.u32(0).u32(1).page(5000, 5000).u32(0); })),
+         damaged},
+        {"page a millimetre over its bound",
+         ReportPagesFile::seal(minimal([](Body &b) { b.u32(0).u32(1).page(210, 1201).u32(0); })), damaged},
+        {"more pages than a document has", ReportPagesFile::seal(minimal([](Body &b) {
+             b.u32(0).u32(100001);
+             for (int i = 0; i < 100001; ++i)
+                 b.page().u32(0);
+         })),
+         damaged},
+        {"more operations than a page holds", ReportPagesFile::seal(onePage([](Body &b) {
+             b.u32(20001);
+             for (int i = 0; i < 20001; ++i)
+                 b.op(0, 10, 0, -1, "");
+         })),
+         damaged},
+        {"more letters than a page holds", ReportPagesFile::seal(onePage([](Body &b) {
+             b.u32(26);
+             for (int i = 0; i < 26; ++i)
+                 b.op(0, 10, 0, -1, QByteArray(1000, 'a'));
+         })),
+         damaged},
+        {"page painted over 41 times", ReportPagesFile::seal(onePage([](Body &b) {
+             b.u32(41);
+             for (int i = 0; i < 41; ++i)
+                 b.fill();
+         })),
+         damaged},
+        {"picture drawn 1001 times", ReportPagesFile::seal(minimal([&](Body &b) {
+             b.u32(1).str(png).u32(1).page().u32(1001);
+             for (int i = 0; i < 1001; ++i)
+                 b.op(3, 10, 0, 0);
+         })),
+         damaged},
     };
     for (const auto &c : cases) {
         const QString file = writeFile(QStringLiteral("hibas_%1.nyk").arg(QString::fromLatin1(c.name).replace(' ', '_')), c.bytes);
@@ -346,6 +488,42 @@ TEST_F(PreviewTest, DamagedOrForeignFilesAreRefusedWithAMessage)
                   .front()
                   .image.size(),
               QSize(4, 4));
+    // At the bounds a file still loads.
+    const struct {
+        const char *name;
+        QByteArray body;
+    } atBounds[] = {
+        {"page of 1200 x 1200 mm", minimal([](Body &b) { b.u32(0).u32(1).page(1200, 1200).u32(0); })},
+        {"text of 8192 letters", onePage([](Body &b) { b.u32(1).op(0, 10, 0, -1, QByteArray(8192, 'a')); })},
+        {"25000 letters on a page", onePage([](Body &b) {
+             b.u32(25);
+             for (int i = 0; i < 25; ++i)
+                 b.op(0, 10, 0, -1, QByteArray(1000, 'a'));
+         })},
+        {"20000 operations on a page", onePage([](Body &b) {
+             b.u32(20000);
+             for (int i = 0; i < 20000; ++i)
+                 b.op(0, 10, 0, -1, "");
+         })},
+        {"page painted over 40 times", onePage([](Body &b) {
+             b.u32(40);
+             for (int i = 0; i < 40; ++i)
+                 b.fill();
+         })},
+        {"100000 pages", minimal([](Body &b) {
+             b.u32(0).u32(100000);
+             for (int i = 0; i < 100000; ++i)
+                 b.page().u32(0);
+         })},
+    };
+    for (const auto &c : atBounds) {
+        try {
+            const ReportDocument doc = ReportPagesFile::fromBytes(ReportPagesFile::seal(c.body), "hatar.nyk");
+            EXPECT_GE(doc.pageCount(), 1) << c.name;
+        } catch (const PlatformError &e) {
+            ADD_FAILURE() << c.name << ": " << e.text().toStdString();
+        }
+    }
     EXPECT_THROW(ReportPagesFile::load(path("nincs_ilyen.nyk")), PlatformError);
     // A file written apart from this build (the fuzz target's seed) loads.
     const ReportDocument seed = ReportPagesFile::load(SZAMLA_TESTDATA "/../fuzz/corpus/pages/ket_oldal.nyk");
@@ -595,4 +773,174 @@ TEST_F(PreviewTest, WindowFitsAScreenOf1024PixelsWithEveryButtonOnIt)
         const QRect r(b->mapTo(w, QPoint(0, 0)), b->size());
         EXPECT_TRUE(w->rect().contains(r)) << b->text().toStdString();
     }
+}
+
+TEST_F(PreviewTest, HostileFilesOfHundredsOfMegabytesAreRefusedWithinAMemoryCap)
+{
+    if (memoriakorlat::gyermek()) {
+        // Loaded by its key under the cap: refused, the file read once and
+        // nothing made of it, the pages shown stay.
+        memoriakorlat::korlatoz();
+        const QString file = qEnvironmentVariable("SZAMLA_NYK");
+        ReportPreview *w = show(sampleDocument(), "Nyomtatási kép");
+        seam.files.push_back(file);
+        billentyuk::leut(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(seam.errors().size(), 1u);
+        EXPECT_TRUE(seam.errors().front().contains("sérült")) << seam.errors().front().toStdString();
+        EXPECT_TRUE(seam.errors().front().contains(QFileInfo(file).fileName()));
+        EXPECT_EQ(w->document().pageCount(), 2);
+        EXPECT_EQ(w->windowTitle(), "Nyomtatási kép");
+        EXPECT_LE(memoriakorlat::csucs(), QFileInfo(file).size() + 64LL * 1024 * 1024);
+        return;
+    }
+    // A text, a page and its font and colours around the text's bytes.
+    const QByteArray beforeText = Body().str("").u32(1).font().u32(0).u32(1).page().u32(1).opStart().b;
+    const QByteArray afterText = Body().opEnd().b;
+    auto textOf = [&](const QByteArray &pattern, qint64 times) {
+        return std::vector<Piece>{{beforeText + Body().u32(quint32(pattern.size() * times)).b},
+                                  {pattern, times},
+                                  {afterText}};
+    };
+    const struct {
+        const char *name;
+        std::vector<Piece> body;
+    } cases[] = {
+        // 148 million letters in 207 MB: "aaőaő" is seven bytes.
+        {"a text of 148 million letters", textOf("aaőaő", 148000000 / 5)},
+        {"a text of 50 MB", textOf("a", 50LL * 1000 * 1000)},
+        // An image count that the file's bytes could hold at four bytes
+        // each. At 64 MB the room for the images alone would fit under the
+        // cap: held, it would show in the peak.
+        {"an image count that fills 500 MB",
+         {{Body().str("").u32(1).font().u32(125000000).b}, {QByteArray(1, '\0'), 500LL * 1000 * 1000}}},
+        {"an image count that fills 64 MB",
+         {{Body().str("").u32(1).font().u32(16000000).b}, {QByteArray(1, '\0'), 64LL * 1000 * 1000}}},
+    };
+    for (const auto &c : cases) {
+        const QString file = path("nagy.nyk");
+        const qint64 size = writeSealed(file, c.body);
+        ASSERT_GT(size, 50LL * 1000 * 1000) << c.name;
+        EXPECT_EQ(memoriakorlat::korlattal(size + 512LL * 1024 * 1024, {{"SZAMLA_NYK", file}}), "") << c.name;
+        QFile::remove(file);
+    }
+}
+
+TEST_F(PreviewTest, ZoomKeysNeverDrawAPictureBeyondItsBoundEvenOnTheLargestPage)
+{
+    if (memoriakorlat::gyermek()) {
+        memoriakorlat::korlatoz();
+        ReportPreview *w = show(sampleDocument(), "Nyomtatási kép");
+        seam.files.push_back(qEnvironmentVariable("SZAMLA_NYK"));
+        billentyuk::leut(Qt::Key_O, Qt::ControlModifier);
+        ASSERT_EQ(w->document().pageCount(), 2) << seam.errors().join("|").toStdString();
+        // "+" held down: as far as the picture's bound lets it.
+        hold(Qt::Key_Plus, 15, "+");
+        EXPECT_LT(w->maxZoom(), 1);
+        EXPECT_EQ(w->zoom(), w->maxZoom());
+        EXPECT_GT(shownPixels(w), 0);
+        EXPECT_LE(shownPixels(w), ReportLimits::kMaxRasterPixels);
+        // An A4 page goes to four times, the large one back to its bound.
+        billentyuk::leut(Qt::Key_PageDown);
+        hold(Qt::Key_Plus, 15, "+");
+        EXPECT_EQ(w->zoom(), 4);
+        EXPECT_GT(shownPixels(w), 10LL * 1000 * 1000);
+        billentyuk::leut(Qt::Key_PageUp);
+        EXPECT_EQ(w->zoom(), w->maxZoom());
+        EXPECT_LE(shownPixels(w), ReportLimits::kMaxRasterPixels);
+        hold(Qt::Key_Minus, 3, "-");
+        EXPECT_LT(w->zoom(), w->maxZoom());
+        billentyuk::leut(Qt::Key_0, Qt::NoModifier, "0");
+        EXPECT_GT(shownPixels(w), 0);
+        EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
+        // Two pictures at their bound at most: the one shown and the next.
+        EXPECT_LE(memoriakorlat::csucs(), 320LL * 1024 * 1024);
+        return;
+    }
+    // A page of the largest size, painted, framed and written on, and an A4
+    // page after it.
+    ReportDocument doc;
+    ReportPageData large;
+    large.size = QSizeF(1200, 1200);
+    ReportOp box;
+    box.kind = ReportOp::Rect;
+    box.rect = QRectF(0, 0, 1200, 1200);
+    box.fill = QColor(240, 240, 230);
+    box.penWidth = 2;
+    large.ops.push_back(box);
+    for (int i = 0; i < 100; ++i)
+        large.ops.push_back(text(10 + (i % 10) * 110, 10 + (i / 10) * 110, QStringLiteral("Óriás lap %1").arg(i)));
+    doc.appendPage(large);
+    ReportPageData a4;
+    a4.ops.push_back(text(20, 20, QStringLiteral("A4-es lap")));
+    doc.appendPage(a4);
+    ReportPagesFile::save(doc, path("orias.nyk"));
+    EXPECT_EQ(memoriakorlat::korlattal(512LL * 1024 * 1024, {{"SZAMLA_NYK", path("orias.nyk")}}), "");
+}
+
+TEST_F(PreviewTest, F3ReachesEveryHitOfAPrintedLineInOrder)
+{
+    ReportDocument doc;
+    ReportPageData p1;
+    p1.ops.push_back(text(20, 40, QStringLiteral("Nagy Állatkert")));
+    p1.ops.push_back(text(20, 20, QStringLiteral("Állat, állat és ÁLLAT")));
+    p1.ops.push_back(text(20, 60, QStringLiteral("aaaa")));
+    doc.appendPage(p1);
+    ReportPageData p2;
+    // An "o" with a combining accent is one letter of the search, two of
+    // the text.
+    p2.ops.push_back(text(20, 20, QString::fromUtf8("to\xCC\x8B és TŐ, tő")));
+    doc.appendPage(p2);
+    ReportPreview *w = show(doc);
+
+    struct Hit {
+        int page;
+        const char *found;   // the letters marked
+        qsizetype from;
+    };
+    auto walk = [&](const QString &search, std::initializer_list<Hit> hits) {
+        billentyuk::leut(Qt::Key_F, Qt::ControlModifier);
+        billentyuk::atir(search);
+        for (const Hit &h : hits) {
+            billentyuk::leut(Qt::Key_F3);
+            const ReportHit &got = w->currentHit();
+            ASSERT_TRUE(got.found()) << search.toStdString() << " " << h.found;
+            EXPECT_EQ(got.page, h.page) << h.found;
+            EXPECT_EQ(w->page(), h.page) << h.found;
+            const QString text = doc.ops(got.page).at(size_t(got.op)).text;
+            EXPECT_EQ(text.mid(got.from, got.length), QString::fromUtf8(h.found)) << search.toStdString();
+            EXPECT_EQ(got.from, h.from) << h.found;
+        }
+    };
+    // Every hit of the line in turn, then the next line, then round.
+    walk("állat", {{0, "Állat", 0}, {0, "állat", 7}, {0, "ÁLLAT", 16}, {0, "Állat", 5}, {0, "Állat", 0}});
+    // Hits do not overlap.
+    walk("aa", {{0, "aa", 0}, {0, "aa", 2}, {0, "aa", 0}});
+    // On to the next page, and the letters marked as they are printed.
+    walk("ő", {{1, "o\xCC\x8B", 1}, {1, "Ő", 8}, {1, "ő", 12}, {1, "o\xCC\x8B", 1}});
+    EXPECT_TRUE(seam.messages().isEmpty());
+}
+
+TEST_F(PreviewTest, PagesTheEngineMakesStayWithinWhatAFileMayHold)
+{
+    // A text of a hundred thousand letters on one line runs some 200
+    // metres past the paper: cut, the pages save and load back.
+    Report r("Hosszú");
+    r.addBand(BandType::Title, 10).addText({0, 0, 180, 5}, QString(100000, QLatin1Char('x')) + QStringLiteral("vége"));
+    const ReportDocument doc = r.prepare();
+    ASSERT_EQ(doc.pageCount(), 1);
+    ASSERT_FALSE(doc.ops(0).empty());
+    EXPECT_EQ(doc.ops(0).front().text.size(), ReportLimits::kMaxTextLength);
+    EXPECT_EQ(ReportPagesFile::fromBytes(ReportPagesFile::toBytes(doc), "hosszu.nyk").ops(0).front().text,
+              doc.ops(0).front().text);
+
+    // A template's page larger than a file may hold is refused at its load.
+    Report large;
+    try {
+        large.loadTemplateText("<report><page size=\"1300x200\"/></report>", "nagy.lrf");
+        ADD_FAILURE() << "loaded";
+    } catch (const PlatformError &e) {
+        EXPECT_TRUE(e.text().contains("túl nagy lapméret")) << e.text().toStdString();
+    }
+    large.loadTemplateText("<report><page size=\"1200x841\"/></report>", "a0.lrf");
+    EXPECT_EQ(large.page().size, QSizeF(841, 1200));
 }

@@ -197,6 +197,7 @@ TEST_F(Szamlalistak, ALongListRepeatsOnlyTheFooter)
     EXPECT_FALSE(masodik.contains(QStringLiteral("Demó KFT ")));
     EXPECT_TRUE(masodik.contains(QStringLiteral("Korvadin számla    V 4.1.0 (6) offline 64bit")));
     EXPECT_EQ(utana(doc, QStringLiteral("Bruttó érték összesen: ")), "19,050 Ft");
+    elonezet_teszt::tavol_a_hataroktol(doc);
 }
 
 // The headers of a period are chosen in SQL by the index on the date, yet

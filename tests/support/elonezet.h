@@ -4,6 +4,7 @@
 // every test folder may use it.
 
 #include "reportdocument.h"
+#include "reportfile.h"
 #include "reportpreview.h"
 
 #include <QApplication>
@@ -50,6 +51,19 @@ inline QStringList szovegek(const ReportDocument &doc)
     for (int i = 0; i < doc.pageCount(); ++i)
         out += doc.pageText(i);
     return out;
+}
+
+// Pages the program makes stay far within what a page may hold and cost to
+// draw, and so load back from a file of prepared pages.
+inline void tavol_a_hataroktol(const ReportDocument &doc)
+{
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const ReportLimits::Load l = ReportLimits::load(doc.pageData(i));
+        EXPECT_LE(l.ops, ReportLimits::kMaxOps / 10) << i;
+        EXPECT_LE(l.chars, ReportLimits::kMaxChars / 4) << i;
+        EXPECT_LE(l.cover, ReportLimits::kMaxCover / 10) << i;
+    }
+    EXPECT_EQ(ReportPagesFile::fromBytes(ReportPagesFile::toBytes(doc), QStringLiteral("vissza.nyk")).pageCount(), doc.pageCount());
 }
 
 // What a tool of the system printed (pdftotext, pdfinfo, ...). The README's

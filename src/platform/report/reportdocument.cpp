@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QLineF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -59,6 +61,56 @@ QFont font(const ReportFont &f)
     q.setUnderline(f.underline);
     q.setHintingPreference(QFont::PreferNoHinting);
     return q;
+}
+}
+
+namespace ReportLimits {
+Load load(const ReportPageData &page)
+{
+    Load l;
+    const QRectF paper(QPointF(0, 0), page.size);
+    auto covered = [&](const QRectF &r, double grow) {
+        const QRectF c = r.normalized().adjusted(-grow, -grow, grow, grow).intersected(paper);
+        return c.isEmpty() ? 0.0 : c.width() * c.height();
+    };
+    // A thin stroke costs as a band some 25 pixels wide at the largest
+    // picture of the page (smoothing its edges costs more than a fill).
+    const double area = std::max(1.0, page.size.width() * page.size.height());
+    const double thinnest = std::sqrt(area) / 160;
+    auto stroke = [&](double pen) { return std::max(pen, thinnest); };
+    double painted = 0;
+    for (const ReportOp &op : page.ops) {
+        ++l.ops;
+        switch (op.kind) {
+        case ReportOp::Text: {
+            l.chars += op.text.size();
+            const double em = (op.font.size > 0 ? op.font.size : 9) * 25.4 / 72;
+            painted += double(op.text.size()) * em * em / 2;
+            break;
+        }
+        case ReportOp::Line:
+            if (op.penWidth > 0) {
+                const double w = stroke(op.penWidth);
+                const double length = QLineF(op.rect.topLeft(), op.rect.bottomRight()).length();
+                painted += std::min(length * w, covered(op.rect, w / 2));
+            }
+            break;
+        case ReportOp::Rect:
+            if (op.fill.isValid())
+                painted += covered(op.rect, 0);
+            if (op.penWidth > 0) {
+                const double w = stroke(op.penWidth);
+                const double around = 2 * (std::abs(op.rect.width()) + std::abs(op.rect.height()));
+                painted += std::min(around * w, covered(op.rect, w / 2));
+            }
+            break;
+        case ReportOp::Image:
+            painted += 4 * std::max(covered(op.rect, 0), area / 100);
+            break;
+        }
+    }
+    l.cover = painted / area;
+    return l;
 }
 }
 
@@ -311,11 +363,29 @@ void ReportDocument::render(QPainter &p, int page, TextCache &cache) const
     p.restore();
 }
 
+double ReportDocument::rasterDpi(QSizeF pageMm, double dpi)
+{
+    const double w = pageMm.width() / 25.4, h = pageMm.height() / 25.4;
+    if (!(w > 0 && h > 0) || !(dpi > 0))
+        return dpi;
+    // A side longer than this the painter does not take either.
+    constexpr double kMaxSide = 32000;
+    const double most = std::min({std::sqrt(double(ReportLimits::kMaxRasterPixels) / (w * h)), kMaxSide / w, kMaxSide / h});
+    return std::min(dpi, most);
+}
+
 QImage ReportDocument::pageImage(int page, double dpi) const
 {
     const QSizeF mm = pageSize(page);
-    QImage img(qMax(1, qRound(mm.width() * dpi / 25.4)), qMax(1, qRound(mm.height() * dpi / 25.4)),
-               QImage::Format_ARGB32_Premultiplied);
+    dpi = rasterDpi(mm, dpi);
+    qint64 w = qMax(1, qRound(mm.width() * dpi / 25.4));
+    qint64 h = qMax(1, qRound(mm.height() * dpi / 25.4));
+    if (w * h > ReportLimits::kMaxRasterPixels) {
+        // Rounded up at the bound: a pixel less.
+        w = qMax(qint64(1), qint64(mm.width() * dpi / 25.4));
+        h = qMax(qint64(1), qint64(mm.height() * dpi / 25.4));
+    }
+    QImage img(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
     const int dpm = qRound(dpi / 0.0254);
     img.setDotsPerMeterX(dpm);
     img.setDotsPerMeterY(dpm);

@@ -82,7 +82,10 @@ public:
     // Texts laid out once for a device and drawn again wherever they recur.
     class TextCache;
     void render(QPainter &painter, int page, TextCache &cache) const;
+    // The page as a picture at `dpi`, or at the highest resolution below it
+    // whose picture stays within ReportLimits::kMaxRasterPixels.
     QImage pageImage(int page, double dpi) const;
+    static double rasterDpi(QSizeF pageMm, double dpi);
 
     // Writes every page into a PDF file; throws PlatformError.
     void exportPdf(const QString &path, const QString &title = QString()) const;
@@ -105,6 +108,37 @@ private:
     std::shared_ptr<std::vector<ReportPageData>> m_pages;
     QString m_title;
 };
+
+// What one page may hold and cost to draw. Pages the program makes stay far
+// within (an invoice or a list page: up to about 550 operations and 5000
+// characters, a quarter of the page painted); a file of prepared pages over
+// any of them is refused, since drawing it would take the memory or the
+// minutes of the machine. At the largest picture a page at the bounds
+// draws in a few seconds.
+namespace ReportLimits {
+inline constexpr double kMaxPageMm = 1200;           // either side; A0 is 841 x 1189
+inline constexpr qsizetype kMaxTextLength = 8192;    // one text operation, UTF-16 units
+inline constexpr qsizetype kMaxOps = 20000;          // operations of a page
+inline constexpr qint64 kMaxChars = 25000;           // characters of a page
+inline constexpr double kMaxCover = 40;              // painted area, in areas of the page
+// The largest picture of a page drawn on screen: 64 MB, an A4 page at four
+// times its natural size.
+inline constexpr qint64 kMaxRasterPixels = 16LL * 1000 * 1000;
+
+struct Load {
+    qint64 ops = 0;
+    qint64 chars = 0;
+    // What the operations paint, counted in areas of the page: boxes by the
+    // part of the page they cover, lines and frames by their length and
+    // width (and a thin one as a band of 1/160 of the page's side), a text
+    // by half the square of its font's size for every character, a picture
+    // four times over and as a hundredth of the page at least (scaling it
+    // costs more than a fill).
+    double cover = 0;
+    bool within() const { return ops <= kMaxOps && chars <= kMaxChars && cover <= kMaxCover; }
+};
+Load load(const ReportPageData &page);
+}
 
 // Fonts as the reports use them: the font named (Arial and its kin are
 // taken as their Liberation twins) with DejaVu Sans behind it, so every

@@ -923,6 +923,11 @@ void ReportEngine::layoutText(ReportObject &o, const QRectF &r, Laid &out, doubl
     QStringList lines = o.wordWrap() ? wrapText(text, font, innerW) : text.split(QLatin1Char('\n'));
     if (o.compact())
         lines.removeIf([](const QString &l) { return l.trimmed().isEmpty(); });
+    // A line runs metres past the paper long before this; cut, it keeps the
+    // page within what a file of prepared pages may hold.
+    for (QString &l : lines)
+        if (l.size() > ReportLimits::kMaxTextLength)
+            l.truncate(ReportLimits::kMaxTextLength - (l.at(ReportLimits::kMaxTextLength - 1).isHighSurrogate() ? 1 : 0));
     double h = r.height();
     double textH = lines.size() * lh;
     if (o.stretch() && textH > h + kEps) {

@@ -16,31 +16,50 @@ namespace {
 constexpr char kMagic[8] = {'K', 'S', 'Z', 'N', 'Y', 'K', '\r', '\n'};
 constexpr quint32 kVersion = 1;
 constexpr qint64 kMaxFile = 512LL * 1024 * 1024;
-// Bounds of a sane page: nothing real comes near them, a hostile file may.
-constexpr double kMaxPageMm = 5000;
+// Bounds of a sane document: nothing the program makes comes near them, a
+// hostile file may. What one page may hold is ReportLimits'.
 constexpr double kMaxCoordMm = 100000;
 constexpr double kMaxFontPt = 1000;
 constexpr double kMaxPenMm = 1000;
+constexpr qsizetype kMaxFamily = 256;
+constexpr quint32 kMaxFonts = 256;
+constexpr quint32 kMaxImages = 1024;
+constexpr quint32 kMaxPages = 100000;
 constexpr int kMaxImageSide = 10000;
-// All pictures of a file together, in pixels.
-constexpr qint64 kMaxPixels = 100LL * 1000 * 1000;
+// All pictures of a file together, in pixels: 128 MB drawn.
+constexpr qint64 kMaxPixels = 32LL * 1000 * 1000;
 constexpr int kAlignMask = int(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask);
 
-quint32 crc32(const QByteArray &data)
+// Eight bytes a step (slicing by eight): a file of hundreds of megabytes is
+// checked in a fraction of a second.
+quint32 crc32(QByteArrayView data)
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
+    using Table = std::array<std::array<quint32, 256>, 8>;
+    static const Table t = [] {
+        Table t{};
         for (quint32 i = 0; i < 256; ++i) {
             quint32 c = i;
             for (int k = 0; k < 8; ++k)
                 c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
+            t[0][i] = c;
         }
+        for (quint32 i = 0; i < 256; ++i)
+            for (size_t k = 1; k < 8; ++k)
+                t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFFu];
         return t;
     }();
+    auto word = [](const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; };
     quint32 c = 0xFFFFFFFFu;
-    for (const char ch : data)
-        c = table[(c ^ quint8(ch)) & 0xFFu] ^ (c >> 8);
+    const auto *p = reinterpret_cast<const uchar *>(data.data());
+    qsizetype n = data.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        const quint32 a = c ^ word(p);
+        const quint32 b = word(p + 4);
+        c = t[7][a & 0xFFu] ^ t[6][(a >> 8) & 0xFFu] ^ t[5][(a >> 16) & 0xFFu] ^ t[4][a >> 24] ^ t[3][b & 0xFFu]
+            ^ t[2][(b >> 8) & 0xFFu] ^ t[1][(b >> 16) & 0xFFu] ^ t[0][b >> 24];
+    }
+    for (; n > 0; ++p, --n)
+        c = t[0][(c ^ *p) & 0xFFu] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
@@ -94,9 +113,11 @@ QByteArray pngOf(const QImage &image)
 
 struct Damaged {};
 
+// Reads in place: a body of hundreds of megabytes is not copied, and a
+// length is checked before anything of that length is made.
 class Reader {
 public:
-    explicit Reader(const QByteArray &data) : m_data(data) {}
+    explicit Reader(QByteArrayView data) : m_data(data) {}
 
     qint64 left() const { return m_data.size() - m_pos; }
     bool atEnd() const { return left() == 0; }
@@ -127,15 +148,26 @@ public:
             throw Damaged{};
         return v;
     }
-    QByteArray bytes()
+    QByteArrayView bytes()
     {
         const quint32 n = u32();
         need(n);
-        QByteArray b = m_data.mid(m_pos, n);
+        const QByteArrayView b = m_data.sliced(m_pos, n);
         m_pos += n;
         return b;
     }
-    QString str() { return QString::fromUtf8(bytes()); }
+    // A text of at most `maxLength` UTF-16 units; UTF-8 takes at most three
+    // bytes for each.
+    QString str(qsizetype maxLength)
+    {
+        const QByteArrayView b = bytes();
+        if (b.size() > 3 * maxLength)
+            throw Damaged{};
+        QString s = QString::fromUtf8(b);
+        if (s.size() > maxLength)
+            throw Damaged{};
+        return s;
+    }
     QColor colour()
     {
         const quint8 valid = u8();
@@ -144,12 +176,12 @@ public:
             throw Damaged{};
         return valid ? QColor::fromRgba(rgba) : QColor();
     }
-    // A count of items each taking at least `minSize` bytes: no more than
-    // what is left can hold.
-    quint32 count(qint64 minSize)
+    // A count of at most `most` items, each taking at least `minSize` bytes:
+    // no more than what is left can hold.
+    quint32 count(qint64 minSize, quint32 most)
     {
         const quint32 n = u32();
-        if (qint64(n) * minSize > left())
+        if (n > most || qint64(n) * minSize > left())
             throw Damaged{};
         return n;
     }
@@ -160,17 +192,17 @@ private:
         if (n < 0 || n > left())
             throw Damaged{};
     }
-    const QByteArray &m_data;
+    QByteArrayView m_data;
     qint64 m_pos = 0;
 };
 
-QImage imageOf(const QByteArray &png, qint64 &pixels)
+QImage imageOf(QByteArrayView png, qint64 &pixels)
 {
     static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
     if (!png.startsWith(signature))
         throw Damaged{};
-    QBuffer buffer;
-    buffer.setData(png);
+    QByteArray data = QByteArray::fromRawData(png.data(), png.size());
+    QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader r(&buffer, "png");
     r.setDecideFormatFromContent(false);
@@ -186,21 +218,26 @@ QImage imageOf(const QByteArray &png, qint64 &pixels)
     return img;
 }
 
-// Smallest encodings, for the counts.
+// Smallest encodings, for the counts. A PNG has its signature and at least
+// three chunks of twelve bytes, one of them the header of 25.
 constexpr qint64 kFontSize = 4 + 8 + 1;
-constexpr qint64 kImageSize = 4;
+constexpr qint64 kImageSize = 4 + 8 + 25 + 12 + 12;
 constexpr qint64 kPageSize = 8 + 8 + 1 + 4;
 constexpr qint64 kOpSize = 1 + 32 + 4 + 4 + 4 + 5 + 8 + 5 + 4;
 
-ReportDocument parseBody(const QByteArray &body)
+ReportDocument parseBody(QByteArrayView body)
 {
     Reader in(body);
     ReportDocument doc;
-    doc.setTitle(in.str());
+    doc.setTitle(in.str(ReportLimits::kMaxTextLength));
 
-    std::vector<ReportFont> fonts(in.count(kFontSize));
-    for (ReportFont &f : fonts) {
-        f.family = in.str();
+    // Each item is read before the next is made room for: a count alone
+    // makes nothing.
+    const quint32 fontCount = in.count(kFontSize, kMaxFonts);
+    std::vector<ReportFont> fonts;
+    for (quint32 i = 0; i < fontCount; ++i) {
+        ReportFont f;
+        f.family = in.str(kMaxFamily);
         f.size = in.f64(0, kMaxFontPt);
         const quint8 flags = in.u8();
         if (flags & ~7u)
@@ -208,25 +245,28 @@ ReportDocument parseBody(const QByteArray &body)
         f.bold = flags & 1;
         f.italic = flags & 2;
         f.underline = flags & 4;
+        fonts.push_back(std::move(f));
     }
 
-    std::vector<QImage> images(in.count(kImageSize));
+    const quint32 imageCount = in.count(kImageSize, kMaxImages);
+    std::vector<QImage> images;
     qint64 pixels = 0;
-    for (QImage &img : images)
-        img = imageOf(in.bytes(), pixels);
+    for (quint32 i = 0; i < imageCount; ++i)
+        images.push_back(imageOf(in.bytes(), pixels));
 
-    const quint32 pages = in.count(kPageSize);
+    const quint32 pages = in.count(kPageSize, kMaxPages);
     for (quint32 p = 0; p < pages; ++p) {
         ReportPageData page;
-        const double w = in.f64(1, kMaxPageMm);
-        const double h = in.f64(1, kMaxPageMm);
+        const double w = in.f64(1, ReportLimits::kMaxPageMm);
+        const double h = in.f64(1, ReportLimits::kMaxPageMm);
         page.size = QSizeF(w, h);
         const quint8 landscape = in.u8();
         if (landscape > 1)
             throw Damaged{};
         page.landscape = landscape;
-        const quint32 n = in.count(kOpSize);
+        const quint32 n = in.count(kOpSize, quint32(ReportLimits::kMaxOps));
         page.ops.resize(n);
+        qint64 chars = 0;
         for (ReportOp &op : page.ops) {
             const quint8 kind = in.u8();
             if (kind > ReportOp::Image)
@@ -237,7 +277,10 @@ ReportDocument parseBody(const QByteArray &body)
             const double rw = in.f64(-kMaxCoordMm, kMaxCoordMm);
             const double rh = in.f64(-kMaxCoordMm, kMaxCoordMm);
             op.rect = QRectF(x, y, rw, rh);
-            op.text = in.str();
+            op.text = in.str(ReportLimits::kMaxTextLength);
+            chars += op.text.size();
+            if (chars > ReportLimits::kMaxChars)
+                throw Damaged{};
             const quint32 font = in.u32();
             if (font >= fonts.size())
                 throw Damaged{};
@@ -256,6 +299,9 @@ ReportDocument parseBody(const QByteArray &body)
             if (image >= 0)
                 op.image = images[size_t(image)];
         }
+        // Drawing it must not take the machine's minutes.
+        if (!ReportLimits::load(page).within())
+            throw Damaged{};
         doc.appendPage(std::move(page));
     }
     if (!in.atEnd())
@@ -266,6 +312,11 @@ ReportDocument parseBody(const QByteArray &body)
 QString damagedText(const QString &fileName)
 {
     return QStringLiteral("A(z) „%1” nyomtatási kép sérült, nem nyitható meg.").arg(fileName);
+}
+
+QString tooLargeText(const QString &fileName)
+{
+    return QStringLiteral("A(z) „%1” túl nagy, nem nyomtatási kép.").arg(fileName);
 }
 }
 
@@ -343,6 +394,8 @@ ReportDocument fromBytes(const QByteArray &bytes, const QString &fileName)
 {
     if (bytes.size() < qsizetype(sizeof kMagic) || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
         throw PlatformError(QStringLiteral("A(z) „%1” nem a program nyomtatási képe, nem nyitható meg.").arg(fileName));
+    if (bytes.size() > kMaxFile)
+        throw PlatformError(tooLargeText(fileName));
     try {
         Reader head(bytes);
         for (size_t i = 0; i < sizeof kMagic; ++i)
@@ -352,7 +405,7 @@ ReportDocument fromBytes(const QByteArray &bytes, const QString &fileName)
             throw PlatformError(QStringLiteral("A(z) „%1” a nyomtatási kép egy újabb változatában készült, ez a program "
                                                "nem tudja megnyitni.")
                                     .arg(fileName));
-        const QByteArray body = head.bytes();
+        const QByteArrayView body = head.bytes();
         const quint32 sum = head.u32();
         if (!head.atEnd() || sum != crc32(body))
             throw Damaged{};
@@ -376,7 +429,7 @@ ReportDocument load(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         throw PlatformError(QStringLiteral("A(z) „%1” fájl nem nyitható meg: %2").arg(path, f.errorString()));
     if (f.size() > kMaxFile)
-        throw PlatformError(QStringLiteral("A(z) „%1” túl nagy, nem nyomtatási kép.").arg(name));
+        throw PlatformError(tooLargeText(name));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw PlatformError(QStringLiteral("A(z) „%1” fájl nem olvasható: %2").arg(path, f.errorString()));

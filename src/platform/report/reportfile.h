@@ -8,10 +8,12 @@
 // version (u32), the length of the body (u32), the body, and the CRC-32 of
 // the body (u32). The body holds the title, a table of fonts, a table of
 // pictures (PNG), and the pages with their draw operations referring to
-// those tables. The reader trusts nothing: every count and length is
-// checked against what is left before anything is allocated, every number
-// against its range, and a file that fails any check is refused with
-// PlatformError, whose text tells the user what is wrong with it.
+// those tables. The reader trusts nothing: it reads the file in place,
+// checks every count and length against its bound and against what is left
+// before anything is made of it, every number against its range and every
+// page against what a page may hold and cost to draw (ReportLimits), and a
+// file that fails any check is refused with PlatformError, whose text tells
+// the user what is wrong with it.
 
 #include "reportdocument.h"
 

@@ -90,6 +90,7 @@ ReportPreview::ReportPreview(const ReportDocument &document, const QString &wind
     // The page keys turn pages; the view itself takes no focus.
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_view = new QLabel;
+    m_view->setObjectName(QStringLiteral("oldal"));
     m_view->setAlignment(Qt::AlignCenter);
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(false);
@@ -124,9 +125,18 @@ void ReportPreview::firstPage() { setPage(0); }
 void ReportPreview::lastPage() { setPage(m_doc.pageCount() - 1); }
 void ReportPreview::previousPage() { setPage(m_page - 1); }
 
+double ReportPreview::maxZoom() const
+{
+    if (m_doc.pageCount() == 0)
+        return kMaxZoom;
+    const double screen = 96.0 * devicePixelRatioF();
+    return ReportDocument::rasterDpi(m_doc.pageSize(m_page), kMaxZoom * screen) / screen;
+}
+
 void ReportPreview::setZoom(double zoom)
 {
-    m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+    const double most = maxZoom();
+    m_zoom = std::clamp(zoom, std::min(kMinZoom, most), most);
     refresh();
 }
 
@@ -305,6 +315,9 @@ void ReportPreview::refresh()
         m_view->clear();
         return;
     }
+    // Checked at every page: the next one may be larger.
+    const double most = maxZoom();
+    m_zoom = std::clamp(m_zoom, std::min(kMinZoom, most), most);
     const double ratio = devicePixelRatioF();
     const double dpi = 96.0 * m_zoom * ratio;
     QImage img = m_doc.pageImage(m_page, dpi);
@@ -312,10 +325,10 @@ void ReportPreview::refresh()
     if (m_hit.found() && m_hit.page == m_page) {
         const double k = dpi / 25.4;
         mark = QRectF(m_hit.rect.x() * k, m_hit.rect.y() * k, m_hit.rect.width() * k, m_hit.rect.height() * k);
-        // Narrowed to the words found, where they stand in the drawn line.
+        // Narrowed to the letters found, where they stand in the drawn line.
         const ReportOp &op = m_doc.ops(m_page).at(size_t(m_hit.op));
-        const qsizetype at = op.text.indexOf(m_hitText, 0, Qt::CaseInsensitive);
-        if (at >= 0) {
+        const qsizetype at = m_hit.from;
+        if (at >= 0 && at + m_hit.length <= op.text.size()) {
             const QFontMetricsF fm(ReportFonts::font(op.font), &img);
             const double whole = fm.horizontalAdvance(op.text);
             double left = mark.left();
@@ -325,7 +338,7 @@ void ReportPreview::refresh()
                 left = mark.center().x() - whole / 2;
             left += fm.horizontalAdvance(op.text.left(at));
             mark.setLeft(left);
-            mark.setWidth(fm.horizontalAdvance(op.text.mid(at, m_hitText.size())));
+            mark.setWidth(fm.horizontalAdvance(op.text.mid(at, m_hit.length)));
         }
         mark.adjust(-2, -2, 2, 2);
         QPainter p(&img);
@@ -334,7 +347,7 @@ void ReportPreview::refresh()
         p.setPen(QPen(QColor(230, 120, 0), std::max(1.0, ratio * 1.5)));
         p.drawRect(mark);
     }
-    QPixmap pm = QPixmap::fromImage(img);
+    QPixmap pm = QPixmap::fromImage(std::move(img));
     pm.setDevicePixelRatio(ratio);
     m_view->setPixmap(pm);
     m_view->resize(pm.deviceIndependentSize().toSize());

@@ -33,6 +33,9 @@ public:
     void nextPage();
     void previousPage();
     double zoom() const { return m_zoom; }     // 1 = natural size on a 96 dpi screen
+    // The most the page shown may be enlarged: its picture stays within
+    // ReportLimits::kMaxRasterPixels, so a large page gets less than 4.
+    double maxZoom() const;
     void setZoom(double zoom);
     void zoomIn();
     void zoomOut();

@@ -213,6 +213,8 @@ private:
                     fail(QStringLiteral("ismeretlen lapméret: „%1” (A4, A5, A3, Letter vagy szélesség x magasság mm-ben)").arg(attr("size")));
                 p.size = QSizeF(std::min(w, h), std::max(w, h));
             }
+            if (p.size.height() > ReportLimits::kMaxPageMm)
+                fail(QStringLiteral("túl nagy lapméret: „%1” (legfeljebb %2 mm)").arg(attr("size")).arg(ReportLimits::kMaxPageMm));
         }
         p.landscape = choice<bool>("orientation", false, {{"portrait", false}, {"landscape", true}});
         p.left = number("left", p.left);
