@@ -290,6 +290,22 @@ void ForintTetelek::rendez()
     }
 }
 
+namespace {
+// A line's share of its rate: what the rate's running net `n` and VAT `v`
+// in forint (fillérs) gain by it over what the lines before it were given.
+ForintTetelek::Sor sor_resze(double egysegar, qint64 n, qint64 v, qint64 &nettoFt, qint64 &afaFt)
+{
+    ForintTetelek::Sor s;
+    s.egysegar = egysegar;
+    s.netto = Penz::osszegkent(n - nettoFt);
+    s.afa = Penz::osszegkent(v - afaFt);
+    s.brutto = Penz::osszegkent(n - nettoFt + v - afaFt);
+    nettoFt = n;
+    afaFt = v;
+    return s;
+}
+}
+
 ForintTetelek::Sor ForintTetelek::tetel(double kulcs, double mennyiseg, double egysegar)
 {
     rendez();
@@ -300,14 +316,7 @@ ForintTetelek::Sor ForintTetelek::tetel(double kulcs, double mennyiseg, double e
                      - Penz::fillerek(Penz::forintra(Penz::osszegkent(a.elotte), m_arfolyam));
     const qint64 v =
         Penz::fillerek(Penz::forintra(Penz::afa(Penz::osszegkent(a.adott), kulcs), m_arfolyam));
-    Sor s;
-    s.egysegar = Penz::forintra(egysegar, m_arfolyam);
-    s.netto = Penz::osszegkent(n - a.nettoFt);
-    s.afa = Penz::osszegkent(v - a.afaFt);
-    s.brutto = Penz::osszegkent(n - a.nettoFt + v - a.afaFt);
-    a.nettoFt = n;
-    a.afaFt = v;
-    return s;
+    return sor_resze(Penz::forintra(egysegar, m_arfolyam), n, v, a.nettoFt, a.afaFt);
 }
 
 ForintTetelek::Kulcs ForintTetelek::kulcs(double kulcs)
@@ -337,20 +346,11 @@ ForintTetelek::Sor BelfoldiTetelek::tetel(double kulcs, double mennyiseg, double
     a.netto += Penz::sorertek_fillerben(mennyiseg, egysegar);
     qint64 n = a.netto;
     qint64 v = Penz::afa_fillerben(a.netto, kulcs);
-    ForintTetelek::Sor s;
-    if (m_arfolyam == 1) {
-        s.egysegar = Penz::filler_parosra(egysegar);
-    } else {
-        n = Penz::fillerek(Penz::forintra(Penz::osszegkent(n), m_arfolyam));
-        v = Penz::fillerek(Penz::forintra(Penz::osszegkent(v), m_arfolyam));
-        s.egysegar = Penz::forintra(egysegar, m_arfolyam);
-    }
-    s.netto = Penz::osszegkent(n - a.nettoFt);
-    s.afa = Penz::osszegkent(v - a.afaFt);
-    s.brutto = Penz::osszegkent(n - a.nettoFt + v - a.afaFt);
-    a.nettoFt = n;
-    a.afaFt = v;
-    return s;
+    if (m_arfolyam == 1)
+        return sor_resze(Penz::filler_parosra(egysegar), n, v, a.nettoFt, a.afaFt);
+    n = Penz::fillerek(Penz::forintra(Penz::osszegkent(n), m_arfolyam));
+    v = Penz::fillerek(Penz::forintra(Penz::osszegkent(v), m_arfolyam));
+    return sor_resze(Penz::forintra(egysegar, m_arfolyam), n, v, a.nettoFt, a.afaFt);
 }
 
 ForintTetelek::Kulcs BelfoldiTetelek::kulcs(double kulcs) const

@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
 
 namespace {
@@ -28,6 +29,25 @@ QString akadaly_szovege(const QString &miert, bool magatol)
         + (magatol ? QStringLiteral("Amint az akadály elhárul, a program bezárul; egy újabb bezárási kérés is újra "
                                     "megpróbálja.")
                    : QStringLiteral("Hárítsa el az akadályt, majd kérje újra a bezárást, vagy zárja be a programot."));
+}
+}
+
+namespace {
+// Runs a step of the end: what `lepes` says stands in its way, or the
+// failure it threw in the user's words, with SQLite's code where the
+// database failed.
+QString probalva(const std::function<QString()> &lepes, int *hibakod)
+{
+    try {
+        return lepes();
+    } catch (const std::exception &e) {
+        logErrorDetails(e);
+        if (const auto *d = dynamic_cast<const DatabaseError *>(&e))
+            *hibakod = d->code();
+        return errorText(e);
+    } catch (...) {
+        return QStringLiteral("Ismeretlen hiba történt.");
+    }
 }
 }
 
@@ -98,19 +118,8 @@ void KulsoBefejezes::lepes()
 
 void KulsoBefejezes::urlap_befejezese(const QPointer<Form> &urlap)
 {
-    QString miert;
     int hibakod = 0;
-    try {
-        if (urlap)
-            miert = urlap->endFromOutside();
-    } catch (const std::exception &e) {
-        logErrorDetails(e);
-        miert = errorText(e);
-        if (const auto *d = dynamic_cast<const DatabaseError *>(&e))
-            hibakod = d->code();
-    } catch (...) {
-        miert = QStringLiteral("Ismeretlen hiba történt.");
-    }
+    const QString miert = probalva([&] { return urlap ? urlap->endFromOutside() : QString(); }, &hibakod);
     m_folyik = false;
     m_munkaban = nullptr;
     if (!miert.isEmpty()) {
@@ -122,18 +131,13 @@ void KulsoBefejezes::urlap_befejezese(const QPointer<Form> &urlap)
 
 void KulsoBefejezes::kilepes()
 {
-    QString miert;
     int hibakod = 0;
-    try {
-        m_fomenu->MenuItem23Click();
-    } catch (const std::exception &e) {
-        logErrorDetails(e);
-        miert = errorText(e);
-        if (const auto *d = dynamic_cast<const DatabaseError *>(&e))
-            hibakod = d->code();
-    } catch (...) {
-        miert = QStringLiteral("Ismeretlen hiba történt.");
-    }
+    QString miert = probalva(
+        [&] {
+            m_fomenu->MenuItem23Click();
+            return QString();
+        },
+        &hibakod);
     m_folyik = false;
     if (!m_fomenu->isVisible()) {
         m_lepes->stop();
