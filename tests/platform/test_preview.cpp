@@ -790,7 +790,7 @@ TEST_F(PreviewTest, HostileFilesOfHundredsOfMegabytesAreRefusedWithinAMemoryCap)
         EXPECT_TRUE(seam.errors().front().contains(QFileInfo(file).fileName()));
         EXPECT_EQ(w->document().pageCount(), 2);
         EXPECT_EQ(w->windowTitle(), "Nyomtatási kép");
-        EXPECT_LE(memoriakorlat::csucs(), QFileInfo(file).size() + 64LL * 1024 * 1024);
+        EXPECT_LE(memoriakorlat::csucs(), memoriakorlat::keret(QFileInfo(file).size() + 64LL * 1024 * 1024));
         return;
     }
     // A text, a page and its font and colours around the text's bytes.
@@ -853,7 +853,7 @@ TEST_F(PreviewTest, ZoomKeysNeverDrawAPictureBeyondItsBoundEvenOnTheLargestPage)
         EXPECT_GT(shownPixels(w), 0);
         EXPECT_TRUE(seam.errors().isEmpty()) << seam.errors().join("|").toStdString();
         // Two pictures at their bound at most: the one shown and the next.
-        EXPECT_LE(memoriakorlat::csucs(), 320LL * 1024 * 1024);
+        EXPECT_LE(memoriakorlat::csucs(), memoriakorlat::keret(320LL * 1024 * 1024));
         return;
     }
     // A page of the largest size, painted, framed and written on, and an A4

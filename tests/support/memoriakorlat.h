@@ -66,6 +66,18 @@ inline void korlatoz()
 // In the child: how much more it has held at its peak than when capped.
 inline qint64 csucs() { return allapot("VmHWM") - kezdet(); }
 
+// A peak's bound as the build holds it: under the address sanitizer every
+// byte held carries an eighth of a byte of shadow, and the sanitizer's own
+// bookkeeping a little more (its quarantine is off in the child).
+inline qint64 keret(qint64 bajt)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return bajt + bajt / 8 + 32LL * 1024 * 1024;
+#else
+    return bajt;
+#endif
+}
+
 // Runs the running test in a child capped at `budget` bytes more than it
 // holds once started, with the environment variables `valtozok` besides.
 // Returns what went wrong: empty when the child passed, else how it ended
@@ -78,6 +90,10 @@ inline std::string korlattal(qint64 budget, const QList<QPair<QString, QString>>
     // Every thread's own malloc arena would reserve 64 MB of the capped
     // address space, and Qt's painting starts threads.
     env.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("1"));
+    // Freed memory the address sanitizer would keep back counts as held.
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("quarantine_size_mb=0:thread_local_quarantine_size_kb=0"));
     for (const auto &[nev, ertek] : valtozok)
         env.insert(nev, ertek);
     QProcess p;
