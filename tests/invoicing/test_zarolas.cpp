@@ -7,6 +7,7 @@
 // chose.
 
 #include "szamlafixture.h"
+#include "zarolo.h"
 
 #include "esemenyek.h"
 
@@ -31,26 +32,15 @@ protected:
         SzamlaTest::SetUp();
         // Not the program's seconds: the test waits for the lock many times.
         sqlite3_busy_timeout(conn.handle(), 100);
-        masik.Database = path(databaseFile);
-        masik.connect();
+        masik.adatbazis(path(databaseFile));
     }
     void TearDown() override
     {
-        if (zarva)
-            masik.executeDirect("ROLLBACK");
-        masik.disconnect();
+        masik.bezar();
         SzamlaTest::TearDown();
     }
-    void zar(const char *utasitas)
-    {
-        masik.executeDirect(utasitas);
-        zarva = true;
-    }
-    void elenged()
-    {
-        masik.executeDirect("ROLLBACK");
-        zarva = false;
-    }
+    void zar(const char *utasitas) { masik.zar(utasitas); }
+    void elenged() { masik.elenged(); }
 
     static void billentyu(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
@@ -68,16 +58,14 @@ protected:
         }
     }
 
-    Connection masik;
-    bool zarva = false;
+    Zarolo masik;
 };
 
 class Zarolas : public MasikProgram, public ::testing::WithParamInterface<Zar> {
 protected:
     void TearDown() override
     {
-        if (zarva)
-            elenged();
+        elenged();
         lista.reset();
         MasikProgram::TearDown();
     }

@@ -13,7 +13,9 @@
 #include "uugyfelek.h"
 #include "uvarosok.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,6 +77,28 @@ protected:
     {
         for (QChar c : szoveg)
             b->DBGrid1->sendKey(Qt::Key_unknown, QString(c));
+    }
+
+    // Keys and clicks as the user gives them, to the focused widget, with
+    // the event loop turning.
+    static QWidget *fokusz() { return QApplication::focusWidget(); }
+    static void gepel(const QString &szoveg)
+    {
+        for (QChar c : szoveg) {
+            ASSERT_NE(fokusz(), nullptr);
+            QTest::sendKeyEvent(QTest::Click, fokusz(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+    static void billentyu(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        ASSERT_NE(fokusz(), nullptr);
+        QTest::keyClick(fokusz(), k, m);
+        QCoreApplication::processEvents();
+    }
+    static void kattint(QWidget *w)
+    {
+        QTest::mouseClick(w, Qt::LeftButton);
+        QCoreApplication::processEvents();
     }
 
     // Typing into a bound edit as the user does.

@@ -39,30 +39,11 @@ protected:
         MasterdataTest::TearDown();
     }
 
-    static QWidget *fokusz() { return QApplication::focusWidget(); }
-    static void gepel(const QString &szoveg)
-    {
-        for (QChar c : szoveg) {
-            ASSERT_NE(fokusz(), nullptr);
-            QTest::sendKeyEvent(QTest::Click, fokusz(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-    static void billentyu(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        ASSERT_NE(fokusz(), nullptr);
-        QTest::keyClick(fokusz(), k, m);
-        QCoreApplication::processEvents();
-    }
     // Replaces the text of the focused edit as a person does: select all, type.
     static void felulir(const QString &szoveg)
     {
         billentyu(Qt::Key_A, Qt::ControlModifier);
         gepel(szoveg);
-    }
-    static void kattint(QWidget *w)
-    {
-        QTest::mouseClick(w, Qt::LeftButton);
-        QCoreApplication::processEvents();
     }
     // A column of the one stored item.
     QVariant cikk(const QString &oszlop) { return conn.scalar("SELECT \"" + oszlop + "\" FROM cikktorzs"); }

@@ -7,6 +7,7 @@
 // button saves it once.
 
 #include "mdfixture.h"
+#include "zarolo.h"
 
 #include "ubevelaimp.h"
 #include "ucikkimp.h"
@@ -35,46 +36,16 @@ protected:
         letrehoz();
         // Not the program's seconds: the test meets the lock many times.
         sqlite3_busy_timeout(conn.handle(), 100);
-        masik.Database = path(databaseFile);
-        masik.connect();
+        masik.adatbazis(path(databaseFile));
     }
     void TearDown() override
     {
-        if (zarva)
-            masik.executeDirect("ROLLBACK");
-        masik.disconnect();
+        masik.bezar();
         MasterdataTest::TearDown();
     }
-    void zar()
-    {
-        masik.executeDirect(GetParam().utasitas);
-        zarva = true;
-    }
-    void elenged()
-    {
-        masik.executeDirect("ROLLBACK");
-        zarva = false;
-    }
+    void zar() { masik.zar(GetParam().utasitas); }
+    void elenged() { masik.elenged(); }
 
-    static QWidget *fokusz() { return QApplication::focusWidget(); }
-    static void gepel(const QString &szoveg)
-    {
-        for (QChar c : szoveg) {
-            ASSERT_NE(fokusz(), nullptr);
-            QTest::sendKeyEvent(QTest::Click, fokusz(), Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
-    static void billentyu(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
-    {
-        ASSERT_NE(fokusz(), nullptr);
-        QTest::keyClick(fokusz(), k, m);
-        QCoreApplication::processEvents();
-    }
-    static void kattint(QWidget *w)
-    {
-        QTest::mouseClick(w, Qt::LeftButton);
-        QCoreApplication::processEvents();
-    }
     // Replaces the text of an edit as a person does: a click, select all, type.
     static void beir(QWidget *e, const QString &szoveg)
     {
@@ -84,8 +55,7 @@ protected:
     }
     int szam(const QString &query) { return scalar(query).toInt(); }
 
-    Connection masik;
-    bool zarva = false;
+    Zarolo masik;
 };
 
 // A dialog of the item or the customer browser: which, and how it is opened.

@@ -498,26 +498,24 @@ TEST_F(FaultTest, AGridNeverWaitsForADatabaseAnotherProgramHolds)
     // Each time a statement would wait for the lock (it gives up at once
     // here, the test's own handler standing in for the connection's wait).
     int waits = 0;
-    sqlite3_busy_handler(
-        mine.handle(),
-        [](void *n, int) {
-            ++*static_cast<int *>(n);
-            return 0;
-        },
-        &waits);
+    const auto countWaits = [&] {
+        sqlite3_busy_handler(
+            mine.handle(),
+            [](void *n, int) {
+                ++*static_cast<int *>(n);
+                return 0;
+            },
+            &waits);
+    };
+    countWaits();
     for (int row = 1; row < 8; ++row)
         EXPECT_FALSE(ds.gridValue(row, nev).isValid()) << row;
     EXPECT_EQ(reads, 1) << "every row of the grid asked the database";
     // Painting never waits: a message over the grid paints at once.
     EXPECT_EQ(waits, 0);
-    // A statement outside painting still waits its (short) turn.
-    sqlite3_busy_handler(
-        mine.handle(),
-        [](void *n, int) {
-            ++*static_cast<int *>(n);
-            return 0;
-        },
-        &waits);
+    // A statement outside painting still waits its (short) turn. (Painting
+    // set the connection's own wait back, which replaced the counter.)
+    countWaits();
     EXPECT_THROW(mine.scalar("SELECT count(*) FROM cikktorzs"), DatabaseError);
     EXPECT_EQ(waits, 1);
     EXPECT_FALSE(mine.canWriteNow());

@@ -23,6 +23,7 @@
 #include "uszamlaszerkeszto.h"
 #include "uugyfelek.h"
 #include "vevovalasztas.h"
+#include "zarolo.h"
 #include "paths.h"
 
 #include <QApplication>
@@ -72,9 +73,7 @@ protected:
     void TearDown() override
     {
         alkalmazas()->onTerminationSignal({});
-        if (zarva)
-            masik.executeDirect("ROLLBACK");
-        masik.disconnect();
+        masik.bezar();
         urlapok.reset();
         ablak.reset();
         Connection::setDefaults(Connection::defaultBusyTimeoutMs, false);
@@ -145,8 +144,7 @@ protected:
     void akadaly_be(Akadaly a)
     {
         if (a == Akadaly::Zar) {
-            masik.executeDirect("BEGIN EXCLUSIVE");
-            zarva = true;
+            masik.zar();
         } else if (a == Akadaly::TeliLemez) {
             lemez_megtelik();
         }
@@ -154,8 +152,7 @@ protected:
     void akadaly_el(Akadaly a)
     {
         if (a == Akadaly::Zar) {
-            masik.executeDirect("ROLLBACK");
-            zarva = false;
+            masik.elenged();
         } else if (a == Akadaly::TeliLemez) {
             QFile::remove(lemez + "/toltelek");
         }
@@ -182,8 +179,7 @@ protected:
 
     std::unique_ptr<Tfomenu> ablak;
     std::unique_ptr<HosszuEletuUrlapok> urlapok;
-    Connection masik;
-    bool zarva = false;
+    Zarolo masik;
     QString lemez;
 };
 
@@ -198,7 +194,7 @@ TEST_P(JelzesSzerkesztovel, TheInvoiceBeingTypedIsFinishedAsKeszOrTheProgramStay
     const QString tetel = deviza ? "mktet_deviza" : "mktet";
     if (akadaly == Akadaly::TeliLemez && !kis_lemezre())
         GTEST_SKIP() << "no tmpfs can be mounted here";
-    masik.Database = QDir::current().filePath(databaseFile);
+    masik.adatbazis(QDir::current().filePath(databaseFile));
     inditas();
     vevo_valasztasa(seam, "00001");
     seam.onModal("fforaktar", [](Form *) {
@@ -288,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Akadalyok, JelzesSzerkesztovel,
 
 TEST_F(Jelzes, IdleUnderALockTheExitWaitsSaysSoIsTriedAgainAndEndsOnceTheLockGoes)
 {
-    masik.Database = path(databaseFile);
+    masik.adatbazis(path(databaseFile));
     inditas();
     // The farewell sound reads the database.
     rendszeradatok.kellsound = true;
@@ -318,7 +314,7 @@ TEST_F(Jelzes, IdleUnderALockTheExitWaitsSaysSoIsTriedAgainAndEndsOnceTheLockGoe
 TEST_F(Jelzes, ARemarkTypedInTheListIsSavedBeforeTheProgramEndsAndWaitsForTheLock)
 {
     sql("INSERT INTO mszkifej (KOD, AVKOD, kod_hosszu) VALUES ('2019-00001', '00001', '2019-00001/BSZ')");
-    masik.Database = path(databaseFile);
+    masik.adatbazis(path(databaseFile));
     inditas();
     bool nyitvaMaradt = false;
     seam.onModalLive("eladasok", [&](Form *f) {
@@ -397,7 +393,7 @@ TEST_F(Jelzes, ANewCustomerOrItemBeingTypedIsSavedOrTheProgramSaysWhyAndWaitsFor
     };
     for (const Eset &e : esetek) {
         SCOPED_TRACE(e.nev);
-        masik.Database = path(databaseFile);
+        masik.adatbazis(path(databaseFile));
         inditas();
         bool nyitvaMaradt = false;
         QString beirva;
